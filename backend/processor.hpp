@@ -1,0 +1,44 @@
+#pragma once
+// The chart engine's two operations: turning a picture file into a chart, and turning a chart
+// into a printable JPEG with a counting grid. Both are synchronous, keep nothing between calls and
+// may run on any thread, several at once.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "colors.hpp"
+#include "error.hpp"
+
+namespace backend {
+
+// The chart: one "#rrggbb" text per stitch, rows from the top, and the thread colours to list.
+struct ProcessedImage {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+    std::vector<std::vector<std::string>> Pixels;  // Height rows of Width texts
+    std::vector<DMCColor> DMCList;                 // each colour at most once, in no fixed order
+};
+
+// One entry of the colour reduction's list: a grid text and how many stitches hold it.
+struct colorScore {
+    std::string id;
+    std::int64_t count = 0;
+};
+
+// Decodes the PNG or JPEG at `path`, resizes it to `width` stitches (the height keeps the
+// proportions), matches every stitch to the palette and, when 0 < colorLimit < colours used,
+// cuts the chart to `colorLimit` colours. Errors: the open error ("open <path>: <reason>"),
+// "image: unknown format", or the decoder's own message.
+Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
+                                    std::int64_t colorLimit);
+
+// Writes `chart` to `path` as a baseline JPEG of quality 95: squares of `cellSize` pixels, thin
+// grey lines between stitches, thick black lines after every tenth. The file appears complete or
+// not at all; an existing file is left untouched on failure.
+Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize);
+
+// The chart's JSON form: {"width":..,"height":..,"pixels":[[..]],"dmcList":[{"ID",..}]}.
+std::string ChartJSON(const ProcessedImage& chart);
+
+}  // namespace backend
