@@ -1,0 +1,387 @@
+#include "pictures.hpp"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+namespace testpics {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate =
+            fs::temp_directory_path() / ("tramelia-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            root = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+std::string TempDir::file(const std::string& name) const {
+    return (root / name).string();
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::vector<std::uint8_t> asymmetricRGB(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> rgb(std::size_t{width} * height * 3);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint8_t* p = &rgb[(std::size_t{y} * width + x) * 3];
+            p[0] = static_cast<std::uint8_t>(x * 255 / (width > 1 ? width - 1 : 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / (height > 1 ? height - 1 : 1));
+            p[2] = static_cast<std::uint8_t>((x * 7 + y * 13) & 0xff);
+        }
+    }
+    return rgb;
+}
+
+// ---- PNG ----
+
+int channels(PngKind kind) {
+    switch (kind) {
+        case PngKind::Grey:
+        case PngKind::Palette:
+            return 1;
+        case PngKind::GreyAlpha:
+            return 2;
+        case PngKind::RGB:
+            return 3;
+        case PngKind::RGBA:
+            return 4;
+    }
+    return 0;
+}
+
+namespace {
+
+int pngColorType(PngKind kind) {
+    switch (kind) {
+        case PngKind::Grey:
+            return PNG_COLOR_TYPE_GRAY;
+        case PngKind::GreyAlpha:
+            return PNG_COLOR_TYPE_GRAY_ALPHA;
+        case PngKind::RGB:
+            return PNG_COLOR_TYPE_RGB;
+        case PngKind::RGBA:
+            return PNG_COLOR_TYPE_RGBA;
+        case PngKind::Palette:
+            return PNG_COLOR_TYPE_PALETTE;
+    }
+    return PNG_COLOR_TYPE_RGB;
+}
+
+// Packs one row of samples into PNG's byte layout: big-endian 16-bit, or several small samples to
+// a byte with the first in the high bits.
+std::vector<png_byte> packRow(const std::uint16_t* samples, std::size_t count, int depth) {
+    std::vector<png_byte> row((count * static_cast<std::size_t>(depth) + 7) / 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned v = samples[i];
+        if (depth == 16) {
+            row[2 * i] = static_cast<png_byte>(v >> 8);
+            row[2 * i + 1] = static_cast<png_byte>(v & 0xff);
+        } else if (depth == 8) {
+            row[i] = static_cast<png_byte>(v);
+        } else {
+            std::size_t bit = i * static_cast<std::size_t>(depth);
+            int shift = 8 - depth - static_cast<int>(bit % 8);
+            row[bit / 8] |= static_cast<png_byte>((v & ((1u << depth) - 1)) << shift);
+        }
+    }
+    return row;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openForWriting(const std::string& path) {
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        throw std::runtime_error("cannot create " + path);
+    }
+    return f;
+}
+
+// The writers' error path: libpng and libjpeg are C, so they leave by longjmp to the frame that
+// called setjmp, which holds nothing that needs destroying after the jump.
+[[noreturn]] void pngFailed(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void pngQuiet(png_structp, png_const_charp) {}
+
+bool writePNGRows(std::FILE* out, const PngSpec& spec, png_bytep* rows, png_color* palette,
+                  int paletteSize, png_byte* alphas, int alphaCount) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngQuiet);
+    if (png == nullptr) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, spec.Width, spec.Height, spec.BitDepth, pngColorType(spec.Kind),
+                 spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (paletteSize > 0) {
+        png_set_PLTE(png, info, palette, paletteSize);
+    }
+    if (alphaCount > 0) {
+        png_set_tRNS(png, info, alphas, alphaCount, nullptr);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rows);  // runs every Adam7 pass itself when interlaced
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+void writePNG(const std::string& path, const PngSpec& spec) {
+    std::size_t perRow = std::size_t{spec.Width} * static_cast<std::size_t>(channels(spec.Kind));
+    if (spec.Samples.size() != perRow * spec.Height) {
+        throw std::runtime_error("writePNG: wrong number of samples");
+    }
+    std::vector<std::vector<png_byte>> packed;
+    std::vector<png_bytep> rows;
+    for (std::uint32_t y = 0; y < spec.Height; ++y) {
+        packed.push_back(packRow(spec.Samples.data() + y * perRow, perRow, spec.BitDepth));
+    }
+    for (auto& row : packed) {
+        rows.push_back(row.data());
+    }
+    std::vector<png_color> palette;
+    std::vector<png_byte> alphas;
+    bool anyAlpha = false;
+    for (const PngColor& c : spec.Palette) {
+        palette.push_back({c.R, c.G, c.B});
+        alphas.push_back(c.A);
+        anyAlpha = anyAlpha || c.A != 255;
+    }
+    File out = openForWriting(path);
+    if (!writePNGRows(out.get(), spec, rows.data(), palette.data(),
+                      static_cast<int>(palette.size()), alphas.data(),
+                      anyAlpha ? static_cast<int>(alphas.size()) : 0)) {
+        throw std::runtime_error("writePNG failed for " + path);
+    }
+    if (std::fflush(out.get()) != 0) {
+        throw std::runtime_error("writePNG: cannot flush " + path);
+    }
+}
+
+// ---- JPEG ----
+
+namespace {
+
+struct jpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<jpegFailure*>(cinfo->err)->jump, 1);
+}
+
+// Warnings (a truncated file, a bad marker) count as failures for the reference reader too.
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) {
+        jpegFailed(cinfo);
+    }
+}
+
+void putUnsigned(std::vector<std::uint8_t>& out, unsigned value, int bytes, bool bigEndian) {
+    for (int i = 0; i < bytes; ++i) {
+        int shift = bigEndian ? 8 * (bytes - 1 - i) : 8 * i;
+        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xff));
+    }
+}
+
+bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif, unsigned char** data,
+              unsigned long* size) {
+    jpeg_compress_struct cinfo{};
+    jpegFailure failure{};
+    cinfo.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpegFailed;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, data, size);
+    cinfo.image_width = spec.Width;
+    cinfo.image_height = spec.Height;
+    switch (spec.Kind) {
+        case JpegKind::RGB:
+            cinfo.input_components = 3;
+            cinfo.in_color_space = JCS_RGB;
+            break;
+        case JpegKind::Grey:
+            cinfo.input_components = 1;
+            cinfo.in_color_space = JCS_GRAYSCALE;
+            break;
+        case JpegKind::CMYK:
+            cinfo.input_components = 4;
+            cinfo.in_color_space = JCS_CMYK;
+            break;
+    }
+    jpeg_set_defaults(&cinfo);
+    if (spec.Kind == JpegKind::CMYK) {
+        jpeg_set_colorspace(&cinfo, JCS_CMYK);
+        cinfo.write_Adobe_marker = spec.AdobeMarker ? TRUE : FALSE;
+    }
+    jpeg_set_quality(&cinfo, spec.Quality, TRUE);
+    cinfo.dct_method = JDCT_ISLOW;
+    if (spec.Kind == JpegKind::RGB) {
+        int h = spec.Chroma == Subsampling::S444 ? 1 : 2;
+        int v = spec.Chroma == Subsampling::S420 ? 2 : 1;
+        cinfo.comp_info[0].h_samp_factor = h;
+        cinfo.comp_info[0].v_samp_factor = v;
+        for (int c = 1; c < 3; ++c) {
+            cinfo.comp_info[c].h_samp_factor = 1;
+            cinfo.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    if (spec.Progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    if (!exif.empty()) {
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    }
+    const std::size_t stride =
+        std::size_t{spec.Width} * static_cast<std::size_t>(cinfo.input_components);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(spec.Samples.data() + cinfo.next_scanline * stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+bool decompress(std::FILE* in, RGBPicture& out) {
+    jpeg_decompress_struct cinfo{};
+    jpegFailure failure{};
+    cinfo.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpegFailed;
+    failure.manager.emit_message = jpegMessage;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, in);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.do_fancy_upsampling = FALSE;
+    cinfo.dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(&cinfo);
+    out.Width = cinfo.output_width;
+    out.Height = cinfo.output_height;
+    out.RGB.resize(std::size_t{out.Width} * out.Height * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.RGB.data() + std::size_t{cinfo.output_scanline} * out.Width * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> exifOrientation(int orientation, bool bigEndian) {
+    std::vector<std::uint8_t> out;
+    const char* header = bigEndian ? "Exif\0\0MM" : "Exif\0\0II";
+    for (int i = 0; i < 8; ++i) {
+        out.push_back(static_cast<std::uint8_t>(header[i]));
+    }
+    putUnsigned(out, 42, 2, bigEndian);
+    putUnsigned(out, 8, 4, bigEndian);       // IFD0 right after the header
+    putUnsigned(out, 1, 2, bigEndian);       // one entry
+    putUnsigned(out, 0x0112, 2, bigEndian);  // Orientation
+    putUnsigned(out, 3, 2, bigEndian);       // SHORT
+    putUnsigned(out, 1, 4, bigEndian);       // one value
+    putUnsigned(out, static_cast<unsigned>(orientation), 2, bigEndian);
+    putUnsigned(out, 0, 2, bigEndian);  // padding of the 4-byte value field
+    putUnsigned(out, 0, 4, bigEndian);  // no next IFD
+    return out;
+}
+
+std::vector<std::uint8_t> encodeJPEG(const JpegSpec& spec) {
+    int components = spec.Kind == JpegKind::RGB ? 3 : spec.Kind == JpegKind::Grey ? 1 : 4;
+    if (spec.Samples.size() != std::size_t{spec.Width} * spec.Height * components) {
+        throw std::runtime_error("encodeJPEG: wrong number of samples");
+    }
+    std::vector<std::uint8_t> exif;
+    if (spec.Orientation != 0) {
+        exif = exifOrientation(spec.Orientation, spec.BigEndianExif);
+    }
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    bool ok = compress(spec, exif, &data, &size);
+    std::vector<std::uint8_t> bytes;
+    if (ok) {
+        bytes.assign(data, data + size);
+    }
+    std::free(data);
+    if (!ok) {
+        throw std::runtime_error("encodeJPEG failed");
+    }
+    return bytes;
+}
+
+void writeJPEG(const std::string& path, const JpegSpec& spec) {
+    writeFile(path, encodeJPEG(spec));
+}
+
+RGBPicture readJPEG(const std::string& path) {
+    File in(std::fopen(path.c_str(), "rb"));
+    if (!in) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    RGBPicture picture;
+    if (!decompress(in.get(), picture)) {
+        throw std::runtime_error("readJPEG failed for " + path);
+    }
+    return picture;
+}
+
+}  // namespace testpics

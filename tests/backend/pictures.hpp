@@ -1,0 +1,97 @@
+#pragma once
+// Test pictures made by code: PNG and JPEG writers that cover the kinds a stitcher's photos come
+// in, a plain reference JPEG reader, and a temporary folder that cleans up after itself.
+// Every function reports failure by throwing std::runtime_error (tests only), so a broken fixture
+// fails the test that made it instead of testing the wrong thing.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testpics {
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return root; }
+    // root / name, as a string for the C APIs.
+    std::string file(const std::string& name) const;
+
+  private:
+    std::filesystem::path root;
+};
+
+enum class PngKind { Grey, GreyAlpha, RGB, RGBA, Palette };
+
+struct PngColor {
+    std::uint8_t R = 0, G = 0, B = 0, A = 255;
+};
+
+// A PNG to write. `Samples` holds Width*Height*channels values, row-major from the top-left,
+// channels in PNG order (grey; grey, alpha; r, g, b; r, g, b, a; or one palette index), each in
+// the range of `BitDepth` (1, 2, 4, 8 or 16, as PNG allows for the kind; the writer packs them).
+// For Palette, `Palette` holds the entries; any entry with A < 255 puts a tRNS chunk in.
+struct PngSpec {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    PngKind Kind = PngKind::RGB;
+    int BitDepth = 8;
+    bool Interlaced = false;  // Adam7
+    std::vector<std::uint16_t> Samples;
+    std::vector<PngColor> Palette;
+};
+
+int channels(PngKind kind);
+void writePNG(const std::string& path, const PngSpec& spec);
+
+enum class Subsampling { S444, S422, S420 };
+enum class JpegKind { RGB, Grey, CMYK };
+
+// A JPEG to write. `Samples` holds Width*Height*components bytes, row-major: r, g, b for RGB
+// (stored as JFIF YCbCr), one byte for Grey, c, m, y, k for CMYK (stored as Adobe YCCK-free
+// CMYK exactly as given; the Adobe marker is written unless `AdobeMarker` is false).
+// `Orientation` 1..8 puts an EXIF APP1 block with that orientation tag in; 0 writes none.
+// `BigEndianExif` writes the TIFF block as "MM" instead of "II".
+struct JpegSpec {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    JpegKind Kind = JpegKind::RGB;
+    std::vector<std::uint8_t> Samples;
+    int Quality = 90;
+    Subsampling Chroma = Subsampling::S420;
+    bool Progressive = false;
+    bool AdobeMarker = true;
+    int Orientation = 0;
+    bool BigEndianExif = false;
+};
+
+// The whole file in memory, for tests that damage or compare bytes.
+std::vector<std::uint8_t> encodeJPEG(const JpegSpec& spec);
+void writeJPEG(const std::string& path, const JpegSpec& spec);
+
+// An EXIF APP1 payload ("Exif\0\0" + TIFF) with IFD0 holding only the orientation tag.
+std::vector<std::uint8_t> exifOrientation(int orientation, bool bigEndian = false);
+
+// A plain libjpeg decode of every row: JFIF YCbCr to RGB (grey pictures come back as grey
+// repeated three times), with the engine's settings: islow DCT, no fancy upsampling.
+struct RGBPicture {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    std::vector<std::uint8_t> RGB;  // three bytes a pixel, row-major
+};
+RGBPicture readJPEG(const std::string& path);
+
+std::vector<std::uint8_t> readFile(const std::string& path);
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// An RGB picture whose every pixel differs from its neighbours and from its mirror images, so a
+// wrong row, column, flip or turn shows.
+std::vector<std::uint8_t> asymmetricRGB(std::uint32_t width, std::uint32_t height);
+
+}  // namespace testpics
