@@ -36,4 +36,7 @@ double colorDistance(std::uint8_t r1, std::uint8_t g1, std::uint8_t b1, std::uin
 // The palette row nearest to (r, g, b); ties go to the earlier row. Stateless and thread-safe.
 DMCColor FindNearestDMC(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
+// The same choice as FindNearestDMC, as the row's position in dmcPalette.
+int nearestPaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
 }  // namespace backend
