@@ -11,6 +11,8 @@ export default defineConfig({
     emptyOutDir: true,
     // The logo must stay a file under /assets/, never an inlined data URL.
     assetsInlineLimit: 0,
+    // WebKit-based web views: keep the -webkit- forms next to the standard ones.
+    cssTarget: ['safari14', 'chrome100'],
   },
   test: {
     environment: 'jsdom',

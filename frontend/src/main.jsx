@@ -1,4 +1,10 @@
 import React from 'react';
 import { createRoot } from 'react-dom/client';
+import MainScreen from './components/MainScreen.jsx';
+import { languageFor } from './texts.js';
+import './styles.css';
 
-createRoot(document.getElementById('root')).render(<h1>Tramelia</h1>);
+// The language follows the web view's preferred language once, at start.
+createRoot(document.getElementById('root')).render(
+  <MainScreen initialLanguage={languageFor(navigator.language)} />,
+);

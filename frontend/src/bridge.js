@@ -1,0 +1,32 @@
+// The only module that talks to the native side. Each call returns a promise that resolves
+// with the JSON-decoded result or rejects with the host's message text, unchanged. A missing
+// bridge (the page opened outside the program) becomes a rejection, never a thrown error.
+
+const app = () => {
+  const host = window.tramelia;
+  if (!host || !host.App) throw 'bridge: window.tramelia is not available';
+  return host.App;
+};
+
+// Resolves with the chosen path, or '' when the stitcher cancelled the dialog.
+export const pickFile = async () => app().PickFile();
+
+// Resolves with the picture at `path` as a data URL.
+export const getImageBase64 = async (path) => app().GetImageBase64(path);
+
+// Resolves with the chart {width, height, pixels, dmcList}.
+export const processImage = async (path, width, colorLimit) =>
+  app().ProcessImage(path, width, colorLimit);
+
+// Resolves with null whether the stitcher saved or cancelled the save dialog.
+export const saveImage = async (path, width, colorLimit, cellSize) =>
+  app().SaveImage(path, width, colorLimit, cellSize);
+
+// Opens a web address in the system browser; nothing comes back and nothing is awaited.
+export function openURL(address) {
+  try {
+    window.tramelia.openURL(address);
+  } catch (err) {
+    console.error(err);
+  }
+}

@@ -1,0 +1,22 @@
+import React from 'react';
+import logoUrl from '../assets/donate-logo.png';
+import { DONATE_URL } from '../links.js';
+import { openURL } from '../bridge.js';
+
+// The corner button: only the logo at rest; the first word of the donate text slides out
+// under the pointer, the whole text is its tooltip.
+export default function DonateButton({ t }) {
+  const label = t.donate.split(' ')[0];
+  return (
+    <button
+      type="button"
+      className="btn-donate-fixed"
+      title={t.donate}
+      aria-label={t.donate}
+      onClick={() => openURL(DONATE_URL)}
+    >
+      <img src={logoUrl} alt="Apoiar" />
+      <span>{label}</span>
+    </button>
+  );
+}

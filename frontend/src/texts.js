@@ -1,0 +1,92 @@
+// Every word the screen shows, by key, in Portuguese and English. Both columns hold the same
+// keys; the emoji, the dashes and the "..." are part of the texts.
+
+export const texts = {
+  pt: {
+    aboutBtn: 'ℹ️ Sobre o Tramelia',
+    aboutTitle: '🧵 Tramelia — Como Usar',
+    aboutSubtitle: 'Transforme suas fotos em gráficos profissionais de ponto cruz',
+    instr1Title: 'Abrir Foto',
+    instr1Desc: '— Clique no botão e selecione uma imagem (JPG, PNG).',
+    instr2Title: 'Tamanho (Pontos)',
+    instr2Desc:
+      '— Defina quantos pontos de largura terá o bordado. Menos pontos = bordado maior e mais simples.',
+    instr3Title: 'Qtd. Cores DMC',
+    instr3Desc: '— Limite o número de cores de linha a usar. Recomendado: 10–30 para iniciantes.',
+    instr4Title: 'Zoom do Ponto',
+    instr4Desc: '— Aumenta ou diminui os quadradinhos na tela para facilitar a visualização.',
+    instr5Title: 'Papel (A4/A3)',
+    instr5Desc:
+      '— Escolha o tamanho da folha antes de salvar para impressão em alta resolução (300 DPI).',
+    instr6Title: 'Salvar JPG',
+    instr6Desc: '— Exporta o gráfico com grade técnica pronto para imprimir e bordar.',
+    github: 'GitHub',
+    privacy: 'Política de Privacidade',
+    donate: 'Apoiar Projeto',
+    tagline: 'Transforme fotos em arte de bordado manualmente.',
+    openPhoto: 'Abrir Foto',
+    changePhoto: 'Trocar Foto',
+    paperA4: 'Papel A4 (300 DPI)',
+    paperA3: 'Papel A3 (300 DPI)',
+    screenSize: 'Tamanho da Tela',
+    saveBtn: 'Salvar JPG',
+    saving: 'Salvando...',
+    noImage: 'Nenhuma imagem',
+    labelOriginal: '📷 ORIGINAL',
+    labelCrossStitch: '🧵 PONTO CRUZ',
+    processing: 'Processando...',
+    waitingImage: 'Aguardando imagem',
+    sizePoints: 'Tamanho (Pontos)',
+    qtyColors: 'Qtd. Cores DMC',
+    zoomPoint: 'Zoom do Ponto',
+    paletteUsed: 'Paleta DMC Utilizada',
+    colors: 'cores',
+  },
+  en: {
+    aboutBtn: 'ℹ️ About Tramelia',
+    aboutTitle: '🧵 Tramelia — How to Use',
+    aboutSubtitle: 'Turn your photos into professional cross-stitch charts',
+    instr1Title: 'Open Photo',
+    instr1Desc: '— Click the button and select an image (JPG, PNG).',
+    instr2Title: 'Size (Stitches)',
+    instr2Desc:
+      '— Set how many stitches wide the pattern will be. Fewer stitches = larger and simpler pattern.',
+    instr3Title: 'DMC Colors Qty',
+    instr3Desc: '— Limit the number of thread colors to use. Recommended: 10–30 for beginners.',
+    instr4Title: 'Stitch Zoom',
+    instr4Desc: '— Increase or decrease the squares on the screen for easier viewing.',
+    instr5Title: 'Paper (A4/A3)',
+    instr5Desc: '— Choose the sheet size before saving for high-resolution printing (300 DPI).',
+    instr6Title: 'Save JPG',
+    instr6Desc: '— Exports the chart with a technical grid ready to print and stitch.',
+    github: 'GitHub',
+    privacy: 'Privacy Policy',
+    donate: 'Support Project',
+    tagline: 'Turn photos into embroidery art manually.',
+    openPhoto: 'Open Photo',
+    changePhoto: 'Change Photo',
+    paperA4: 'A4 Paper (300 DPI)',
+    paperA3: 'A3 Paper (300 DPI)',
+    screenSize: 'Screen Size',
+    saveBtn: 'Save JPG',
+    saving: 'Saving...',
+    noImage: 'No image',
+    labelOriginal: '📷 ORIGINAL',
+    labelCrossStitch: '🧵 CROSS STITCH',
+    processing: 'Processing...',
+    waitingImage: 'Waiting for image',
+    sizePoints: 'Size (Stitches)',
+    qtyColors: 'DMC Colors Qty',
+    zoomPoint: 'Stitch Zoom',
+    paletteUsed: 'DMC Palette Used',
+    colors: 'colors',
+  },
+};
+
+// The language at start: Portuguese for a tag beginning with lower-case "pt" (pt, pt-BR,
+// pt-PT), English for any other tag or none. Applied once; nothing is remembered.
+export function languageFor(tag) {
+  return typeof tag === 'string' && tag.startsWith('pt') ? 'pt' : 'en';
+}
+
+export const otherLanguage = (language) => (language === 'pt' ? 'en' : 'pt');
