@@ -138,6 +138,9 @@ class rowFeeder {
                 continue;
             }
             if (spot.Cell != paintedRow_) {
+                if (i > 0) {
+                    return i;  // earlier rows of this batch may still point at the old cell row
+                }
                 paintCellRow(cells_, spot.Cell, cellSize_, cellRow_);
                 paintedRow_ = spot.Cell;
             }
