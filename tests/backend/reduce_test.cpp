@@ -1,0 +1,166 @@
+#include "backend/reduce.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+#include "backend/colors.hpp"
+
+namespace {
+
+using backend::dmcPalette;
+
+int rowOf(std::string_view id) {
+    for (int i = 0; i < static_cast<int>(dmcPalette.size()); ++i) {
+        if (dmcPalette[i].ID == id)
+            return i;
+    }
+    return -1;
+}
+
+// Stitches sampled at given colours, each matched to its nearest thread.
+struct stitches {
+    std::vector<std::uint8_t> RGB;
+    std::vector<std::uint8_t> Rows;
+
+    void add(int count, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        for (int i = 0; i < count; ++i) {
+            RGB.insert(RGB.end(), {r, g, b});
+            Rows.push_back(static_cast<std::uint8_t>(backend::nearestPaletteIndex(r, g, b)));
+        }
+    }
+};
+
+// A face: a wide area of light skin, a smaller shadow and two tiny blue eyes. Keeping two colours
+// by frequency loses the eyes; the coverage order keeps them.
+TEST(Reduction, CoverageKeepsSmallFeaturesThatFrequencyLoses) {
+    stitches face;
+    face.add(100, 224, 189, 156);  // "437"
+    face.add(10, 204, 156, 113);   // "436"
+    face.add(3, 0, 61, 165);       // "796"
+    const auto coverage = backend::orderByCoverage(face.RGB, face.Rows, 2);
+    const auto frequency = backend::orderByFrequency(face.Rows);
+    EXPECT_EQ(coverage, (std::vector<int>{rowOf("437"), rowOf("796"), rowOf("436")}));
+    EXPECT_EQ(frequency, (std::vector<int>{rowOf("437"), rowOf("436"), rowOf("796")}));
+
+    auto kept = [&](const std::vector<int>& order) {
+        auto rows = face.Rows;
+        backend::moveToKept(face.RGB, rows, std::vector<int>(order.begin(), order.begin() + 2));
+        return backend::meanStitchError(face.RGB, rows);
+    };
+    EXPECT_LT(kept(coverage), kept(frequency));
+}
+
+TEST(Reduction, TiesGoToTheMoreFrequentThenTheEarlierRow) {
+    // Two black and two white samples: any single thread of the two gives the same sum, so the
+    // rows the stitches hold decide.
+    std::vector<std::uint8_t> rgb = {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255};
+    const int white = rowOf("BLANC"), black = rowOf("310");
+    struct Case {
+        std::vector<std::uint8_t> Rows;
+        int First;
+    };
+    const Case cases[] = {
+        {{std::uint8_t(white), std::uint8_t(white), std::uint8_t(white), std::uint8_t(black)},
+         white},
+        {{std::uint8_t(black), std::uint8_t(black), std::uint8_t(black), std::uint8_t(white)},
+         black},
+        {{std::uint8_t(black), std::uint8_t(black), std::uint8_t(white), std::uint8_t(white)},
+         white},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(backend::orderByCoverage(rgb, c.Rows, 1).front(), c.First);
+    }
+    EXPECT_EQ(backend::orderByFrequency(cases[2].Rows), (std::vector<int>{white, black}));
+}
+
+// The literal greedy choice over every stitch, one by one, against the histogram-based order.
+TEST(Reduction, CoverageOrderMatchesTheLiteralGreedyChoice) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        stitches picture;
+        std::uniform_int_distribution<int> channel(0, 255), repeat(1, 6);
+        for (int i = 0; i < 150; ++i) {
+            picture.add(repeat(random), channel(random), channel(random), channel(random));
+        }
+        const std::size_t keep = 1 + round % 12;
+        const auto order = backend::orderByCoverage(picture.RGB, picture.Rows, keep);
+
+        std::vector<int> used;
+        for (int row = 0; row < 40; ++row) {
+            if (std::find(picture.Rows.begin(), picture.Rows.end(), row) != picture.Rows.end()) {
+                used.push_back(row);
+            }
+        }
+        ASSERT_EQ(order.size(), used.size());
+        std::vector<int> chosen;
+        const std::size_t n = picture.Rows.size();
+        std::vector<double> nearest(n, std::numeric_limits<double>::infinity());
+        for (std::size_t step = 0; step < std::min(keep, used.size()); ++step) {
+            int best = -1;
+            double bestSum = 0;
+            for (const int row : used) {
+                if (std::find(chosen.begin(), chosen.end(), row) != chosen.end())
+                    continue;
+                double sum = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const auto& t = dmcPalette[row];
+                    sum += std::min(nearest[i], backend::colorDistance(
+                                                    picture.RGB[3 * i], picture.RGB[3 * i + 1],
+                                                    picture.RGB[3 * i + 2], t.R, t.G, t.B));
+                }
+                if (best < 0 || sum < bestSum - 1e-9) {
+                    best = row;
+                    bestSum = sum;
+                }
+            }
+            chosen.push_back(best);
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto& t = dmcPalette[best];
+                nearest[i] = std::min(
+                    nearest[i], backend::colorDistance(picture.RGB[3 * i], picture.RGB[3 * i + 1],
+                                                       picture.RGB[3 * i + 2], t.R, t.G, t.B));
+            }
+            ASSERT_EQ(order[step], best) << "round " << round << " step " << step;
+        }
+    }
+}
+
+TEST(Reduction, DroppedStitchesMoveToTheNearestKeptThread) {
+    const int white = rowOf("BLANC"), black = rowOf("310"), light = rowOf("762"),
+              pearl = rowOf("415"), steel = rowOf("414"), red = rowOf("666");
+    struct Case {
+        const char* Name;
+        std::array<std::uint8_t, 3> Sampled;
+        int Row;
+        std::vector<int> Kept;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"kept row stays", {128, 128, 128}, steel, {steel, white}, steel},
+        {"grey goes to the nearer white", {128, 128, 128}, steel, {black, white}, white},
+        {"dark grey goes to black", {127, 127, 127}, steel, {white, black}, black},
+        {"equal distance: earlier palette row", {220, 220, 220}, red, {pearl, light}, light},
+        {"by the sampled colour, not the dropped thread",
+         {250, 250, 250},
+         steel,
+         {black, light},
+         light},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> rows = {static_cast<std::uint8_t>(c.Row)};
+        backend::moveToKept(c.Sampled, rows, c.Kept);
+        EXPECT_EQ(rows[0], c.Expected) << c.Name;
+    }
+}
+
+TEST(Reduction, MeanStitchError) {
+    const std::vector<std::uint8_t> rgb = {0, 0, 0, 3, 4, 0};
+    const std::vector<std::uint8_t> rows = {static_cast<std::uint8_t>(rowOf("310")),
+                                            static_cast<std::uint8_t>(rowOf("310"))};
+    EXPECT_DOUBLE_EQ(backend::meanStitchError(rgb, rows), 2.5);
+    EXPECT_EQ(backend::meanStitchError({}, {}), 0.0);
+}
+
+}  // namespace
