@@ -1,0 +1,663 @@
+"""The whole program as a stitcher uses it, driven through the real window, the real page and the
+real GTK dialogs. One run starts the shipped `tramelia` once in one system language and walks a
+stitcher's session step by step; each step checks what a person would see or get.
+
+    dbus-run-session -- xvfb-run -a -s '-screen 0 1600x1000x24' \
+        /usr/bin/python3 flows.py --program build/tramelia --out build/tests/e2e --lang pt
+
+A failed step keeps its screenshot and the page's texts in <out>/failures/.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+import traceback
+
+import pyatspi
+
+from harness import (
+    ChartView,
+    Desktop,
+    Failure,
+    PHOTO_SIZE,
+    Program,
+    Raster,
+    fresh_dir,
+    jpeg_size,
+    log,
+    make_locale,
+    near,
+    wait_for,
+    write_damaged_png,
+    write_photo_jpeg,
+    write_photo_png,
+)
+
+# The texts the flows look for, as the stitcher reads them.
+TEXTS = {
+    "pt": {
+        "aboutBtn": "ℹ️ Sobre o Tramelia",
+        "aboutTitle": "🧵 Tramelia — Como Usar",
+        "instrTitles": ["Abrir Foto", "Tamanho (Pontos)", "Qtd. Cores DMC", "Zoom do Ponto",
+                        "Papel (A4/A3)", "Salvar JPG"],
+        "privacy": "Política de Privacidade",
+        "donate": "Apoiar Projeto",
+        "tagline": "Transforme fotos em arte de bordado manualmente.",
+        "openPhoto": "Abrir Foto",
+        "changePhoto": "Trocar Foto",
+        "paperA4": "Papel A4 (300 DPI)",
+        "paperA3": "Papel A3 (300 DPI)",
+        "saveBtn": "Salvar JPG",
+        "noImage": "Nenhuma imagem",
+        "labelCrossStitch": "🧵 PONTO CRUZ",
+        "waitingImage": "Aguardando imagem",
+        "sizePoints": "Tamanho (Pontos)",
+        "qtyColors": "Qtd. Cores DMC",
+        "zoomPoint": "Zoom do Ponto",
+        "paletteUsed": "Paleta DMC Utilizada",
+        "colors": "cores",
+        "toggle": "🇧🇷 PT",
+    },
+    "en": {
+        "aboutBtn": "ℹ️ About Tramelia",
+        "aboutTitle": "🧵 Tramelia — How to Use",
+        "instrTitles": ["Open Photo", "Size (Stitches)", "DMC Colors Qty", "Stitch Zoom",
+                        "Paper (A4/A3)", "Save JPG"],
+        "privacy": "Privacy Policy",
+        "donate": "Support Project",
+        "tagline": "Turn photos into embroidery art manually.",
+        "openPhoto": "Open Photo",
+        "changePhoto": "Change Photo",
+        "paperA4": "A4 Paper (300 DPI)",
+        "paperA3": "A3 Paper (300 DPI)",
+        "saveBtn": "Save JPG",
+        "noImage": "No image",
+        "labelCrossStitch": "🧵 CROSS STITCH",
+        "waitingImage": "Waiting for image",
+        "sizePoints": "Size (Stitches)",
+        "qtyColors": "DMC Colors Qty",
+        "zoomPoint": "Stitch Zoom",
+        "paletteUsed": "DMC Palette Used",
+        "colors": "colors",
+        "toggle": "🇺🇸 EN",
+    },
+}
+OTHER = {"pt": "en", "en": "pt"}
+# Texts that exist in one language only: seeing one of the other language is a mix-up.
+ONLY_IN = ["aboutBtn", "tagline", "noImage", "waitingImage", "labelCrossStitch", "toggle"]
+
+OPEN_TITLE = "^Selecione uma imagem$"
+SAVE_TITLE = "^Salvar Gráfico de Ponto Cruz$"
+
+LOCALES = {
+    "pt": {"LANG": "pt_BR.UTF-8", "LANGUAGE": "pt_BR:pt"},
+    "en": {"LANG": "en_US.UTF-8", "LANGUAGE": "en_US:en"},
+}
+
+
+def cell_size(paper, width, height, zoom=10):
+    """The export's square size the page works out for a chart on screen."""
+    if paper == "SCREEN":
+        size = zoom * 2
+    elif paper == "A4":
+        size = 3508 // width if width > height else 2480 // width
+    else:
+        size = 4961 // width if width > height else 3508 // width
+    return max(size, 5)
+
+
+def export_size(width, height, cell):
+    return (width * (cell + 1) + 2 * (width // 10) + 1, height * (cell + 1) + 2 * (height // 10) + 1)
+
+
+def chart_height(width):
+    return int(width * (PHOTO_SIZE[1] / PHOTO_SIZE[0]))
+
+
+class Session:
+    """One start of the program and the stitcher's steps on it."""
+
+    def __init__(self, args):
+        self.args = args
+        self.lang = args.lang
+        self.t = TEXTS[self.lang]
+        self.out = os.path.abspath(args.out)
+        self.work = fresh_dir(os.path.join(self.out, f"e2e-{self.lang}"))
+        self.failures = os.path.join(self.out, "failures")
+        self.pictures = fresh_dir(os.path.join(self.work, "pictures"))
+        self.saved = fresh_dir(os.path.join(self.work, "saved"))
+        self.desktop = Desktop(self.work)
+        self.program = None
+        self.chart_columns = None
+        self.palette_count = None
+
+    # Helpers ------------------------------------------------------------------------------
+
+    @property
+    def page(self):
+        return self.program.page
+
+    def environment(self):
+        locales = make_locale(os.path.join(self.out, "locale"), LOCALES[self.lang]["LANG"])
+        env = {"LOCPATH": locales, **LOCALES[self.lang]}
+        for name in list(self.desktop.env):
+            if name.startswith("LC_"):
+                del self.desktop.env[name]
+        return env
+
+    def wait_dialog(self, title):
+        return wait_for(f"the dialog {title}", lambda: self.desktop.windows(title), timeout=15)[0]
+
+    def wait_dialog_closed(self, title):
+        wait_for(f"the dialog {title} to close", lambda: not self.desktop.windows(title), timeout=15)
+
+    def choose_in_open_dialog(self, path):
+        self.program.press("the open button", pattern=f"^({self.t['openPhoto']}|{self.t['changePhoto']})$")
+        self.wait_dialog(OPEN_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+l")
+        time.sleep(0.3)
+        self.desktop.type(path)
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        self.wait_dialog_closed(OPEN_TITLE)
+
+    def chart(self, settle=True):
+        self.desktop.park_pointer()
+        if settle:
+            time.sleep(0.4)
+        return ChartView(self.desktop.screenshot())
+
+    def wait_chart(self, what, check, timeout=20):
+        def probe():
+            view = self.chart(settle=False)
+            return view if view.present and check(view) else None
+
+        return wait_for(what, probe, timeout=timeout, interval=0.3)
+
+    def palette(self):
+        """(count in the palette card's heading, number of chips under it), or None."""
+        pattern = rf"^{re.escape(self.t['paletteUsed'])} \((\d+) {self.t['colors']}\)$"
+        heading = self.page.find(role="heading", pattern=pattern)
+        if heading is None:
+            return None
+        count = int(re.match(pattern, heading.text).group(1))
+        card = heading.acc.parent
+        chips = None
+        for i in range(card.childCount):
+            child = card.getChildAtIndex(i)
+            if child is not None and child.getRoleName() != "heading":
+                chips = child.childCount
+        return count, chips
+
+    def focus_slider(self, label):
+        node = self.program.slider(label)
+        node.acc.queryComponent().grabFocus()
+        wait_for(f"focus on the slider {label}", lambda: self._focused(label), timeout=5)
+        return node
+
+    def _focused(self, label):
+        node = self.program.slider(label)
+        return node.acc.getState().contains(pyatspi.STATE_FOCUSED)
+
+    def slider_label(self, key):
+        return f"(?i)^{re.escape(self.t[key])}$"
+
+    def save_through_dialog(self, target, answer_overwrite=None):
+        self.program.press("the save button", text=self.t["saveBtn"])
+        self.wait_dialog(SAVE_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+a")
+        self.desktop.type(target)
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        if answer_overwrite:
+            for answer in answer_overwrite:
+                button = wait_for("the overwrite question", self._overwrite_button(answer), timeout=10)
+                self.desktop.click(*button)
+                if answer == "cancel":
+                    time.sleep(0.5)
+                    if not self.desktop.windows(SAVE_TITLE):
+                        raise Failure("refusing to overwrite closed the save dialog")
+                    self.desktop.key("Return")
+        self.wait_dialog_closed(SAVE_TITLE)
+        self.page.wait("the save button back at rest", role="push button", text=self.t["saveBtn"], timeout=60)
+
+    def _overwrite_button(self, answer):
+        names = {"replace": ("Replace", "Substituir"), "cancel": ("Cancel", "Cancelar")}[answer]
+
+        def probe():
+            app = self.page.application()
+            app.clear_cache()
+            found = []
+
+            def walk(acc, depth):
+                if acc is None or depth > 12 or acc.getRoleName() == "document web":
+                    return
+                if acc.getRoleName() == "push button" and acc.name.replace("_", "") in names:
+                    ext = acc.queryComponent().getExtents(0)
+                    if ext.width > 0:
+                        found.append((ext.x + ext.width // 2, ext.y + ext.height // 2))
+                for i in range(acc.childCount):
+                    walk(acc.getChildAtIndex(i), depth + 1)
+
+            for i in range(app.childCount):
+                frame = app.getChildAtIndex(i)
+                if frame is not None and frame.getRoleName() in ("alert", "dialog"):
+                    walk(frame, 0)
+            return found[0] if found else None
+
+        return probe
+
+    def check_export(self, path, width, height, cell):
+        """The saved file is a JPEG of the size the cell gives, with the counting grid drawn."""
+        wait_for(f"{path} to be written whole", lambda: _complete_jpeg(path), timeout=30)
+        expected = export_size(width, height, cell)
+        if jpeg_size(path) != expected:
+            raise Failure(f"{path} is {jpeg_size(path)}, expected {expected} for cell size {cell}")
+        picture = Raster.from_file(path)
+
+        def start(i):
+            return 1 + i * (cell + 1) + 2 * (i // 10)
+
+        # Along the middle of the first row of stitches (the photo's white band): white squares,
+        # thin grey lines between them, thick black ones after every tenth.
+        for axis in ("x", "y"):
+            middle = start(0) + cell // 2
+            for line in range(0, (width if axis == "x" else height) + 1):
+                pos = 0 if line == 0 else start(line - 1) + cell
+                thick = line > 0 and line % 10 == 0
+                at = pos + 1 if thick else pos
+                pixel = picture.pixel(at, middle) if axis == "x" else picture.pixel(middle, at)
+                if thick and max(pixel) > 70:
+                    raise Failure(f"{path}: {axis} line {line} at {at} is {pixel}, not black")
+                if not thick and not near(pixel, (180, 180, 180), 45):
+                    raise Failure(f"{path}: {axis} line {line} at {at} is {pixel}, not grey")
+            for stitch in range(0, 3):
+                centre = start(stitch) + cell // 2
+                pixel = picture.pixel(centre, middle) if axis == "x" else picture.pixel(middle, centre)
+                if min(pixel) < 215:
+                    raise Failure(f"{path}: stitch {stitch} along {axis} is {pixel}, not white")
+
+    # Steps --------------------------------------------------------------------------------
+
+    def step_start(self):
+        """The window is maximised and the page speaks the system's language."""
+        self.desktop.start()
+        self.program = Program(self.args.program, self.desktop, self.work, self.environment()).start()
+        state = wait_for(
+            "the window to be maximised",
+            lambda: "MAXIMIZED_VERT" in (s := self.desktop.window_state(self.program.window))
+            and "MAXIMIZED_HORZ" in s
+            and s,
+            timeout=15,
+        )
+        log(f"window state: {state.strip()}")
+        self.page.wait("the About button", role="push button", text=self.t["aboutBtn"], timeout=30)
+        self.expect_language(self.lang, photo=False)
+        for key in ("noImage", "waitingImage"):
+            if self.t[key] not in self.page.texts():
+                raise Failure(f"the empty screen does not show {self.t[key]!r}")
+        if self.page.find(role="combo box") is not None:
+            raise Failure("the paper selector shows before a photo is chosen")
+
+    def expect_language(self, lang, photo):
+        t, other = TEXTS[lang], TEXTS[OTHER[lang]]
+        texts = self.page.texts()
+        wanted = ["aboutBtn", "tagline", "labelCrossStitch", "toggle"]
+        wanted.append("changePhoto" if photo else "openPhoto")
+        if photo:
+            wanted.append("saveBtn")
+        missing = [t[k] for k in wanted if t[k] not in texts]
+        for key in ("sizePoints", "qtyColors", "zoomPoint"):
+            if self.page.find(role="slider", pattern=f"(?i)^{re.escape(t[key])}$") is None:
+                missing.append(t[key])
+        if missing:
+            raise Failure(f"texts missing in {lang}: {missing}; the page shows {texts}")
+        stray = [other[k] for k in ONLY_IN if other[k] in texts]
+        if stray:
+            raise Failure(f"texts of the other language on a {lang} page: {stray}")
+
+    def step_cancel_open(self):
+        """Cancelling the open dialog changes nothing."""
+        before = self.page.texts()
+        self.program.press("the open button", text=self.t["openPhoto"])
+        self.wait_dialog(OPEN_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("Escape")
+        self.wait_dialog_closed(OPEN_TITLE)
+        time.sleep(1.0)
+        after = self.page.texts()
+        if after != before:
+            raise Failure(f"cancelling the open dialog changed the page: {before} -> {after}")
+        if self.chart().present:
+            raise Failure("a chart appeared after a cancelled open dialog")
+
+    def open_photo(self, path):
+        self.choose_in_open_dialog(path)
+        self.page.wait("the open button to read changePhoto", role="push button", text=self.t["changePhoto"])
+        image = self.page.wait("the photo", role="image", text="Original", timeout=20)
+        view = self.wait_chart("the chart", lambda v: v.columns_and_square()[0] > 0)
+        self.check_photo_shown(image)
+        return view
+
+    def check_photo_shown(self, image):
+        shot = self.desktop.screenshot()
+        x, y, w, h = image.box
+        if w < 100 or h < 75:
+            raise Failure(f"the photo preview is only {w}x{h}")
+        corner = shot.pixel(x + w // 40, y + h // 40)
+        if min(corner) < 215:
+            raise Failure(f"the photo's white corner shows as {corner}")
+        middle = shot.pixel(x + w // 2, y + h * 2 // 3)
+        if max(middle) - min(middle) < 80:
+            raise Failure(f"the photo's coloured field shows as {middle}")
+
+    def check_palette(self, limit):
+        count, chips = wait_for("the palette card", self.palette, timeout=10)
+        if not 2 <= count <= limit:
+            raise Failure(f"the palette card lists {count} colours with the limit at {limit}")
+        if chips != count:
+            raise Failure(f"the palette heading says {count} colours but shows {chips} chips")
+        return count
+
+    def step_open_png(self):
+        """A PNG opens: the photo, then the chart and its palette; the button reads changePhoto."""
+        path = os.path.join(self.pictures, "foto.png")
+        write_photo_png(path)
+        view = self.open_photo(path)
+        columns, square = view.columns_and_square()
+        if square != 10:
+            raise Failure(f"the chart's squares are {square} px at the start zoom of 10")
+        self.palette_count = self.check_palette(24)
+        if self.page.find(role="combo box", text=self.t["paperA4"]) is None:
+            raise Failure("the paper selector does not show A4")
+
+    def step_open_jpeg(self):
+        """A JPEG opens the same way."""
+        png = os.path.join(self.pictures, "foto.png")
+        jpeg = os.path.join(self.pictures, "foto.jpg")
+        write_photo_png(png)
+        write_photo_jpeg(png, jpeg)
+        view = self.open_photo(jpeg)
+        if view.columns_and_square()[1] != 10:
+            raise Failure("the chart's squares are not 10 px at the start zoom")
+        self.palette_count = self.check_palette(24)
+        self.chart_columns = 80
+
+    def step_zoom(self):
+        """The zoom slider redraws the chart at the new square size, with the same stitches."""
+        label = self.slider_label("zoomPoint")
+        self.focus_slider(label)
+        self.desktop.key("Home")
+        view = self.wait_chart("4 px squares", lambda v: v.columns_and_square()[1] == 4)
+        if self.program.slider_value(label) != 4:
+            raise Failure("the zoom slider is not at 4")
+        columns, rows = view.columns_and_square()[0], view.rows()
+        if (columns, rows) != (80, chart_height(80)):
+            raise Failure(f"the chart shows {columns}x{rows} stitches, expected 80x{chart_height(80)}")
+        self.chart_columns = columns
+
+    def drive_while_watching(self, keys, watch):
+        """Presses `keys` one by one (each step well inside the settle pause) while `watch`
+        samples the screen; returns what was seen during and until `watch` sees the end."""
+        seen = []
+        presser = threading.Thread(target=lambda: self.desktop.key(*keys, delay=90))
+        presser.start()
+        while presser.is_alive():
+            seen.append(("during", watch()))
+        presser.join()
+        return seen
+
+    def step_width(self):
+        """Dragging the width from 80 to 120 brings exactly one new chart, after the pause."""
+        label = self.slider_label("sizePoints")
+        self.focus_slider(label)
+        watch = lambda: self.chart(settle=False).columns_and_square()[0]  # noqa: E731
+        seen = [v for _, v in self.drive_while_watching(["Right"] * 40, watch)]
+        end = time.monotonic() + 20
+        while time.monotonic() < end and (not seen or seen[-1] != 120):
+            seen.append(watch())
+        if self.program.slider_value(label) != 120:
+            raise Failure(f"the width slider is at {self.program.slider_value(label)}, not 120")
+        if not seen or seen[-1] != 120:
+            raise Failure(f"no 120-stitch chart arrived; columns seen: {seen}")
+        if set(seen) - {80, 120}:
+            raise Failure(f"charts of other widths showed while the slider moved: {seen}")
+        first = seen.index(120)
+        if first == 0:
+            raise Failure("the new chart was already there while the slider was still moving")
+        rows = self.chart().rows()
+        if rows != chart_height(120):
+            raise Failure(f"the new chart has {rows} rows, expected {chart_height(120)}")
+        self.chart_columns = 120
+
+    def step_colours(self):
+        """Lowering the colour limit to 4 brings one new chart whose palette lists 4 threads."""
+        label = self.slider_label("qtyColors")
+        self.focus_slider(label)
+        before = self.palette()
+        seen = [v for _, v in self.drive_while_watching(["Left"] * 20, self.palette)]
+        final = wait_for("a palette of 4 colours", lambda: (p := self.palette()) and p[0] == 4 and p, timeout=20)
+        if final != (4, 4):
+            raise Failure(f"the palette shows {final}")
+        if any(p != before for p in seen):
+            raise Failure(f"the palette changed while the slider still moved: {before} -> {seen}")
+        if self.program.slider_value(label) != 4:
+            raise Failure("the colour slider is not at 4")
+        if self.chart().columns_and_square()[0] != self.chart_columns:
+            raise Failure("the chart's width changed with the colour limit")
+
+    def step_save_new(self):
+        """Saving for A4 into a new file writes the JPEG the page's cell size gives."""
+        target = os.path.join(self.saved, "grafico.jpg")
+        self.save_through_dialog(target)
+        width, height = self.chart_columns, chart_height(self.chart_columns)
+        self.check_export(target, width, height, cell_size("A4", width, height))
+
+    def step_save_over(self):
+        """Saving over an existing file asks first; refusing keeps it, agreeing replaces it."""
+        target = os.path.join(self.saved, "existente.jpg")
+        with open(target, "wb") as f:
+            f.write(b"an older chart")
+        self.save_through_dialog(target, answer_overwrite=["cancel", "replace"])
+        width, height = self.chart_columns, chart_height(self.chart_columns)
+        self.check_export(target, width, height, cell_size("A4", width, height))
+
+    def step_cancel_save(self):
+        """Cancelling the save dialog writes nothing."""
+        before = sorted(os.listdir(self.saved)), [os.path.getmtime(os.path.join(self.saved, n)) for n in sorted(os.listdir(self.saved))]
+        self.program.press("the save button", text=self.t["saveBtn"])
+        self.wait_dialog(SAVE_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("Escape")
+        self.wait_dialog_closed(SAVE_TITLE)
+        self.page.wait("the save button back at rest", role="push button", text=self.t["saveBtn"])
+        time.sleep(1.0)
+        after = sorted(os.listdir(self.saved)), [os.path.getmtime(os.path.join(self.saved, n)) for n in sorted(os.listdir(self.saved))]
+        if after != before:
+            raise Failure(f"a cancelled save changed the folder: {before} -> {after}")
+
+    def step_damaged(self):
+        """Damaged pictures leave the chart and the palette as they were, and nothing crashes."""
+        damaged = os.path.join(self.pictures, "danificada.png")
+        write_damaged_png(damaged)
+        not_a_picture = os.path.join(self.pictures, "nota.jpg")
+        with open(not_a_picture, "w") as f:
+            f.write("not a picture\n")
+        palette = self.palette()
+        for path in (damaged, not_a_picture):
+            self.choose_in_open_dialog(path)
+            time.sleep(2.0)
+            self.program.assert_running()
+            view = self.chart()
+            if not view.present or view.columns_and_square()[0] != self.chart_columns:
+                raise Failure(f"after opening {os.path.basename(path)} the chart is gone or changed")
+            if self.palette() != palette:
+                raise Failure(f"after opening {os.path.basename(path)} the palette changed")
+
+    def step_about(self):
+        """The About panel opens; its buttons and the dark layer leave it open; × closes it."""
+        self.program.press("the About button", text=self.t["aboutBtn"])
+        self.page.wait("the About heading", role="heading", text=self.t["aboutTitle"])
+        texts = " ".join(self.page.texts())
+        missing = [title for title in self.t["instrTitles"] if title not in texts]
+        if missing:
+            raise Failure(f"the About panel lacks {missing}")
+        opened = len(self.desktop.opened_addresses())
+        for what, button in (
+            ("github", dict(text="GitHub")),
+            ("privacy", dict(text=self.t["privacy"])),
+            ("donate", dict(pattern=re.escape(self.t["donate"]) + "$")),
+        ):
+            self.program.press(f"the {what} button", **button)
+            opened += 1
+            addresses = wait_for(
+                f"the {what} address to reach the browser",
+                lambda: len(self.desktop.opened_addresses()) >= opened and self.desktop.opened_addresses(),
+                timeout=15,
+            )
+            time.sleep(0.5)
+            if self.page.find(role="heading", text=self.t["aboutTitle"]) is None:
+                raise Failure(f"the {what} button closed the About panel")
+            if not addresses[-1].startswith("https://"):
+                raise Failure(f"the {what} button opened {addresses[-1]!r}")
+        if not self.desktop.opened_addresses()[-2].endswith("#privacy"):
+            raise Failure("the privacy button does not open the project page's #privacy section")
+        self.desktop.click(40, Desktop.SCREEN[1] - 40)
+        time.sleep(0.5)
+        if self.page.find(role="heading", text=self.t["aboutTitle"]) is None:
+            raise Failure("a press on the dark layer closed the About panel")
+        self.program.press("the close button", text="×")
+        self.page.wait_gone("the About panel to close", role="heading", text=self.t["aboutTitle"])
+
+    def step_toggle_language(self):
+        """The toggle switches every text and nothing else; pressing it again switches back."""
+        palette = self.palette()
+        for lang in (OTHER[self.lang], self.lang):
+            current = TEXTS[OTHER[lang]]["toggle"]
+            self.program.press("the language toggle", text=current)
+            self.page.wait("the toggle to switch", role="push button", text=TEXTS[lang]["toggle"])
+            self.expect_language(lang, photo=True)
+            t = TEXTS[lang]
+            heading = f"{t['paletteUsed']} ({palette[0]} {t['colors']})"
+            if self.page.find(role="heading", text=heading) is None:
+                raise Failure(f"the palette heading does not read {heading!r}")
+        if self.chart().columns_and_square()[0] != self.chart_columns:
+            raise Failure("the language toggle changed the chart")
+
+    def step_paper_a3_save(self):
+        """A3 chosen in the paper selector: the saved JPEG has the A3 cell size."""
+        selector = self.page.wait("the paper selector", role="combo box", text=self.t["paperA4"])
+        selector.acc.queryComponent().grabFocus()
+        time.sleep(0.3)
+        self.desktop.key("Down")
+        self.page.wait("A3 in the paper selector", role="combo box", text=self.t["paperA3"], timeout=10)
+        self.desktop.key("Escape")
+        target = os.path.join(self.saved, "a3.jpg")
+        self.save_through_dialog(target)
+        width, height = self.chart_columns, chart_height(self.chart_columns)
+        self.check_export(target, width, height, cell_size("A3", width, height))
+
+    def step_readme_shot(self):
+        if not self.args.screenshot:
+            return
+        self.desktop.park_pointer()
+        time.sleep(0.5)
+        full = os.path.join(self.work, "window.png")
+        self.desktop.save_screenshot(full)
+        subprocess.run(["convert", full, "-resize", "960x", "-colors", "256", self.args.screenshot], check=True)
+
+    def step_close(self):
+        """Closing the window ends the process with status 0."""
+        self.desktop.activate(self.program.window)
+        self.desktop.key("alt+F4")
+        status = self.program.wait_exit(15)
+        if status != 0:
+            raise Failure(f"the program ended with status {status} after its window closed")
+
+    def step_sigterm(self):
+        """SIGTERM prints the two lines and ends the program with status 0."""
+        self.program.process.terminate()
+        status = self.program.wait_exit(15)
+        if status != 0:
+            raise Failure(f"the program ended with status {status} after SIGTERM")
+        err = self.program.stderr_text()
+        if "\nCtrl+C detected. Shutting down...\n" not in err:
+            raise Failure(f"after SIGTERM the error stream holds {err!r}")
+
+    # Running ------------------------------------------------------------------------------
+
+    PLAN = {
+        "pt": [
+            "start", "cancel_open", "open_png", "zoom", "width", "colours", "save_new",
+            "save_over", "cancel_save", "about", "toggle_language", "damaged", "close",
+        ],
+        "en": ["start", "open_jpeg", "readme_shot", "paper_a3_save", "sigterm"],
+    }
+
+    def run(self):
+        failed = None
+        try:
+            for name in self.PLAN[self.lang]:
+                step = getattr(self, f"step_{name}")
+                log(f"{self.lang}: {name} — {(step.__doc__ or '').strip()}")
+                try:
+                    step()
+                except Exception as error:
+                    failed = name
+                    self.keep_evidence(name, error)
+                    break
+        finally:
+            if self.program is not None:
+                self.program.kill()
+            self.desktop.stop()
+        if failed:
+            log(f"{self.lang}: FAILED at {failed}")
+            return 1
+        log(f"{self.lang}: every step passed")
+        return 0
+
+    def keep_evidence(self, name, error):
+        os.makedirs(self.failures, exist_ok=True)
+        stem = os.path.join(self.failures, f"{self.lang}-{name}")
+        self.desktop.save_screenshot(stem + ".png")
+        detail = "".join(traceback.format_exception(error))
+        try:
+            texts = "\n".join(repr(n) for n in self.page.nodes()) if self.program else ""
+        except Exception as inner:
+            texts = f"(page unreadable: {inner})"
+        stderr = self.program.stderr_text() if self.program and self.program.process else ""
+        with open(stem + ".txt", "w") as f:
+            f.write(f"{detail}\n--- page ---\n{texts}\n--- program stderr ---\n{stderr}\n")
+        log(f"{self.lang}: {name} failed: {error}")
+        log(f"evidence kept in {stem}.png and {stem}.txt")
+
+
+def _complete_jpeg(path):
+    if not os.path.exists(path):
+        return False
+    with open(path, "rb") as f:
+        data = f.read()
+    return data[:2] == b"\xff\xd8" and data[-2:] == b"\xff\xd9"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--lang", choices=sorted(TEXTS), required=True)
+    parser.add_argument("--screenshot", help="write a small picture of the window with a chart here")
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        print("run inside dbus-run-session and xvfb-run (see the top of this file)", file=sys.stderr)
+        return 2
+    return Session(args).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
