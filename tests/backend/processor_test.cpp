@@ -11,6 +11,14 @@ namespace {
 using backend::dmcPalette;
 using backend::ProcessImage;
 
+testpics::PngSpec pngOf(std::uint32_t width, std::uint32_t height, testpics::PngKind kind) {
+    testpics::PngSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.Kind = kind;
+    return spec;
+}
+
 // Palette row shown by source pixel (x, y) of a "lattice" picture: each pixel holds a thread's
 // own colour, different from its neighbours', so the cell tells which source pixel it sampled.
 int latticeRow(std::uint32_t x, std::uint32_t y) {
@@ -18,7 +26,7 @@ int latticeRow(std::uint32_t x, std::uint32_t y) {
 }
 
 testpics::PngSpec latticePNG(std::uint32_t width, std::uint32_t height) {
-    testpics::PngSpec spec{width, height, testpics::PngKind::RGB, 8, false, {}, {}};
+    testpics::PngSpec spec = pngOf(width, height, testpics::PngKind::RGB);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const auto& t = dmcPalette[latticeRow(x, y)];
@@ -29,7 +37,7 @@ testpics::PngSpec latticePNG(std::uint32_t width, std::uint32_t height) {
 }
 
 testpics::PngSpec flatPNG(std::uint32_t width, std::uint32_t height, testpics::PngColor color) {
-    testpics::PngSpec spec{width, height, testpics::PngKind::RGBA, 8, false, {}, {}};
+    testpics::PngSpec spec = pngOf(width, height, testpics::PngKind::RGBA);
     for (std::uint32_t i = 0; i < width * height; ++i) {
         spec.Samples.insert(spec.Samples.end(), {color.R, color.G, color.B, color.A});
     }
@@ -138,7 +146,7 @@ TEST(Conversion, AlphaIsPremultiplied) {
 testpics::PngSpec stripesPNG() {
     const int rows[] = {0, 2, 3, 19, 15};  // BLANC, 310, 666, 796, 703
     const int widths[] = {10, 8, 6, 2, 1};
-    testpics::PngSpec spec{27, 4, testpics::PngKind::RGB, 8, false, {}, {}};
+    testpics::PngSpec spec = pngOf(27, 4, testpics::PngKind::RGB);
     for (int y = 0; y < 4; ++y) {
         for (int s = 0; s < 5; ++s) {
             for (int i = 0; i < widths[s]; ++i) {
