@@ -1,0 +1,81 @@
+// Runs inside the page before its script (page.addInitScript): a window.tramelia that
+// answers like the native side, from a picture drawn by code. Options:
+//   height(width)  -> chart height for a width (default: 3/4 of the width, rounded)
+//   holdSave       -> SaveImage never settles (a save that stays open)
+// Every call is recorded in window.__calls.
+export function fakeBridge(options) {
+  const threads = [
+    ['3865', 'Winter White', '#f9f7f1'],
+    ['3325', 'Baby Blue', '#b8d2e6'],
+    ['334', 'Medium Baby Blue', '#739fc1'],
+    ['322', 'Dark Baby Blue', '#5a8fb8'],
+    ['703', 'Chartreuse', '#7bb535'],
+    ['699', 'Green', '#056517'],
+    ['321', 'Red', '#c72b3b'],
+    ['725', 'Topaz', '#ffc840'],
+    ['310', 'Black', '#000000'],
+  ];
+  // A small landscape: sky, a sun, green hills with a dark ridge, a red flower.
+  function threadAt(x, y) {
+    const sun = Math.hypot(x - 0.72, y - 0.25);
+    const hill = 0.62 + 0.08 * Math.sin(x * 7);
+    const flower = Math.hypot(x - 0.3, y - 0.78);
+    if (flower < 0.06) return 6;
+    if (flower < 0.08) return 8;
+    if (y > hill) return y > hill + 0.02 ? 5 : 4;
+    if (sun < 0.1) return 7;
+    if (y < 0.2) return 3;
+    if (y < 0.35) return 2;
+    if (y < 0.5) return 1;
+    return 0;
+  }
+  function chartFor(width) {
+    const height = options.height ? options.height : Math.round((width * 3) / 4);
+    const used = new Set();
+    const pixels = [];
+    for (let r = 0; r < height; r++) {
+      const row = [];
+      for (let c = 0; c < width; c++) {
+        const i = threadAt((c + 0.5) / width, (r + 0.5) / height);
+        used.add(i);
+        row.push(threads[i][2]);
+      }
+      pixels.push(row);
+    }
+    const dmcList = [...used].map((i) => {
+      const [ID, Name, Hex] = threads[i];
+      const n = parseInt(Hex.slice(1), 16);
+      return { ID, Name, Hex, R: n >> 16, G: (n >> 8) & 255, B: n & 255 };
+    });
+    return { width, height, pixels, dmcList };
+  }
+  function photo() {
+    const canvas = document.createElement('canvas');
+    canvas.width = 400;
+    canvas.height = 300;
+    const ctx = canvas.getContext('2d');
+    for (let y = 0; y < 300; y += 2)
+      for (let x = 0; x < 400; x += 2) {
+        ctx.fillStyle = threads[threadAt(x / 400, y / 300)][2];
+        ctx.fillRect(x, y, 2, 2);
+      }
+    return canvas.toDataURL('image/png');
+  }
+  const calls = (window.__calls = []);
+  const record = (name, args) => calls.push([name, ...args]);
+  window.__chartFor = chartFor;
+  window.tramelia = {
+    App: {
+      PickFile: (...a) => (record('PickFile', a), Promise.resolve('/home/ana/fotos/paisagem.png')),
+      GetImageBase64: (...a) => (record('GetImageBase64', a), Promise.resolve(photo())),
+      ProcessImage: (...a) => (record('ProcessImage', a), Promise.resolve(chartFor(a[1]))),
+      SaveImage: (...a) => {
+        record('SaveImage', a);
+        return options.holdSave ? new Promise(() => {}) : Promise.resolve(null);
+      },
+    },
+    openURL: (...a) => {
+      record('openURL', a);
+    },
+  };
+}

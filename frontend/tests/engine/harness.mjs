@@ -1,0 +1,116 @@
+// Runs the built page in headless Chromium: builds the sources into a temporary folder,
+// serves it on 127.0.0.1 and opens it with a fake window.tramelia that answers from charts
+// made by code. Needs no part of the native program.
+import { chromium } from 'playwright-core';
+import { build } from 'vite';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { fakeBridge } from './fakeBridge.js';
+
+const frontendDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const CHROMIUM = process.env.TRAMELIA_CHROMIUM || '/usr/bin/chromium';
+
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--force-color-profile=srgb',
+];
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.woff': 'font/woff',
+  '.woff2': 'font/woff2',
+};
+
+async function buildPage() {
+  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tramelia-page-'));
+  await build({ root: frontendDir, logLevel: 'error', build: { outDir, emptyOutDir: true } });
+  return outDir;
+}
+
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const file = path.join(dir, url.pathname === '/' ? 'index.html' : url.pathname);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Starts everything once; open() gives a fresh page (own context) per call.
+export async function startPage() {
+  const dir = await buildPage();
+  const server = await serve(dir);
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_FLAGS,
+  });
+  const origin = `http://127.0.0.1:${server.address().port}/`;
+
+  async function open({ width = 1280, height = 800, locale = 'en-US', bridge = {} } = {}) {
+    const context = await browser.newContext({
+      viewport: { width, height },
+      deviceScaleFactor: 1,
+      locale,
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (err) => errors.push(err));
+    await page.addInitScript(fakeBridge, bridge);
+    await page.goto(origin);
+    await page.waitForSelector('.main-container');
+    return { page, context, errors };
+  }
+
+  async function stop() {
+    await browser.close();
+    await new Promise((resolve) => server.close(resolve));
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+
+  return { open, stop, origin };
+}
+
+// Opens a photo through the page's own button and waits for its chart.
+export async function openPhoto(page) {
+  await page.getByRole('button', { name: /Open Photo|Abrir Foto/ }).click();
+  await page.waitForSelector('.stitch-pixel');
+}
+
+// Reads one pixel of a screenshot (PNG decoded by the page's own engine).
+export async function pixelsOf(page, clip) {
+  const png = await page.screenshot({ clip, animations: 'disabled' });
+  return page.evaluate(
+    async ({ b64, w, h }) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${b64}`;
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      return Array.from(ctx.getImageData(0, 0, w, h).data);
+    },
+    { b64: png.toString('base64'), w: clip.width, h: clip.height },
+  );
+}
