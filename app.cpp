@@ -1,0 +1,159 @@
+#include "app.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "backend/fileio.hpp"
+
+namespace {
+
+// The whole file, or "<operation> <path>: <reason>" as the engine words its file errors.
+backend::Result<std::string> readWholeFile(const std::string& path) {
+    backend::FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) return backend::fail(backend::fileError("open", path, errno));
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, n);
+        if (n < sizeof buffer) {
+            if (std::ferror(file.get())) return backend::fail(backend::fileError("read", path, errno));
+            break;
+        }
+    }
+    return bytes;
+}
+
+shell::CallResult asCall(const backend::Result<std::string>& text) {
+    if (!text) return std::unexpected(text.error().Message);
+    return nlohmann::json(*text).dump();
+}
+
+}  // namespace
+
+void App::startup(shell::WindowContext context) { ctx = std::move(context); }
+
+shell::DialogOptions openDialogOptions() {
+    shell::DialogOptions options;
+    options.Title = "Selecione uma imagem";
+    options.Filters = {{"Imagens (*.png;*.jpg;*.jpeg)", "*.png;*.jpg;*.jpeg"}};
+    return options;
+}
+
+shell::DialogOptions saveDialogOptions() {
+    shell::DialogOptions options;
+    options.Title = "Salvar Gráfico de Ponto Cruz";
+    options.DefaultFilename = "ponto_cruz.jpg";
+    options.Filters = {{"Imagens JPG", "*.jpg"}};
+    return options;
+}
+
+backend::Result<std::string> App::PickFile() {
+    if (!ctx) return backend::fail("the window is not ready");
+    auto chosen = ctx->openFile(openDialogOptions());
+    if (!chosen) return backend::fail(chosen.error());
+    return *chosen;
+}
+
+std::string imageMediaType(const std::string& path) {
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    std::string extension;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        extension = path.substr(dot);
+    }
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension == ".png" ? "image/png" : "image/jpeg";
+}
+
+std::string base64Encode(const std::string& bytes) {
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    for (; i + 3 <= bytes.size(); i += 3) {
+        unsigned v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += alphabet[v >> 6 & 63];
+        out += alphabet[v & 63];
+    }
+    if (std::size_t rest = bytes.size() - i; rest > 0) {
+        unsigned v = byte(i) << 16 | (rest == 2 ? byte(i + 1) << 8 : 0);
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += rest == 2 ? alphabet[v >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+backend::Result<std::string> App::GetImageBase64(const std::string& path) {
+    auto bytes = readWholeFile(path);
+    if (!bytes) return std::unexpected(bytes.error());
+    return "data:" + imageMediaType(path) + ";base64," + base64Encode(*bytes);
+}
+
+backend::Result<backend::ProcessedImage> App::ProcessImage(const std::string& path,
+                                                           std::int64_t width,
+                                                           std::int64_t colorLimit) {
+    return backend::ProcessImage(path, width, colorLimit);
+}
+
+backend::Status App::SaveImage(const std::string& path, std::int64_t width,
+                               std::int64_t colorLimit, std::int64_t cellSize) {
+    if (!ctx) return backend::fail("the window is not ready");
+    auto target = ctx->saveFile(saveDialogOptions());
+    if (!target) return backend::fail(target.error());
+    if (target->empty()) return {};
+    auto chart = backend::ProcessImage(path, width, colorLimit);
+    if (!chart) return std::unexpected(chart.error());
+    // The page never asks for less than 5; anything smaller would print unreadably small squares.
+    if (cellSize < 5) cellSize = 20;
+    return backend::SaveToJPG(*target, *chart, cellSize);
+}
+
+shell::BoundObject App::binding() {
+    using std::int64_t;
+    using std::string;
+    return shell::BoundObject{
+        "App",
+        {
+            shell::bindMethod<>("PickFile", [this]() { return asCall(PickFile()); }),
+            shell::bindMethod<string>(
+                "GetImageBase64", [this](string path) { return asCall(GetImageBase64(path)); }),
+            shell::bindMethod<string, int64_t, int64_t>(
+                "ProcessImage",
+                [this](string path, int64_t width, int64_t colorLimit) -> shell::CallResult {
+                    auto chart = ProcessImage(path, width, colorLimit);
+                    if (!chart) return std::unexpected(chart.error().Message);
+                    return backend::ChartJSON(*chart);
+                }),
+            shell::bindMethod<string, int64_t, int64_t, int64_t>(
+                "SaveImage",
+                [this](string path, int64_t width, int64_t colorLimit,
+                       int64_t cellSize) -> shell::CallResult {
+                    auto saved = SaveImage(path, width, colorLimit, cellSize);
+                    if (!saved) return std::unexpected(saved.error().Message);
+                    return std::string("null");
+                }),
+        }};
+}
+
+shell::Response imageRequest(const shell::Request& request) {
+    auto path = shell::percentDecode(request.Path);
+    if (!path || *path != "/image") return shell::errorResponse(404, "404 page not found");
+    auto file = shell::queryValue(request.Query, "path").value_or("");
+    if (file.empty()) return shell::errorResponse(404, "File not found");
+    auto bytes = readWholeFile(file);
+    if (!bytes) return shell::errorResponse(404, "File not found");
+    shell::Response response;
+    response.Body = std::move(*bytes);
+    return response;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// App: the one object bound to the page. Its four operations wrap the window's file dialogs
+// around the chart engine and keep nothing between calls. Every operation runs on a worker thread
+// of the bridge, several at once; none may run on the GUI thread (the dialogs block the caller).
+
+#include <cstdint>
+#include <string>
+
+#include "backend/processor.hpp"
+#include "shell/bind.hpp"
+#include "shell/dialogs.hpp"
+#include "shell/http.hpp"
+
+class App {
+public:
+    // The start-up hook: stores the window context. Called once, before the first operation.
+    void startup(shell::WindowContext context);
+
+    // The chosen picture's path, or an empty text when the stitcher cancels.
+    backend::Result<std::string> PickFile();
+    // "data:<media type>;base64,<bytes>"; the media type comes from the extension alone.
+    backend::Result<std::string> GetImageBase64(const std::string& path);
+    backend::Result<backend::ProcessedImage> ProcessImage(const std::string& path,
+                                                          std::int64_t width,
+                                                          std::int64_t colorLimit);
+    // Asks for the target, converts the picture again and writes the JPEG there. A cancelled
+    // dialog converts and writes nothing.
+    backend::Status SaveImage(const std::string& path, std::int64_t width, std::int64_t colorLimit,
+                              std::int64_t cellSize);
+
+    // The four operations as the bridge publishes them, under the name "App". `this` must
+    // outlive every call.
+    shell::BoundObject binding();
+
+private:
+    shell::WindowContext ctx;
+};
+
+// The dialogs' option records.
+shell::DialogOptions openDialogOptions();
+shell::DialogOptions saveDialogOptions();
+
+// "image/png" when the extension after the last "/" is ".png" in any case, "image/jpeg" else.
+std::string imageMediaType(const std::string& path);
+
+// RFC 4648 base64, standard alphabet, padded, no line breaks.
+std::string base64Encode(const std::string& bytes);
+
+// The fallback handler of the page service: "/image?path=<file>" answers the file's bytes
+// (typed by sniffing), a file that cannot be read "File not found", any other path "404 page
+// not found". Keeps no state; any thread.
+shell::Response imageRequest(const shell::Request& request);

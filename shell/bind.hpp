@@ -1,0 +1,122 @@
+#pragma once
+// Binding native operations to the page: each bound method takes its arguments as a JSON array
+// and answers with a JSON text or an error message. The argument rules: texts are JSON strings,
+// integers are JSON numbers holding a whole value within the signed 64-bit range; anything else,
+// or the wrong count, is refused before the operation runs.
+
+#include <cmath>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace shell {
+
+// A JSON text on success, the plain error message otherwise.
+using CallResult = std::expected<std::string, std::string>;
+
+struct BoundMethod {
+    std::string Name;
+    // Runs on a worker thread of its own; never throws.
+    std::function<CallResult(const nlohmann::json& arguments)> Call;
+};
+
+struct BoundObject {
+    std::string Name;
+    std::vector<BoundMethod> Methods;
+};
+
+namespace detail {
+
+std::string describe(const nlohmann::json& value);
+
+template <class T>
+std::expected<T, std::string> readArgument(const nlohmann::json& value);
+
+template <>
+inline std::expected<std::string, std::string> readArgument<std::string>(
+    const nlohmann::json& value) {
+    if (!value.is_string()) return std::unexpected("expected a string, got " + describe(value));
+    return value.get<std::string>();
+}
+
+template <>
+inline std::expected<std::int64_t, std::string> readArgument<std::int64_t>(
+    const nlohmann::json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number_unsigned()) {
+        auto u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) {
+            return std::unexpected(value.dump() + " is outside the signed 64-bit range");
+        }
+        return static_cast<std::int64_t>(u);
+    }
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
+            return std::unexpected(value.dump() + " is outside the signed 64-bit range");
+        }
+        if (std::trunc(d) != d) return std::unexpected(value.dump() + " is not a whole number");
+        return static_cast<std::int64_t>(d);
+    }
+    return std::unexpected("expected an integer, got " + describe(value));
+}
+
+}  // namespace detail
+
+// Decodes `arguments` (a JSON array) into the parameter types; the error is the reason alone,
+// e.g. "expected 3 arguments, got 2" or "argument 2: 1.5 is not a whole number".
+template <class... Args>
+std::expected<std::tuple<Args...>, std::string> parseArguments(const nlohmann::json& arguments) {
+    if (!arguments.is_array()) return std::unexpected(std::string("arguments are not a list"));
+    if (arguments.size() != sizeof...(Args)) {
+        return std::unexpected("expected " + std::to_string(sizeof...(Args)) + " argument" +
+                               (sizeof...(Args) == 1 ? "" : "s") + ", got " +
+                               std::to_string(arguments.size()));
+    }
+    std::tuple<Args...> out;
+    std::string error;
+    auto readAll = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return ([&] {
+            auto value = detail::readArgument<Args>(arguments[I]);
+            if (!value) {
+                error = "argument " + std::to_string(I + 1) + ": " + value.error();
+                return false;
+            }
+            std::get<I>(out) = std::move(*value);
+            return true;
+        }() && ...);
+    };
+    if (!readAll(std::index_sequence_for<Args...>{})) return std::unexpected(error);
+    return out;
+}
+
+inline constexpr std::string_view argumentErrorPrefix = "error parsing arguments: ";
+
+// Wraps `operation(Args...) -> CallResult` so that bad arguments are refused with
+// "error parsing arguments: <reason>" and the operation does not run.
+template <class... Args, class F>
+BoundMethod bindMethod(std::string name, F operation) {
+    return BoundMethod{std::move(name), [operation = std::move(operation)](
+                                            const nlohmann::json& arguments) -> CallResult {
+                           auto parsed = parseArguments<Args...>(arguments);
+                           if (!parsed) {
+                               return std::unexpected(std::string(argumentErrorPrefix) +
+                                                      parsed.error());
+                           }
+                           return std::apply(operation, std::move(*parsed));
+                       }};
+}
+
+// Finds and runs `object.method`; an unknown name is an error message, not a crash.
+CallResult callBound(const std::vector<BoundObject>& objects, std::string_view object,
+                     std::string_view method, const nlohmann::json& arguments);
+
+}  // namespace shell

@@ -1,0 +1,52 @@
+#pragma once
+// What crosses between the page's script and the bridge: the script that publishes the bound
+// objects, the messages it posts and the replies it receives. No GTK here; any thread.
+//
+// A call posts {"token", "object", "method", "args"} as JSON text and gets a text back: "R" and
+// the result's JSON, or "E" and the error message, which the script turns into a resolved or a
+// rejected promise. openURL posts {"token", "openURL"} and expects nothing. The token is a
+// secret of one window run that only the script injected into our page's main frame knows, so
+// a message from any other frame or script is refused.
+
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "shell/bind.hpp"
+
+namespace shell {
+
+struct BridgeCall {
+    std::string Object;
+    std::string Method;
+    nlohmann::json Arguments;
+};
+
+struct OpenAddress {
+    std::string Address;
+};
+
+using BridgeMessage = std::variant<BridgeCall, OpenAddress>;
+
+// Reads a posted message; an error when it is malformed or does not carry `token`.
+std::expected<BridgeMessage, std::string> parseMessage(std::string_view text,
+                                                       std::string_view token);
+
+std::string encodeReply(const CallResult& result);
+
+// The document-start script defining window.<global> with one member per bound object
+// (each method returning a promise) and openURL(address), using the script message handler
+// `handlerName`.
+std::string bridgeScript(std::string_view global, std::string_view handlerName,
+                         std::string_view token, const std::vector<BoundObject>& objects);
+
+// 32 random hexadecimal digits.
+std::string newToken();
+
+// An absolute, well-formed http or https address with a host.
+bool isWebAddress(std::string_view address);
+
+}  // namespace shell

@@ -1,0 +1,39 @@
+#pragma once
+// The page service: the built-in page files first, then the host's fallback handler. Plain
+// request-in, response-out functions; the web view adaptor (scheme.hpp) sits on top.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/http.hpp"
+
+namespace shell {
+
+// The embedded page tree and the handler for whatever it cannot answer.
+struct PageFiles {
+    std::string Root;  // resource folder holding index.html, e.g. "/frontend/dist"
+    Handler Fallback;  // may be empty: then every miss is "404 page not found"
+};
+
+// Reads one embedded file by its full resource path; `nullopt` when there is no such file.
+using FileLookup = std::function<std::optional<std::string>(const std::string& resourcePath)>;
+
+// The page-file half, cheap enough for the GUI thread: a GET whose path names a page file ("/"
+// is index.html) gets that file, typed by its extension; anything else gives `nullopt` and goes
+// to `serveFallback`.
+std::optional<Response> servePageFile(const Request& request, std::string_view root,
+                                      const FileLookup& lookup);
+
+// The fallback half, on a worker thread: the handler's answer, completed with status 200 when it
+// wrote none and a sniffed Content-Type when it set none.
+Response serveFallback(const Request& request, const Handler& fallback);
+
+// Both halves in order.
+Response serve(const Request& request, const PageFiles& pages, const FileLookup& lookup);
+
+// The GResource files linked into this program (any thread).
+std::optional<std::string> embeddedFile(const std::string& resourcePath);
+
+}  // namespace shell
