@@ -165,6 +165,17 @@ bool writePNGRows(std::FILE* out, const PngSpec& spec, png_bytep* rows, png_colo
     if (alphaCount > 0) {
         png_set_tRNS(png, info, alphas, alphaCount, nullptr);
     }
+    if (!spec.TransparentKey.empty()) {
+        png_color_16 key{};
+        if (spec.TransparentKey.size() == 1) {
+            key.gray = spec.TransparentKey[0];
+        } else {
+            key.red = spec.TransparentKey.at(0);
+            key.green = spec.TransparentKey.at(1);
+            key.blue = spec.TransparentKey.at(2);
+        }
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
     png_write_info(png, info);
     png_write_image(png, rows);  // runs every Adam7 pass itself when interlaced
     png_write_end(png, info);

@@ -37,14 +37,17 @@ struct PngColor {
 // channels in PNG order (grey; grey, alpha; r, g, b; r, g, b, a; or one palette index), each in
 // the range of `BitDepth` (1, 2, 4, 8 or 16, as PNG allows for the kind; the writer packs them).
 // For Palette, `Palette` holds the entries; any entry with A < 255 puts a tRNS chunk in.
+// For Grey and RGB, `TransparentKey` (one grey value, or red, green, blue) writes a tRNS chunk
+// that makes pixels of exactly that colour fully transparent.
 struct PngSpec {
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
     PngKind Kind = PngKind::RGB;
     int BitDepth = 8;
     bool Interlaced = false;  // Adam7
-    std::vector<std::uint16_t> Samples;
-    std::vector<PngColor> Palette;
+    std::vector<std::uint16_t> Samples{};
+    std::vector<PngColor> Palette{};
+    std::vector<std::uint16_t> TransparentKey{};
 };
 
 int channels(PngKind kind);
@@ -62,7 +65,7 @@ struct JpegSpec {
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
     JpegKind Kind = JpegKind::RGB;
-    std::vector<std::uint8_t> Samples;
+    std::vector<std::uint8_t> Samples{};
     int Quality = 90;
     Subsampling Chroma = Subsampling::S420;
     bool Progressive = false;

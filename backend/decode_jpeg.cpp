@@ -1,0 +1,295 @@
+#include "decode_jpeg.hpp"
+
+// jpeglib.h needs <cstdio> before it.
+#include <jerror.h>
+#include <jpeglib.h>
+#include <cstdio>
+
+#include <algorithm>
+#include <csetjmp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decode_sampler.hpp"
+#include "exif.hpp"
+
+namespace backend {
+
+namespace {
+
+// A progressive picture keeps every coefficient in memory until the last scan; beyond this the
+// picture is refused rather than allowed to take the machine's memory.
+constexpr long maxDecoderMemory = 512L << 20;
+// Real progressive files have about ten scans; thousands of tiny scans only burn time.
+constexpr int maxScans = 1000;
+constexpr std::size_t readChunk = 64 * 1024;
+
+// libjpeg is C: its errors leave by longjmp back to runDecoder(), so nothing between that frame
+// and libjpeg may own anything with a destructor. All state of one decode therefore lives in this
+// record, which the caller's frame owns and cleans up.
+struct jpegJob {
+    jpeg_decompress_struct cinfo{};
+    struct errors {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+        char message[JMSG_LENGTH_MAX];
+    } failure{};
+    struct source {
+        jpeg_source_mgr manager;
+        std::FILE* file;
+        const std::uint8_t* head;
+        std::size_t headSize;
+        bool headGiven;
+        JOCTET buffer[readChunk];
+    } input{};
+    jpeg_progress_mgr progress{};
+
+    const ChooseSize* chooseSize = nullptr;
+    std::optional<Sampler> sampler;
+    std::string refusal;  // our own error, when the picture is refused before decoding
+    std::vector<JSAMPLE> row;
+
+    ~jpegJob() { jpeg_destroy_decompress(&cinfo); }
+};
+
+[[noreturn]] void failWith(j_common_ptr cinfo) {
+    auto* failure = reinterpret_cast<jpegJob::errors*>(cinfo->err);
+    std::longjmp(failure->jump, 1);
+}
+
+[[noreturn]] void decoderFailed(j_common_ptr cinfo) {
+    auto* failure = reinterpret_cast<jpegJob::errors*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, failure->message);
+    failWith(cinfo);
+}
+
+// libjpeg only warns about damaged data (a truncated file, a bad Huffman code) and goes on with
+// grey or repeated blocks; a chart of such a picture is wrong, so a warning fails the decode.
+// Warnings about metadata that does not touch the pixels are let through.
+void decoderMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) {
+        return;  // trace messages
+    }
+    switch (cinfo->err->msg_code) {
+        case JWRN_JFIF_MAJOR:
+        case JWRN_ADOBE_XFORM:
+        case JWRN_BOGUS_ICC:
+            return;
+        default:
+            decoderFailed(cinfo);
+    }
+}
+
+void progressMonitor(j_common_ptr cinfo) {
+    auto* decoder = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (decoder->input_scan_number > maxScans) {
+        auto* failure = reinterpret_cast<jpegJob::errors*>(cinfo->err);
+        std::snprintf(failure->message, sizeof failure->message,
+                      "image: JPEG has too many scans (over %d)", maxScans);
+        failWith(cinfo);
+    }
+}
+
+void sourceInit(j_decompress_ptr) {}
+void sourceTerm(j_decompress_ptr) {}
+
+// The bytes already read to recognise the format come first, then the file.
+boolean sourceFill(j_decompress_ptr cinfo) {
+    auto* input = reinterpret_cast<jpegJob::source*>(cinfo->src);
+    if (!input->headGiven) {
+        input->headGiven = true;
+        if (input->headSize > 0) {
+            input->manager.next_input_byte = input->head;
+            input->manager.bytes_in_buffer = input->headSize;
+            return TRUE;
+        }
+    }
+    std::size_t count = std::fread(input->buffer, 1, readChunk, input->file);
+    if (count == 0) {
+        if (std::ferror(input->file)) {
+            ERREXIT(cinfo, JERR_FILE_READ);
+        }
+        WARNMS(cinfo, JWRN_JPEG_EOF);  // fails the decode (decoderMessage)
+        input->buffer[0] = 0xFF;
+        input->buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    input->manager.next_input_byte = input->buffer;
+    input->manager.bytes_in_buffer = count;
+    return TRUE;
+}
+
+void sourceSkip(j_decompress_ptr cinfo, long count) {
+    auto* input = reinterpret_cast<jpegJob::source*>(cinfo->src);
+    if (count <= 0) {
+        return;
+    }
+    while (count > static_cast<long>(input->manager.bytes_in_buffer)) {
+        count -= static_cast<long>(input->manager.bytes_in_buffer);
+        sourceFill(cinfo);
+    }
+    input->manager.next_input_byte += count;
+    input->manager.bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+int orientationOf(j_decompress_ptr cinfo) {
+    for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker != nullptr;
+         marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
+            std::equal(marker->data, marker->data + 6, "Exif\0\0")) {
+            return exifOrientation(marker->data, marker->data_length);
+        }
+    }
+    return 1;
+}
+
+// Between reading the header and decoding: output settings, the picture's size check and the
+// sampling plan. Calls no libjpeg function that can fail, so it may hold C++ objects.
+bool prepare(jpegJob& job) {
+    jpeg_decompress_struct& c = job.cinfo;
+    switch (c.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            c.out_color_space = JCS_GRAYSCALE;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            c.out_color_space = JCS_CMYK;
+            break;
+        default:
+            c.out_color_space = JCS_RGB;
+            break;
+    }
+    c.do_fancy_upsampling = FALSE;  // chroma from the nearest chroma sample
+    c.dct_method = JDCT_ISLOW;
+    auto sampler =
+        Sampler::make({c.image_width, c.image_height}, orientationOf(&c), *job.chooseSize);
+    if (!sampler) {
+        job.refusal = sampler.error().Message;
+        return false;
+    }
+    job.sampler.emplace(std::move(*sampler));
+    return true;
+}
+
+// Adobe writes CMYK inverted (0 = full ink) and says so with its APP14 marker; plain CMYK
+// stores ink amounts.
+inline std::uint8_t inkToLight(std::uint32_t ink, std::uint32_t black, bool inverted) {
+    if (!inverted) {
+        ink = 255 - ink;
+        black = 255 - black;
+    }
+    return static_cast<std::uint8_t>((ink * black + 127) / 255);
+}
+
+void placeRow(jpegJob& job, std::uint32_t row) {
+    const JSAMPLE* data = job.row.data();
+    Sampler& sampler = *job.sampler;
+    switch (job.cinfo.out_color_space) {
+        case JCS_GRAYSCALE:
+            sampler.fill(row, [data](std::uint32_t x, std::uint8_t* out) {
+                out[0] = out[1] = out[2] = data[x];
+            });
+            break;
+        case JCS_CMYK: {
+            const bool inverted = job.cinfo.saw_Adobe_marker;
+            sampler.fill(row, [data, inverted](std::uint32_t x, std::uint8_t* out) {
+                const JSAMPLE* p = data + std::size_t{x} * 4;
+                out[0] = inkToLight(p[0], p[3], inverted);
+                out[1] = inkToLight(p[1], p[3], inverted);
+                out[2] = inkToLight(p[2], p[3], inverted);
+            });
+            break;
+        }
+        default:
+            sampler.fill(row, [data](std::uint32_t x, std::uint8_t* out) {
+                const JSAMPLE* p = data + std::size_t{x} * 3;
+                out[0] = p[0];
+                out[1] = p[1];
+                out[2] = p[2];
+            });
+            break;
+    }
+}
+
+// Streams the rows. Row groups (iMCU rows) that no stitch reads are skipped whole: skipping from
+// inside a group with vertically subsampled chroma and plain upsampling gives wrong pixels in
+// this libjpeg-turbo, and skipping to the bottom would stop reading the file early, so damage in
+// the last rows would go unnoticed; the last group is therefore always read.
+void readRows(jpegJob& job) {
+    jpeg_decompress_struct& c = job.cinfo;
+    Sampler& sampler = *job.sampler;
+    const std::uint32_t height = c.output_height;
+    const std::uint32_t group = static_cast<std::uint32_t>(c.max_v_samp_factor) *
+                                static_cast<std::uint32_t>(c.min_DCT_scaled_size);
+    const std::uint32_t lastGroup = (height - 1) / group * group;
+    JSAMPROW out = job.row.data();
+    std::uint32_t row = 0;
+    while (row < height) {
+        const std::uint32_t wanted = sampler.nextWanted(row);
+        const std::uint32_t start = std::min(wanted / group * group, lastGroup);
+        if (start > row) {
+            jpeg_skip_scanlines(&c, start - row);
+            row = start;
+        }
+        const std::uint32_t end = std::min(start + group, height);
+        for (; row < end; ++row) {
+            jpeg_read_scanlines(&c, &out, 1);
+            if (sampler.wanted(row)) {
+                placeRow(job, row);
+            }
+        }
+    }
+}
+
+// The only frame with setjmp; holds nothing that a jump could skip destroying.
+bool runDecoder(jpegJob& job) {
+    if (setjmp(job.failure.jump)) {
+        return false;
+    }
+    jpeg_decompress_struct& c = job.cinfo;
+    jpeg_create_decompress(&c);
+    c.mem->max_memory_to_use = maxDecoderMemory;
+    c.src = &job.input.manager;
+    job.progress.progress_monitor = progressMonitor;
+    c.progress = &job.progress;
+    jpeg_save_markers(&c, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&c, TRUE);
+    if (!prepare(job)) {
+        return false;
+    }
+    jpeg_start_decompress(&c);
+    job.row.resize(std::size_t{c.output_width} * static_cast<std::size_t>(c.output_components));
+    readRows(job);
+    jpeg_finish_decompress(&c);
+    return true;
+}
+
+}  // namespace
+
+Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std::size_t headSize,
+                                  const ChooseSize& chooseSize) {
+    auto job = std::make_unique<jpegJob>();
+    job->chooseSize = &chooseSize;
+    job->cinfo.err = jpeg_std_error(&job->failure.manager);
+    job->failure.manager.error_exit = decoderFailed;
+    job->failure.manager.emit_message = decoderMessage;
+    job->input.manager.init_source = sourceInit;
+    job->input.manager.fill_input_buffer = sourceFill;
+    job->input.manager.skip_input_data = sourceSkip;
+    job->input.manager.resync_to_restart = jpeg_resync_to_restart;
+    job->input.manager.term_source = sourceTerm;
+    job->input.file = file;
+    job->input.head = head;
+    job->input.headSize = headSize;
+    if (!runDecoder(*job)) {
+        if (!job->refusal.empty()) {
+            return fail(job->refusal);
+        }
+        return fail(job->failure.message);
+    }
+    return job->sampler->take();
+}
+
+}  // namespace backend

@@ -1,0 +1,284 @@
+#include "decode_png.hpp"
+
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decode_sampler.hpp"
+
+namespace backend {
+
+namespace {
+
+// Ancillary chunks the chart has no use for; some are compressed, so skipping them also keeps a
+// small file from inflating into a large one.
+constexpr png_byte ignoredChunks[] = {
+    'i', 'C', 'C', 'P', '\0', 'i', 'T', 'X', 't', '\0', 't', 'E', 'X', 't', '\0',
+    'z', 'T', 'X', 't', '\0', 's', 'P', 'L', 'T', '\0', 'e', 'X', 'I', 'f', '\0',
+};
+// libpng's own guard on the header stays on; the tighter limit of the engine comes after, with
+// a message that names the size.
+constexpr png_uint_32 pngSideLimit = 1000000;
+constexpr png_uint_32 chunkCacheMax = 128;
+constexpr png_alloc_size_t chunkMallocMax = 8u << 20;
+
+// libpng is C: its errors leave by longjmp back to runDecoder(), so nothing between that frame
+// and libpng may own anything with a destructor. All state of one decode lives in this record,
+// owned by the caller's frame.
+struct pngJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[256] = {};
+
+    const ChooseSize* chooseSize = nullptr;
+    std::optional<Sampler> sampler;
+    std::string refusal;  // our own error, when the picture is refused before decoding
+
+    // The header, read before any row.
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0, interlace = 0;
+    bool hasTransparentColor = false;  // grey or RGB tRNS: one colour that is fully transparent
+    png_color_16 transparentColor{};
+    std::array<std::uint8_t, 256 * 3> palette{};  // premultiplied, black past the palette's end
+
+    std::vector<png_byte> scratch;
+    // Interlaced pictures fill each row over seven passes, so the sampled rows are kept whole
+    // until the last pass: keptOf[row] is the row's index in kept, or -1.
+    std::vector<std::int32_t> keptOf;
+    std::vector<std::vector<png_byte>> kept;
+
+    ~pngJob() {
+        if (png != nullptr) {
+            png_destroy_read_struct(&png, &info, nullptr);
+        }
+    }
+};
+
+[[noreturn]] void decoderFailed(png_structp png, png_const_charp message) {
+    auto* job = static_cast<pngJob*>(png_get_error_ptr(png));
+    std::snprintf(job->message, sizeof job->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings are about metadata (a bad ancillary chunk is dropped); the pixels are unharmed.
+void decoderWarned(png_structp, png_const_charp) {}
+
+inline std::uint32_t be16(const png_byte* p) {
+    return std::uint32_t{p[0]} << 8 | p[1];
+}
+
+// One sample of a 1-, 2- or 4-bit row, the first in the high bits of its byte.
+inline std::uint32_t packed(const png_byte* row, std::uint32_t x, int depth) {
+    const std::size_t bit = std::size_t{x} * static_cast<std::size_t>(depth);
+    const int shift = 8 - depth - static_cast<int>(bit % 8);
+    return (row[bit / 8] >> shift) & ((1u << depth) - 1);
+}
+
+void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
+    Sampler& s = *job.sampler;
+    const int depth = job.depth;
+    const bool keyed = job.hasTransparentColor;
+    const png_color_16& key = job.transparentColor;
+    switch (job.colorType) {
+        case PNG_COLOR_TYPE_PALETTE: {
+            const std::uint8_t* palette = job.palette.data();
+            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+                const std::uint32_t index = depth == 8 ? data[x] : packed(data, x, depth);
+                std::memcpy(out, palette + index * 3, 3);
+            });
+            break;
+        }
+        case PNG_COLOR_TYPE_GRAY:
+            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+                std::uint32_t raw = 0;
+                std::uint8_t grey = 0;
+                if (depth == 16) {
+                    raw = be16(data + std::size_t{x} * 2);
+                    grey = static_cast<std::uint8_t>(raw >> 8);
+                } else if (depth == 8) {
+                    raw = grey = data[x];
+                } else {
+                    raw = packed(data, x, depth);
+                    grey = static_cast<std::uint8_t>(raw * 255 / ((1u << depth) - 1));
+                }
+                if (keyed && raw == key.gray) {
+                    grey = 0;
+                }
+                out[0] = out[1] = out[2] = grey;
+            });
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+                std::uint8_t grey;
+                if (depth == 16) {
+                    const png_byte* p = data + std::size_t{x} * 4;
+                    grey = premultiply16(be16(p), be16(p + 2));
+                } else {
+                    const png_byte* p = data + std::size_t{x} * 2;
+                    grey = premultiply8(p[0], p[1]);
+                }
+                out[0] = out[1] = out[2] = grey;
+            });
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+                if (depth == 16) {
+                    const png_byte* p = data + std::size_t{x} * 6;
+                    const std::uint32_t r = be16(p), g = be16(p + 2), b = be16(p + 4);
+                    const bool clear = keyed && r == key.red && g == key.green && b == key.blue;
+                    out[0] = clear ? 0 : static_cast<std::uint8_t>(r >> 8);
+                    out[1] = clear ? 0 : static_cast<std::uint8_t>(g >> 8);
+                    out[2] = clear ? 0 : static_cast<std::uint8_t>(b >> 8);
+                } else {
+                    const png_byte* p = data + std::size_t{x} * 3;
+                    const bool clear =
+                        keyed && p[0] == key.red && p[1] == key.green && p[2] == key.blue;
+                    out[0] = clear ? 0 : p[0];
+                    out[1] = clear ? 0 : p[1];
+                    out[2] = clear ? 0 : p[2];
+                }
+            });
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+                if (depth == 16) {
+                    const png_byte* p = data + std::size_t{x} * 8;
+                    const std::uint32_t a = be16(p + 6);
+                    out[0] = premultiply16(be16(p), a);
+                    out[1] = premultiply16(be16(p + 2), a);
+                    out[2] = premultiply16(be16(p + 4), a);
+                } else {
+                    const png_byte* p = data + std::size_t{x} * 4;
+                    out[0] = premultiply8(p[0], p[3]);
+                    out[1] = premultiply8(p[1], p[3]);
+                    out[2] = premultiply8(p[2], p[3]);
+                }
+            });
+            break;
+        default:
+            break;
+    }
+}
+
+// After the header: the size check, the sampling plan and the buffers. Calls no libpng function
+// that can fail, so it may hold C++ objects.
+bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas, int alphaCount,
+             png_size_t rowBytes) {
+    auto sampler = Sampler::make({job.width, job.height}, 1, *job.chooseSize);
+    if (!sampler) {
+        job.refusal = sampler.error().Message;
+        return false;
+    }
+    job.sampler.emplace(std::move(*sampler));
+    for (int i = 0; i < paletteSize && i < 256; ++i) {
+        const std::uint32_t alpha = i < alphaCount ? alphas[i] : 255;
+        job.palette[static_cast<std::size_t>(i) * 3] = premultiply8(palette[i].red, alpha);
+        job.palette[static_cast<std::size_t>(i) * 3 + 1] = premultiply8(palette[i].green, alpha);
+        job.palette[static_cast<std::size_t>(i) * 3 + 2] = premultiply8(palette[i].blue, alpha);
+    }
+    job.scratch.resize(rowBytes);
+    if (job.interlace != PNG_INTERLACE_NONE) {
+        job.keptOf.assign(job.height, -1);
+        for (std::uint32_t row = 0; row < job.height; ++row) {
+            if (job.sampler->wanted(row)) {
+                job.keptOf[row] = static_cast<std::int32_t>(job.kept.size());
+                job.kept.emplace_back(rowBytes);
+            }
+        }
+    }
+    return true;
+}
+
+// The only frame with setjmp; holds nothing that a jump could skip destroying.
+bool runDecoder(pngJob& job, std::FILE* file) {
+    if (setjmp(png_jmpbuf(job.png))) {
+        return false;
+    }
+    png_structp png = job.png;
+    png_infop info = job.info;
+    png_set_user_limits(png, pngSideLimit, pngSideLimit);
+    png_set_chunk_cache_max(png, chunkCacheMax);
+    png_set_chunk_malloc_max(png, chunkMallocMax);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, ignoredChunks,
+                                static_cast<int>(sizeof ignoredChunks / 5));
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &job.width, &job.height, &job.depth, &job.colorType, &job.interlace,
+                 nullptr, nullptr);
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparent = nullptr;
+    if (job.colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_get_PLTE(png, info, &palette, &paletteSize);
+    }
+    if (png_get_tRNS(png, info, &alphas, &alphaCount, &transparent) != 0) {
+        if (job.colorType == PNG_COLOR_TYPE_GRAY || job.colorType == PNG_COLOR_TYPE_RGB) {
+            job.hasTransparentColor = transparent != nullptr;
+            if (transparent != nullptr) {
+                job.transparentColor = *transparent;
+            }
+            alphaCount = 0;
+        }
+    }
+    const int passes = job.interlace != PNG_INTERLACE_NONE ? png_set_interlace_handling(png) : 1;
+    png_read_update_info(png, info);
+    if (!prepare(job, palette, paletteSize, alphas, alphaCount, png_get_rowbytes(png, info))) {
+        return false;
+    }
+    if (passes == 1) {
+        for (std::uint32_t row = 0; row < job.height; ++row) {
+            png_read_row(png, job.scratch.data(), nullptr);
+            if (job.sampler->wanted(row)) {
+                placeRow(job, row, job.scratch.data());
+            }
+        }
+    } else {
+        for (int pass = 0; pass < passes; ++pass) {
+            for (std::uint32_t row = 0; row < job.height; ++row) {
+                const std::int32_t kept = job.keptOf[row];
+                png_read_row(png, kept >= 0 ? job.kept[kept].data() : job.scratch.data(), nullptr);
+            }
+        }
+        for (std::uint32_t row = 0; row < job.height; ++row) {
+            if (job.keptOf[row] >= 0) {
+                placeRow(job, row, job.kept[job.keptOf[row]].data());
+            }
+        }
+    }
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize) {
+    auto job = std::make_unique<pngJob>();
+    job->chooseSize = &chooseSize;
+    job->png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), decoderFailed, decoderWarned);
+    if (job->png == nullptr) {
+        return fail("image: out of memory");
+    }
+    job->info = png_create_info_struct(job->png);
+    if (job->info == nullptr) {
+        return fail("image: out of memory");
+    }
+    if (!runDecoder(*job, file)) {
+        if (!job->refusal.empty()) {
+            return fail(job->refusal);
+        }
+        return fail(job->message);
+    }
+    return job->sampler->take();
+}
+
+}  // namespace backend

@@ -1,0 +1,81 @@
+#pragma once
+// The nearest-neighbour plan shared by the decoders: which stored rows and columns of a picture
+// some stitch reads, and where each sampled pixel lands in the small raster. Decoders stream the
+// stored rows top to bottom and hand each wanted row over once; nothing else is kept, so memory
+// follows the raster, not the photo. The stored picture may be turned or mirrored (EXIF
+// orientation); the rule is applied to the upright picture and mapped back to stored pixels.
+
+#include <cstdint>
+#include <vector>
+
+#include "decode.hpp"
+#include "error.hpp"
+
+namespace backend {
+
+// The largest picture the decoders accept; larger ones are refused before any pixel is decoded.
+inline constexpr std::int64_t maxPictureSide = 100000;
+inline constexpr std::int64_t maxPicturePixels = 400'000'000;
+
+// "image: picture too large (W x H)" or "image: picture has no pixels (W x H)", else success.
+Status checkPictureSize(std::int64_t width, std::int64_t height);
+
+// Source index of every destination index: floor((2i+1)*source / (2*dest)) in unsigned 64-bit.
+std::vector<std::uint32_t> nearestIndices(std::uint64_t source, std::uint64_t dest);
+
+// Colour c premultiplied by alpha a, as source-over onto transparent black leaves it.
+inline std::uint8_t premultiply8(std::uint32_t c, std::uint32_t a) {
+    return static_cast<std::uint8_t>(c * a * 257 / 255 / 256);
+}
+inline std::uint8_t premultiply16(std::uint32_t c, std::uint32_t a) {
+    return static_cast<std::uint8_t>(std::uint64_t{c} * a / 65535 >> 8);
+}
+
+class Sampler {
+  public:
+    // `stored` is the picture as its rows come out of the decoder; `orientation` is the EXIF
+    // value (1 upright, 2..8 mirrored/turned; anything else counts as 1). Asks `chooseSize` for
+    // the raster size with the upright size. Errors: the picture or the raster is too large, or
+    // the chosen size is negative.
+    static Result<Sampler> make(PictureSize stored, int orientation, const ChooseSize& chooseSize);
+
+    std::uint32_t storedWidth() const { return width; }
+    std::uint32_t storedHeight() const { return height; }
+
+    // The first stored row at or after `row` that some stitch reads; storedHeight() if none.
+    std::uint32_t nextWanted(std::uint32_t row) const;
+    bool wanted(std::uint32_t row) const { return lineStart[row] != lineStart[row + 1]; }
+
+    // Sampled stored columns of every wanted row, in the order fill() passes them.
+    const std::vector<std::uint32_t>& columns() const { return storedColumns; }
+
+    // Places the wanted stored row `row`. `pixel(storedColumn, out)` writes the three
+    // premultiplied bytes of that stored pixel to out; it is called once per sampled column.
+    template <class PixelFn>
+    void fill(std::uint32_t row, PixelFn&& pixel) {
+        std::uint8_t* line = lineBuffer.data();
+        for (std::uint32_t column : storedColumns) {
+            pixel(column, line);
+            line += 3;
+        }
+        place(row);
+    }
+
+    // The finished raster. Rows never filled stay black.
+    SampledPicture take();
+
+  private:
+    void place(std::uint32_t row);
+
+    std::uint32_t width = 0, height = 0;  // stored
+    SampledPicture picture;
+    bool transposed = false;
+    // Destination lines (raster rows, or raster columns when transposed) fed by each stored row:
+    // lines[lineStart[r] .. lineStart[r+1]).
+    std::vector<std::uint32_t> lineStart;
+    std::vector<std::uint32_t> lines;
+    std::vector<std::uint32_t> storedColumns;  // stored column for each position along a line
+    std::vector<std::uint8_t> lineBuffer;
+};
+
+}  // namespace backend

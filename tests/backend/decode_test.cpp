@@ -1,0 +1,358 @@
+// Decoding and sampling: format recognition, every PNG kind, premultiplied alpha and the
+// nearest-neighbour rule.
+
+#include "backend/decode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pictures.hpp"
+
+namespace {
+
+using backend::PictureSize;
+using backend::SampledPicture;
+using namespace testpics;
+
+struct fileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Decodes into a width x height raster; -1 stands for the picture's own width or height.
+backend::Result<SampledPicture> decodeAt(const std::string& path, std::int64_t width,
+                                         std::int64_t height, PictureSize* seen = nullptr) {
+    std::unique_ptr<std::FILE, fileCloser> file(std::fopen(path.c_str(), "rb"));
+    EXPECT_TRUE(file) << path;
+    return backend::decodeSampled(file.get(), [&](PictureSize source) {
+        if (seen != nullptr) {
+            *seen = source;
+        }
+        return PictureSize{width == -1 ? source.Width : width,
+                           height == -1 ? source.Height : height};
+    });
+}
+
+// The sampling rule written out from its definition, for checking whole rasters.
+std::vector<std::uint8_t> sampleReference(const std::vector<std::uint8_t>& rgb, std::uint64_t ws,
+                                          std::uint64_t hs, std::uint64_t w, std::uint64_t h) {
+    std::vector<std::uint8_t> out;
+    for (std::uint64_t y = 0; y < h; ++y) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            std::uint64_t sx = (2 * x + 1) * ws / (2 * w), sy = (2 * y + 1) * hs / (2 * h);
+            for (int c = 0; c < 3; ++c) {
+                out.push_back(rgb[(sy * ws + sx) * 3 + c]);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(DecodeFormat, OnlyPngAndJpegSignaturesAreRecognised) {
+    TempDir dir;
+    const std::vector<std::uint8_t> pngSig = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    struct row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } rows[] = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
+        {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}},
+        {"one byte of a jpeg", {0xFF}},
+        {"png signature cut short", {pngSig.begin(), pngSig.begin() + 5}},
+        {"png signature with one wrong byte", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, 0}},
+        {"bmp", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const row& r : rows) {
+        writeFile(dir.file("x"), r.bytes);
+        auto decoded = decodeAt(dir.file("x"), 4, 4);
+        ASSERT_FALSE(decoded) << r.name;
+        EXPECT_EQ(decoded.error().Message, "image: unknown format") << r.name;
+    }
+}
+
+TEST(DecodeFormat, FormatIsToldByContentNotName) {
+    TempDir dir;
+    JpegSpec jpeg{.Width = 8, .Height = 8, .Kind = JpegKind::Grey};
+    jpeg.Samples.assign(64, 200);
+    writeJPEG(dir.file("photo.png"), jpeg);
+    auto decoded = decodeAt(dir.file("photo.png"), -1, -1);
+    ASSERT_TRUE(decoded) << decoded.error().Message;
+    EXPECT_EQ(decoded->Width, 8);
+}
+
+TEST(DecodeFormat, DecodesFromTheFilesCurrentPosition) {
+    TempDir dir;
+    PngSpec png{.Width = 2, .Height = 1, .Kind = PngKind::RGB, .Samples = {1, 2, 3, 4, 5, 6}};
+    writePNG(dir.file("p.png"), png);
+    std::vector<std::uint8_t> bytes = readFile(dir.file("p.png"));
+    bytes.insert(bytes.begin(), {'j', 'u', 'n', 'k'});
+    writeFile(dir.file("q"), bytes);
+    std::unique_ptr<std::FILE, fileCloser> file(std::fopen(dir.file("q").c_str(), "rb"));
+    std::fseek(file.get(), 4, SEEK_SET);
+    auto decoded = backend::decodeSampled(file.get(), [](PictureSize s) { return s; });
+    ASSERT_TRUE(decoded) << decoded.error().Message;
+    EXPECT_EQ(decoded->RGB, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+// Every PNG colour type and depth, plain and interlaced, against colours worked out from the
+// samples: small depths scale to 8 bits, 16-bit keeps the high byte, alpha premultiplies.
+TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
+    struct row {
+        PngKind kind;
+        int depth;
+    } rows[] = {
+        {PngKind::Grey, 1},       {PngKind::Grey, 2},    {PngKind::Grey, 4},
+        {PngKind::Grey, 8},       {PngKind::Grey, 16},   {PngKind::GreyAlpha, 8},
+        {PngKind::GreyAlpha, 16}, {PngKind::RGB, 8},     {PngKind::RGB, 16},
+        {PngKind::RGBA, 8},       {PngKind::RGBA, 16},   {PngKind::Palette, 1},
+        {PngKind::Palette, 2},    {PngKind::Palette, 4}, {PngKind::Palette, 8},
+    };
+    TempDir dir;
+    const std::uint32_t w = 13, h = 11;  // odd sizes: partial bytes and every Adam7 pass
+    for (const row& r : rows) {
+        for (bool interlaced : {false, true}) {
+            PngSpec spec{.Width = w,
+                         .Height = h,
+                         .Kind = r.kind,
+                         .BitDepth = r.depth,
+                         .Interlaced = interlaced};
+            const int n = channels(r.kind);
+            const std::uint32_t top =
+                r.kind == PngKind::Palette ? (1u << r.depth) - 1 : (1u << r.depth) - 1;
+            for (std::uint32_t i = 0; i < w * h * n; ++i) {
+                spec.Samples.push_back(static_cast<std::uint16_t>((i * 40503u + 17) % (top + 1)));
+            }
+            if (r.kind == PngKind::Palette) {
+                for (std::uint32_t i = 0; i <= top; ++i) {
+                    spec.Palette.push_back({static_cast<std::uint8_t>(i * 37),
+                                            static_cast<std::uint8_t>(255 - i * 11),
+                                            static_cast<std::uint8_t>(i * 5 + 3),
+                                            static_cast<std::uint8_t>(i % 3 == 0 ? 255 : i * 29)});
+                }
+            }
+            std::vector<std::uint8_t> expected;
+            for (std::uint32_t p = 0; p < w * h; ++p) {
+                const std::uint16_t* s = &spec.Samples[p * n];
+                auto to8 = [&](std::uint32_t v) -> std::uint32_t {
+                    return r.depth == 16 ? v >> 8 : v * 255 / top;
+                };
+                auto pre = [&](std::uint32_t c, std::uint32_t a) -> std::uint8_t {
+                    if (r.depth == 16) {
+                        return static_cast<std::uint8_t>(std::uint64_t{c} * a / 65535 >> 8);
+                    }
+                    return static_cast<std::uint8_t>(c * a * 257 / 255 / 256);
+                };
+                std::uint8_t rgb[3];
+                switch (r.kind) {
+                    case PngKind::Grey:
+                        rgb[0] = rgb[1] = rgb[2] = static_cast<std::uint8_t>(to8(s[0]));
+                        break;
+                    case PngKind::GreyAlpha:
+                        rgb[0] = rgb[1] = rgb[2] = pre(s[0], s[1]);
+                        break;
+                    case PngKind::RGB:
+                        for (int c = 0; c < 3; ++c) {
+                            rgb[c] = static_cast<std::uint8_t>(to8(s[c]));
+                        }
+                        break;
+                    case PngKind::RGBA:
+                        for (int c = 0; c < 3; ++c) {
+                            rgb[c] = pre(s[c], s[3]);
+                        }
+                        break;
+                    case PngKind::Palette: {
+                        const PngColor& e = spec.Palette[s[0]];
+                        rgb[0] = pre(e.R, e.A);
+                        rgb[1] = pre(e.G, e.A);
+                        rgb[2] = pre(e.B, e.A);
+                        break;
+                    }
+                }
+                expected.insert(expected.end(), rgb, rgb + 3);
+            }
+            const std::string name = "kind " + std::to_string(static_cast<int>(r.kind)) +
+                                     " depth " + std::to_string(r.depth) +
+                                     (interlaced ? " interlaced" : "");
+            writePNG(dir.file("k.png"), spec);
+            auto full = decodeAt(dir.file("k.png"), -1, -1);
+            ASSERT_TRUE(full) << name << ": " << full.error().Message;
+            EXPECT_EQ(full->RGB, expected) << name;
+            auto small = decodeAt(dir.file("k.png"), 5, 4);
+            ASSERT_TRUE(small) << name << ": " << small.error().Message;
+            EXPECT_EQ(small->RGB, sampleReference(expected, w, h, 5, 4)) << name;
+        }
+    }
+}
+
+TEST(DecodePNG, PremultipliesAlphaLikeSourceOverOntoTransparentBlack) {
+    struct row {
+        const char* name;
+        int depth;
+        std::vector<std::uint16_t> rgba;
+        std::vector<std::uint8_t> rgb;
+    } rows[] = {
+        {"white at alpha 128", 8, {255, 255, 255, 128}, {128, 128, 128}},
+        {"fully transparent colour", 8, {200, 100, 50, 0}, {0, 0, 0}},
+        {"opaque keeps its colour", 8, {201, 7, 99, 255}, {201, 7, 99}},
+        {"alpha 1", 8, {255, 128, 1, 1}, {1, 0, 0}},
+        {"alpha 254", 8, {255, 128, 1, 254}, {254, 127, 0}},
+        {"16-bit white at half", 16, {65535, 65535, 65535, 32768}, {128, 128, 128}},
+        {"16-bit opaque keeps the high byte",
+         16,
+         {0x12ff, 0xab01, 0xffff, 65535},
+         {0x12, 0xab, 0xff}},
+        {"16-bit transparent", 16, {65535, 1000, 3, 0}, {0, 0, 0}},
+        {"16-bit premultiplied at 16 bits",
+         16,
+         {0x80ff, 0x4000, 0x0100, 0x8000},
+         {0x40, 0x20, 0x00}},
+    };
+    TempDir dir;
+    for (const row& r : rows) {
+        PngSpec spec{
+            .Width = 1, .Height = 1, .Kind = PngKind::RGBA, .BitDepth = r.depth, .Samples = r.rgba};
+        writePNG(dir.file("a.png"), spec);
+        auto decoded = decodeAt(dir.file("a.png"), 1, 1);
+        ASSERT_TRUE(decoded) << r.name;
+        EXPECT_EQ(decoded->RGB, r.rgb) << r.name;
+    }
+}
+
+TEST(DecodePNG, TransparentKeyColourBecomesBlack) {
+    TempDir dir;
+    struct row {
+        const char* name;
+        PngSpec spec;
+        std::vector<std::uint8_t> rgb;
+    } rows[] = {
+        {"grey 8",
+         {.Width = 2,
+          .Height = 1,
+          .Kind = PngKind::Grey,
+          .Samples = {90, 91},
+          .TransparentKey = {90}},
+         {0, 0, 0, 91, 91, 91}},
+        {"grey 2-bit",
+         {.Width = 2,
+          .Height = 1,
+          .Kind = PngKind::Grey,
+          .BitDepth = 2,
+          .Samples = {1, 2},
+          .TransparentKey = {2}},
+         {85, 85, 85, 0, 0, 0}},
+        {"grey 16",
+         {.Width = 2,
+          .Height = 1,
+          .Kind = PngKind::Grey,
+          .BitDepth = 16,
+          .Samples = {0x1234, 0x1235},
+          .TransparentKey = {0x1234}},
+         {0, 0, 0, 0x12, 0x12, 0x12}},
+        {"rgb 8",
+         {.Width = 2,
+          .Height = 1,
+          .Kind = PngKind::RGB,
+          .Samples = {1, 2, 3, 1, 2, 4},
+          .TransparentKey = {1, 2, 3}},
+         {0, 0, 0, 1, 2, 4}},
+        {"rgb 16",
+         {.Width = 2,
+          .Height = 1,
+          .Kind = PngKind::RGB,
+          .BitDepth = 16,
+          .Samples = {0x100, 0x200, 0x300, 0x100, 0x200, 0x301},
+          .TransparentKey = {0x100, 0x200, 0x300}},
+         {0, 0, 0, 1, 2, 3}},
+    };
+    for (const row& r : rows) {
+        writePNG(dir.file("t.png"), r.spec);
+        auto decoded = decodeAt(dir.file("t.png"), -1, -1);
+        ASSERT_TRUE(decoded) << r.name << ": " << decoded.error().Message;
+        EXPECT_EQ(decoded->RGB, r.rgb) << r.name;
+    }
+}
+
+// A picture whose pixels spell their own coordinates shows exactly which source pixel each cell
+// took.
+PngSpec coordinatePicture(std::uint32_t w, std::uint32_t h) {
+    PngSpec spec{.Width = w, .Height = h, .Kind = PngKind::RGB, .BitDepth = 16};
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            spec.Samples.insert(spec.Samples.end(), {static_cast<std::uint16_t>(x << 8),
+                                                     static_cast<std::uint16_t>(y << 8),
+                                                     static_cast<std::uint16_t>(7 << 8)});
+        }
+    }
+    return spec;
+}
+
+TEST(DecodeSampling, EachCellTakesTheSourcePixelUnderItsCentre) {
+    TempDir dir;
+    struct row {
+        std::uint32_t ws, hs;
+        std::int64_t w, h;
+        std::vector<std::array<int, 4>> probes;  // cell x, y -> source x, y
+    } rows[] = {
+        {200, 150, 40, 30, {{0, 0, 2, 2}, {1, 0, 7, 2}, {39, 29, 197, 147}}},
+        {40, 30, 80, 60, {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 1, 0}, {79, 59, 39, 29}}},
+        {17, 9, 17, 9, {{0, 0, 0, 0}, {16, 8, 16, 8}, {5, 3, 5, 3}}},
+        {255, 3, 7, 1, {{0, 0, 18, 1}, {6, 0, 236, 1}}},
+        {3, 255, 1, 7, {{0, 0, 1, 18}, {0, 6, 1, 236}}},
+    };
+    for (const row& r : rows) {
+        writePNG(dir.file("c.png"), coordinatePicture(r.ws, r.hs));
+        PictureSize seen;
+        auto decoded = decodeAt(dir.file("c.png"), r.w, r.h, &seen);
+        ASSERT_TRUE(decoded) << decoded.error().Message;
+        EXPECT_EQ(seen.Width, r.ws);
+        EXPECT_EQ(seen.Height, r.hs);
+        EXPECT_EQ(decoded->Source.Width, r.ws);
+        ASSERT_EQ(decoded->Width, r.w);
+        ASSERT_EQ(decoded->Height, r.h);
+        ASSERT_EQ(decoded->RGB.size(), static_cast<std::size_t>(r.w * r.h * 3));
+        for (auto [x, y, sx, sy] : r.probes) {
+            const std::uint8_t* p = &decoded->RGB[(y * r.w + x) * 3];
+            EXPECT_EQ(p[0], sx) << r.ws << "x" << r.hs << " cell " << x << "," << y;
+            EXPECT_EQ(p[1], sy) << r.ws << "x" << r.hs << " cell " << x << "," << y;
+        }
+        for (std::int64_t y = 0; y < r.h; ++y) {
+            for (std::int64_t x = 0; x < r.w; ++x) {
+                const std::uint8_t* p = &decoded->RGB[(y * r.w + x) * 3];
+                EXPECT_EQ(p[0], (2 * x + 1) * r.ws / (2 * r.w));
+                EXPECT_EQ(p[1], (2 * y + 1) * r.hs / (2 * r.h));
+                EXPECT_EQ(p[2], 7);
+            }
+        }
+    }
+}
+
+TEST(DecodeSampling, AnEmptyRasterStillDecodesTheWholeFile) {
+    TempDir dir;
+    writePNG(dir.file("c.png"), coordinatePicture(30, 20));
+    for (auto [w, h] : {std::pair{0, 0}, {0, 5}, {5, 0}}) {
+        auto decoded = decodeAt(dir.file("c.png"), w, h);
+        ASSERT_TRUE(decoded) << decoded.error().Message;
+        EXPECT_EQ(decoded->Width, w);
+        EXPECT_EQ(decoded->Height, h);
+        EXPECT_TRUE(decoded->RGB.empty());
+    }
+    std::vector<std::uint8_t> bytes = readFile(dir.file("c.png"));
+    bytes.resize(bytes.size() - 30);
+    writeFile(dir.file("cut.png"), bytes);
+    EXPECT_FALSE(decodeAt(dir.file("cut.png"), 0, 0));
+}
+
+TEST(DecodeSampling, RefusesANegativeRaster) {
+    TempDir dir;
+    writePNG(dir.file("c.png"), coordinatePicture(3, 2));
+    auto decoded = decodeAt(dir.file("c.png"), -5, 2);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().Message, "image: bad raster size (-5 x 2)");
+}
+
+}  // namespace
