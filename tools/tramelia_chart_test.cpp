@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "backend/canvas.hpp"
+#include "backend/processor.hpp"
+#include "pictures.hpp"
+
+namespace {
+
+struct run {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+std::string quoted(const std::string& arg) {
+    std::string out = "'";
+    for (const char c : arg) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+run chart(const testpics::TempDir& dir, const std::vector<std::string>& args) {
+    std::string command = quoted(TRAMELIA_CHART);
+    for (const auto& arg : args) {
+        command += " " + quoted(arg);
+    }
+    const auto out = dir.file("stdout"), err = dir.file("stderr");
+    command += " >" + quoted(out) + " 2>" + quoted(err);
+    const int status = std::system(command.c_str());
+    run result;
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto o = testpics::readFile(out), e = testpics::readFile(err);
+    result.Out.assign(o.begin(), o.end());
+    result.Err.assign(e.begin(), e.end());
+    return result;
+}
+
+std::string photo(const testpics::TempDir& dir) {
+    const auto path = dir.file("photo.png");
+    testpics::PngSpec spec;
+    spec.Width = 64;
+    spec.Height = 48;
+    spec.Kind = testpics::PngKind::RGB;
+    const auto rgb = testpics::asymmetricRGB(64, 48);
+    spec.Samples.assign(rgb.begin(), rgb.end());
+    testpics::writePNG(path, spec);
+    return path;
+}
+
+TEST(ChartTool, UsageAndItsErrors) {
+    testpics::TempDir dir;
+    const auto help = chart(dir, {"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_TRUE(help.Out.starts_with("Usage:\n  tramelia-chart convert")) << help.Out;
+    EXPECT_EQ(chart(dir, {"export", "--help"}).Status, 0);
+
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"convert"},
+        {"frobnicate", "x.png"},
+        {"convert", "a.png", "b.png"},
+        {"export", "a.png"},
+        {"convert", "--width", "wide", "a.png"},
+        {"convert", "--width=8x", "a.png"},
+        {"convert", "a.png", "--colors"},
+        {"convert", "--cell", "9", "a.png"},
+        {"convert", "--bogus", "1", "a.png"},
+    };
+    for (const auto& args : wrong) {
+        const auto result = chart(dir, args);
+        EXPECT_EQ(result.Status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_TRUE(result.Err.starts_with("tramelia-chart: ")) << result.Err;
+        EXPECT_TRUE(result.Out.empty());
+    }
+}
+
+TEST(ChartTool, EngineErrorsExitOne) {
+    testpics::TempDir dir;
+    const auto missing = dir.file("missing.png");
+    const auto notes = dir.file("notes.txt");
+    testpics::writeFile(notes, {'h', 'i'});
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"convert", missing}, "tramelia-chart: open " + missing + ": No such file or directory\n"},
+        {{"convert", notes}, "tramelia-chart: image: unknown format\n"},
+        {{"convert", "--width", "-4", missing}, "tramelia-chart: width must not be negative\n"},
+        {{"export", photo(dir), dir.file("no/folder/out.jpg")},
+         "tramelia-chart: open " + dir.file("no/folder/out.jpg") + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = chart(dir, c.Args);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, c.Err);
+        EXPECT_TRUE(result.Out.empty());
+    }
+}
+
+TEST(ChartTool, ConvertWritesTheEnginesJSON) {
+    testpics::TempDir dir;
+    const auto path = photo(dir);
+    struct Case {
+        std::vector<std::string> Options;
+        std::int64_t Width, Colors;
+    };
+    const Case cases[] = {
+        {{}, 80, 24},
+        {{"--width", "12", "--colors", "3"}, 12, 3},
+        {{"--colors=0", "--width=30"}, 30, 0},
+    };
+    for (const auto& c : cases) {
+        auto args = c.Options;
+        args.insert(args.begin(), "convert");
+        args.push_back(path);
+        const auto result = chart(dir, args);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        const auto expected = backend::ProcessImage(path, c.Width, c.Colors);
+        ASSERT_TRUE(expected);
+        // Same grid; the listed colours may come in another order, so compare their count too.
+        const auto json = backend::ChartJSON(*expected);
+        EXPECT_EQ(result.Out.substr(0, json.find("\"dmcList\"")),
+                  json.substr(0, json.find("\"dmcList\"")));
+        EXPECT_EQ(result.Out.size(), json.size() + 1);
+        EXPECT_EQ(result.Out.back(), '\n');
+        EXPECT_TRUE(result.Err.empty());
+    }
+}
+
+TEST(ChartTool, ExportCellSizes) {
+    testpics::TempDir dir;
+    const auto path = photo(dir);
+    const auto out = dir.file("chart.jpg");
+    struct Case {
+        std::vector<std::string> Options;
+        std::int64_t Width, Cell;
+    };
+    const Case cases[] = {
+        {{}, 80, 20},
+        {{"--cell", "4"}, 80, 20},
+        {{"--cell", "5", "--width", "16"}, 16, 5},
+        {{"--width", "16", "--cell", "31", "--colors", "2"}, 16, 31},
+    };
+    for (const auto& c : cases) {
+        auto args = c.Options;
+        args.insert(args.begin(), "export");
+        args.push_back(path);
+        args.push_back(out);
+        const auto result = chart(dir, args);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        const auto picture = testpics::readJPEG(out);
+        const std::int64_t height = c.Width * 48 / 64;
+        EXPECT_EQ(picture.Width, backend::canvasExtent(c.Width, c.Cell));
+        EXPECT_EQ(picture.Height, backend::canvasExtent(height, c.Cell));
+    }
+}
+
+}  // namespace
