@@ -52,6 +52,10 @@ int exifOrientation(const std::uint8_t* data, std::size_t size) {
         !tiff.read16(ifd, entries)) {
         return 1;
     }
+    // An entry count that runs past the block means the block is damaged: trust none of it.
+    if (std::size_t{ifd} + 2 + std::size_t{entries} * 12 > tiff.size) {
+        return 1;
+    }
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::size_t entry = std::size_t{ifd} + 2 + std::size_t{i} * 12;
         std::uint32_t tag = 0, type = 0, count = 0, value = 0;

@@ -1,0 +1,341 @@
+// JPEG decoding: skipping the rows no stitch reads gives the same pixels as decoding every row,
+// the EXIF orientation turns the picture upright, CMYK becomes RGB, and limits hold.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/decode.hpp"
+#include "backend/exif.hpp"
+#include "pictures.hpp"
+
+namespace {
+
+using backend::PictureSize;
+using backend::SampledPicture;
+using namespace testpics;
+
+struct fileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+backend::Result<SampledPicture> decodeWith(const std::string& path,
+                                           const backend::ChooseSize& choose) {
+    std::unique_ptr<std::FILE, fileCloser> file(std::fopen(path.c_str(), "rb"));
+    EXPECT_TRUE(file) << path;
+    return backend::decodeSampled(file.get(), choose);
+}
+
+backend::Result<SampledPicture> decodeAt(const std::string& path, std::int64_t w, std::int64_t h) {
+    return decodeWith(path, [=](PictureSize) { return PictureSize{w, h}; });
+}
+
+std::vector<std::uint8_t> sampleReference(const std::vector<std::uint8_t>& rgb, std::uint64_t ws,
+                                          std::uint64_t hs, std::uint64_t w, std::uint64_t h) {
+    std::vector<std::uint8_t> out;
+    for (std::uint64_t y = 0; y < h; ++y) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            std::uint64_t sx = (2 * x + 1) * ws / (2 * w), sy = (2 * y + 1) * hs / (2 * h);
+            out.insert(out.end(), &rgb[(sy * ws + sx) * 3], &rgb[(sy * ws + sx) * 3] + 3);
+        }
+    }
+    return out;
+}
+
+// Skipped row groups must not change a single byte: every sampled raster equals the same
+// sampling of a decode that reads every row with the same settings. The raster sizes put
+// sampled rows at the start, middle and end of row groups, in every group or in few.
+TEST(DecodeJPEG, SkippingRowsGivesTheSamePixelsAsReadingEveryRow) {
+    struct kind {
+        const char* name;
+        JpegKind kind;
+        Subsampling chroma;
+        bool progressive;
+    } kinds[] = {
+        {"baseline 4:2:0", JpegKind::RGB, Subsampling::S420, false},
+        {"baseline 4:2:2", JpegKind::RGB, Subsampling::S422, false},
+        {"baseline 4:4:4", JpegKind::RGB, Subsampling::S444, false},
+        {"greyscale", JpegKind::Grey, Subsampling::S444, false},
+        {"progressive 4:2:0", JpegKind::RGB, Subsampling::S420, true},
+        {"progressive 4:4:4", JpegKind::RGB, Subsampling::S444, true},
+        {"progressive greyscale", JpegKind::Grey, Subsampling::S444, true},
+    };
+    const std::uint32_t ws = 203, hs = 157;  // not whole blocks, not whole row groups
+    const std::pair<std::int64_t, std::int64_t> rasters[] = {
+        {1, 1}, {7, 5}, {13, 11}, {50, 40}, {80, 3}, {3, 150}, {101, 78}, {203, 157}, {406, 314},
+    };
+    TempDir dir;
+    for (const kind& k : kinds) {
+        JpegSpec spec{.Width = ws,
+                      .Height = hs,
+                      .Kind = k.kind,
+                      .Quality = 85,
+                      .Chroma = k.chroma,
+                      .Progressive = k.progressive};
+        std::vector<std::uint8_t> rgb = asymmetricRGB(ws, hs);
+        if (k.kind == JpegKind::Grey) {
+            for (std::size_t i = 0; i < rgb.size(); i += 3) {
+                spec.Samples.push_back(rgb[i + 2]);
+            }
+        } else {
+            spec.Samples = rgb;
+        }
+        writeJPEG(dir.file("p.jpg"), spec);
+        const RGBPicture full = readJPEG(dir.file("p.jpg"));
+        for (auto [w, h] : rasters) {
+            auto decoded = decodeAt(dir.file("p.jpg"), w, h);
+            ASSERT_TRUE(decoded) << k.name << ": " << decoded.error().Message;
+            EXPECT_EQ(decoded->RGB, sampleReference(full.RGB, ws, hs, w, h))
+                << k.name << " at " << w << "x" << h;
+        }
+    }
+}
+
+// Stored coordinates of upright pixel (u, v) of a uw x uh picture, for each EXIF orientation:
+// orientation 6 is a photo taken with the camera turned a quarter to the right, shown by
+// turning it a quarter clockwise, and so on.
+std::pair<std::uint32_t, std::uint32_t> storedOf(int orientation, std::uint32_t u, std::uint32_t v,
+                                                 std::uint32_t uw, std::uint32_t uh) {
+    switch (orientation) {
+        case 2:
+            return {uw - 1 - u, v};
+        case 3:
+            return {uw - 1 - u, uh - 1 - v};
+        case 4:
+            return {u, uh - 1 - v};
+        case 5:
+            return {v, u};
+        case 6:
+            return {v, uw - 1 - u};
+        case 7:
+            return {uh - 1 - v, uw - 1 - u};
+        case 8:
+            return {uh - 1 - v, u};
+        default:
+            return {u, v};
+    }
+}
+
+TEST(DecodeJPEG, ExifOrientationSamplesThePictureUpright) {
+    // Flat 8x8 blocks of distinct colours survive JPEG almost unchanged in any orientation.
+    const std::uint32_t uw = 48, uh = 32;
+    std::vector<std::uint8_t> upright(uw * uh * 3);
+    for (std::uint32_t v = 0; v < uh; ++v) {
+        for (std::uint32_t u = 0; u < uw; ++u) {
+            const std::uint32_t bx = u / 8, by = v / 8;
+            std::uint8_t* p = &upright[(v * uw + u) * 3];
+            p[0] = static_cast<std::uint8_t>(bx * 45);
+            p[1] = static_cast<std::uint8_t>(by * 80);
+            p[2] = static_cast<std::uint8_t>(bx == 0 && by == 0 ? 255 : 20);
+        }
+    }
+    TempDir dir;
+    for (bool bigEndian : {false, true}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const bool turned = orientation >= 5;
+            const std::uint32_t sw = turned ? uh : uw, sh = turned ? uw : uh;
+            JpegSpec spec{.Width = sw,
+                          .Height = sh,
+                          .Quality = 100,
+                          .Chroma = Subsampling::S444,
+                          .Orientation = orientation,
+                          .BigEndianExif = bigEndian};
+            spec.Samples.resize(sw * sh * 3);
+            for (std::uint32_t v = 0; v < uh; ++v) {
+                for (std::uint32_t u = 0; u < uw; ++u) {
+                    auto [sx, sy] = storedOf(orientation, u, v, uw, uh);
+                    std::copy_n(&upright[(v * uw + u) * 3], 3, &spec.Samples[(sy * sw + sx) * 3]);
+                }
+            }
+            writeJPEG(dir.file("o.jpg"), spec);
+            // The stored picture as decoded, turned upright by the rule above.
+            const RGBPicture stored = readJPEG(dir.file("o.jpg"));
+            std::vector<std::uint8_t> turnedBack(uw * uh * 3);
+            for (std::uint32_t v = 0; v < uh; ++v) {
+                for (std::uint32_t u = 0; u < uw; ++u) {
+                    auto [sx, sy] = storedOf(orientation, u, v, uw, uh);
+                    std::copy_n(&stored.RGB[(sy * sw + sx) * 3], 3, &turnedBack[(v * uw + u) * 3]);
+                }
+            }
+            const std::string name =
+                "orientation " + std::to_string(orientation) + (bigEndian ? " MM" : " II");
+            for (auto [w, h] : {std::pair<std::int64_t, std::int64_t>{12, 8}, {48, 32}, {5, 7}}) {
+                PictureSize seen;
+                auto decoded = decodeWith(dir.file("o.jpg"), [&](PictureSize s) {
+                    seen = s;
+                    return PictureSize{w, h};
+                });
+                ASSERT_TRUE(decoded) << name << ": " << decoded.error().Message;
+                EXPECT_EQ(seen.Width, uw) << name;
+                EXPECT_EQ(seen.Height, uh) << name;
+                EXPECT_EQ(decoded->Source.Width, uw) << name;
+                EXPECT_EQ(decoded->RGB, sampleReference(turnedBack, uw, uh, w, h)) << name;
+                const std::vector<std::uint8_t> want = sampleReference(upright, uw, uh, w, h);
+                for (std::size_t i = 0; i < want.size(); ++i) {
+                    ASSERT_NEAR(decoded->RGB[i], want[i], 6) << name << " byte " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(DecodeJPEG, CmykBecomesRgbWithAdobeInversion) {
+    // One flat colour: ink amounts c, m, y, k (0 = no ink).
+    const std::uint8_t ink[4] = {40, 120, 200, 30};
+    std::vector<std::uint8_t> expected;
+    for (int c = 0; c < 3; ++c) {
+        expected.push_back(
+            static_cast<std::uint8_t>(((255 - ink[c]) * (255 - ink[3]) + 127) / 255));
+    }
+    TempDir dir;
+    for (bool adobe : {true, false}) {
+        JpegSpec spec{.Width = 16,
+                      .Height = 16,
+                      .Kind = JpegKind::CMYK,
+                      .Quality = 100,
+                      .AdobeMarker = adobe};
+        for (int i = 0; i < 256; ++i) {
+            for (int c = 0; c < 4; ++c) {
+                // Adobe's files store 255 - ink; plain CMYK stores the ink itself.
+                spec.Samples.push_back(adobe ? 255 - ink[c] : ink[c]);
+            }
+        }
+        writeJPEG(dir.file("k.jpg"), spec);
+        auto decoded = decodeAt(dir.file("k.jpg"), 2, 2);
+        ASSERT_TRUE(decoded) << decoded.error().Message;
+        for (std::size_t i = 0; i < decoded->RGB.size(); ++i) {
+            EXPECT_NEAR(decoded->RGB[i], expected[i % 3], 2) << (adobe ? "adobe" : "plain");
+        }
+    }
+}
+
+TEST(DecodeJPEG, GreyscaleGivesEqualRedGreenBlue) {
+    TempDir dir;
+    JpegSpec spec{.Width = 9, .Height = 9, .Kind = JpegKind::Grey, .Quality = 100};
+    for (int i = 0; i < 81; ++i) {
+        spec.Samples.push_back(static_cast<std::uint8_t>(i * 3));
+    }
+    writeJPEG(dir.file("g.jpg"), spec);
+    auto decoded = decodeAt(dir.file("g.jpg"), 9, 9);
+    ASSERT_TRUE(decoded);
+    for (std::size_t p = 0; p < 81; ++p) {
+        EXPECT_EQ(decoded->RGB[p * 3], decoded->RGB[p * 3 + 1]);
+        EXPECT_EQ(decoded->RGB[p * 3], decoded->RGB[p * 3 + 2]);
+        EXPECT_NEAR(decoded->RGB[p * 3], p * 3, 1);
+    }
+}
+
+// The frame header's height and width, wherever the SOF0/SOF2 marker sits.
+void setJpegSize(std::vector<std::uint8_t>& bytes, std::uint16_t w, std::uint16_t h) {
+    for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+            bytes[i + 5] = static_cast<std::uint8_t>(h >> 8);
+            bytes[i + 6] = static_cast<std::uint8_t>(h);
+            bytes[i + 7] = static_cast<std::uint8_t>(w >> 8);
+            bytes[i + 8] = static_cast<std::uint8_t>(w);
+            return;
+        }
+    }
+    FAIL() << "no frame header";
+}
+
+TEST(DecodeJPEG, HugeHeadersAreRefusedBeforeDecoding) {
+    TempDir dir;
+    JpegSpec spec{.Width = 16, .Height = 16, .Samples = asymmetricRGB(16, 16)};
+    struct row {
+        const char* name;
+        bool progressive;
+        std::uint16_t w, h;
+        std::string message;  // empty: the decoder's own message, whatever it says
+    } rows[] = {
+        {"over 400 megapixels", false, 30000, 20000, "image: picture too large (30000 x 20000)"},
+        {"progressive at the limit needs more memory than allowed", true, 20000, 20000, ""},
+    };
+    for (const row& r : rows) {
+        spec.Progressive = r.progressive;
+        std::vector<std::uint8_t> bytes = encodeJPEG(spec);
+        setJpegSize(bytes, r.w, r.h);
+        writeFile(dir.file("big.jpg"), bytes);
+        bool asked = false;
+        auto decoded = decodeWith(dir.file("big.jpg"), [&](PictureSize s) {
+            asked = true;
+            return PictureSize{std::min<std::int64_t>(s.Width, 200), 1};
+        });
+        ASSERT_FALSE(decoded) << r.name;
+        if (!r.message.empty()) {
+            EXPECT_EQ(decoded.error().Message, r.message);
+            EXPECT_FALSE(asked) << r.name;
+        } else {
+            EXPECT_FALSE(decoded.error().Message.empty());
+        }
+    }
+}
+
+TEST(Exif, MalformedBlocksCountAsUpright) {
+    const std::vector<std::uint8_t> good = exifOrientation(6);
+    auto with = [&](std::function<void(std::vector<std::uint8_t>&)> change) {
+        std::vector<std::uint8_t> bytes = good;
+        change(bytes);
+        return bytes;
+    };
+    struct row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int orientation;
+    } rows[] = {
+        {"well formed", good, 6},
+        {"big-endian", exifOrientation(8, true), 8},
+        {"empty", {}, 1},
+        {"not exif", with([](auto& b) { b[0] = 'X'; }), 1},
+        {"unknown byte order", with([](auto& b) {
+             b[6] = 'X';
+             b[7] = 'X';
+         }),
+         1},
+        {"bad magic", with([](auto& b) { b[8] = 41; }), 1},
+        {"ifd offset past the end", with([](auto& b) { b[10] = 0xF0; }), 1},
+        {"ifd offset near 4 GiB", with([](auto& b) { b[10] = b[11] = b[12] = b[13] = 0xFF; }), 1},
+        {"entry count past the end", with([](auto& b) {
+             b[14] = 0xFF;
+             b[15] = 0xFF;
+         }),
+         1},
+        {"cut inside the entry", with([](auto& b) { b.resize(22); }), 1},
+        {"value out of range", with([](auto& b) { b[24] = 9; }), 1},
+        {"value zero", with([](auto& b) { b[24] = 0; }), 1},
+        {"wrong type", with([](auto& b) { b[18] = 4; }), 1},
+        {"only the header", with([](auto& b) { b.resize(6); }), 1},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(backend::exifOrientation(r.bytes.data(), r.bytes.size()), r.orientation)
+            << r.name;
+    }
+}
+
+TEST(DecodeJPEG, MalformedExifDecodesUnturned) {
+    TempDir dir;
+    JpegSpec spec{.Width = 16, .Height = 8, .Samples = asymmetricRGB(16, 8), .Orientation = 6};
+    std::vector<std::uint8_t> bytes = encodeJPEG(spec);
+    // Point IFD0 far outside the block.
+    for (std::size_t i = 0; i + 6 < bytes.size(); ++i) {
+        if (std::equal(bytes.begin() + i, bytes.begin() + i + 6, "Exif\0\0")) {
+            bytes[i + 10] = 0xF0;
+            break;
+        }
+    }
+    writeFile(dir.file("e.jpg"), bytes);
+    PictureSize seen;
+    auto decoded = decodeWith(dir.file("e.jpg"), [&](PictureSize s) {
+        seen = s;
+        return s;
+    });
+    ASSERT_TRUE(decoded) << decoded.error().Message;
+    EXPECT_EQ(seen.Width, 16);
+    EXPECT_EQ(seen.Height, 8);
+}
+
+}  // namespace
