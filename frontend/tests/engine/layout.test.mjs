@@ -1,0 +1,153 @@
+// Layout facts that only a real engine shows, checked in headless Chromium.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { openPhoto, pixelsOf, startPage } from './harness.mjs';
+
+let pages;
+before(async () => {
+  pages = await startPage();
+});
+after(async () => {
+  await pages?.stop();
+});
+
+async function withPage(options, body) {
+  const opened = await pages.open(options);
+  try {
+    await body(opened.page);
+    assert.deepEqual(opened.errors.map(String), []);
+  } finally {
+    await opened.context.close();
+  }
+}
+
+const settled = (page) => page.waitForTimeout(450); // longest transition is .4s
+
+test('preview boxes follow the page height down to 350 px', async () => {
+  for (const [height, expected] of [
+    [800, 420],
+    [1000, 620],
+    [730, 350],
+    [700, 350],
+    [500, 350],
+  ]) {
+    await withPage({ height }, async (page) => {
+      const heights = await page.$$eval('.preview-box', (boxes) =>
+        boxes.map((b) => b.getBoundingClientRect().height),
+      );
+      assert.deepEqual(heights, [expected, expected], `page ${height} px high`);
+    });
+  }
+});
+
+test('at zoom 4 a tenth-column square shows 2 px of colour and 2 px of major line', async () => {
+  // 1300 px wide keeps every box edge on a whole pixel; 200 stitches overflow the box, so
+  // the grid starts at its left edge instead of being centred on a half pixel.
+  await withPage({ width: 1300 }, async (page) => {
+    await openPhoto(page);
+    await page.getByRole('slider', { name: 'Size (Stitches)' }).fill('200');
+    await page.waitForFunction(() =>
+      document.querySelector('.stitch-grid').style.gridTemplateColumns.startsWith('repeat(200,'),
+    );
+    await page.getByRole('slider', { name: 'Stitch Zoom' }).fill('4');
+    await page.mouse.move(1, 1);
+    await settled(page);
+    const hex = await page.evaluate(() => window.__chartFor(200).pixels[0][9]);
+    const square = page.getByTitle(`X: 10, Y: 1 - Hex: ${hex}`);
+    const look = await square.evaluate((el) => {
+      const s = getComputedStyle(el);
+      return [s.width, s.height, s.borderRightWidth, s.borderBottomWidth, s.borderRightColor];
+    });
+    assert.deepEqual(look, ['4px', '4px', '2px', '0px', 'rgba(0, 0, 0, 0.7)']);
+    const box = await square.boundingBox();
+    assert.ok(Number.isInteger(box.x), `square starts on a whole pixel (${box.x})`);
+    const y = Math.floor(box.y + box.height / 2);
+    const row = await pixelsOf(page, { x: box.x, y, width: 4, height: 1 });
+    const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+    const expected = [
+      [r, g, b],
+      [r, g, b],
+      [r * 0.3, g * 0.3, b * 0.3],
+      [r * 0.3, g * 0.3, b * 0.3],
+    ];
+    expected.forEach((want, px) => {
+      const got = row.slice(px * 4, px * 4 + 3);
+      got.forEach((v, i) => assert.ok(Math.abs(v - want[i]) <= 2, `pixel ${px}: ${got} vs ${want}`));
+    });
+  });
+});
+
+test('a chart larger than its box scrolls both ways, its grid whole', async () => {
+  await withPage({}, async (page) => {
+    await openPhoto(page); // 80 x 60 stitches at zoom 10
+    const preview = page.getByTestId('chart-preview');
+    const sizes = await preview.evaluate((el) => ({
+      overflowX: el.scrollWidth > el.clientWidth,
+      overflowY: el.scrollHeight > el.clientHeight,
+      grid: el.querySelector('.stitch-grid').getBoundingClientRect().width,
+    }));
+    // 80 squares of 10 px, 79 gaps of 1 px, 8 px padding and 1 px border on each side.
+    assert.deepEqual(sizes, { overflowX: true, overflowY: true, grid: 897 });
+    const inBox = (title) =>
+      preview.evaluate((el, t) => {
+        const outer = el.getBoundingClientRect();
+        const sq = el.querySelector(`[title^="${t}"]`).getBoundingClientRect();
+        return sq.left >= outer.left && sq.right <= outer.right && sq.top >= outer.top && sq.bottom <= outer.bottom;
+      }, title);
+    assert.equal(await inBox('X: 1, Y: 1 -'), true);
+    assert.equal(await inBox('X: 80, Y: 60 -'), false);
+    await preview.evaluate((el) => el.scrollTo(el.scrollWidth, el.scrollHeight));
+    assert.equal(await inBox('X: 80, Y: 60 -'), true);
+    assert.equal(await inBox('X: 1, Y: 1 -'), false);
+  });
+});
+
+test('the About layer covers the corner button', async () => {
+  await withPage({}, async (page) => {
+    const corner = page.locator('.btn-donate-fixed');
+    const { x, y, width, height } = await corner.boundingBox();
+    const hit = (px, py) =>
+      page.evaluate(([a, b]) => {
+        const el = document.elementFromPoint(a, b);
+        return el.closest('[data-testid="about-layer"]') ? 'layer' : el.closest('.btn-donate-fixed') ? 'corner' : 'other';
+      }, [px, py]);
+    assert.equal(await hit(x + width / 2, y + height / 2), 'corner');
+    await page.getByRole('button', { name: 'ℹ️ About Tramelia' }).click();
+    assert.equal(await hit(x + width / 2, y + height / 2), 'layer');
+    await page.mouse.click(5, 5); // the dark layer outside the panel
+    await page.keyboard.press('Escape');
+    assert.equal(await page.getByRole('dialog').count(), 1);
+  });
+});
+
+test('the corner button shows only its logo until the pointer reaches it', async () => {
+  await withPage({ locale: 'pt-BR' }, async (page) => {
+    const label = page.locator('.btn-donate-fixed span');
+    const width = () => label.evaluate((el) => el.getBoundingClientRect().width);
+    assert.equal(await width(), 0);
+    await page.locator('.btn-donate-fixed').hover();
+    await settled(page);
+    const open = await width();
+    assert.ok(open > 0 && open <= 80, `label ${open} px wide`);
+    assert.equal(await label.textContent(), 'Apoiar');
+  });
+});
+
+test('the disabled save button does not lift under the pointer', async () => {
+  await withPage({ bridge: { holdSave: true } }, async (page) => {
+    await openPhoto(page);
+    const lookOf = (name) =>
+      page.getByRole('button', { name }).evaluate((el) => {
+        const s = getComputedStyle(el);
+        return { transform: s.transform, cursor: s.cursor, opacity: s.opacity };
+      });
+    // An enabled primary button does lift: the hover rule is in force.
+    await page.getByRole('button', { name: 'Change Photo' }).hover();
+    await settled(page);
+    assert.equal((await lookOf('Change Photo')).transform, 'matrix(1, 0, 0, 1, 0, -2)');
+    await page.getByRole('button', { name: 'Save JPG' }).click();
+    await page.getByRole('button', { name: 'Saving...' }).hover({ force: true });
+    await settled(page);
+    assert.deepEqual(await lookOf('Saving...'), { transform: 'none', cursor: 'not-allowed', opacity: '0.5' });
+  });
+});
