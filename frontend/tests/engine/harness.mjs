@@ -35,13 +35,21 @@ const TYPES = {
   '.woff2': 'font/woff2',
 };
 
-async function buildPage() {
+// Builds a page with Vite into a new temporary folder and returns the folder. `config` adds
+// to (or, with configFile: false, replaces) the page's own Vite settings.
+export async function buildInto(config = { root: frontendDir }) {
   const outDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tramelia-page-'));
-  await build({ root: frontendDir, logLevel: 'error', build: { outDir, emptyOutDir: true } });
+  await build({ logLevel: 'error', ...config, build: { ...config.build, outDir, emptyOutDir: true } });
   return outDir;
 }
 
-function serve(dir) {
+export const nodeModules = path.join(frontendDir, 'node_modules');
+
+export const launchChromium = () =>
+  chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+
+// Serves a folder on 127.0.0.1 at a free port.
+export function serve(dir) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const file = path.join(dir, url.pathname === '/' ? 'index.html' : url.pathname);
@@ -57,13 +65,9 @@ function serve(dir) {
 
 // Starts everything once; open() gives a fresh page (own context) per call.
 export async function startPage() {
-  const dir = await buildPage();
+  const dir = await buildInto();
   const server = await serve(dir);
-  const browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: CHROMIUM_FLAGS,
-  });
+  const browser = await launchChromium();
   const origin = `http://127.0.0.1:${server.address().port}/`;
 
   async function open({ width = 1280, height = 800, locale = 'en-US', bridge = {} } = {}) {
