@@ -121,10 +121,9 @@ Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
 
     std::vector<int> listed;
     if (colorLimit > 0 && colorLimit < std::popcount(used)) {
-        // The colorScore list is the coverage order; the first colorLimit entries are kept.
-        std::vector<int> order =
-            orderByCoverage(picture->RGB, rows, static_cast<std::size_t>(colorLimit));
-        listed.assign(order.begin(), order.begin() + colorLimit);
+        // The kept colours are those that leave the chart closest to the photo, not merely the
+        // most frequent: a portrait's small dark eyes survive a cut to a few colours.
+        listed = chooseKept(picture->RGB, rows, static_cast<std::size_t>(colorLimit));
         moveToKept(picture->RGB, rows, listed);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::string_view hex = dmcPalette[rows[i]].Hex;

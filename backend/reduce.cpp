@@ -65,64 +65,206 @@ double coveredSum(const double* counts, const double* current, const double* dis
     return (s0 + s1) + (s2 + s3);
 }
 
-}  // namespace
+// Everything the coverage search needs: the used rows, the distinct sampled colours with their
+// counts, and the distance from each used row to each distinct colour.
+struct coverageTable {
+    rowCounts Counts{};
+    std::vector<int> Candidates;  // used palette rows, in palette order
+    colorHistogram Histogram;
+    std::size_t N = 0;              // distinct colours
+    std::vector<double> Distances;  // [k * N + j]: candidate k to distinct colour j
 
-std::vector<int> orderByCoverage(std::span<const std::uint8_t> rgb,
-                                 std::span<const std::uint8_t> rows, std::size_t keep) {
-    const rowCounts counts = countRows(rows);
-    std::vector<int> candidates;
+    const double* distancesOf(std::size_t k) const { return Distances.data() + k * N; }
+};
+
+coverageTable tableOf(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> rows) {
+    coverageTable table;
+    table.Counts = countRows(rows);
     for (int row = 0; row < static_cast<int>(paletteSize); ++row) {
-        if (counts[row] > 0) {
-            candidates.push_back(row);
+        if (table.Counts[row] > 0) {
+            table.Candidates.push_back(row);
         }
     }
-    keep = std::min(keep, candidates.size());
-
-    const colorHistogram histogram = histogramOf(rgb);
-    const std::size_t n = histogram.Colors.size();
-    // distances[k * n + j]: from candidate k to distinct colour j.
-    std::vector<double> distances(candidates.size() * n);
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-        const DMCColor& thread = dmcPalette[candidates[k]];
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::uint32_t c = histogram.Colors[j];
-            distances[k * n + j] = colorDistance(c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff, thread.R,
-                                                 thread.G, thread.B);
+    table.Histogram = histogramOf(rgb);
+    table.N = table.Histogram.Colors.size();
+    table.Distances.resize(table.Candidates.size() * table.N);
+    for (std::size_t k = 0; k < table.Candidates.size(); ++k) {
+        const DMCColor& thread = dmcPalette[table.Candidates[k]];
+        double* out = table.Distances.data() + k * table.N;
+        for (std::size_t j = 0; j < table.N; ++j) {
+            const std::uint32_t c = table.Histogram.Colors[j];
+            out[j] = colorDistance(c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff, thread.R, thread.G,
+                                   thread.B);
         }
     }
+    return table;
+}
 
+// The greedy order as candidate positions: the first `keep` chosen one by one, then the rest.
+std::vector<std::size_t> greedyOrder(const coverageTable& table, std::size_t keep) {
+    const std::size_t n = table.N;
+    const std::size_t count = table.Candidates.size();
     std::vector<double> current(n, std::numeric_limits<double>::infinity());
-    std::vector<bool> taken(candidates.size(), false);
-    std::vector<int> order;
+    std::vector<bool> taken(count, false);
+    std::vector<std::size_t> order;
     for (std::size_t step = 0; step < keep; ++step) {
-        std::size_t best = candidates.size();
+        std::size_t best = count;
         double bestSum = 0;
-        for (std::size_t k = 0; k < candidates.size(); ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
             if (taken[k]) {
                 continue;
             }
             const double sum =
-                coveredSum(histogram.Counts.data(), current.data(), distances.data() + k * n, n);
+                coveredSum(table.Histogram.Counts.data(), current.data(), table.distancesOf(k), n);
             // Candidates come in palette order, so on a full tie the earlier row stays.
-            if (best == candidates.size() || sum < bestSum ||
-                (sum == bestSum && counts[candidates[k]] > counts[candidates[best]])) {
+            if (best == count || sum < bestSum ||
+                (sum == bestSum &&
+                 table.Counts[table.Candidates[k]] > table.Counts[table.Candidates[best]])) {
                 best = k;
                 bestSum = sum;
             }
         }
         taken[best] = true;
-        order.push_back(candidates[best]);
-        const double* chosen = distances.data() + best * n;
+        order.push_back(best);
+        const double* chosen = table.distancesOf(best);
         for (std::size_t j = 0; j < n; ++j) {
             current[j] = std::min(current[j], chosen[j]);
         }
     }
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         if (!taken[k]) {
-            order.push_back(candidates[k]);
+            order.push_back(k);
         }
     }
     return order;
+}
+
+// Summed distance from every stitch to its nearest kept candidate.
+double totalOf(const coverageTable& table, std::span<const std::size_t> kept) {
+    std::vector<double> nearest(table.N, std::numeric_limits<double>::infinity());
+    for (const std::size_t k : kept) {
+        const double* d = table.distancesOf(k);
+        for (std::size_t j = 0; j < table.N; ++j) {
+            nearest[j] = std::min(nearest[j], d[j]);
+        }
+    }
+    double sum = 0;
+    for (std::size_t j = 0; j < table.N; ++j) {
+        sum += table.Histogram.Counts[j] * nearest[j];
+    }
+    return sum;
+}
+
+// Improves a kept set by exchanging one kept colour for one dropped colour while that lowers the
+// summed distance, best exchange first, until no single exchange helps. Greedy choices can lock
+// in an early colour that a later pair makes redundant; this undoes that. Each round weighs every
+// exchange in one pass over the colours per dropped candidate: what the candidate gains
+// everywhere, plus, per kept colour, what removing it costs where it was the nearest.
+std::vector<std::size_t> refineKept(const coverageTable& table, std::vector<std::size_t> kept) {
+    const std::size_t n = table.N;
+    const std::size_t k = kept.size();
+    const double* counts = table.Histogram.Counts.data();
+    const double infinity = std::numeric_limits<double>::infinity();
+    std::vector<std::size_t> nearestSlot(n);
+    std::vector<double> first(n), second(n), perSlot(k);
+    std::vector<bool> isKept(table.Candidates.size(), false);
+    for (const std::size_t c : kept) {
+        isKept[c] = true;
+    }
+    for (int round = 0; round < 64 && k > 0; ++round) {
+        std::fill(first.begin(), first.end(), infinity);
+        std::fill(second.begin(), second.end(), infinity);
+        double total = 0;
+        for (std::size_t slot = 0; slot < k; ++slot) {
+            const double* d = table.distancesOf(kept[slot]);
+            for (std::size_t j = 0; j < n; ++j) {
+                if (d[j] < first[j]) {
+                    second[j] = first[j];
+                    first[j] = d[j];
+                    nearestSlot[j] = slot;
+                } else if (d[j] < second[j]) {
+                    second[j] = d[j];
+                }
+            }
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            total += counts[j] * first[j];
+        }
+        // Only a clear improvement counts, so rounding can never make two sets trade places.
+        double bestDelta = -1e-9 * std::max(total, 1.0);
+        std::size_t bestSlot = k, bestCandidate = 0;
+        for (std::size_t c = 0; c < table.Candidates.size(); ++c) {
+            if (isKept[c]) {
+                continue;
+            }
+            const double* d = table.distancesOf(c);
+            double shared = 0;
+            std::fill(perSlot.begin(), perSlot.end(), 0.0);
+            for (std::size_t j = 0; j < n; ++j) {
+                const double gain = std::min(d[j] - first[j], 0.0);
+                shared += counts[j] * gain;
+                perSlot[nearestSlot[j]] +=
+                    counts[j] * (std::min(d[j], second[j]) - first[j] - gain);
+            }
+            for (std::size_t slot = 0; slot < k; ++slot) {
+                if (shared + perSlot[slot] < bestDelta) {
+                    bestDelta = shared + perSlot[slot];
+                    bestSlot = slot;
+                    bestCandidate = c;
+                }
+            }
+        }
+        if (bestSlot == k) {
+            break;
+        }
+        isKept[kept[bestSlot]] = false;
+        isKept[bestCandidate] = true;
+        kept[bestSlot] = bestCandidate;
+    }
+    return kept;
+}
+
+std::vector<int> rowsOf(const coverageTable& table, std::span<const std::size_t> positions) {
+    std::vector<int> rows;
+    for (const std::size_t k : positions) {
+        rows.push_back(table.Candidates[k]);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<int> orderByCoverage(std::span<const std::uint8_t> rgb,
+                                 std::span<const std::uint8_t> rows, std::size_t keep) {
+    const coverageTable table = tableOf(rgb, rows);
+    return rowsOf(table, greedyOrder(table, std::min(keep, table.Candidates.size())));
+}
+
+std::vector<int> chooseKept(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> rows,
+                            std::size_t keep) {
+    const coverageTable table = tableOf(rgb, rows);
+    keep = std::min(keep, table.Candidates.size());
+    auto greedy = greedyOrder(table, keep);
+    greedy.resize(keep);
+    auto best = refineKept(table, greedy);
+    double bestTotal = totalOf(table, best);
+    // The most frequent colours are the plain choice; a set grown from them occasionally lands in
+    // a better place than the greedy one, and the chart must never be worse than that choice.
+    std::vector<std::size_t> frequent;
+    for (const int row : orderByFrequency(rows)) {
+        frequent.push_back(static_cast<std::size_t>(
+            std::find(table.Candidates.begin(), table.Candidates.end(), row) -
+            table.Candidates.begin()));
+    }
+    frequent.resize(keep);
+    if (totalOf(table, frequent) < bestTotal) {
+        auto other = refineKept(table, frequent);
+        if (const double total = totalOf(table, other); total < bestTotal) {
+            best = std::move(other);
+            bestTotal = total;
+        }
+    }
+    return rowsOf(table, best);
 }
 
 std::vector<int> orderByFrequency(std::span<const std::uint8_t> rows) {

@@ -21,6 +21,12 @@ namespace backend {
 std::vector<int> orderByCoverage(std::span<const std::uint8_t> rgb,
                                  std::span<const std::uint8_t> rows, std::size_t keep);
 
+// The rows a reduction to `keep` colours keeps, in the order of the list it is taken from: the
+// first `keep` of orderByCoverage, improved by exchanging one kept row for a dropped one while
+// that lowers the summed distance. Never worse than keeping the `keep` most frequent rows.
+std::vector<int> chooseKept(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> rows,
+                            std::size_t keep);
+
 // The palette rows that occur in `rows`, most stitches first, ties in palette order. The plain
 // order a reduction would otherwise use; kept for comparison.
 std::vector<int> orderByFrequency(std::span<const std::uint8_t> rows);

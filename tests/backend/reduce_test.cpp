@@ -50,6 +50,8 @@ TEST(Reduction, CoverageKeepsSmallFeaturesThatFrequencyLoses) {
         return backend::meanStitchError(face.RGB, rows);
     };
     EXPECT_LT(kept(coverage), kept(frequency));
+    const auto chosen = backend::chooseKept(face.RGB, face.Rows, 2);
+    EXPECT_EQ(chosen, (std::vector<int>{rowOf("437"), rowOf("796")}));
 }
 
 TEST(Reduction, TiesGoToTheMoreFrequentThenTheEarlierRow) {
@@ -123,6 +125,59 @@ TEST(Reduction, CoverageOrderMatchesTheLiteralGreedyChoice) {
                                                        picture.RGB[3 * i + 2], t.R, t.G, t.B));
             }
             ASSERT_EQ(order[step], best) << "round " << round << " step " << step;
+        }
+    }
+}
+
+// The summed distance from every stitch to its nearest thread of `kept`, stitch by stitch.
+double literalTotal(const stitches& picture, const std::vector<int>& kept) {
+    double sum = 0;
+    for (std::size_t i = 0; i < picture.Rows.size(); ++i) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const int row : kept) {
+            const auto& t = dmcPalette[row];
+            nearest =
+                std::min(nearest, backend::colorDistance(picture.RGB[3 * i], picture.RGB[3 * i + 1],
+                                                         picture.RGB[3 * i + 2], t.R, t.G, t.B));
+        }
+        sum += nearest;
+    }
+    return sum;
+}
+
+// The kept set is never worse than the greedy prefix or the most frequent colours, and no single
+// exchange of a kept thread for a dropped one would lower the summed distance any further.
+TEST(Reduction, KeptSetBeatsBothPlainChoicesAndCannotBeImprovedByOneExchange) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 30; ++round) {
+        stitches picture;
+        std::uniform_int_distribution<int> channel(0, 255), repeat(1, 9);
+        for (int i = 0; i < 120; ++i) {
+            picture.add(repeat(random), channel(random), channel(random), channel(random));
+        }
+        const std::size_t keep = 1 + round % 10;
+        const auto kept = backend::chooseKept(picture.RGB, picture.Rows, keep);
+        ASSERT_EQ(kept.size(), keep);
+        const auto greedy = backend::orderByCoverage(picture.RGB, picture.Rows, keep);
+        const auto frequent = backend::orderByFrequency(picture.Rows);
+        const double total = literalTotal(picture, kept);
+        const double slack = 1e-6 * total;
+        EXPECT_LE(total, literalTotal(picture, {greedy.begin(), greedy.begin() + keep}) + slack);
+        EXPECT_LE(total,
+                  literalTotal(picture, {frequent.begin(), frequent.begin() + keep}) + slack);
+        for (std::size_t slot = 0; slot < keep; ++slot) {
+            for (const int other : frequent) {
+                if (std::find(kept.begin(), kept.end(), other) != kept.end())
+                    continue;
+                auto exchanged = kept;
+                exchanged[slot] = other;
+                ASSERT_GE(literalTotal(picture, exchanged), total - slack)
+                    << "round " << round << ": " << kept[slot] << " for " << other;
+            }
+        }
+        // Every kept thread is one the chart used.
+        for (const int row : kept) {
+            EXPECT_NE(std::find(frequent.begin(), frequent.end(), row), frequent.end());
         }
     }
 }

@@ -1,0 +1,95 @@
+// In-process figures for the chart engine's hot paths. Run by hand:
+//   build/bench/engine/engine_bench
+// The pictures are made once, at first use, in a temporary folder.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "backend/colors.hpp"
+#include "backend/processor.hpp"
+#include "photo.hpp"
+
+namespace {
+
+struct benchFiles {
+    std::filesystem::path Folder;
+    std::string Jpeg, Png, Out;
+    benchFiles() {
+        char pattern[] = "/tmp/tramelia-bench.XXXXXX";
+        Folder = ::mkdtemp(pattern);
+        Jpeg = (Folder / "photo.jpg").string();
+        Png = (Folder / "photo.png").string();
+        Out = (Folder / "chart.jpg").string();
+        benchpics::makePhoto(2000, 3000, Jpeg.c_str(), Png.c_str());
+    }
+    ~benchFiles() { std::filesystem::remove_all(Folder); }
+};
+
+const benchFiles& files() {
+    static const benchFiles instance;
+    return instance;
+}
+
+void BM_FindNearestDMC(benchmark::State& state) {
+    std::mt19937 random(3);
+    std::vector<std::uint8_t> colors(3 * 4096);
+    for (auto& c : colors)
+        c = static_cast<std::uint8_t>(random());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(backend::FindNearestDMC(colors[i], colors[i + 1], colors[i + 2]));
+        i = (i + 3) % colors.size();
+    }
+}
+BENCHMARK(BM_FindNearestDMC);
+
+// Args: width in stitches, colour limit, 0 for the JPEG or 1 for the PNG (6 megapixels).
+void BM_ProcessImage(benchmark::State& state) {
+    const auto& path = state.range(2) == 0 ? files().Jpeg : files().Png;
+    for (auto _ : state) {
+        auto chart = backend::ProcessImage(path, state.range(0), state.range(1));
+        if (!chart)
+            state.SkipWithError(chart.error().Message.c_str());
+        benchmark::DoNotOptimize(chart);
+    }
+}
+BENCHMARK(BM_ProcessImage)
+    ->Args({80, 24, 0})
+    ->Args({200, 0, 0})
+    ->Args({200, 8, 0})
+    ->Args({200, 24, 0})
+    ->Args({200, 24, 1})
+    ->Unit(benchmark::kMillisecond);
+
+backend::ProcessedImage chartOf(std::int64_t width) {
+    auto chart = backend::ProcessImage(files().Jpeg, width, 24);
+    if (!chart)
+        std::abort();
+    return *chart;
+}
+
+void BM_ChartJSON(benchmark::State& state) {
+    const auto chart = chartOf(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(backend::ChartJSON(chart));
+    }
+    state.SetItemsProcessed(state.iterations() * chart.Width * chart.Height);
+}
+BENCHMARK(BM_ChartJSON)->Arg(80)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Args: width in stitches, cell size.
+void BM_SaveToJPG(benchmark::State& state) {
+    const auto chart = chartOf(state.range(0));
+    for (auto _ : state) {
+        auto saved = backend::SaveToJPG(files().Out, chart, state.range(1));
+        if (!saved)
+            state.SkipWithError(saved.error().Message.c_str());
+    }
+}
+BENCHMARK(BM_SaveToJPG)->Args({80, 43})->Args({200, 24})->Unit(benchmark::kMillisecond);
+
+}  // namespace
