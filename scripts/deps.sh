@@ -10,7 +10,7 @@ PACKAGES=(
     libgtk-3-dev libwebkit2gtk-4.1-dev
     xvfb xauth openbox xdotool imagemagick libjpeg-turbo-progs time
     dbus dbus-x11 at-spi2-core libatk-adaptor python3-pyatspi locales desktop-file-utils appstream
-    chromium
+    chromium fonts-noto-color-emoji
 )
 
 missing=()
