@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "colors.hpp"
@@ -28,16 +29,30 @@ struct colorHistogram {
 };
 
 colorHistogram histogramOf(std::span<const std::uint8_t> rgb) {
-    std::vector<std::uint32_t> packed(rgb.size() / 3);
-    for (std::size_t i = 0; i < packed.size(); ++i) {
+    const std::size_t count = rgb.size() / 3;
+    std::vector<std::uint32_t> packed(count), scratch(count);
+    for (std::size_t i = 0; i < count; ++i) {
         packed[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 |
                     std::uint32_t{rgb[3 * i + 2]};
     }
-    std::sort(packed.begin(), packed.end());
+    // Three counting passes of one byte each sort the 24-bit keys in linear time.
+    for (int shift = 0; shift < 24; shift += 8) {
+        std::array<std::size_t, 257> offsets{};
+        for (const std::uint32_t c : packed) {
+            ++offsets[(c >> shift & 0xff) + 1];
+        }
+        for (std::size_t b = 1; b < offsets.size(); ++b) {
+            offsets[b] += offsets[b - 1];
+        }
+        for (const std::uint32_t c : packed) {
+            scratch[offsets[c >> shift & 0xff]++] = c;
+        }
+        packed.swap(scratch);
+    }
     colorHistogram histogram;
-    for (std::size_t i = 0; i < packed.size();) {
+    for (std::size_t i = 0; i < count;) {
         std::size_t end = i + 1;
-        while (end < packed.size() && packed[end] == packed[i]) {
+        while (end < count && packed[end] == packed[i]) {
             ++end;
         }
         histogram.Colors.push_back(packed[i]);
@@ -91,10 +106,14 @@ coverageTable tableOf(std::span<const std::uint8_t> rgb, std::span<const std::ui
     for (std::size_t k = 0; k < table.Candidates.size(); ++k) {
         const DMCColor& thread = dmcPalette[table.Candidates[k]];
         double* out = table.Distances.data() + k * table.N;
+        // colorDistance written out so the loop compiles to straight arithmetic: the squared sum
+        // is a whole number, so its root is the same double either way.
         for (std::size_t j = 0; j < table.N; ++j) {
             const std::uint32_t c = table.Histogram.Colors[j];
-            out[j] = colorDistance(c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff, thread.R, thread.G,
-                                   thread.B);
+            const int dr = static_cast<int>(c >> 16 & 0xff) - thread.R;
+            const int dg = static_cast<int>(c >> 8 & 0xff) - thread.G;
+            const int db = static_cast<int>(c & 0xff) - thread.B;
+            out[j] = std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db));
         }
     }
     return table;

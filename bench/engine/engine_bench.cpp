@@ -10,7 +10,10 @@
 #include <string>
 
 #include "backend/colors.hpp"
+#include "backend/decode.hpp"
+#include "backend/fileio.hpp"
 #include "backend/processor.hpp"
+#include "backend/reduce.hpp"
 #include "photo.hpp"
 
 namespace {
@@ -49,6 +52,7 @@ BENCHMARK(BM_FindNearestDMC);
 
 // Args: width in stitches, colour limit, 0 for the JPEG or 1 for the PNG (6 megapixels).
 void BM_ProcessImage(benchmark::State& state) {
+    files();
     const auto& path = state.range(2) == 0 ? files().Jpeg : files().Png;
     for (auto _ : state) {
         auto chart = backend::ProcessImage(path, state.range(0), state.range(1));
@@ -63,6 +67,49 @@ BENCHMARK(BM_ProcessImage)
     ->Args({200, 8, 0})
     ->Args({200, 24, 0})
     ->Args({200, 24, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The stitches of a width-200 chart of the JPEG: sampled colours and their nearest threads.
+struct sampledChart {
+    std::vector<std::uint8_t> RGB, Rows;
+};
+
+sampledChart sampledOf(std::int64_t width) {
+    backend::FilePtr file(std::fopen(files().Jpeg.c_str(), "rb"));
+    auto picture = backend::decodeSampled(file.get(), [&](backend::PictureSize source) {
+        const double ratio = static_cast<double>(source.Height) / static_cast<double>(source.Width);
+        return backend::PictureSize{width, static_cast<std::int64_t>(width * ratio)};
+    });
+    if (!picture)
+        std::abort();
+    sampledChart chart{picture->RGB, std::vector<std::uint8_t>(picture->RGB.size() / 3)};
+    for (std::size_t i = 0; i < chart.Rows.size(); ++i) {
+        chart.Rows[i] = static_cast<std::uint8_t>(backend::nearestPaletteIndex(
+            chart.RGB[3 * i], chart.RGB[3 * i + 1], chart.RGB[3 * i + 2]));
+    }
+    return chart;
+}
+
+// The decoding and sampling alone, for the share of the rest of a conversion.
+void BM_DecodeSampled(benchmark::State& state) {
+    files();  // made before the clock runs
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sampledOf(state.range(0)));
+    }
+}
+BENCHMARK(BM_DecodeSampled)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Args: width in stitches, colours kept.
+void BM_ChooseKept(benchmark::State& state) {
+    const auto chart = sampledOf(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(backend::chooseKept(chart.RGB, chart.Rows, state.range(1)));
+    }
+}
+BENCHMARK(BM_ChooseKept)
+    ->Args({200, 2})
+    ->Args({200, 8})
+    ->Args({200, 12})
     ->Unit(benchmark::kMillisecond);
 
 backend::ProcessedImage chartOf(std::int64_t width) {
