@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstring>
@@ -26,6 +27,8 @@ constexpr png_byte ignoredChunks[] = {
 // a message that names the size.
 constexpr png_uint_32 pngSideLimit = 1000000;
 constexpr png_uint_32 chunkCacheMax = 128;
+constexpr std::size_t readBufferSize = 256 * 1024;
+constexpr std::size_t idatReadSize = 64 * 1024;
 constexpr png_alloc_size_t chunkMallocMax = 8u << 20;
 
 // libpng is C: its errors leave by longjmp back to runDecoder(), so nothing between that frame
@@ -46,6 +49,11 @@ struct pngJob {
     bool hasTransparentColor = false;  // grey or RGB tRNS: one colour that is fully transparent
     png_color_16 transparentColor{};
     std::array<std::uint8_t, 256 * 3> palette{};  // premultiplied, black past the palette's end
+
+    // Reads go through one large buffer: libpng asks for a few bytes at a time.
+    std::FILE* file = nullptr;
+    std::vector<png_byte> input;
+    std::size_t inputAt = 0, inputEnd = 0;
 
     std::vector<png_byte> scratch;
     // Interlaced pictures fill each row over seven passes, so the sampled rows are kept whole
@@ -68,6 +76,24 @@ struct pngJob {
 
 // Warnings are about metadata (a bad ancillary chunk is dropped); the pixels are unharmed.
 void decoderWarned(png_structp, png_const_charp) {}
+
+void readInput(png_structp png, png_bytep out, png_size_t count) {
+    auto* job = static_cast<pngJob*>(png_get_io_ptr(png));
+    while (count > 0) {
+        if (job->inputAt == job->inputEnd) {
+            job->inputAt = 0;
+            job->inputEnd = std::fread(job->input.data(), 1, job->input.size(), job->file);
+            if (job->inputEnd == 0) {
+                png_error(png, "Read Error");  // libpng's own words for a short file
+            }
+        }
+        const std::size_t n = std::min(count, job->inputEnd - job->inputAt);
+        std::memcpy(out, job->input.data() + job->inputAt, n);
+        job->inputAt += n;
+        out += n;
+        count -= n;
+    }
+}
 
 inline std::uint32_t be16(const png_byte* p) {
     return std::uint32_t{p[0]} << 8 | p[1];
@@ -196,7 +222,7 @@ bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas,
 }
 
 // The only frame with setjmp; holds nothing that a jump could skip destroying.
-bool runDecoder(pngJob& job, std::FILE* file) {
+bool runDecoder(pngJob& job) {
     if (setjmp(png_jmpbuf(job.png))) {
         return false;
     }
@@ -207,8 +233,12 @@ bool runDecoder(pngJob& job, std::FILE* file) {
     png_set_chunk_malloc_max(png, chunkMallocMax);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, ignoredChunks,
                                 static_cast<int>(sizeof ignoredChunks / 5));
-    png_init_io(png, file);
+    png_set_read_fn(png, &job, readInput);
     png_set_sig_bytes(png, 8);
+    png_set_compression_buffer_size(png, idatReadSize);
+    // Every chunk's CRC is checked, pixel data included, so the zlib checksum over the same
+    // data is redundant work.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     png_get_IHDR(png, info, &job.width, &job.height, &job.depth, &job.colorType, &job.interlace,
                  nullptr, nullptr);
@@ -272,7 +302,9 @@ Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize) 
     if (job->info == nullptr) {
         return fail("image: out of memory");
     }
-    if (!runDecoder(*job, file)) {
+    job->file = file;
+    job->input.resize(readBufferSize);
+    if (!runDecoder(*job)) {
         if (!job->refusal.empty()) {
             return fail(job->refusal);
         }
