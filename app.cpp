@@ -12,14 +12,16 @@ namespace {
 // The whole file, or "<operation> <path>: <reason>" as the engine words its file errors.
 backend::Result<std::string> readWholeFile(const std::string& path) {
     backend::FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) return backend::fail(backend::fileError("open", path, errno));
+    if (!file)
+        return backend::fail(backend::fileError("open", path, errno));
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
         std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
         bytes.append(buffer, n);
         if (n < sizeof buffer) {
-            if (std::ferror(file.get())) return backend::fail(backend::fileError("read", path, errno));
+            if (std::ferror(file.get()))
+                return backend::fail(backend::fileError("read", path, errno));
             break;
         }
     }
@@ -27,13 +29,17 @@ backend::Result<std::string> readWholeFile(const std::string& path) {
 }
 
 shell::CallResult asCall(const backend::Result<std::string>& text) {
-    if (!text) return std::unexpected(text.error().Message);
-    return nlohmann::json(*text).dump();
+    if (!text)
+        return std::unexpected(text.error().Message);
+    // A Linux path may hold bytes that are not UTF-8; they cross as U+FFFD rather than failing.
+    return nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
 
-void App::startup(shell::WindowContext context) { ctx = std::move(context); }
+void App::startup(shell::WindowContext context) {
+    ctx = std::move(context);
+}
 
 shell::DialogOptions openDialogOptions() {
     shell::DialogOptions options;
@@ -51,9 +57,11 @@ shell::DialogOptions saveDialogOptions() {
 }
 
 backend::Result<std::string> App::PickFile() {
-    if (!ctx) return backend::fail("the window is not ready");
+    if (!ctx)
+        return backend::fail("the window is not ready");
     auto chosen = ctx->openFile(openDialogOptions());
-    if (!chosen) return backend::fail(chosen.error());
+    if (!chosen)
+        return backend::fail(chosen.error());
     return *chosen;
 }
 
@@ -65,7 +73,8 @@ std::string imageMediaType(const std::string& path) {
         extension = path.substr(dot);
     }
     for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return extension == ".png" ? "image/png" : "image/jpeg";
 }
@@ -96,7 +105,8 @@ std::string base64Encode(const std::string& bytes) {
 
 backend::Result<std::string> App::GetImageBase64(const std::string& path) {
     auto bytes = readWholeFile(path);
-    if (!bytes) return std::unexpected(bytes.error());
+    if (!bytes)
+        return std::unexpected(bytes.error());
     return "data:" + imageMediaType(path) + ";base64," + base64Encode(*bytes);
 }
 
@@ -106,16 +116,21 @@ backend::Result<backend::ProcessedImage> App::ProcessImage(const std::string& pa
     return backend::ProcessImage(path, width, colorLimit);
 }
 
-backend::Status App::SaveImage(const std::string& path, std::int64_t width,
-                               std::int64_t colorLimit, std::int64_t cellSize) {
-    if (!ctx) return backend::fail("the window is not ready");
+backend::Status App::SaveImage(const std::string& path, std::int64_t width, std::int64_t colorLimit,
+                               std::int64_t cellSize) {
+    if (!ctx)
+        return backend::fail("the window is not ready");
     auto target = ctx->saveFile(saveDialogOptions());
-    if (!target) return backend::fail(target.error());
-    if (target->empty()) return {};
+    if (!target)
+        return backend::fail(target.error());
+    if (target->empty())
+        return {};
     auto chart = backend::ProcessImage(path, width, colorLimit);
-    if (!chart) return std::unexpected(chart.error());
+    if (!chart)
+        return std::unexpected(chart.error());
     // The page never asks for less than 5; anything smaller would print unreadably small squares.
-    if (cellSize < 5) cellSize = 20;
+    if (cellSize < 5)
+        cellSize = 20;
     return backend::SaveToJPG(*target, *chart, cellSize);
 }
 
@@ -126,13 +141,14 @@ shell::BoundObject App::binding() {
         "App",
         {
             shell::bindMethod<>("PickFile", [this]() { return asCall(PickFile()); }),
-            shell::bindMethod<string>(
-                "GetImageBase64", [this](string path) { return asCall(GetImageBase64(path)); }),
+            shell::bindMethod<string>("GetImageBase64",
+                                      [this](string path) { return asCall(GetImageBase64(path)); }),
             shell::bindMethod<string, int64_t, int64_t>(
                 "ProcessImage",
                 [this](string path, int64_t width, int64_t colorLimit) -> shell::CallResult {
                     auto chart = ProcessImage(path, width, colorLimit);
-                    if (!chart) return std::unexpected(chart.error().Message);
+                    if (!chart)
+                        return std::unexpected(chart.error().Message);
                     return backend::ChartJSON(*chart);
                 }),
             shell::bindMethod<string, int64_t, int64_t, int64_t>(
@@ -140,7 +156,8 @@ shell::BoundObject App::binding() {
                 [this](string path, int64_t width, int64_t colorLimit,
                        int64_t cellSize) -> shell::CallResult {
                     auto saved = SaveImage(path, width, colorLimit, cellSize);
-                    if (!saved) return std::unexpected(saved.error().Message);
+                    if (!saved)
+                        return std::unexpected(saved.error().Message);
                     return std::string("null");
                 }),
         }};
@@ -148,11 +165,14 @@ shell::BoundObject App::binding() {
 
 shell::Response imageRequest(const shell::Request& request) {
     auto path = shell::percentDecode(request.Path);
-    if (!path || *path != "/image") return shell::errorResponse(404, "404 page not found");
+    if (!path || *path != "/image")
+        return shell::errorResponse(404, "404 page not found");
     auto file = shell::queryValue(request.Query, "path").value_or("");
-    if (file.empty()) return shell::errorResponse(404, "File not found");
+    if (file.empty())
+        return shell::errorResponse(404, "File not found");
     auto bytes = readWholeFile(file);
-    if (!bytes) return shell::errorResponse(404, "File not found");
+    if (!bytes)
+        return shell::errorResponse(404, "File not found");
     shell::Response response;
     response.Body = std::move(*bytes);
     return response;

@@ -12,7 +12,7 @@
 #include "shell/http.hpp"
 
 class App {
-public:
+  public:
     // The start-up hook: stores the window context. Called once, before the first operation.
     void startup(shell::WindowContext context);
 
@@ -32,7 +32,7 @@ public:
     // outlive every call.
     shell::BoundObject binding();
 
-private:
+  private:
     shell::WindowContext ctx;
 };
 

@@ -26,13 +26,14 @@ std::string describe(const nlohmann::json& value) {
 CallResult callBound(const std::vector<BoundObject>& objects, std::string_view object,
                      std::string_view method, const nlohmann::json& arguments) {
     for (const auto& bound : objects) {
-        if (bound.Name != object) continue;
+        if (bound.Name != object)
+            continue;
         for (const auto& m : bound.Methods) {
-            if (m.Name == method) return m.Call(arguments);
+            if (m.Name == method)
+                return m.Call(arguments);
         }
     }
-    return std::unexpected("no bound operation " + std::string(object) + "." +
-                           std::string(method));
+    return std::unexpected("no bound operation " + std::string(object) + "." + std::string(method));
 }
 
 }  // namespace shell

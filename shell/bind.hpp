@@ -41,7 +41,8 @@ std::expected<T, std::string> readArgument(const nlohmann::json& value);
 template <>
 inline std::expected<std::string, std::string> readArgument<std::string>(
     const nlohmann::json& value) {
-    if (!value.is_string()) return std::unexpected("expected a string, got " + describe(value));
+    if (!value.is_string())
+        return std::unexpected("expected a string, got " + describe(value));
     return value.get<std::string>();
 }
 
@@ -63,7 +64,8 @@ inline std::expected<std::int64_t, std::string> readArgument<std::int64_t>(
         if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
             return std::unexpected(value.dump() + " is outside the signed 64-bit range");
         }
-        if (std::trunc(d) != d) return std::unexpected(value.dump() + " is not a whole number");
+        if (std::trunc(d) != d)
+            return std::unexpected(value.dump() + " is not a whole number");
         return static_cast<std::int64_t>(d);
     }
     return std::unexpected("expected an integer, got " + describe(value));
@@ -75,7 +77,8 @@ inline std::expected<std::int64_t, std::string> readArgument<std::int64_t>(
 // e.g. "expected 3 arguments, got 2" or "argument 2: 1.5 is not a whole number".
 template <class... Args>
 std::expected<std::tuple<Args...>, std::string> parseArguments(const nlohmann::json& arguments) {
-    if (!arguments.is_array()) return std::unexpected(std::string("arguments are not a list"));
+    if (!arguments.is_array())
+        return std::unexpected(std::string("arguments are not a list"));
     if (arguments.size() != sizeof...(Args)) {
         return std::unexpected("expected " + std::to_string(sizeof...(Args)) + " argument" +
                                (sizeof...(Args) == 1 ? "" : "s") + ", got " +
@@ -94,7 +97,8 @@ std::expected<std::tuple<Args...>, std::string> parseArguments(const nlohmann::j
             return true;
         }() && ...);
     };
-    if (!readAll(std::index_sequence_for<Args...>{})) return std::unexpected(error);
+    if (!readAll(std::index_sequence_for<Args...>{}))
+        return std::unexpected(error);
     return out;
 }
 
@@ -104,15 +108,15 @@ inline constexpr std::string_view argumentErrorPrefix = "error parsing arguments
 // "error parsing arguments: <reason>" and the operation does not run.
 template <class... Args, class F>
 BoundMethod bindMethod(std::string name, F operation) {
-    return BoundMethod{std::move(name), [operation = std::move(operation)](
-                                            const nlohmann::json& arguments) -> CallResult {
-                           auto parsed = parseArguments<Args...>(arguments);
-                           if (!parsed) {
-                               return std::unexpected(std::string(argumentErrorPrefix) +
-                                                      parsed.error());
-                           }
-                           return std::apply(operation, std::move(*parsed));
-                       }};
+    return BoundMethod{
+        std::move(name),
+        [operation = std::move(operation)](const nlohmann::json& arguments) -> CallResult {
+            auto parsed = parseArguments<Args...>(arguments);
+            if (!parsed) {
+                return std::unexpected(std::string(argumentErrorPrefix) + parsed.error());
+            }
+            return std::apply(operation, std::move(*parsed));
+        }};
 }
 
 // Finds and runs `object.method`; an unknown name is an error message, not a crash.

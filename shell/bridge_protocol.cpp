@@ -43,8 +43,8 @@ std::string bridgeScript(std::string_view global, std::string_view handlerName,
     for (const auto& object : objects) {
         std::string methods;
         for (const auto& method : object.Methods) {
-            methods += json(method.Name).dump() + ": (...args) => call(" + json(object.Name).dump() +
-                       ", " + json(method.Name).dump() + ", args),\n";
+            methods += json(method.Name).dump() + ": (...args) => call(" +
+                       json(object.Name).dump() + ", " + json(method.Name).dump() + ", args),\n";
         }
         members += json(object.Name).dump() + ": Object.freeze({\n" + methods + "}),\n";
     }
@@ -55,7 +55,8 @@ const handler = handlers && handlers[)" +
            json(handlerName).dump() + R"(];
 if (!handler) return;
 const post = handler.postMessage.bind(handler);
-const token = )" + json(token).dump() +
+const token = )" +
+           json(token).dump() +
            R"(;
 const text = (e) => (e && typeof e === "object" && "message" in e ? String(e.message) : String(e));
 const call = (object, method, args) => {
@@ -76,7 +77,8 @@ const call = (object, method, args) => {
     });
 };
 const api = Object.freeze({
-)" + members + R"(openURL: (address) => {
+)" + members +
+           R"(openURL: (address) => {
   let message;
   try {
     message = JSON.stringify({ token, openURL: address === undefined ? null : address });
@@ -106,14 +108,17 @@ std::string newToken() {
 
 bool isWebAddress(std::string_view address) {
     std::string text(address);
-    if (text.find_first_of(" \t\r\n") != std::string::npos) return false;
+    if (text.find_first_of(" \t\r\n") != std::string::npos)
+        return false;
     GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri) return false;
+    if (!uri)
+        return false;
     const char* scheme = g_uri_get_scheme(uri);
     const char* host = g_uri_get_host(uri);
-    bool web = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 ||
-                          g_ascii_strcasecmp(scheme, "https") == 0) &&
-               host && *host;
+    bool web =
+        scheme &&
+        (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0) &&
+        host && *host;
     g_uri_unref(uri);
     return web;
 }

@@ -27,7 +27,7 @@ struct DialogOptions {
 using DialogResult = std::expected<std::string, std::string>;
 
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     // Both block the calling thread until the user closes the dialog, so they must never be
     // called on the GUI thread. The dialogs are modal to the window.

@@ -10,7 +10,8 @@ namespace shell {
 
 struct objectUnref {
     void operator()(gpointer object) const noexcept {
-        if (object) g_object_unref(object);
+        if (object)
+            g_object_unref(object);
     }
 };
 template <class T>
@@ -18,14 +19,16 @@ using ObjectPtr = std::unique_ptr<T, objectUnref>;
 
 struct bytesUnref {
     void operator()(GBytes* bytes) const noexcept {
-        if (bytes) g_bytes_unref(bytes);
+        if (bytes)
+            g_bytes_unref(bytes);
     }
 };
 using BytesPtr = std::unique_ptr<GBytes, bytesUnref>;
 
 struct errorFree {
     void operator()(GError* error) const noexcept {
-        if (error) g_error_free(error);
+        if (error)
+            g_error_free(error);
     }
 };
 using ErrorPtr = std::unique_ptr<GError, errorFree>;

@@ -23,7 +23,8 @@ void addFilter(GtkFileChooser* chooser, const DialogFilter& filter) {
     while (!patterns.empty()) {
         auto semi = patterns.find(';');
         std::string one(patterns.substr(0, semi));
-        if (!one.empty()) gtk_file_filter_add_pattern(f, one.c_str());
+        if (!one.empty())
+            gtk_file_filter_add_pattern(f, one.c_str());
         patterns = semi == std::string_view::npos ? std::string_view{} : patterns.substr(semi + 1);
     }
     gtk_file_chooser_add_filter(chooser, f);  // the chooser takes the floating reference
@@ -64,7 +65,8 @@ gboolean showDialog(gpointer data) {
     gtk_file_chooser_set_select_multiple(chooser, FALSE);
     gtk_file_chooser_set_show_hidden(chooser, o.ShowHiddenFiles);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    for (const auto& filter : o.Filters) addFilter(chooser, filter);
+    for (const auto& filter : o.Filters)
+        addFilter(chooser, filter);
     if (!o.DefaultDirectory.empty()) {
         gtk_file_chooser_set_current_folder(chooser, o.DefaultDirectory.c_str());
     }
@@ -80,13 +82,13 @@ gboolean showDialog(gpointer data) {
 }
 
 class gtkDialogs final : public FileDialogs {
-public:
+  public:
     explicit gtkDialogs(std::shared_ptr<dialogParent> parent) : parent(std::move(parent)) {}
 
     DialogResult openFile(const DialogOptions& options) override { return ask(options, false); }
     DialogResult saveFile(const DialogOptions& options) override { return ask(options, true); }
 
-private:
+  private:
     DialogResult ask(const DialogOptions& options, bool save) {
         if (g_main_context_is_owner(g_main_context_default())) {
             // Waiting here would stop the very loop that has to show the dialog.

@@ -10,14 +10,18 @@ namespace {
 
 // A page path that stays inside the root: no "." or ".." segments, no empty segment, no NUL.
 bool isPlainPath(std::string_view path) {
-    if (path.empty() || path.front() != '/') return false;
-    if (path.find('\0') != std::string_view::npos) return false;
+    if (path.empty() || path.front() != '/')
+        return false;
+    if (path.find('\0') != std::string_view::npos)
+        return false;
     std::size_t start = 1;
     while (start <= path.size()) {
         auto end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
+        if (end == std::string_view::npos)
+            end = path.size();
         auto segment = path.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..") return false;
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
         start = end + 1;
     }
     return true;
@@ -27,25 +31,34 @@ bool isPlainPath(std::string_view path) {
 
 std::optional<Response> servePageFile(const Request& request, std::string_view root,
                                       const FileLookup& lookup) {
-    if (request.Method != "GET") return std::nullopt;
+    if (request.Method != "GET")
+        return std::nullopt;
     auto path = percentDecode(request.Path);
-    if (!path) return std::nullopt;
-    if (*path == "/") *path = "/index.html";
-    if (!isPlainPath(*path)) return std::nullopt;
+    if (!path)
+        return std::nullopt;
+    if (*path == "/")
+        *path = "/index.html";
+    if (!isPlainPath(*path))
+        return std::nullopt;
     std::string resourcePath = std::string(root) + *path;
     auto body = lookup(resourcePath);
-    if (!body) return std::nullopt;
+    if (!body)
+        return std::nullopt;
     Response response;
     response.Status = 200;
     std::string type = typeByExtension(*path);
     response.setHeader("Content-Type", type.empty() ? sniffContentType(*body) : type);
+    if (response.header("Content-Type")->starts_with("text/html")) {
+        response.setHeader("Content-Security-Policy", std::string(pagePolicy));
+    }
     response.Body = std::move(*body);
     return response;
 }
 
 Response serveFallback(const Request& request, const Handler& fallback) {
     Response response = fallback ? fallback(request) : errorResponse(404, "404 page not found");
-    if (response.Status == 0) response.Status = 200;
+    if (response.Status == 0)
+        response.Status = 200;
     if (!response.header("Content-Type")) {
         response.setHeader("Content-Type", sniffContentType(response.Body));
     }
@@ -53,14 +66,16 @@ Response serveFallback(const Request& request, const Handler& fallback) {
 }
 
 Response serve(const Request& request, const PageFiles& pages, const FileLookup& lookup) {
-    if (auto page = servePageFile(request, pages.Root, lookup)) return std::move(*page);
+    if (auto page = servePageFile(request, pages.Root, lookup))
+        return std::move(*page);
     return serveFallback(request, pages.Fallback);
 }
 
 std::optional<std::string> embeddedFile(const std::string& resourcePath) {
     GBytes* bytes =
         g_resources_lookup_data(resourcePath.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     gsize size = 0;
     auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
     std::string out(data ? data : "", size);

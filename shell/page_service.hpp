@@ -20,6 +20,14 @@ struct PageFiles {
 // Reads one embedded file by its full resource path; `nullopt` when there is no such file.
 using FileLookup = std::function<std::optional<std::string>(const std::string& resourcePath)>;
 
+// The page document's content security policy: scripts, styles, fonts and requests only from the
+// page's own origin (pictures also as data: URLs), so nothing remote is ever loaded into the
+// window even if a page text carried an address.
+inline constexpr std::string_view pagePolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; media-src 'self'; "
+    "object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
+
 // The page-file half, cheap enough for the GUI thread: a GET whose path names a page file ("/"
 // is index.html) gets that file, typed by its extension; anything else gives `nullopt` and goes
 // to `serveFallback`.

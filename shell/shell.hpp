@@ -23,7 +23,7 @@ enum class WindowState { Normal, Maximised };
 
 struct Settings {
     std::string Title;
-    int Width = 0;   // the default size: the size of the window when not maximised
+    int Width = 0;  // the default size: the size of the window when not maximised
     int Height = 0;
     WindowState StartState = WindowState::Normal;
     Colour BackgroundColour;  // the web view's, behind the page

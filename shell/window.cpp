@@ -4,9 +4,9 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <glib-unix.h>
 #include <cstdio>
 #include <future>
-#include <glib-unix.h>
 #include <memory>
 #include <thread>
 
@@ -75,9 +75,8 @@ const char* reasonPhrase(int status) {
 // GUI thread only.
 void finishRequest(WebKitURISchemeRequest* request, Response response) {
     auto* body = new std::string(std::move(response.Body));
-    BytesPtr bytes(g_bytes_new_with_free_func(body->data(), body->size(),
-                                              [](gpointer p) { delete static_cast<std::string*>(p); },
-                                              body));
+    BytesPtr bytes(g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body));
     ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     ObjectPtr<WebKitURISchemeResponse> answer(webkit_uri_scheme_response_new(
         stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
@@ -98,7 +97,8 @@ void finishRequest(WebKitURISchemeRequest* request, Response response) {
 void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     SessionPtr s = *static_cast<SessionPtr*>(data);
     const char* method = webkit_uri_scheme_request_get_http_method(request);
-    Request r = requestFromAddress(method ? method : "GET", webkit_uri_scheme_request_get_uri(request));
+    Request r =
+        requestFromAddress(method ? method : "GET", webkit_uri_scheme_request_get_uri(request));
     if (auto page = servePageFile(r, s->pages.Root, embeddedFile)) {
         finishRequest(request, std::move(*page));
         return;
@@ -112,7 +112,8 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
             response = errorResponse(500, e.what());
         }
         onGuiThread([s, request, response = std::move(response)]() mutable {
-            if (s->alive) finishRequest(request, std::move(response));
+            if (s->alive)
+                finishRequest(request, std::move(response));
             g_object_unref(request);
         });
     }).detach();
@@ -189,7 +190,8 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value,
 // GUI thread: only our own page runs here; web addresses the stitcher clicks go to the browser.
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return FALSE;
     auto* s = static_cast<SessionPtr*>(data)->get();
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -199,9 +201,9 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
         webkit_policy_decision_use(decision);
         return TRUE;
     }
-    if (isWebAddress(target) &&
-        (webkit_navigation_action_is_user_gesture(action) ||
-         webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)) {
+    if (isWebAddress(target) && (webkit_navigation_action_is_user_gesture(action) ||
+                                 webkit_navigation_action_get_navigation_type(action) ==
+                                     WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)) {
         openAddress(*s, target);
     }
     webkit_policy_decision_ignore(decision);
@@ -211,7 +213,8 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
 gboolean onInterrupt(gpointer) {
     std::fputs("\nCtrl+C detected. Shutting down...\n", stderr);
     std::fflush(stderr);
-    if (gtk_main_level() > 0) gtk_main_quit();
+    if (gtk_main_level() > 0)
+        gtk_main_quit();
     return G_SOURCE_CONTINUE;
 }
 
@@ -219,21 +222,26 @@ void onWindowDestroy(GtkWidget*, gpointer data) {
     auto* s = static_cast<session*>(data);
     s->alive = false;
     s->view = nullptr;
-    if (s->parent) s->parent->window = nullptr;
-    if (gtk_main_level() > 0) gtk_main_quit();
+    if (s->parent)
+        s->parent->window = nullptr;
+    if (gtk_main_level() > 0)
+        gtk_main_quit();
 }
 
 std::string displayError() {
     const char* name = gdk_get_display_arg_name();
-    if (!name || !*name) name = g_getenv("DISPLAY");
-    if (!name || !*name) return "cannot open display";
+    if (!name || !*name)
+        name = g_getenv("DISPLAY");
+    if (!name || !*name)
+        return "cannot open display";
     return std::string("cannot open display: ") + name;
 }
 
 }  // namespace
 
 std::expected<void, std::string> runWindow(const Settings& settings, const Outside& outside) {
-    if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(displayError());
+    if (!gtk_init_check(nullptr, nullptr))
+        return std::unexpected(displayError());
 
     auto s = std::make_shared<session>();
     s->objects = settings.Bind;
@@ -255,16 +263,16 @@ std::expected<void, std::string> runWindow(const Settings& settings, const Outsi
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
                                                                            handlerName, nullptr);
     auto* messageData = new SessionPtr(s);
-    g_signal_connect_data(content.get(), "script-message-with-reply-received::tramelia",
-                          G_CALLBACK(onScriptMessage), messageData,
-                          [](gpointer p, GClosure*) { delete static_cast<SessionPtr*>(p); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        content.get(), "script-message-with-reply-received::tramelia", G_CALLBACK(onScriptMessage),
+        messageData, [](gpointer p, GClosure*) { delete static_cast<SessionPtr*>(p); },
+        GConnectFlags(0));
     std::string script = bridgeScript(globalName, handlerName, s->token, s->objects);
     std::string allowed = std::string(pageOrigin) + "/*";
     const char* allowList[] = {allowed.c_str(), nullptr};
-    WebKitUserScript* userScript = webkit_user_script_new(
-        script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+    WebKitUserScript* userScript =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
     webkit_user_content_manager_add_script(content.get(), userScript);
     webkit_user_script_unref(userScript);
 
@@ -283,11 +291,14 @@ std::expected<void, std::string> runWindow(const Settings& settings, const Outsi
     GdkRGBA background{settings.BackgroundColour.R / 255.0, settings.BackgroundColour.G / 255.0,
                        settings.BackgroundColour.B / 255.0, settings.BackgroundColour.A / 255.0};
     webkit_web_view_set_background_color(view, &background);
-    g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }), nullptr);
+    g_signal_connect(view, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                    WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                     nullptr);
     auto* policyData = new SessionPtr(s);
-    g_signal_connect_data(view, "decide-policy", G_CALLBACK(onDecidePolicy), policyData,
-                          [](gpointer p, GClosure*) { delete static_cast<SessionPtr*>(p); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        view, "decide-policy", G_CALLBACK(onDecidePolicy), policyData,
+        [](gpointer p, GClosure*) { delete static_cast<SessionPtr*>(p); }, GConnectFlags(0));
     // A file dropped on the window is not taken in: the view stops being a drop target.
     gtk_drag_dest_unset(GTK_WIDGET(view));
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -297,7 +308,8 @@ std::expected<void, std::string> runWindow(const Settings& settings, const Outsi
     std::promise<void> started;
     s->started = started.get_future().share();
     std::thread([hook = settings.OnStartup, windowContext, started = std::move(started)]() mutable {
-        if (hook) hook(windowContext);
+        if (hook)
+            hook(windowContext);
         started.set_value();
     }).detach();
 
@@ -307,7 +319,8 @@ std::expected<void, std::string> runWindow(const Settings& settings, const Outsi
     }
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     gtk_widget_show_all(window);
-    if (settings.StartState == WindowState::Maximised) gtk_window_maximize(GTK_WINDOW(window));
+    if (settings.StartState == WindowState::Maximised)
+        gtk_window_maximize(GTK_WINDOW(window));
 
     guint interrupt = g_unix_signal_add(SIGINT, onInterrupt, nullptr);
     guint terminate = g_unix_signal_add(SIGTERM, onInterrupt, nullptr);
@@ -315,10 +328,13 @@ std::expected<void, std::string> runWindow(const Settings& settings, const Outsi
     g_source_remove(interrupt);
     g_source_remove(terminate);
 
-    if (s->alive) gtk_widget_destroy(window);  // the loop ended by a signal
+    if (s->alive)
+        gtk_widget_destroy(window);  // the loop ended by a signal
     return {};
 }
 
-std::expected<void, std::string> run(const Settings& settings) { return runWindow(settings, {}); }
+std::expected<void, std::string> run(const Settings& settings) {
+    return runWindow(settings, {});
+}
 
 }  // namespace shell

@@ -1,0 +1,217 @@
+#include "app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "backend/pictures.hpp"
+#include "shell/scripted_dialogs.hpp"
+
+namespace {
+
+using nlohmann::json;
+using testing_dialogs::ScriptedDialogs;
+
+// The width and height in a baseline JPEG's frame header.
+std::pair<int, int> jpegSize(const std::string& path) {
+    auto b = testpics::readFile(path);
+    for (std::size_t i = 2; i + 9 < b.size();) {
+        if (b[i] != 0xFF)
+            break;
+        int marker = b[i + 1];
+        int length = b[i + 2] << 8 | b[i + 3];
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            return {b[i + 7] << 8 | b[i + 8], b[i + 5] << 8 | b[i + 6]};
+        }
+        i += 2 + length;
+    }
+    return {0, 0};
+}
+
+// The export's width in pixels for `stitches` columns of `cell` pixels with the counting grid.
+int exportWidth(int stitches, int cell) {
+    return stitches * (cell + 1) + 2 * (stitches / 10) + 1;
+}
+
+class AppTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app.startup(dialogs);
+        testpics::PngSpec spec{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
+        auto rgb = testpics::asymmetricRGB(20, 10);
+        spec.Samples.assign(rgb.begin(), rgb.end());
+        photo = dir.file("photo.png");
+        testpics::writePNG(photo, spec);
+    }
+
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    App app;
+    testpics::TempDir dir;
+    std::string photo;
+};
+
+TEST_F(AppTest, PickFileShowsTheOpenDialogAndPassesItsAnswerOn) {
+    dialogs->push(std::string("/home/s/photo.jpg"));
+    dialogs->push(std::string());
+    dialogs->push(std::unexpected(std::string("dialog broke")));
+    EXPECT_EQ(app.PickFile().value(), "/home/s/photo.jpg");
+    EXPECT_EQ(app.PickFile().value(), "");  // cancelled: no error
+    EXPECT_EQ(app.PickFile().error().Message, "dialog broke");
+
+    auto asked = dialogs->log();
+    ASSERT_EQ(asked.size(), 3u);
+    const auto& o = asked[0].options;
+    EXPECT_FALSE(asked[0].save);
+    EXPECT_EQ(o.Title, "Selecione uma imagem");
+    ASSERT_EQ(o.Filters.size(), 1u);
+    EXPECT_EQ(o.Filters[0].DisplayName, "Imagens (*.png;*.jpg;*.jpeg)");
+    EXPECT_EQ(o.Filters[0].Pattern, "*.png;*.jpg;*.jpeg");
+    EXPECT_EQ(o.DefaultFilename, "");
+    EXPECT_EQ(o.DefaultDirectory, "");
+    EXPECT_FALSE(o.ShowHiddenFiles);
+}
+
+TEST(ImageMediaType, FromTheExtensionAfterTheLastSlash) {
+    struct row {
+        const char* path;
+        const char* type;
+    };
+    const row rows[] = {
+        {"/a/photo.png", "image/png"},      {"/a/PHOTO.PNG", "image/png"},
+        {"/a/photo.Png", "image/png"},      {"/a/photo.jpg", "image/jpeg"},
+        {"/a/photo.jpeg", "image/jpeg"},    {"/a/photo.gif", "image/jpeg"},
+        {"/a/photo", "image/jpeg"},         {"/a.png/photo", "image/jpeg"},
+        {"/a/photo.png.jpg", "image/jpeg"}, {"/a/photo.jpg.png", "image/png"},
+        {"/a/.png", "image/png"},           {"/a/photo.png ", "image/jpeg"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(imageMediaType(r.path), r.type) << r.path;
+}
+
+TEST(Base64, RFC4648Vectors) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+    };
+    for (auto [in, out] : rows)
+        EXPECT_EQ(base64Encode(in), out) << in;
+    EXPECT_EQ(base64Encode(std::string("\xFB\xFF\x00", 3)), "+/8A");
+}
+
+TEST_F(AppTest, GetImageBase64BuildsADataURLFromTheBytes) {
+    testpics::writeFile(dir.file("noext"), {'f', 'o', 'o', 'b'});
+    testpics::writeFile(dir.file("empty.PNG"), {});
+    EXPECT_EQ(app.GetImageBase64(dir.file("noext")).value(), "data:image/jpeg;base64,Zm9vYg==");
+    EXPECT_EQ(app.GetImageBase64(dir.file("empty.PNG")).value(), "data:image/png;base64,");
+    auto png = app.GetImageBase64(photo).value();
+    auto bytes = testpics::readFile(photo);
+    EXPECT_EQ(png,
+              "data:image/png;base64," + base64Encode(std::string(bytes.begin(), bytes.end())));
+}
+
+TEST_F(AppTest, GetImageBase64FailuresNameThePath) {
+    std::filesystem::create_directory(dir.file("folder.png"));
+    auto missing = app.GetImageBase64(dir.file("missing.png"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().Message,
+              "open " + dir.file("missing.png") + ": No such file or directory");
+    auto folder = app.GetImageBase64(dir.file("folder.png"));
+    ASSERT_FALSE(folder);
+    EXPECT_NE(folder.error().Message.find(dir.file("folder.png")), std::string::npos);
+}
+
+TEST_F(AppTest, ProcessImagePassesTheEngineOn) {
+    auto chart = app.ProcessImage(photo, 10, 24);
+    ASSERT_TRUE(chart) << chart.error().Message;
+    EXPECT_EQ(chart->Width, 10);
+    EXPECT_EQ(chart->Height, 5);
+    testpics::writeFile(dir.file("text.png"), {'n', 'o', 'p', 'e'});
+    EXPECT_EQ(app.ProcessImage(dir.file("text.png"), 10, 24).error().Message,
+              "image: unknown format");
+}
+
+TEST_F(AppTest, SaveImageFixesSmallCellSizesAndWritesWhereTheDialogSays) {
+    struct row {
+        std::int64_t cellSize;
+        int usedCell;
+    };
+    const row rows[] = {{4, 20}, {5, 5}, {-3, 20}, {0, 20}, {12, 12}};
+    for (const auto& r : rows) {
+        std::string target = dir.file("chart" + std::to_string(r.cellSize));  // no extension
+        dialogs->push(target);
+        auto saved = app.SaveImage(photo, 10, 24, r.cellSize);
+        ASSERT_TRUE(saved) << saved.error().Message;
+        auto bytes = testpics::readFile(target);
+        ASSERT_GE(bytes.size(), 3u);
+        EXPECT_EQ(bytes[0], 0xFF);  // a JPEG under exactly the chosen name
+        EXPECT_EQ(bytes[1], 0xD8);
+        EXPECT_EQ(jpegSize(target),
+                  std::make_pair(exportWidth(10, r.usedCell), exportWidth(5, r.usedCell)))
+            << "cell size " << r.cellSize;
+    }
+    auto asked = dialogs->log().back();
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.options.Title, "Salvar Gráfico de Ponto Cruz");
+    EXPECT_EQ(asked.options.DefaultFilename, "ponto_cruz.jpg");
+    ASSERT_EQ(asked.options.Filters.size(), 1u);
+    EXPECT_EQ(asked.options.Filters[0].DisplayName, "Imagens JPG");
+    EXPECT_EQ(asked.options.Filters[0].Pattern, "*.jpg");
+    EXPECT_FALSE(asked.options.ShowHiddenFiles);
+}
+
+TEST_F(AppTest, SaveImageCancelledOrFailingWritesNothing) {
+    // Cancelled: no conversion runs, so even a picture that does not exist is no error.
+    dialogs->push(std::string());
+    EXPECT_TRUE(app.SaveImage(dir.file("missing.png"), 10, 24, 20));
+
+    dialogs->push(std::unexpected(std::string("no portal")));
+    EXPECT_EQ(app.SaveImage(photo, 10, 24, 20).error().Message, "no portal");
+
+    // The conversion fails after the target was chosen: the target is not created.
+    testpics::writeFile(dir.file("text.png"), {'n', 'o', 'p', 'e'});
+    dialogs->push(dir.file("out.jpg"));
+    EXPECT_EQ(app.SaveImage(dir.file("text.png"), 10, 24, 20).error().Message,
+              "image: unknown format");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+}
+
+TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
+    auto object = app.binding();
+    ASSERT_EQ(object.Name, "App");
+    std::vector<shell::BoundObject> objects{object};
+    auto call = [&](const char* method, json args) {
+        return shell::callBound(objects, "App", method, args);
+    };
+
+    dialogs->push(std::string());
+    EXPECT_EQ(call("PickFile", json::array()).value(), "\"\"");
+    EXPECT_EQ(call("PickFile", json::array({1})).error(),
+              "error parsing arguments: expected 0 arguments, got 1");
+
+    auto chart = json::parse(call("ProcessImage", json::array({photo, 10, 24})).value());
+    EXPECT_EQ(chart["width"], 10);
+    EXPECT_EQ(chart["pixels"].size(), 5u);
+
+    auto fraction = call("ProcessImage", json::parse("[\"" + photo + "\", 1.5, 24]"));
+    EXPECT_TRUE(fraction.error().starts_with("error parsing arguments: ")) << fraction.error();
+
+    dialogs->push(std::string());
+    EXPECT_EQ(call("SaveImage", json::array({photo, 10, 24, 4})).value(), "null");
+    EXPECT_EQ(call("GetImageBase64", json::array({dir.file("missing")})).error(),
+              "open " + dir.file("missing") + ": No such file or directory");
+
+    // A path that is not valid UTF-8 still crosses as JSON.
+    dialogs->push(std::string("/tmp/\xFF.png"));
+    EXPECT_TRUE(call("PickFile", json::array()));
+
+    // The dialogs were asked only by the calls whose arguments were sound.
+    EXPECT_EQ(dialogs->log().size(), 3u);
+}
+
+}  // namespace
