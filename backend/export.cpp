@@ -175,12 +175,22 @@ Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int6
     const std::int64_t canvasHeight = canvasExtent(height, cellSize);
 
     const canvasCells cells = cellsOf(chart);
-    const auto mode = checkTarget(path);
+    // A link is followed, as writing through it in place would: the file it names is replaced and
+    // the link stays.
+    std::string target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const auto mode = checkTarget(target);
     if (!mode) {
         return std::unexpected(mode.error());
     }
     tempFile file;
-    if (auto created = file.create(path); !created) {
+    if (auto created = file.create(target); !created) {
         return created;
     }
     rowFeeder feeder(cells, cellSize, canvasWidth);
@@ -188,7 +198,7 @@ Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int6
         !written) {
         return written;
     }
-    return file.commit(path, *mode);
+    return file.commit(target, *mode);
 } catch (const std::bad_alloc&) {
     return fail("jpeg: not enough memory for the picture");
 }

@@ -97,7 +97,8 @@ Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
             return PictureSize{0, 0};
         }
         const std::int64_t height = heightFor(width, source, tooLarge);
-        return tooLarge ? PictureSize{0, 0} : PictureSize{width, height};
+        // A chart without rows samples nothing, however wide it is.
+        return tooLarge || height == 0 ? PictureSize{0, 0} : PictureSize{width, height};
     });
     if (!picture) {
         return std::unexpected(picture.error());
@@ -114,8 +115,10 @@ Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
     ProcessedImage chart;
     chart.Width = width;
     chart.Height = picture->Height;
-    chart.Pixels.assign(static_cast<std::size_t>(chart.Height),
-                        std::vector<std::string>(static_cast<std::size_t>(width)));
+    chart.Pixels.resize(static_cast<std::size_t>(chart.Height));
+    for (auto& row : chart.Pixels) {
+        row.resize(static_cast<std::size_t>(width));
+    }
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width * chart.Height));
     const std::uint64_t used = matchStitches(*picture, chart, rows);
 

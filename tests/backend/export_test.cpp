@@ -239,6 +239,18 @@ TEST(Export, ReplacesAnExistingFileWholeAndKeepsItsMode) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary left";
 }
 
+TEST(Export, ALinkIsFollowedAndStays) {
+    testpics::TempDir dir;
+    const auto real = dir.file("real.jpg");
+    const auto link = dir.file("link.jpg");
+    testpics::writeFile(real, {1, 2, 3});
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(SaveToJPG(link, filledChart(2, 2, "#ffffff"), 5));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(testpics::readJPEG(real).Width, 13u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
+}
+
 TEST(Export, NewFileModeFollowsTheUmask) {
     testpics::TempDir dir;
     for (const mode_t mask : {022, 027, 077, 0}) {

@@ -111,8 +111,15 @@ TEST(Conversion, JSONOfAnEmptyChart) {
     testpics::TempDir dir;
     const auto path = dir.file("wide.png");
     testpics::writePNG(path, latticePNG(200, 10));
-    for (const std::int64_t width : {0, 10}) {
-        const auto chart = ProcessImage(path, width, 24);
+    const auto thin = dir.file("thin.png");
+    testpics::writePNG(thin, latticePNG(2000, 1));
+    struct Case {
+        std::string Path;
+        std::int64_t Width;
+    };
+    // 1999 x 1 / 2000 is just below one row.
+    for (const auto& [picture, width] : {Case{path, 0}, Case{path, 10}, Case{thin, 1999}}) {
+        const auto chart = ProcessImage(picture, width, 24);
         ASSERT_TRUE(chart);
         EXPECT_EQ(backend::ChartJSON(*chart), R"({"width":)" + std::to_string(width) +
                                                   R"(,"height":0,"pixels":[],"dmcList":[]})");
