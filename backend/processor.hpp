@@ -28,14 +28,18 @@ struct colorScore {
 
 // Decodes the PNG or JPEG at `path`, resizes it to `width` stitches (the height keeps the
 // proportions), matches every stitch to the palette and, when 0 < colorLimit < colours used,
-// cuts the chart to `colorLimit` colours. Errors: the open error ("open <path>: <reason>"),
-// "image: unknown format", or the decoder's own message.
+// cuts the chart to the `colorLimit` colours that keep it closest to the photo, moving every
+// other stitch to the nearest kept colour. Errors: "width must not be negative" (before the file
+// is opened), the open error ("open <path>: <reason>"), "image: unknown format", the decoder's
+// own message, or a refusal of a picture without width or of a chart beyond 2^22 stitches.
 Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
                                     std::int64_t colorLimit);
 
 // Writes `chart` to `path` as a baseline JPEG of quality 95: squares of `cellSize` pixels, thin
 // grey lines between stitches, thick black lines after every tenth. The file appears complete or
-// not at all; an existing file is left untouched on failure.
+// not at all; an existing file is left untouched on failure. Errors: "open <path>: <reason>",
+// "write <path>: <reason>", "jpeg: image is too large to encode" (a side of 65501 pixels or
+// more, before any file is made), "jpeg: cell size must be at least 1".
 Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize);
 
 // The chart's JSON form: {"width":..,"height":..,"pixels":[[..]],"dmcList":[{"ID",..}]}.
