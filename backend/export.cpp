@@ -24,7 +24,9 @@ namespace backend {
 
 namespace {
 
-constexpr std::int64_t maxCanvasSide = 65535;
+// JPEG allows 65535 pixels a side, but the encoder stops at 65500; anything wider is refused
+// alike, before any file is made.
+constexpr std::int64_t maxCanvasSide = 65500;
 
 // The process's file-creation mask, read without changing it (umask() alone cannot read it
 // without setting it, which would race with other threads creating files).

@@ -175,11 +175,9 @@ TEST(Export, CanvasSizes) {
         std::int64_t Width, Height, Cell;
         int PixelsWide, PixelsHigh;
     };
-    const Case cases[] = {{80, 60, 43, 3537, 2653},
-                          {80, 100, 31, 2577, 3221},
-                          {10, 10, 20, 213, 213},
-                          {17, 0, 5, 17 * 6 + 2 + 1, 1},
-                          {0, 0, 20, 1, 1}};
+    const Case cases[] = {{80, 60, 43, 3537, 2653}, {80, 100, 31, 2577, 3221},
+                          {10, 10, 20, 213, 213},   {17, 0, 5, 17 * 6 + 2 + 1, 1},
+                          {0, 0, 20, 1, 1},         {1, 0, 65498, 65500, 1}};
     testpics::TempDir dir;
     for (const auto& c : cases) {
         const auto path = dir.file("size.jpg");
@@ -208,8 +206,10 @@ TEST(Export, TooLargeIsRefusedBeforeAnyFileExists) {
     struct Case {
         std::int64_t Width, Height, Cell;
     };
-    // 65536 pixels wide, 65536 high, far beyond, and a cell size that would overflow the sums.
-    const Case cases[] = {{1, 1, 65534}, {2, 6553, 9}, {6000, 1, 100}, {1, 1, INT64_MAX / 2}};
+    // 65536 pixels wide, 65536 high, far beyond, 65501 (past the encoder's own limit), and a
+    // cell size that would overflow the sums.
+    const Case cases[] = {
+        {1, 1, 65534}, {2, 6553, 9}, {6000, 1, 100}, {1, 1, 65499}, {1, 1, INT64_MAX / 2}};
     for (const auto& c : cases) {
         for (const auto& path : {fresh, kept}) {
             const auto saved = SaveToJPG(path, filledChart(c.Width, c.Height, "#000000"), c.Cell);
