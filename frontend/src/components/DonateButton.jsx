@@ -5,7 +5,7 @@ import { openURL } from '../bridge.js';
 
 // The corner button: only the logo at rest; the first word of the donate text slides out
 // under the pointer, the whole text is its tooltip.
-export default function DonateButton({ t }) {
+export default function DonateButton({ t, inert }) {
   const label = t.donate.split(' ')[0];
   return (
     <button
@@ -14,6 +14,7 @@ export default function DonateButton({ t }) {
       title={t.donate}
       aria-label={t.donate}
       onClick={() => openURL(DONATE_URL)}
+      inert={inert ? '' : undefined}
     >
       <img src={logoUrl} alt="Apoiar" />
       <span>{label}</span>

@@ -83,13 +83,17 @@ export default function MainScreen({ initialLanguage }) {
   ];
   const paperText = paperOptions.find((o) => o.value === paper).text;
 
+  // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
+  // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
+  const behind = aboutOpen ? { inert: '' } : {};
+
   let chartContent;
   if (chart) chartContent = <ChartGrid chart={chart} zoom={zoom} />;
   else chartContent = <span>{processing ? t.processing : t.waitingImage}</span>;
 
   return (
     <div className="main-container">
-      <header style={headerStyle}>
+      <header style={headerStyle} {...behind}>
         <div style={{ display: 'flex', alignItems: 'center', gap: '12px' }}>
           <h1 className="title">Tramelia</h1>
           <button type="button" style={aboutButtonStyle} onClick={() => setAboutOpen(true)}>
@@ -101,7 +105,7 @@ export default function MainScreen({ initialLanguage }) {
 
       {aboutOpen && <AboutPanel t={t} onClose={() => setAboutOpen(false)} />}
 
-      <main className="glass-card">
+      <main className="glass-card" {...behind}>
         <div style={topRowStyle}>
           <p style={{ color: 'var(--text-secondary)', margin: 0 }}>{t.tagline}</p>
           <div style={{ display: 'flex', gap: '10px' }}>
@@ -159,9 +163,9 @@ export default function MainScreen({ initialLanguage }) {
         </div>
       </main>
 
-      {chart && <PaletteCard dmcList={chart.dmcList} t={t} />}
+      {chart && <PaletteCard dmcList={chart.dmcList} t={t} inert={aboutOpen} />}
 
-      <DonateButton t={t} />
+      <DonateButton t={t} inert={aboutOpen} />
     </div>
   );
 }

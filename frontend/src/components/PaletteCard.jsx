@@ -1,9 +1,9 @@
 import React, { memo } from 'react';
 
 // The thread colours of the chart on screen, in the order the chart lists them.
-function PaletteCard({ dmcList, t }) {
+function PaletteCard({ dmcList, t, inert }) {
   return (
-    <div className="glass-card" style={{ marginTop: '1rem' }}>
+    <div className="glass-card" style={{ marginTop: '1rem' }} inert={inert ? '' : undefined}>
       <h3 style={{ margin: '0 0 1rem 0' }}>
         {`${t.paletteUsed} (${dmcList.length} ${t.colors})`}
       </h3>

@@ -117,6 +117,14 @@ test('the About layer covers the corner button', async () => {
     await page.mouse.click(5, 5); // the dark layer outside the panel
     await page.keyboard.press('Escape');
     assert.equal(await page.getByRole('dialog').count(), 1);
+    // Nor can the keyboard reach what lies behind the layer.
+    for (let i = 0; i < 8; i++) {
+      await page.keyboard.press('Tab');
+      const where = await page.evaluate(() =>
+        document.activeElement === document.body || document.activeElement.closest('[role="dialog"]') ? 'panel' : document.activeElement.outerHTML.slice(0, 60),
+      );
+      assert.equal(where, 'panel');
+    }
   });
 });
 

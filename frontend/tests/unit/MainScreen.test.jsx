@@ -371,8 +371,11 @@ describe('language and About panel', () => {
       ['https://www.paypal.com/donate/?hosted_button_id=TRAMELIA'],
     ]);
     expect(screen.getByRole('dialog')).toBeTruthy();
+    const inert = () => document.querySelectorAll('[inert]').length;
+    expect(inert()).toBe(3); // header, main card, corner button
     fireEvent.click(within(panel).getByRole('button', { name: '×' }));
     expect(screen.queryByRole('dialog')).toBeNull();
+    expect(inert()).toBe(0);
   });
 
   it('shows the About texts in Portuguese', () => {
