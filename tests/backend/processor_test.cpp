@@ -204,6 +204,28 @@ TEST(Conversion, RepeatedCallsGiveTheSameChart) {
     }
 }
 
+// A photo taken with the camera turned converts upright: the height follows the upright shape.
+TEST(Conversion, TurnedPhotoHeightFollowsTheUprightShape) {
+    testpics::TempDir dir;
+    struct Case {
+        int Orientation;
+        std::int64_t Height;
+    };
+    for (const auto& c : {Case{1, 5}, Case{3, 5}, Case{6, 20}, Case{8, 20}}) {
+        const auto path = dir.file("turned.jpg");
+        testpics::JpegSpec spec;
+        spec.Width = 40;
+        spec.Height = 20;
+        spec.Samples = testpics::asymmetricRGB(40, 20);
+        spec.Orientation = c.Orientation;
+        testpics::writeJPEG(path, spec);
+        const auto chart = ProcessImage(path, 10, 0);
+        ASSERT_TRUE(chart) << chart.error().Message;
+        EXPECT_EQ(chart->Height, c.Height) << "orientation " << c.Orientation;
+        expectShape(*chart);
+    }
+}
+
 TEST(Conversion, Errors) {
     testpics::TempDir dir;
     const auto gif = dir.file("picture.gif");
