@@ -152,7 +152,7 @@ TEST(PageServiceFallback, UntypedBodiesAreSniffedAndGetStatus200) {
         shell::Response r;
         r.Status = 201;
         r.setHeader("Content-Type", "application/json");
-        r.Body = "\x01";
+        r.Body.push_back('\x01');
         return r;
     });
     EXPECT_EQ(typed.Status, 201);
