@@ -55,10 +55,14 @@ TEST(DecodeJPEG, SkippingRowsGivesTheSamePixelsAsReadingEveryRow) {
         JpegKind kind;
         Subsampling chroma;
         bool progressive;
+        int restartInterval = 0;
     } kinds[] = {
         {"baseline 4:2:0", JpegKind::RGB, Subsampling::S420, false},
         {"baseline 4:2:2", JpegKind::RGB, Subsampling::S422, false},
         {"baseline 4:4:4", JpegKind::RGB, Subsampling::S444, false},
+        {"baseline 4:4:0", JpegKind::RGB, Subsampling::S440, false},
+        {"baseline 4:1:1", JpegKind::RGB, Subsampling::S411, false},
+        {"baseline 4:2:0 with restart markers", JpegKind::RGB, Subsampling::S420, false, 3},
         {"greyscale", JpegKind::Grey, Subsampling::S444, false},
         {"progressive 4:2:0", JpegKind::RGB, Subsampling::S420, true},
         {"progressive 4:4:4", JpegKind::RGB, Subsampling::S444, true},
@@ -75,7 +79,8 @@ TEST(DecodeJPEG, SkippingRowsGivesTheSamePixelsAsReadingEveryRow) {
                       .Kind = k.kind,
                       .Quality = 85,
                       .Chroma = k.chroma,
-                      .Progressive = k.progressive};
+                      .Progressive = k.progressive,
+                      .RestartInterval = k.restartInterval};
         std::vector<std::uint8_t> rgb = asymmetricRGB(ws, hs);
         if (k.kind == JpegKind::Grey) {
             for (std::size_t i = 0; i < rgb.size(); i += 3) {
@@ -192,12 +197,17 @@ TEST(DecodeJPEG, CmykBecomesRgbWithAdobeInversion) {
             static_cast<std::uint8_t>(((255 - ink[c]) * (255 - ink[3]) + 127) / 255));
     }
     TempDir dir;
-    for (bool adobe : {true, false}) {
+    struct row {
+        const char* name;
+        bool adobe, ycck;
+    } rows[] = {{"adobe", true, false}, {"adobe ycck", true, true}, {"plain", false, false}};
+    for (auto [name, adobe, ycck] : rows) {
         JpegSpec spec{.Width = 16,
                       .Height = 16,
                       .Kind = JpegKind::CMYK,
                       .Quality = 100,
-                      .AdobeMarker = adobe};
+                      .AdobeMarker = adobe,
+                      .Ycck = ycck};
         for (int i = 0; i < 256; ++i) {
             for (int c = 0; c < 4; ++c) {
                 // Adobe's files store 255 - ink; plain CMYK stores the ink itself.
@@ -208,7 +218,7 @@ TEST(DecodeJPEG, CmykBecomesRgbWithAdobeInversion) {
         auto decoded = decodeAt(dir.file("k.jpg"), 2, 2);
         ASSERT_TRUE(decoded) << decoded.error().Message;
         for (std::size_t i = 0; i < decoded->RGB.size(); ++i) {
-            EXPECT_NEAR(decoded->RGB[i], expected[i % 3], 2) << (adobe ? "adobe" : "plain");
+            EXPECT_NEAR(decoded->RGB[i], expected[i % 3], 2) << name;
         }
     }
 }

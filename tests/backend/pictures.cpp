@@ -274,14 +274,29 @@ bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif, unsig
     }
     jpeg_set_defaults(&cinfo);
     if (spec.Kind == JpegKind::CMYK) {
-        jpeg_set_colorspace(&cinfo, JCS_CMYK);
+        jpeg_set_colorspace(&cinfo, spec.Ycck ? JCS_YCCK : JCS_CMYK);
         cinfo.write_Adobe_marker = spec.AdobeMarker ? TRUE : FALSE;
     }
     jpeg_set_quality(&cinfo, spec.Quality, TRUE);
     cinfo.dct_method = JDCT_ISLOW;
     if (spec.Kind == JpegKind::RGB) {
-        int h = spec.Chroma == Subsampling::S444 ? 1 : 2;
-        int v = spec.Chroma == Subsampling::S420 ? 2 : 1;
+        int h = 1, v = 1;
+        switch (spec.Chroma) {
+            case Subsampling::S444:
+                break;
+            case Subsampling::S422:
+                h = 2;
+                break;
+            case Subsampling::S420:
+                h = v = 2;
+                break;
+            case Subsampling::S440:
+                v = 2;
+                break;
+            case Subsampling::S411:
+                h = 4;
+                break;
+        }
         cinfo.comp_info[0].h_samp_factor = h;
         cinfo.comp_info[0].v_samp_factor = v;
         for (int c = 1; c < 3; ++c) {
@@ -289,6 +304,7 @@ bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif, unsig
             cinfo.comp_info[c].v_samp_factor = 1;
         }
     }
+    cinfo.restart_interval = static_cast<unsigned>(spec.RestartInterval);
     if (spec.Progressive) {
         jpeg_simple_progression(&cinfo);
     }

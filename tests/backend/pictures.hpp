@@ -53,7 +53,9 @@ struct PngSpec {
 int channels(PngKind kind);
 void writePNG(const std::string& path, const PngSpec& spec);
 
-enum class Subsampling { S444, S422, S420 };
+// Chroma sampling of RGB JPEGs, as the camera trade names them: 4:4:0 halves chroma rows only,
+// 4:1:1 keeps a quarter of the chroma columns.
+enum class Subsampling { S444, S422, S420, S440, S411 };
 enum class JpegKind { RGB, Grey, CMYK };
 
 // A JPEG to write. `Samples` holds Width*Height*components bytes, row-major: r, g, b for RGB
@@ -70,6 +72,8 @@ struct JpegSpec {
     Subsampling Chroma = Subsampling::S420;
     bool Progressive = false;
     bool AdobeMarker = true;
+    bool Ycck = false;        // CMYK stored as YCCK (Adobe transform 2)
+    int RestartInterval = 0;  // MCUs between restart markers; 0 writes none
     int Orientation = 0;
     bool BigEndianExif = false;
 };
