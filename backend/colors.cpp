@@ -1,10 +1,11 @@
 #include "colors.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace backend {
 
-constinit const std::array<DMCColor, paletteSize> dmcPalette{{
+constexpr std::array<DMCColor, paletteSize> dmcPalette{{
     {"BLANC", "White", "#ffffff", 255, 255, 255},
     {"ECRU", "Ecru", "#f0ead6", 240, 234, 214},
     {"310", "Black", "#000000", 0, 0, 0},
@@ -55,23 +56,45 @@ double colorDistance(std::uint8_t r1, std::uint8_t g1, std::uint8_t b1, std::uin
     return std::sqrt(dr * dr + dg * dg + db * db);
 }
 
-// Every squared distance is a whole number below 3 * 255^2, and the square root is monotonic, so
-// comparing the integer sums picks the same row as comparing colorDistance, ties included.
-int nearestPaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < static_cast<int>(paletteSize); ++i) {
-        const DMCColor& row = dmcPalette[i];
-        const int dr = int{r} - int{row.R};
-        const int dg = int{g} - int{row.G};
-        const int db = int{b} - int{row.B};
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
+namespace {
+
+// The components again, one array each, so the 40 distances compute side by side.
+struct paletteComponents {
+    alignas(64) std::array<int, paletteSize> R, G, B;
+};
+
+constexpr paletteComponents components = [] {
+    paletteComponents c{};
+    for (std::size_t i = 0; i < paletteSize; ++i) {
+        c.R[i] = dmcPalette[i].R;
+        c.G[i] = dmcPalette[i].G;
+        c.B[i] = dmcPalette[i].B;
     }
-    return best;
+    return c;
+}();
+
+}  // namespace
+
+// Every squared distance is a whole number below 3 * 255^2, and the square root is monotonic, so
+// comparing the integer sums picks the same row as comparing colorDistance; taking the first row
+// at the smallest sum keeps the earlier row on ties.
+int nearestPaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::array<int, paletteSize> distances;
+    for (std::size_t i = 0; i < paletteSize; ++i) {
+        const int dr = int{r} - components.R[i];
+        const int dg = int{g} - components.G[i];
+        const int db = int{b} - components.B[i];
+        distances[i] = dr * dr + dg * dg + db * db;
+    }
+    int smallest = distances[0];
+    for (std::size_t i = 1; i < paletteSize; ++i) {
+        smallest = std::min(smallest, distances[i]);
+    }
+    int row = 0;
+    while (distances[row] != smallest) {
+        ++row;
+    }
+    return row;
 }
 
 DMCColor FindNearestDMC(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
