@@ -48,13 +48,17 @@ export default function MainScreen({ initialLanguage }) {
     settle();
   };
 
+  // A photo whose picture arrives after a newer photo was chosen is dropped, so the preview,
+  // the chart and the next save always belong to the same file.
   const openPhoto = useCallback(async () => {
     try {
       const path = await pickFile();
       if (!path) return;
       setPhotoPath(path);
       current.current.photoPath = path;
-      setPhotoUrl(await getImageBase64(path));
+      const url = await getImageBase64(path);
+      if (current.current.photoPath !== path) return;
+      setPhotoUrl(url);
       const { width: w, colorLimit: limit } = current.current;
       convert(path, w, limit);
     } catch (err) {

@@ -77,6 +77,19 @@ describe('opening a photo', () => {
     await settle(fake.next('ProcessImage'), 'resolve', makeChart(30, 20));
     expect(chartWidth()).toBe('repeat(30, var(--zoom))');
   });
+
+  it('drops the picture of a photo that was replaced while it was read', async () => {
+    renderScreen();
+    fireEvent.click(screen.getByRole('button', { name: 'Open Photo' }));
+    await settle(fake.next('PickFile'), 'resolve', PATH);
+    const firstRead = fake.next('GetImageBase64');
+    fireEvent.click(screen.getByRole('button', { name: 'Change Photo' }));
+    await settle(fake.next('PickFile'), 'resolve', '/home/ana/nova.png');
+    await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/png;base64,Tk9WQQ==');
+    await settle(firstRead, 'resolve', URL_);
+    expect(screen.getByRole('img', { name: 'Original' }).getAttribute('src')).toBe('data:image/png;base64,Tk9WQQ==');
+    expect(fake.args('ProcessImage')).toEqual([['/home/ana/nova.png', 80, 24]]);
+  });
 });
 
 describe('settle pause', () => {
