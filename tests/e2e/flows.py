@@ -52,9 +52,6 @@ TEXTS = {
         "paperA4": "Papel A4 (300 DPI)",
         "paperA3": "Papel A3 (300 DPI)",
         "saveBtn": "Salvar JPG",
-        "noImage": "Nenhuma imagem",
-        "labelCrossStitch": "🧵 PONTO CRUZ",
-        "waitingImage": "Aguardando imagem",
         "sizePoints": "Tamanho (Pontos)",
         "qtyColors": "Qtd. Cores DMC",
         "zoomPoint": "Zoom do Ponto",
@@ -75,9 +72,6 @@ TEXTS = {
         "paperA4": "A4 Paper (300 DPI)",
         "paperA3": "A3 Paper (300 DPI)",
         "saveBtn": "Save JPG",
-        "noImage": "No image",
-        "labelCrossStitch": "🧵 CROSS STITCH",
-        "waitingImage": "Waiting for image",
         "sizePoints": "Size (Stitches)",
         "qtyColors": "DMC Colors Qty",
         "zoomPoint": "Stitch Zoom",
@@ -88,7 +82,7 @@ TEXTS = {
 }
 OTHER = {"pt": "en", "en": "pt"}
 # Texts that exist in one language only: seeing one of the other language is a mix-up.
-ONLY_IN = ["aboutBtn", "tagline", "noImage", "waitingImage", "labelCrossStitch", "toggle"]
+ONLY_IN = ["aboutBtn", "tagline", "openPhoto", "changePhoto", "donate", "toggle"]
 
 OPEN_TITLE = "^Selecione uma imagem$"
 SAVE_TITLE = "^Salvar Gráfico de Ponto Cruz$"
@@ -186,12 +180,18 @@ class Session:
         if heading is None:
             return None
         count = int(re.match(pattern, heading.text).group(1))
-        card = heading.acc.parent
-        chips = None
-        for i in range(card.childCount):
-            child = card.getChildAtIndex(i)
-            if child is not None and child.getRoleName() != "heading":
-                chips = child.childCount
+        # The card's own boxes are not on the bus: the chips follow the heading as siblings.
+        parent = heading.acc.parent
+        chips, after = 0, False
+        for i in range(parent.childCount):
+            child = parent.getChildAtIndex(i)
+            if child is None:
+                continue
+            if after and child.getRoleName() != "section":
+                break
+            if after:
+                chips += 1
+            after = after or (child.getRoleName() == "heading" and child.name == heading.text)
         return count, chips
 
     def focus_slider(self, label):
@@ -207,7 +207,7 @@ class Session:
     def slider_label(self, key):
         return f"(?i)^{re.escape(self.t[key])}$"
 
-    def save_through_dialog(self, target, answer_overwrite=None):
+    def save_through_dialog(self, target, answer_overwrite=None, on_refused=None):
         self.program.press("the save button", text=self.t["saveBtn"])
         self.wait_dialog(SAVE_TITLE)
         time.sleep(0.5)
@@ -223,6 +223,8 @@ class Session:
                     time.sleep(0.5)
                     if not self.desktop.windows(SAVE_TITLE):
                         raise Failure("refusing to overwrite closed the save dialog")
+                    if on_refused:
+                        on_refused()
                     self.desktop.key("Return")
         self.wait_dialog_closed(SAVE_TITLE)
         self.page.wait("the save button back at rest", role="push button", text=self.t["saveBtn"], timeout=60)
@@ -299,16 +301,15 @@ class Session:
         log(f"window state: {state.strip()}")
         self.page.wait("the About button", role="push button", text=self.t["aboutBtn"], timeout=30)
         self.expect_language(self.lang, photo=False)
-        for key in ("noImage", "waitingImage"):
-            if self.t[key] not in self.page.texts():
-                raise Failure(f"the empty screen does not show {self.t[key]!r}")
-        if self.page.find(role="combo box") is not None:
-            raise Failure("the paper selector shows before a photo is chosen")
+        if self.page.find(role="combo box") is not None or self.page.find(role="image", text="Original"):
+            raise Failure("the paper selector or a photo shows before a photo is chosen")
+        if self.chart().present:
+            raise Failure("a chart shows before a photo is chosen")
 
     def expect_language(self, lang, photo):
         t, other = TEXTS[lang], TEXTS[OTHER[lang]]
         texts = self.page.texts()
-        wanted = ["aboutBtn", "tagline", "labelCrossStitch", "toggle"]
+        wanted = ["aboutBtn", "tagline", "donate", "toggle"]
         wanted.append("changePhoto" if photo else "openPhoto")
         if photo:
             wanted.append("saveBtn")
@@ -322,20 +323,52 @@ class Session:
         if stray:
             raise Failure(f"texts of the other language on a {lang} page: {stray}")
 
+    def previews(self, band=None):
+        """(band, bytes) of the screen rows that hold the photo and chart previews."""
+        if band is None:
+            button = self.page.wait("the open button", role="push button", text=self.t["openPhoto"])
+            slider = self.program.slider(self.slider_label("sizePoints"))
+            band = (button.box[1] + button.box[3] + 10, slider.box[1] - 40)
+        self.desktop.park_pointer()
+        time.sleep(0.5)
+        shot = self.desktop.screenshot()
+        return band, shot.data[band[0] * shot.width * 3 : band[1] * shot.width * 3]
+
+    def wait_still(self):
+        """Waits until the page has stopped changing (fonts settled, transitions done)."""
+        self.desktop.park_pointer()
+        previous = [self.desktop.screenshot().data]
+
+        def still():
+            time.sleep(0.7)
+            now = self.desktop.screenshot().data
+            same = changed_pixels(previous[0], now, tolerance=8, step=3) == 0
+            previous[0] = now
+            return same
+
+        wait_for("the page to stop changing", still, timeout=20, interval=0)
+
     def step_cancel_open(self):
         """Cancelling the open dialog changes nothing."""
-        before = self.page.texts()
+        self.wait_still()
+        before_texts, (band, before_screen) = self.page.texts(), self.previews()
         self.program.press("the open button", text=self.t["openPhoto"])
         self.wait_dialog(OPEN_TITLE)
         time.sleep(0.5)
         self.desktop.key("Escape")
         self.wait_dialog_closed(OPEN_TITLE)
         time.sleep(1.0)
-        after = self.page.texts()
-        if after != before:
-            raise Failure(f"cancelling the open dialog changed the page: {before} -> {after}")
-        if self.chart().present:
-            raise Failure("a chart appeared after a cancelled open dialog")
+        after_texts = self.page.texts()
+        if after_texts != before_texts:
+            raise Failure(f"cancelling the open dialog changed the page: {before_texts} -> {after_texts}")
+        after_screen = self.previews(band)[1]
+        # Text in the previews may repaint with other anti-aliasing after the dialog; a photo
+        # or a chart would change a large part of the band.
+        changed = changed_pixels(before_screen, after_screen)
+        if changed > 0.01:
+            raise Failure(f"cancelling the open dialog changed {changed:.1%} of the previews on screen")
+        if self.page.find(role="image", text="Original") or self.page.find(role="combo box"):
+            raise Failure("a photo or the paper selector appeared after a cancelled open dialog")
 
     def open_photo(self, path):
         self.choose_in_open_dialog(path)
@@ -403,13 +436,14 @@ class Session:
         self.chart_columns = columns
 
     def drive_while_watching(self, keys, watch):
-        """Presses `keys` one by one (each step well inside the settle pause) while `watch`
-        samples the screen; returns what was seen during and until `watch` sees the end."""
+        """Presses `keys` at a key-repeat pace, far inside the settle pause, while `watch`
+        samples the screen now and then; returns what it saw meanwhile."""
         seen = []
-        presser = threading.Thread(target=lambda: self.desktop.key(*keys, delay=90))
+        presser = threading.Thread(target=lambda: self.desktop.key(*keys, delay=30))
         presser.start()
         while presser.is_alive():
-            seen.append(("during", watch()))
+            time.sleep(0.25)
+            seen.append(watch())
         presser.join()
         return seen
 
@@ -418,7 +452,8 @@ class Session:
         label = self.slider_label("sizePoints")
         self.focus_slider(label)
         watch = lambda: self.chart(settle=False).columns_and_square()[0]  # noqa: E731
-        seen = [v for _, v in self.drive_while_watching(["Right"] * 40, watch)]
+        during = self.drive_while_watching(["Right"] * 40, watch)
+        seen = list(during)
         end = time.monotonic() + 20
         while time.monotonic() < end and (not seen or seen[-1] != 120):
             seen.append(watch())
@@ -427,10 +462,9 @@ class Session:
         if not seen or seen[-1] != 120:
             raise Failure(f"no 120-stitch chart arrived; columns seen: {seen}")
         if set(seen) - {80, 120}:
-            raise Failure(f"charts of other widths showed while the slider moved: {seen}")
-        first = seen.index(120)
-        if first == 0:
-            raise Failure("the new chart was already there while the slider was still moving")
+            raise Failure(f"charts of other widths showed: {during} while the slider moved, then {seen[len(during):]}")
+        if 120 in during[:-1]:
+            raise Failure(f"the new chart came while the slider was still moving: {during}")
         rows = self.chart().rows()
         if rows != chart_height(120):
             raise Failure(f"the new chart has {rows} rows, expected {chart_height(120)}")
@@ -441,11 +475,11 @@ class Session:
         label = self.slider_label("qtyColors")
         self.focus_slider(label)
         before = self.palette()
-        seen = [v for _, v in self.drive_while_watching(["Left"] * 20, self.palette)]
+        seen = self.drive_while_watching(["Left"] * 20, self.palette)
         final = wait_for("a palette of 4 colours", lambda: (p := self.palette()) and p[0] == 4 and p, timeout=20)
         if final != (4, 4):
             raise Failure(f"the palette shows {final}")
-        if any(p != before for p in seen):
+        if any(p != before for p in seen[:-1]):
             raise Failure(f"the palette changed while the slider still moved: {before} -> {seen}")
         if self.program.slider_value(label) != 4:
             raise Failure("the colour slider is not at 4")
@@ -464,7 +498,12 @@ class Session:
         target = os.path.join(self.saved, "existente.jpg")
         with open(target, "wb") as f:
             f.write(b"an older chart")
-        self.save_through_dialog(target, answer_overwrite=["cancel", "replace"])
+        def unchanged():
+            with open(target, "rb") as f:
+                if f.read() != b"an older chart":
+                    raise Failure("refusing to overwrite still changed the file")
+
+        self.save_through_dialog(target, answer_overwrite=["cancel", "replace"], on_refused=unchanged)
         width, height = self.chart_columns, chart_height(self.chart_columns)
         self.check_export(target, width, height, cell_size("A4", width, height))
 
@@ -504,10 +543,10 @@ class Session:
         """The About panel opens; its buttons and the dark layer leave it open; × closes it."""
         self.program.press("the About button", text=self.t["aboutBtn"])
         self.page.wait("the About heading", role="heading", text=self.t["aboutTitle"])
-        texts = " ".join(self.page.texts())
-        missing = [title for title in self.t["instrTitles"] if title not in texts]
-        if missing:
-            raise Failure(f"the About panel lacks {missing}")
+        items = [n.text for n in self.page.nodes() if n.role == "list item"]
+        titles = self.t["instrTitles"]
+        if len(items) != 6 or any(not item.lstrip("0123456789. ").startswith(f"{title} —") for item, title in zip(items, titles)):
+            raise Failure(f"the About panel's six steps read {items}")
         opened = len(self.desktop.opened_addresses())
         for what, button in (
             ("github", dict(text="GitHub")),
@@ -636,6 +675,18 @@ class Session:
             f.write(f"{detail}\n--- page ---\n{texts}\n--- program stderr ---\n{stderr}\n")
         log(f"{self.lang}: {name} failed: {error}")
         log(f"evidence kept in {stem}.png and {stem}.txt")
+
+
+def changed_pixels(before, after, tolerance=40, step=7):
+    """The share of sampled pixels that differ by more than `tolerance` in some channel. The
+    translucent, blurred cards repaint with small differences after a dialog; real changes
+    (a photo, a chart, another text) are far larger."""
+    sampled = changed = 0
+    for i in range(0, min(len(before), len(after)) - 2, 3 * step):
+        sampled += 1
+        if max(abs(before[i + k] - after[i + k]) for k in range(3)) > tolerance:
+            changed += 1
+    return changed / max(sampled, 1)
 
 
 def _complete_jpeg(path):

@@ -15,6 +15,7 @@ import time
 import zlib
 
 import pyatspi
+from gi.repository import Atspi, GLib
 
 
 class Failure(Exception):
@@ -34,7 +35,8 @@ def wait_for(what, probe, timeout=15.0, interval=0.2):
             value = probe()
             if value:
                 return value
-        except Failure as error:
+        except (Failure, GLib.GError) as error:
+            # A busy program may miss an accessibility call's deadline; ask again.
             last_error = error
         if time.monotonic() > deadline:
             detail = f" ({last_error})" if last_error else ""
@@ -195,6 +197,10 @@ class Desktop:
         self.env = dict(os.environ)
 
     def start(self):
+        self._own_display_if_needed()
+        # A key held past the repeat delay (a busy machine can stall between press and release)
+        # must not turn into several presses.
+        subprocess.run(["xset", "r", "off"], check=True)
         self._stand_in_browser()
         bus = subprocess.Popen(
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
@@ -202,9 +208,38 @@ class Desktop:
             stderr=subprocess.DEVNULL,
         )
         self.processes.append(bus)
-        wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm_log = os.path.join(self.workdir, "openbox.log")
+        with open(self.wm_log, "wb") as wm_log:
+            wm = subprocess.Popen(["openbox"], stdout=wm_log, stderr=subprocess.STDOUT)
         self.processes.append(wm)
-        wait_for("the window manager", self._wm_running, timeout=10)
+        try:
+            wait_for("the window manager", self._wm_running, timeout=30)
+        except Failure:
+            with open(self.wm_log, errors="replace") as f:
+                raise Failure(f"openbox did not start (status {wm.poll()}): {f.read()[-500:]}")
+
+    def _own_display_if_needed(self):
+        """xvfb-run -a can lose a race for a display number to another session on the same
+        machine and leave DISPLAY naming a server we may not use; then start one of our own."""
+        if subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0:
+            return
+        read, write = os.pipe()
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % self.SCREEN, "-nolisten", "tcp"],
+            pass_fds=(write,),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("no X display could be started")
+        self.processes.append(server)
+        os.environ["DISPLAY"] = f":{number}"
+        os.environ.pop("XAUTHORITY", None)
+        self.env = dict(os.environ)
+        log(f"the inherited display was unusable; running on our own :{number}")
 
     def stop(self):
         for p in reversed(self.processes):
@@ -280,11 +315,13 @@ class Desktop:
         self.xdotool("type", "--clearmodifiers", "--delay", 20, text)
 
     def click(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y, "click", 1)
+        # No --sync: xdotool waits for a motion event that never comes when the pointer is
+        # already there.
+        self.xdotool("mousemove", x, y, "sleep", 0.15, "click", 1)
 
     def park_pointer(self):
         """Moves the pointer off the page's controls so that no hover look is on screen."""
-        self.xdotool("mousemove", "--sync", 2, self.SCREEN[1] // 2)
+        self.xdotool("mousemove", 2, self.SCREEN[1] // 2, "sleep", 0.1)
 
     def windows(self, title_pattern):
         out = subprocess.run(
@@ -336,8 +373,7 @@ def accessible_text(acc):
 
 
 class Page:
-    """Reads the program's accessibility tree. Containers with very many children (the chart's
-    squares) are not walked: the page's controls and texts never live there."""
+    """Reads the page from the program's accessibility tree."""
 
     MAX_CHILDREN = 400
 
@@ -373,27 +409,36 @@ class Page:
                 return hit
         return None
 
+    # What the flows look for. The chart's thousands of squares are left out by role, so one
+    # query answers in milliseconds whatever the size of the chart.
+    ROLES = [
+        Atspi.Role.PUSH_BUTTON,
+        Atspi.Role.SLIDER,
+        Atspi.Role.COMBO_BOX,
+        Atspi.Role.HEADING,
+        Atspi.Role.IMAGE,
+        Atspi.Role.PARAGRAPH,
+        Atspi.Role.LIST_ITEM,
+    ]
+
     def nodes(self):
-        """Every accessible of the page with its role, text and screen box, in document order."""
+        """The page's controls, headings, pictures and paragraphs, in document order."""
+        rule = Atspi.MatchRule.new(
+            Atspi.StateSet.new([]),
+            Atspi.CollectionMatchType.ALL,
+            {},
+            Atspi.CollectionMatchType.ALL,
+            self.ROLES,
+            Atspi.CollectionMatchType.ANY,
+            [],
+            Atspi.CollectionMatchType.ALL,
+            False,
+        )
         found = []
-
-        def walk(acc, depth):
-            if acc is None or depth > 40:
-                return
-            try:
-                role = acc.getRoleName()
-                ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                box = (ext.x, ext.y, ext.width, ext.height)
-            except Exception:
-                return
-            found.append(Node(acc, role, accessible_text(acc), box))
-            count = acc.childCount
-            if count > self.MAX_CHILDREN:
-                return
-            for i in range(count):
-                walk(acc.getChildAtIndex(i), depth + 1)
-
-        walk(self.document(), 0)
+        for acc in self.document().get_matches(rule, Atspi.CollectionSortOrder.CANONICAL, 0, True):
+            ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            box = (ext.x, ext.y, ext.width, ext.height)
+            found.append(Node(acc, acc.getRoleName(), accessible_text(acc), box))
         return found
 
     def texts(self):
@@ -481,7 +526,7 @@ class Program:
         return node
 
     def slider(self, label):
-        node = self.page.wait(f"the slider {label!r}", role="slider", text=label)
+        node = self.page.wait(f"the slider {label!r}", role="slider", pattern=label)
         return node
 
     def slider_value(self, label):
@@ -594,6 +639,7 @@ def make_locale(directory, name):
     lang, charset = name.split(".")
     target = os.path.join(directory, name)
     if not os.path.isdir(target):
+        os.makedirs(directory, exist_ok=True)
         subprocess.run(["localedef", "-i", lang, "-f", charset.replace("utf8", "UTF-8"), target],
                        check=True, capture_output=True)
     return directory
