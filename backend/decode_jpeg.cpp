@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ struct jpegJob {
         JOCTET buffer[readChunk];
     } input{};
     jpeg_progress_mgr progress{};
+    // The first EXIF block; other APP1 blocks (XMP and the like) are skipped unread, so a file
+    // full of them costs no memory.
+    std::array<std::uint8_t, 65535> exif{};
+    std::size_t exifSize = 0;
 
     const ChooseSize* chooseSize = nullptr;
     std::optional<Sampler> sampler;
@@ -134,15 +139,38 @@ void sourceSkip(j_decompress_ptr cinfo, long count) {
     input->manager.bytes_in_buffer -= static_cast<std::size_t>(count);
 }
 
-int orientationOf(j_decompress_ptr cinfo) {
-    for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker != nullptr;
-         marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
-            std::equal(marker->data, marker->data + 6, "Exif\0\0")) {
-            return exifOrientation(marker->data, marker->data_length);
+std::uint8_t nextByte(j_decompress_ptr cinfo) {
+    if (cinfo->src->bytes_in_buffer == 0) {
+        (*cinfo->src->fill_input_buffer)(cinfo);
+    }
+    --cinfo->src->bytes_in_buffer;
+    return *cinfo->src->next_input_byte++;
+}
+
+// Reads an APP1 marker: keeps the first that holds EXIF, skips the rest.
+boolean readApp1(j_decompress_ptr cinfo) {
+    auto* job = static_cast<jpegJob*>(cinfo->client_data);
+    const std::uint32_t high = nextByte(cinfo);
+    std::uint32_t length = high << 8 | nextByte(cinfo);
+    length = length >= 2 ? length - 2 : 0;
+    if (job->exifSize == 0) {
+        static constexpr std::uint8_t exifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+        std::size_t got = 0;
+        for (; got < length && got < sizeof exifHeader; ++got) {
+            job->exif[got] = nextByte(cinfo);
+        }
+        length -= static_cast<std::uint32_t>(got);
+        if (got == sizeof exifHeader && std::equal(exifHeader, exifHeader + 6, job->exif.data())) {
+            for (; length > 0; --length) {
+                job->exif[got++] = nextByte(cinfo);
+            }
+            job->exifSize = got;
         }
     }
-    return 1;
+    if (length > 0) {
+        (*cinfo->src->skip_input_data)(cinfo, static_cast<long>(length));
+    }
+    return TRUE;
 }
 
 // Between reading the header and decoding: output settings, the picture's size check and the
@@ -163,8 +191,8 @@ bool prepare(jpegJob& job) {
     }
     c.do_fancy_upsampling = FALSE;  // chroma from the nearest chroma sample
     c.dct_method = JDCT_ISLOW;
-    auto sampler =
-        Sampler::make({c.image_width, c.image_height}, orientationOf(&c), *job.chooseSize);
+    const int orientation = exifOrientation(job.exif.data(), job.exifSize);
+    auto sampler = Sampler::make({c.image_width, c.image_height}, orientation, *job.chooseSize);
     if (!sampler) {
         job.refusal = sampler.error().Message;
         return false;
@@ -254,7 +282,8 @@ bool runDecoder(jpegJob& job) {
     c.src = &job.input.manager;
     job.progress.progress_monitor = progressMonitor;
     c.progress = &job.progress;
-    jpeg_save_markers(&c, JPEG_APP0 + 1, 0xFFFF);
+    c.client_data = &job;
+    jpeg_set_marker_processor(&c, JPEG_APP0 + 1, readApp1);
     jpeg_read_header(&c, TRUE);
     if (!prepare(job)) {
         return false;

@@ -348,4 +348,31 @@ TEST(DecodeJPEG, MalformedExifDecodesUnturned) {
     EXPECT_EQ(seen.Height, 8);
 }
 
+TEST(DecodeJPEG, ExifIsFoundBehindOtherApp1Blocks) {
+    TempDir dir;
+    JpegSpec spec{.Width = 16, .Height = 8, .Samples = asymmetricRGB(16, 8), .Orientation = 6};
+    std::vector<std::uint8_t> bytes = encodeJPEG(spec);
+    // Large XMP-like APP1 blocks, and an APP1 too short to name itself, right after SOI.
+    std::vector<std::uint8_t> blocks;
+    for (int i = 0; i < 40; ++i) {
+        const std::uint32_t length = 60000;
+        blocks.insert(blocks.end(), {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                     static_cast<std::uint8_t>(length & 0xFF)});
+        const char* name = "http://ns.adobe.com/xap/1.0/";
+        blocks.insert(blocks.end(), name, name + 29);
+        blocks.resize(blocks.size() + length - 2 - 29, 'x');
+    }
+    blocks.insert(blocks.end(), {0xFF, 0xE1, 0x00, 0x04, 'E', 'x'});
+    bytes.insert(bytes.begin() + 2, blocks.begin(), blocks.end());
+    writeFile(dir.file("x.jpg"), bytes);
+    PictureSize seen;
+    auto decoded = decodeWith(dir.file("x.jpg"), [&](PictureSize s) {
+        seen = s;
+        return s;
+    });
+    ASSERT_TRUE(decoded) << decoded.error().Message;
+    EXPECT_EQ(seen.Width, 8);
+    EXPECT_EQ(seen.Height, 16);
+}
+
 }  // namespace
