@@ -27,13 +27,15 @@ function makeChart(width, height) {
 const painted = () =>
   new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
+// Milliseconds spent in script alone, and until the result was laid out and painted.
 async function timed(work) {
   await painted();
   const t0 = performance.now();
   work();
+  const script = performance.now() - t0;
   void stage.scrollHeight; // layout now
   await painted();
-  return performance.now() - t0;
+  return { script, total: performance.now() - t0 };
 }
 
 let root = null;

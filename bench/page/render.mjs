@@ -53,12 +53,15 @@ const median = (xs) => {
   return s[Math.floor(s.length / 2)];
 };
 const ms = (x) => `${x.toFixed(1)} ms`;
+const of = (name, part) => median(samples[name].map((s) => s[part]));
 const rows = [
-  ['appear (build, layout, paint)', median(samples.reactBuild), median(samples.domBuild)],
-  ['zoom change (repaint)', median(samples.reactZoom), median(samples.domZoom)],
+  ['appear: build, layout, paint', of('reactBuild', 'total'), of('domBuild', 'total'), '<= 2x'],
+  ['zoom change: repaint', of('reactZoom', 'total'), of('domZoom', 'total'), '<= 2x'],
+  ['  of which script (build)', of('reactBuild', 'script'), of('domBuild', 'script'), ''],
+  ['  of which script (zoom)', of('reactZoom', 'script'), of('domZoom', 'script'), ''],
 ];
-console.log(`chart grid ${WIDTH} x ${HEIGHT} = ${WIDTH * HEIGHT} squares, median of ${ROUNDS} rounds`);
+console.log(`chart grid ${WIDTH} x ${HEIGHT} = ${WIDTH * HEIGHT} squares, headless Chromium, median of ${ROUNDS} rounds`);
 console.log('| what | React page | plain DOM | ratio | target |');
 console.log('| --- | --- | --- | --- | --- |');
-for (const [what, react, dom] of rows)
-  console.log(`| ${what} | ${ms(react)} | ${ms(dom)} | ${(react / dom).toFixed(2)}x | <= 2x |`);
+for (const [what, react, dom, target] of rows)
+  console.log(`| ${what} | ${ms(react)} | ${ms(dom)} | ${(react / dom).toFixed(2)}x | ${target} |`);
