@@ -67,7 +67,7 @@ void reportErrors(const char* photo) {
     std::printf("%s: %lld x %lld stitches, %zu colours used, unreduced error %.2f\n", photo,
                 static_cast<long long>(picture->Width), static_cast<long long>(picture->Height),
                 frequency.size(), backend::meanStitchError(picture->RGB, rows));
-    for (const std::size_t limit : {2, 4, 8, 12, 16, 24}) {
+    for (const std::size_t limit : {2, 3, 4, 8, 12, 16, 24}) {
         if (limit >= frequency.size())
             break;
         auto errorOf = [&](const std::vector<int>& order) {
@@ -76,11 +76,28 @@ void reportErrors(const char* photo) {
                                 std::vector<int>(order.begin(), order.begin() + limit));
             return backend::meanStitchError(picture->RGB, moved);
         };
-        const double greedy = errorOf(backend::chooseKept(picture->RGB, rows, limit));
+        const double kept = errorOf(backend::chooseKept(picture->RGB, rows, limit));
         const double frequent = errorOf(frequency);
-        std::printf("  %2zu colours: kept by coverage %6.2f   most-frequent-first %6.2f   %s\n",
-                    limit, greedy, frequent,
-                    greedy < frequent ? "lower" : (greedy == frequent ? "same" : "WORSE"));
+        std::printf("  %2zu colours: kept %6.2f   most-frequent-first %6.2f   %-6s", limit, kept,
+                    frequent, kept < frequent ? "lower" : (kept == frequent ? "same" : "WORSE"));
+        // For two and three colours every choice can be tried: the best there is.
+        if (limit <= 3) {
+            double best = kept;
+            const std::size_t used = frequency.size();
+            for (std::size_t a = 0; a < used; ++a) {
+                for (std::size_t b = a + 1; b < used; ++b) {
+                    if (limit == 2) {
+                        best = std::min(best, errorOf({frequency[a], frequency[b]}));
+                        continue;
+                    }
+                    for (std::size_t c = b + 1; c < used; ++c) {
+                        best = std::min(best, errorOf({frequency[a], frequency[b], frequency[c]}));
+                    }
+                }
+            }
+            std::printf("   best possible %6.2f", best);
+        }
+        std::printf("\n");
     }
 }
 
