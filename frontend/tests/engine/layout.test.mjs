@@ -23,6 +23,46 @@ async function withPage(options, body) {
 
 const settled = (page) => page.waitForTimeout(450); // longest transition is .4s
 
+test('the page document: its head, an empty root, everything local under /assets/', async () => {
+  const requests = [];
+  await withPage({}, async (page) => {
+    page.on('request', (r) => requests.push(r.url()));
+    await page.reload();
+    await page.waitForSelector('.main-container');
+    await page.evaluate(() => document.fonts.ready);
+    const doc = await page.evaluate(async () => {
+      const html = await (await fetch('/')).text();
+      const parsed = new DOMParser().parseFromString(html, 'text/html');
+      return {
+        lang: parsed.documentElement.lang,
+        charset: parsed.characterSet,
+        viewport: parsed.querySelector('meta[name=viewport]').content,
+        title: parsed.title,
+        scripts: [...parsed.scripts].map((s) => [s.type, s.hasAttribute('crossorigin'), new URL(s.src).pathname.startsWith('/assets/')]),
+        sheets: [...parsed.querySelectorAll('link[rel=stylesheet]')].map((l) => new URL(l.href).pathname.startsWith('/assets/')),
+        body: parsed.body.innerHTML.trim(),
+        logo: new URL(document.querySelector('.btn-donate-fixed img').src).pathname.startsWith('/assets/'),
+        inter: await Promise.all(
+          [400, 500, 600, 700, 800].map(async (w) => (await document.fonts.load(`${w} 16px Inter`)).length),
+        ),
+      };
+    });
+    assert.deepEqual(doc, {
+      lang: 'en',
+      charset: 'UTF-8',
+      viewport: 'width=device-width, initial-scale=1.0',
+      title: 'tramelia',
+      scripts: [['module', true, true]],
+      sheets: [true],
+      body: '<div id="root"></div>',
+      logo: true,
+      inter: [1, 1, 1, 1, 1], // one face loaded for each weight
+    });
+  });
+  const elsewhere = requests.filter((u) => !u.startsWith(pages.origin) && !u.startsWith('data:'));
+  assert.deepEqual(elsewhere, []);
+});
+
 test('preview boxes follow the page height down to 350 px', async () => {
   for (const [height, expected] of [
     [800, 420],
