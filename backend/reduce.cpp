@@ -119,35 +119,77 @@ coverageTable tableOf(std::span<const std::uint8_t> rgb, std::span<const std::ui
     return table;
 }
 
+// How much keeping a candidate would lower the summed distance: sum of count * max(current -
+// distance, 0), again with four running sums.
+double gainOf(const double* counts, const double* current, const double* distance, std::size_t n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        s0 += counts[j] * std::max(current[j] - distance[j], 0.0);
+        s1 += counts[j + 1] * std::max(current[j + 1] - distance[j + 1], 0.0);
+        s2 += counts[j + 2] * std::max(current[j + 2] - distance[j + 2], 0.0);
+        s3 += counts[j + 3] * std::max(current[j + 3] - distance[j + 3], 0.0);
+    }
+    for (; j < n; ++j) {
+        s0 += counts[j] * std::max(current[j] - distance[j], 0.0);
+    }
+    return (s0 + s1) + (s2 + s3);
+}
+
 // The greedy order as candidate positions: the first `keep` chosen one by one, then the rest.
+// After the first choice, a candidate's gain can only shrink as more colours are kept (a stitch
+// already close to a kept colour has less to win), so a gain worked out in an earlier step is an
+// upper bound now: only candidates whose bound could still beat the best are worked out again.
 std::vector<std::size_t> greedyOrder(const coverageTable& table, std::size_t keep) {
     const std::size_t n = table.N;
     const std::size_t count = table.Candidates.size();
+    const double* counts = table.Histogram.Counts.data();
     std::vector<double> current(n, std::numeric_limits<double>::infinity());
     std::vector<bool> taken(count, false);
     std::vector<std::size_t> order;
-    for (std::size_t step = 0; step < keep; ++step) {
+    auto take = [&](std::size_t k) {
+        taken[k] = true;
+        order.push_back(k);
+        const double* chosen = table.distancesOf(k);
+        for (std::size_t j = 0; j < n; ++j) {
+            current[j] = std::min(current[j], chosen[j]);
+        }
+    };
+    // Ties go to the row more stitches hold, then to the earlier row.
+    auto ranksBefore = [&](std::size_t a, std::size_t b) {
+        return table.Counts[table.Candidates[a]] > table.Counts[table.Candidates[b]] ||
+               (table.Counts[table.Candidates[a]] == table.Counts[table.Candidates[b]] && a < b);
+    };
+    if (keep > 0) {
         std::size_t best = count;
         double bestSum = 0;
         for (std::size_t k = 0; k < count; ++k) {
-            if (taken[k]) {
-                continue;
-            }
-            const double sum =
-                coveredSum(table.Histogram.Counts.data(), current.data(), table.distancesOf(k), n);
-            // Candidates come in palette order, so on a full tie the earlier row stays.
-            if (best == count || sum < bestSum ||
-                (sum == bestSum &&
-                 table.Counts[table.Candidates[k]] > table.Counts[table.Candidates[best]])) {
+            const double sum = coveredSum(counts, current.data(), table.distancesOf(k), n);
+            if (best == count || sum < bestSum || (sum == bestSum && ranksBefore(k, best))) {
                 best = k;
                 bestSum = sum;
             }
         }
-        taken[best] = true;
-        order.push_back(best);
-        const double* chosen = table.distancesOf(best);
-        for (std::size_t j = 0; j < n; ++j) {
-            current[j] = std::min(current[j], chosen[j]);
+        take(best);
+    }
+    std::vector<double> bound(count, std::numeric_limits<double>::infinity());
+    std::vector<bool> fresh(count);
+    for (std::size_t step = 1; step < keep; ++step) {
+        std::fill(fresh.begin(), fresh.end(), false);
+        for (;;) {
+            std::size_t top = count;
+            for (std::size_t k = 0; k < count; ++k) {
+                if (!taken[k] && (top == count || bound[k] > bound[top] ||
+                                  (bound[k] == bound[top] && ranksBefore(k, top)))) {
+                    top = k;
+                }
+            }
+            if (fresh[top]) {
+                take(top);
+                break;
+            }
+            bound[top] = gainOf(counts, current.data(), table.distancesOf(top), n);
+            fresh[top] = true;
         }
     }
     for (std::size_t k = 0; k < count; ++k) {
@@ -174,44 +216,64 @@ double totalOf(const coverageTable& table, std::span<const std::size_t> kept) {
     return sum;
 }
 
+// For every distinct colour, the nearest and second-nearest kept colours and their distances.
+struct nearestKept {
+    std::vector<double> First, Second;
+    std::vector<std::uint32_t> FirstSlot, SecondSlot;
+
+    // Works out colour j afresh from every slot of `kept`.
+    void update(const coverageTable& table, std::span<const std::size_t> kept, std::size_t j) {
+        double first = std::numeric_limits<double>::infinity(), second = first;
+        std::uint32_t firstSlot = 0, secondSlot = 0;
+        for (std::size_t slot = 0; slot < kept.size(); ++slot) {
+            const double d = table.distancesOf(kept[slot])[j];
+            if (d < first) {
+                second = first;
+                secondSlot = firstSlot;
+                first = d;
+                firstSlot = static_cast<std::uint32_t>(slot);
+            } else if (d < second) {
+                second = d;
+                secondSlot = static_cast<std::uint32_t>(slot);
+            }
+        }
+        First[j] = first;
+        Second[j] = second;
+        FirstSlot[j] = firstSlot;
+        SecondSlot[j] = secondSlot;
+    }
+};
+
 // Improves a kept set by exchanging one kept colour for one dropped colour while that lowers the
-// summed distance, best exchange first, until no single exchange helps. Greedy choices can lock
-// in an early colour that a later pair makes redundant; this undoes that. Each round weighs every
-// exchange in one pass over the colours per dropped candidate: what the candidate gains
-// everywhere, plus, per kept colour, what removing it costs where it was the nearest.
+// summed distance, until no single exchange helps. Greedy choices can lock in an early colour
+// that a later pair makes redundant; this undoes that. Each dropped candidate is weighed against
+// every kept colour in one pass over the colours: what the candidate gains everywhere, plus, per
+// kept colour, what removing it costs where it was the nearest. An exchange that helps is made at
+// once, and only the colours whose nearest or second-nearest was the one removed are worked out
+// again.
 std::vector<std::size_t> refineKept(const coverageTable& table, std::vector<std::size_t> kept) {
     const std::size_t n = table.N;
     const std::size_t k = kept.size();
+    if (k == 0) {
+        return kept;
+    }
     const double* counts = table.Histogram.Counts.data();
-    const double infinity = std::numeric_limits<double>::infinity();
-    std::vector<std::size_t> nearestSlot(n);
-    std::vector<double> first(n), second(n), perSlot(k);
+    nearestKept near{std::vector<double>(n), std::vector<double>(n), std::vector<std::uint32_t>(n),
+                     std::vector<std::uint32_t>(n)};
+    for (std::size_t j = 0; j < n; ++j) {
+        near.update(table, kept, j);
+    }
+    double total = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        total += counts[j] * near.First[j];
+    }
     std::vector<bool> isKept(table.Candidates.size(), false);
     for (const std::size_t c : kept) {
         isKept[c] = true;
     }
-    for (int round = 0; round < 64 && k > 0; ++round) {
-        std::fill(first.begin(), first.end(), infinity);
-        std::fill(second.begin(), second.end(), infinity);
-        double total = 0;
-        for (std::size_t slot = 0; slot < k; ++slot) {
-            const double* d = table.distancesOf(kept[slot]);
-            for (std::size_t j = 0; j < n; ++j) {
-                if (d[j] < first[j]) {
-                    second[j] = first[j];
-                    first[j] = d[j];
-                    nearestSlot[j] = slot;
-                } else if (d[j] < second[j]) {
-                    second[j] = d[j];
-                }
-            }
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            total += counts[j] * first[j];
-        }
-        // Only a clear improvement counts, so rounding can never make two sets trade places.
-        double bestDelta = -1e-9 * std::max(total, 1.0);
-        std::size_t bestSlot = k, bestCandidate = 0;
+    std::vector<double> perSlot(k);
+    for (int round = 0; round < 32; ++round) {
+        bool improved = false;
         for (std::size_t c = 0; c < table.Candidates.size(); ++c) {
             if (isKept[c]) {
                 continue;
@@ -220,25 +282,45 @@ std::vector<std::size_t> refineKept(const coverageTable& table, std::vector<std:
             double shared = 0;
             std::fill(perSlot.begin(), perSlot.end(), 0.0);
             for (std::size_t j = 0; j < n; ++j) {
-                const double gain = std::min(d[j] - first[j], 0.0);
+                const double gain = std::min(d[j] - near.First[j], 0.0);
                 shared += counts[j] * gain;
-                perSlot[nearestSlot[j]] +=
-                    counts[j] * (std::min(d[j], second[j]) - first[j] - gain);
+                perSlot[near.FirstSlot[j]] +=
+                    counts[j] * (std::min(d[j], near.Second[j]) - near.First[j] - gain);
             }
+            // Only a clear improvement counts, so rounding can never make two sets trade places.
+            double bestDelta = -1e-9 * std::max(total, 1.0);
+            std::size_t bestSlot = k;
             for (std::size_t slot = 0; slot < k; ++slot) {
                 if (shared + perSlot[slot] < bestDelta) {
                     bestDelta = shared + perSlot[slot];
                     bestSlot = slot;
-                    bestCandidate = c;
+                }
+            }
+            if (bestSlot == k) {
+                continue;
+            }
+            isKept[kept[bestSlot]] = false;
+            isKept[c] = true;
+            kept[bestSlot] = c;
+            total += bestDelta;
+            improved = true;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (near.FirstSlot[j] == bestSlot || near.SecondSlot[j] == bestSlot) {
+                    near.update(table, kept, j);
+                } else if (d[j] < near.First[j]) {
+                    near.Second[j] = near.First[j];
+                    near.SecondSlot[j] = near.FirstSlot[j];
+                    near.First[j] = d[j];
+                    near.FirstSlot[j] = static_cast<std::uint32_t>(bestSlot);
+                } else if (d[j] < near.Second[j]) {
+                    near.Second[j] = d[j];
+                    near.SecondSlot[j] = static_cast<std::uint32_t>(bestSlot);
                 }
             }
         }
-        if (bestSlot == k) {
+        if (!improved) {
             break;
         }
-        isKept[kept[bestSlot]] = false;
-        isKept[bestCandidate] = true;
-        kept[bestSlot] = bestCandidate;
     }
     return kept;
 }
