@@ -21,6 +21,7 @@ import pyatspi
 
 from harness import (
     ChartView,
+    bright_runs,
     Desktop,
     Failure,
     PHOTO_SIZE,
@@ -602,6 +603,35 @@ class Session:
         width, height = self.chart_columns, chart_height(self.chart_columns)
         self.check_export(target, width, height, cell_size("A3", width, height))
 
+    def step_chart_reach(self):
+        """A chart wider and taller than its box scrolls back to its first column and row."""
+        view = self.chart()
+        left, top, right, bottom = view.box
+        if right - left < 600 or bottom - top < 400:
+            raise Failure(f"the chart at zoom 10 fills only {view.box}; expected it to overflow the box")
+        # Scroll the box to its start as a stitcher would: wheel up, and sideways to the left.
+        self.desktop.xdotool("mousemove", (left + right) // 2, (top + bottom) // 2, "sleep", 0.2)
+        for button in (4, 6):
+            self.desktop.xdotool("click", "--repeat", 20, "--delay", 30, button)
+        time.sleep(0.5)
+        view = self.chart()
+        left, top, right, bottom = view.box
+        # The photo's white border is 8 stitches wide on the left and 6 rows high at the top.
+        # Lines are read through the middle of squares: the offset with the most squares wins.
+        def best(lines):
+            return max(((line, bright_runs(line)) for line in lines), key=lambda lr: len(lr[1]))
+
+        middle_y, middle_x = (top + bottom) // 2, (left + right) // 2
+        row, runs = best(view.shot.row(y, left, right + 1) for y in range(middle_y, middle_y + 12))
+        white = _leading_white(row, runs)
+        column, runs = best(view.shot.column(x, top, bottom + 1) for x in range(middle_x, middle_x + 12))
+        white_rows = _leading_white(column, runs)
+        if (white, white_rows) != (8, 6):
+            raise Failure(
+                f"the chart's visible edge shows {white} of the 8 white columns and {white_rows} "
+                "of the 6 white rows: its start lies out of reach"
+            )
+
     def step_readme_shot(self):
         if not self.args.screenshot:
             return
@@ -636,7 +666,7 @@ class Session:
             "start", "cancel_open", "open_png", "zoom", "width", "colours", "save_new",
             "save_over", "cancel_save", "about", "toggle_language", "damaged", "close",
         ],
-        "en": ["start", "open_jpeg", "readme_shot", "paper_a3_save", "sigterm"],
+        "en": ["start", "open_jpeg", "readme_shot", "paper_a3_save", "chart_reach", "sigterm"],
     }
 
     def run(self):
@@ -675,6 +705,16 @@ class Session:
             f.write(f"{detail}\n--- page ---\n{texts}\n--- program stderr ---\n{stderr}\n")
         log(f"{self.lang}: {name} failed: {error}")
         log(f"evidence kept in {stem}.png and {stem}.txt")
+
+
+def _leading_white(pixels, runs):
+    """How many squares from the start of a line of squares are white."""
+    count = 0
+    for start, length in runs:
+        if min(min(p) for p in pixels[start : start + length]) < 200:
+            break
+        count += 1
+    return count
 
 
 def changed_pixels(before, after, tolerance=40, step=7):

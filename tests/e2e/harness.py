@@ -197,7 +197,11 @@ class Desktop:
         self.env = dict(os.environ)
 
     def start(self):
-        self._own_display_if_needed()
+        if not self._display_usable() or not self._start_window_manager():
+            self._own_display()
+            if not self._start_window_manager():
+                with open(self.wm_log, errors="replace") as f:
+                    raise Failure(f"openbox did not start: {f.read()[-500:]}")
         # A key held past the repeat delay (a busy machine can stall between press and release)
         # must not turn into several presses.
         subprocess.run(["xset", "r", "off"], check=True)
@@ -208,21 +212,25 @@ class Desktop:
             stderr=subprocess.DEVNULL,
         )
         self.processes.append(bus)
+
+    def _display_usable(self):
+        return subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0
+
+    def _start_window_manager(self):
         self.wm_log = os.path.join(self.workdir, "openbox.log")
-        with open(self.wm_log, "wb") as wm_log:
+        with open(self.wm_log, "ab") as wm_log:
             wm = subprocess.Popen(["openbox"], stdout=wm_log, stderr=subprocess.STDOUT)
         self.processes.append(wm)
         try:
-            wait_for("the window manager", self._wm_running, timeout=30)
+            wait_for("the window manager", lambda: wm.poll() is None and self._wm_running(), timeout=20)
+            return True
         except Failure:
-            with open(self.wm_log, errors="replace") as f:
-                raise Failure(f"openbox did not start (status {wm.poll()}): {f.read()[-500:]}")
+            return False
 
-    def _own_display_if_needed(self):
+    def _own_display(self):
         """xvfb-run -a can lose a race for a display number to another session on the same
-        machine and leave DISPLAY naming a server we may not use; then start one of our own."""
-        if subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0:
-            return
+        machine and leave DISPLAY naming a server that is gone or not ours; then the desktop
+        runs on a server of its own."""
         read, write = os.pipe()
         server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % self.SCREEN, "-nolisten", "tcp"],
