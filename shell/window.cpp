@@ -333,6 +333,13 @@ std::expected<void, std::string> runWindow(const Settings& settings, const Outsi
     return {};
 }
 
+void quitWindow() {
+    onGuiThread([] {
+        if (gtk_main_level() > 0)
+            gtk_main_quit();
+    });
+}
+
 std::expected<void, std::string> run(const Settings& settings) {
     return runWindow(settings, {});
 }

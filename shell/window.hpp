@@ -20,6 +20,9 @@ struct Outside {
 
 std::expected<void, std::string> runWindow(const Settings& settings, const Outside& outside);
 
+// Any thread: ends the running window's loop as closing the window would.
+void quitWindow();
+
 // The page's address in the web view: our scheme's root.
 inline constexpr const char* pageScheme = "tramelia";
 inline constexpr const char* pageOrigin = "tramelia://app";
