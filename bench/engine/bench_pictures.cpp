@@ -1,6 +1,7 @@
 // Pictures for the benchmarks, made at bench time so nothing large is committed:
 //
 //   bench-pictures photo W H OUT.jpg OUT.png|- [SEED]  a photo-like picture, as JPEG and PNG
+//   bench-pictures colours W H OUT.jpg                  waves of every hue, most threads used
 //   bench-pictures palette OUT.png                      the 40 thread colours, one pixel each
 //   bench-pictures canvas PHOTO WIDTH CELL OUT.ppm      the exported chart's raster, for cjpeg
 //   bench-pictures errors PHOTO...                      mean colour error per stitch, both orders
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
         const char* png = std::strcmp(argv[5], "-") == 0 ? nullptr : argv[5];
         benchpics::makePhoto(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], png,
                              argc == 7 ? std::atoi(argv[6]) : 0);
+    } else if (mode == "colours" && argc == 5) {
+        benchpics::makeColourField(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
     } else if (mode == "palette" && argc == 3) {
         benchpics::makePalette(argv[2]);
     } else if (mode == "canvas" && argc == 6) {
@@ -117,9 +120,10 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i)
             reportErrors(argv[i]);
     } else {
-        std::fprintf(stderr,
-                     "usage: bench-pictures photo W H OUT.jpg OUT.png|- [SEED] | palette OUT.png |"
-                     " canvas PHOTO WIDTH CELL OUT.ppm | errors PHOTO...\n");
+        std::fprintf(
+            stderr,
+            "usage: bench-pictures photo W H OUT.jpg OUT.png|- [SEED] | colours W H OUT.jpg |"
+            " palette OUT.png | canvas PHOTO WIDTH CELL OUT.ppm | errors PHOTO...\n");
         return 2;
     }
     return 0;

@@ -73,6 +73,8 @@ def main():
             samples.append(f("sample%d.jpg" % seed))
             subprocess.run([pictures, "photo", "1600", "1200", samples[-1], "-", str(seed)],
                            check=True)
+        samples.append(f("colours.jpg"))
+        subprocess.run([pictures, "colours", "2000", "3000", samples[-1]], check=True)
 
         devnull = os.devnull
         rows = []

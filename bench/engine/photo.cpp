@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -149,6 +150,44 @@ void makePhoto(int width, int height, const char* jpegPath, const char* pngPath,
     png_destroy_write_struct(&png, &info);
     std::fclose(jpegFile);
     std::fclose(pngFile);
+}
+
+void makeColourField(int width, int height, const char* jpegPath) {
+    std::FILE* file = std::fopen(jpegPath, "wb");
+    if (!file)
+        die("cannot create the colour field");
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::mt19937 grain(17);
+    std::uniform_int_distribution<int> jitter(-10, 10);
+    std::vector<std::uint8_t> row(width * 3);
+    for (int y = 0; y < height; ++y) {
+        const double v = static_cast<double>(y) / height;
+        for (int x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / width;
+            const double wave[3] = {std::sin(7 * u + 3 * v), std::sin(5 * v - 4 * u + 1),
+                                    std::sin(9 * u * v + 2)};
+            for (int c = 0; c < 3; ++c) {
+                row[3 * x + c] = static_cast<std::uint8_t>(
+                    std::clamp(128 + static_cast<int>(120 * wave[c]) + jitter(grain), 0, 255));
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(file);
 }
 
 void makePalette(const char* path) {

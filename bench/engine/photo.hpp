@@ -9,6 +9,10 @@ namespace benchpics {
 // either path may be null. Another seed gives another landscape and other faces.
 void makePhoto(int width, int height, const char* jpegPath, const char* pngPath, unsigned seed = 0);
 
+// A quality-90 JPEG of smooth waves of every hue with a fine grain: a picture that uses most of
+// the 40 thread colours, where the choice of the kept colours matters most.
+void makeColourField(int width, int height, const char* jpegPath);
+
 // The 40 thread colours as a 40 x 1 RGB PNG.
 void makePalette(const char* path);
 
