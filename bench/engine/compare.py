@@ -68,6 +68,7 @@ def main():
         subprocess.run([pictures, "palette", f("palette.png")], check=True)
         subprocess.run([pictures, "canvas", f("photo.jpg"), "200", "24", f("canvas.ppm")],
                        check=True)
+        subprocess.run([pictures, "colours", "4000", "6000", f("colours24.jpg")], check=True)
         samples = [f("photo.jpg")]
         for seed in (1, 2, 3):
             samples.append(f("sample%d.jpg" % seed))
@@ -105,6 +106,11 @@ def main():
                         [chart, "convert", "--width", "200", "--colors", "0", f("photo.jpg")])
         reduced = row("tramelia-chart convert --width 200 --colors 8",
                       [chart, "convert", "--width", "200", "--colors", "8", f("photo.jpg")])
+        many = row("  same, many-coloured 24 MP, --colors 0",
+                   [chart, "convert", "--width", "200", "--colors", "0", f("colours24.jpg")])
+        many_reduced = row("  same, many-coloured 24 MP, --colors 12",
+                           [chart, "convert", "--width", "200", "--colors", "12",
+                            f("colours24.jpg")])
 
         print()
         print("%-48s %9s %9s" % ("process", "wall s", "peak MB"))
@@ -124,6 +130,8 @@ def main():
         share = reduced[0] / unreduced[0] - 1
         print("%-48s %+6.1f%%  (target < 20%%) %s" % ("colour reduction's share (8 of all)",
                                                     100 * share, "ok" if share < 0.2 else "MISSED"))
+        share = many_reduced[0] / many[0] - 1
+        print("%-48s %+6.1f%%" % ("  on the many-coloured picture (12 of 37)", 100 * share))
         ours_peak = max(p for n, _, p in rows if n.startswith("tramelia-chart"))
         print("%-48s %6.1f MB (target < 40 MB) %s" % ("largest peak memory of tramelia-chart",
                                                       ours_peak, "ok" if ours_peak < 40 else
