@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "colors.hpp"
 
 namespace backend {
@@ -81,15 +85,62 @@ double coveredSum(const double* counts, const double* current, const double* dis
 }
 
 // Everything the coverage search needs: the used rows, the distinct sampled colours with their
-// counts, and the distance from each used row to each distinct colour.
+// counts, and the distances between them. The distances of a chart of ordinary size are worked
+// out once and kept (at most tableBudget bytes: a width-200 chart of a 3:2 photo fits); those of
+// a larger chart are worked out again whenever needed, so memory never grows with 40 doubles a
+// stitch.
+constexpr std::size_t tableBudget = std::size_t{20} << 20;
+
 struct coverageTable {
     rowCounts Counts{};
     std::vector<int> Candidates;  // used palette rows, in palette order
-    colorHistogram Histogram;
-    std::size_t N = 0;              // distinct colours
-    std::vector<double> Distances;  // [k * N + j]: candidate k to distinct colour j
+    std::size_t N = 0;            // distinct colours
+    std::vector<double> Weights;  // stitches of each distinct colour
+    std::vector<double> R, G, B;  // the distinct colours' components
+    std::vector<double> Table;    // [k * N + j] when kept, else empty
 
-    const double* distancesOf(std::size_t k) const { return Distances.data() + k * N; }
+    // colorDistance from candidate k to distinct colour j. The squared sum is a whole number, so
+    // its root is the same double as colorDistance gives.
+    double distance(std::size_t k, std::size_t j) const {
+        if (!Table.empty()) {
+            return Table[k * N + j];
+        }
+        const DMCColor& thread = dmcPalette[Candidates[k]];
+        const double dr = R[j] - thread.R, dg = G[j] - thread.G, db = B[j] - thread.B;
+        return std::sqrt(dr * dr + dg * dg + db * db);
+    }
+
+    // Every distance from candidate k: from the table, or worked out into `out`.
+    const double* distancesOf(std::size_t k, std::vector<double>& out) const {
+        if (!Table.empty()) {
+            return Table.data() + k * N;
+        }
+        out.resize(N);
+        computeDistances(k, out.data());
+        return out.data();
+    }
+
+    void computeDistances(std::size_t k, double* out) const {
+        const DMCColor& thread = dmcPalette[Candidates[k]];
+        const double tr = thread.R, tg = thread.G, tb = thread.B;
+        std::size_t j = 0;
+#if defined(__SSE2__)
+        // Two roots at a time; sqrtpd rounds exactly as sqrt does.
+        const __m128d vr = _mm_set1_pd(tr), vg = _mm_set1_pd(tg), vb = _mm_set1_pd(tb);
+        for (; j + 2 <= N; j += 2) {
+            const __m128d dr = _mm_sub_pd(_mm_loadu_pd(&R[j]), vr);
+            const __m128d dg = _mm_sub_pd(_mm_loadu_pd(&G[j]), vg);
+            const __m128d db = _mm_sub_pd(_mm_loadu_pd(&B[j]), vb);
+            const __m128d sum =
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(dr, dr), _mm_mul_pd(dg, dg)), _mm_mul_pd(db, db));
+            _mm_storeu_pd(out + j, _mm_sqrt_pd(sum));
+        }
+#endif
+        for (; j < N; ++j) {
+            const double dr = R[j] - tr, dg = G[j] - tg, db = B[j] - tb;
+            out[j] = std::sqrt(dr * dr + dg * dg + db * db);
+        }
+    }
 };
 
 coverageTable tableOf(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> rows) {
@@ -100,20 +151,22 @@ coverageTable tableOf(std::span<const std::uint8_t> rgb, std::span<const std::ui
             table.Candidates.push_back(row);
         }
     }
-    table.Histogram = histogramOf(rgb);
-    table.N = table.Histogram.Colors.size();
-    table.Distances.resize(table.Candidates.size() * table.N);
-    for (std::size_t k = 0; k < table.Candidates.size(); ++k) {
-        const DMCColor& thread = dmcPalette[table.Candidates[k]];
-        double* out = table.Distances.data() + k * table.N;
-        // colorDistance written out so the loop compiles to straight arithmetic: the squared sum
-        // is a whole number, so its root is the same double either way.
-        for (std::size_t j = 0; j < table.N; ++j) {
-            const std::uint32_t c = table.Histogram.Colors[j];
-            const int dr = static_cast<int>(c >> 16 & 0xff) - thread.R;
-            const int dg = static_cast<int>(c >> 8 & 0xff) - thread.G;
-            const int db = static_cast<int>(c & 0xff) - thread.B;
-            out[j] = std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db));
+    const colorHistogram histogram = histogramOf(rgb);
+    table.N = histogram.Colors.size();
+    table.Weights = histogram.Counts;
+    table.R.resize(table.N);
+    table.G.resize(table.N);
+    table.B.resize(table.N);
+    for (std::size_t j = 0; j < table.N; ++j) {
+        const std::uint32_t c = histogram.Colors[j];
+        table.R[j] = c >> 16 & 0xff;
+        table.G[j] = c >> 8 & 0xff;
+        table.B[j] = c & 0xff;
+    }
+    if (table.Candidates.size() * table.N * sizeof(double) <= tableBudget) {
+        table.Table.resize(table.Candidates.size() * table.N);
+        for (std::size_t k = 0; k < table.Candidates.size(); ++k) {
+            table.computeDistances(k, table.Table.data() + k * table.N);
         }
     }
     return table;
@@ -143,14 +196,15 @@ double gainOf(const double* counts, const double* current, const double* distanc
 std::vector<std::size_t> greedyOrder(const coverageTable& table, std::size_t keep) {
     const std::size_t n = table.N;
     const std::size_t count = table.Candidates.size();
-    const double* counts = table.Histogram.Counts.data();
+    const double* counts = table.Weights.data();
+    std::vector<double> scratch;
     std::vector<double> current(n, std::numeric_limits<double>::infinity());
     std::vector<bool> taken(count, false);
     std::vector<std::size_t> order;
     auto take = [&](std::size_t k) {
         taken[k] = true;
         order.push_back(k);
-        const double* chosen = table.distancesOf(k);
+        const double* chosen = table.distancesOf(k, scratch);
         for (std::size_t j = 0; j < n; ++j) {
             current[j] = std::min(current[j], chosen[j]);
         }
@@ -164,7 +218,7 @@ std::vector<std::size_t> greedyOrder(const coverageTable& table, std::size_t kee
         std::size_t best = count;
         double bestSum = 0;
         for (std::size_t k = 0; k < count; ++k) {
-            const double sum = coveredSum(counts, current.data(), table.distancesOf(k), n);
+            const double sum = coveredSum(counts, current.data(), table.distancesOf(k, scratch), n);
             if (best == count || sum < bestSum || (sum == bestSum && ranksBefore(k, best))) {
                 best = k;
                 bestSum = sum;
@@ -188,7 +242,7 @@ std::vector<std::size_t> greedyOrder(const coverageTable& table, std::size_t kee
                 take(top);
                 break;
             }
-            bound[top] = gainOf(counts, current.data(), table.distancesOf(top), n);
+            bound[top] = gainOf(counts, current.data(), table.distancesOf(top, scratch), n);
             fresh[top] = true;
         }
     }
@@ -203,15 +257,16 @@ std::vector<std::size_t> greedyOrder(const coverageTable& table, std::size_t kee
 // Summed distance from every stitch to its nearest kept candidate.
 double totalOf(const coverageTable& table, std::span<const std::size_t> kept) {
     std::vector<double> nearest(table.N, std::numeric_limits<double>::infinity());
+    std::vector<double> scratch;
     for (const std::size_t k : kept) {
-        const double* d = table.distancesOf(k);
+        const double* d = table.distancesOf(k, scratch);
         for (std::size_t j = 0; j < table.N; ++j) {
             nearest[j] = std::min(nearest[j], d[j]);
         }
     }
     double sum = 0;
     for (std::size_t j = 0; j < table.N; ++j) {
-        sum += table.Histogram.Counts[j] * nearest[j];
+        sum += table.Weights[j] * nearest[j];
     }
     return sum;
 }
@@ -226,7 +281,7 @@ struct nearestKept {
         double first = std::numeric_limits<double>::infinity(), second = first;
         std::uint32_t firstSlot = 0, secondSlot = 0;
         for (std::size_t slot = 0; slot < kept.size(); ++slot) {
-            const double d = table.distancesOf(kept[slot])[j];
+            const double d = table.distance(kept[slot], j);
             if (d < first) {
                 second = first;
                 secondSlot = firstSlot;
@@ -257,7 +312,8 @@ std::vector<std::size_t> refineKept(const coverageTable& table, std::vector<std:
     if (k == 0) {
         return kept;
     }
-    const double* counts = table.Histogram.Counts.data();
+    const double* counts = table.Weights.data();
+    std::vector<double> scratch;
     nearestKept near{std::vector<double>(n), std::vector<double>(n), std::vector<std::uint32_t>(n),
                      std::vector<std::uint32_t>(n)};
     for (std::size_t j = 0; j < n; ++j) {
@@ -278,7 +334,7 @@ std::vector<std::size_t> refineKept(const coverageTable& table, std::vector<std:
             if (isKept[c]) {
                 continue;
             }
-            const double* d = table.distancesOf(c);
+            const double* d = table.distancesOf(c, scratch);
             double shared = 0;
             std::fill(perSlot.begin(), perSlot.end(), 0.0);
             for (std::size_t j = 0; j < n; ++j) {

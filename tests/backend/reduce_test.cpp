@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <random>
+#include <set>
 
 #include "backend/colors.hpp"
 
@@ -78,57 +79,6 @@ TEST(Reduction, TiesGoToTheMoreFrequentThenTheEarlierRow) {
 }
 
 // The literal greedy choice over every stitch, one by one, against the histogram-based order.
-TEST(Reduction, CoverageOrderMatchesTheLiteralGreedyChoice) {
-    std::mt19937 random(7);
-    for (int round = 0; round < 20; ++round) {
-        stitches picture;
-        std::uniform_int_distribution<int> channel(0, 255), repeat(1, 6);
-        for (int i = 0; i < 150; ++i) {
-            picture.add(repeat(random), channel(random), channel(random), channel(random));
-        }
-        const std::size_t keep = 1 + round % 12;
-        const auto order = backend::orderByCoverage(picture.RGB, picture.Rows, keep);
-
-        std::vector<int> used;
-        for (int row = 0; row < 40; ++row) {
-            if (std::find(picture.Rows.begin(), picture.Rows.end(), row) != picture.Rows.end()) {
-                used.push_back(row);
-            }
-        }
-        ASSERT_EQ(order.size(), used.size());
-        std::vector<int> chosen;
-        const std::size_t n = picture.Rows.size();
-        std::vector<double> nearest(n, std::numeric_limits<double>::infinity());
-        for (std::size_t step = 0; step < std::min(keep, used.size()); ++step) {
-            int best = -1;
-            double bestSum = 0;
-            for (const int row : used) {
-                if (std::find(chosen.begin(), chosen.end(), row) != chosen.end())
-                    continue;
-                double sum = 0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    const auto& t = dmcPalette[row];
-                    sum += std::min(nearest[i], backend::colorDistance(
-                                                    picture.RGB[3 * i], picture.RGB[3 * i + 1],
-                                                    picture.RGB[3 * i + 2], t.R, t.G, t.B));
-                }
-                if (best < 0 || sum < bestSum - 1e-9) {
-                    best = row;
-                    bestSum = sum;
-                }
-            }
-            chosen.push_back(best);
-            for (std::size_t i = 0; i < n; ++i) {
-                const auto& t = dmcPalette[best];
-                nearest[i] = std::min(
-                    nearest[i], backend::colorDistance(picture.RGB[3 * i], picture.RGB[3 * i + 1],
-                                                       picture.RGB[3 * i + 2], t.R, t.G, t.B));
-            }
-            ASSERT_EQ(order[step], best) << "round " << round << " step " << step;
-        }
-    }
-}
-
 // The summed distance from every stitch to its nearest thread of `kept`, stitch by stitch.
 double literalTotal(const stitches& picture, const std::vector<int>& kept) {
     double sum = 0;
@@ -143,6 +93,82 @@ double literalTotal(const stitches& picture, const std::vector<int>& kept) {
         sum += nearest;
     }
     return sum;
+}
+
+// The greedy choice done literally, stitch by stitch: the first `keep` rows of the order.
+std::vector<int> literalGreedy(const stitches& picture, std::size_t keep) {
+    std::vector<int> used;
+    for (int row = 0; row < 40; ++row) {
+        if (std::find(picture.Rows.begin(), picture.Rows.end(), row) != picture.Rows.end()) {
+            used.push_back(row);
+        }
+    }
+    const std::size_t n = picture.Rows.size();
+    auto distance = [&](std::size_t i, int row) {
+        const auto& t = dmcPalette[row];
+        return backend::colorDistance(picture.RGB[3 * i], picture.RGB[3 * i + 1],
+                                      picture.RGB[3 * i + 2], t.R, t.G, t.B);
+    };
+    std::vector<int> chosen;
+    std::vector<double> nearest(n, std::numeric_limits<double>::infinity());
+    for (std::size_t step = 0; step < std::min(keep, used.size()); ++step) {
+        int best = -1;
+        double bestSum = 0;
+        for (const int row : used) {
+            if (std::find(chosen.begin(), chosen.end(), row) != chosen.end())
+                continue;
+            double sum = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += std::min(nearest[i], distance(i, row));
+            }
+            if (best < 0 || sum < bestSum - 1e-9) {
+                best = row;
+                bestSum = sum;
+            }
+        }
+        chosen.push_back(best);
+        for (std::size_t i = 0; i < n; ++i) {
+            nearest[i] = std::min(nearest[i], distance(i, best));
+        }
+    }
+    return chosen;
+}
+
+stitches randomStitches(std::mt19937& random, int colours, int mostRepeats) {
+    stitches picture;
+    std::uniform_int_distribution<int> channel(0, 255), repeat(1, mostRepeats);
+    for (int i = 0; i < colours; ++i) {
+        picture.add(repeat(random), channel(random), channel(random), channel(random));
+    }
+    return picture;
+}
+
+TEST(Reduction, CoverageOrderMatchesTheLiteralGreedyChoice) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        const stitches picture = randomStitches(random, 150, 6);
+        const std::size_t keep = 1 + round % 12;
+        const auto order = backend::orderByCoverage(picture.RGB, picture.Rows, keep);
+        const auto chosen = literalGreedy(picture, keep);
+        ASSERT_EQ(std::vector<int>(order.begin(), order.begin() + chosen.size()), chosen)
+            << "round " << round;
+        // The rest of the used rows follow, each once.
+        EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), order.size());
+        EXPECT_EQ(order.size(), backend::orderByFrequency(picture.Rows).size());
+    }
+}
+
+// A chart with too many distinct colours to hold every distance works them out as it goes, with
+// the same result.
+TEST(Reduction, LargeChartsChooseAlike) {
+    std::mt19937 random(5);
+    const stitches picture = randomStitches(random, 140000, 1);
+    const auto order = backend::orderByCoverage(picture.RGB, picture.Rows, 3);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 3), literalGreedy(picture, 3));
+    const auto kept = backend::chooseKept(picture.RGB, picture.Rows, 3);
+    const auto frequent = backend::orderByFrequency(picture.Rows);
+    EXPECT_LE(literalTotal(picture, kept),
+              literalTotal(picture, {frequent.begin(), frequent.begin() + 3}));
 }
 
 // The kept set is never worse than the greedy prefix or the most frequent colours, and no single
