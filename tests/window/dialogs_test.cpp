@@ -1,0 +1,200 @@
+// The native file dialogs in the real window: the page asks through window.tramelia, this program
+// finds each GtkFileChooserDialog on screen, checks its options and answers it as a stitcher would.
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "app.hpp"
+#include "backend/pictures.hpp"
+#include "shell/window.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+int failures = 0;
+void expect(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    if (!ok)
+        ++failures;
+}
+
+struct filterSeen {
+    std::string name;
+    std::vector<std::string> patterns;
+};
+
+std::vector<filterSeen> filtersOf(GtkFileChooser* chooser) {
+    std::vector<filterSeen> out;
+    GSList* filters = gtk_file_chooser_list_filters(chooser);
+    for (GSList* l = filters; l; l = l->next) {
+        GVariant* v = gtk_file_filter_to_gvariant(GTK_FILE_FILTER(l->data));
+        const char* name = nullptr;
+        GVariantIter* iter = nullptr;
+        g_variant_get(v, "(&sa(us))", &name, &iter);
+        filterSeen f{name ? name : "", {}};
+        guint32 kind = 0;
+        const char* pattern = nullptr;
+        while (g_variant_iter_loop(iter, "(u&s)", &kind, &pattern)) {
+            if (kind == 0)
+                f.patterns.emplace_back(pattern);
+        }
+        g_variant_iter_free(iter);
+        g_variant_unref(v);
+        out.push_back(std::move(f));
+    }
+    g_slist_free(filters);
+    return out;
+}
+
+struct script {
+    int step = 0;
+    std::string folder;
+};
+
+// GUI thread: answers the next visible file chooser, one step at a time.
+gboolean answerDialogs(gpointer data) {
+    auto* s = static_cast<script*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    GtkWindow* mainWindow = nullptr;
+    GtkWidget* dialog = nullptr;
+    for (GList* l = windows; l; l = l->next) {
+        auto* w = GTK_WIDGET(l->data);
+        if (!gtk_widget_get_visible(w))
+            continue;
+        if (GTK_IS_FILE_CHOOSER_DIALOG(w)) {
+            // An accepted save dialog stays up while it checks the name in the background.
+            if (g_object_get_data(G_OBJECT(w), "answered"))
+                continue;
+            dialog = w;
+        } else if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w)), "tramelia") == 0) {
+            mainWindow = GTK_WINDOW(w);
+        }
+    }
+    g_list_free(windows);
+    if (!dialog)
+        return G_SOURCE_CONTINUE;
+
+    g_object_set_data(G_OBJECT(dialog), "answered", GINT_TO_POINTER(1));
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    std::string title = gtk_window_get_title(GTK_WINDOW(dialog));
+    bool save = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
+    auto filters = filtersOf(chooser);
+    std::string step = "dialog " + std::to_string(s->step + 1) + ": ";
+    expect(gtk_window_get_modal(GTK_WINDOW(dialog)), step + "modal");
+    expect(mainWindow && gtk_window_get_transient_for(GTK_WINDOW(dialog)) == mainWindow,
+           step + "belongs to the window");
+    expect(!gtk_file_chooser_get_show_hidden(chooser), step + "hidden files not shown");
+    expect(!gtk_file_chooser_get_select_multiple(chooser), step + "one file");
+
+    if (s->step == 0) {
+        expect(!save && title == "Selecione uma imagem",
+               step + "open dialog titled (" + title + ")");
+        expect(filters.size() == 1 && filters[0].name == "Imagens (*.png;*.jpg;*.jpeg)" &&
+                   filters[0].patterns == std::vector<std::string>{"*.png", "*.jpg", "*.jpeg"},
+               step + "one filter with three patterns");
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    } else {
+        char* current = gtk_file_chooser_get_current_name(chooser);
+        expect(save && title == "Salvar Gráfico de Ponto Cruz",
+               step + "save dialog titled (" + title + ")");
+        expect(current && std::string(current) == "ponto_cruz.jpg",
+               step + "default name ponto_cruz.jpg");
+        g_free(current);
+        expect(gtk_file_chooser_get_do_overwrite_confirmation(chooser),
+               step + "confirms overwriting");
+        expect(filters.size() == 1 && filters[0].name == "Imagens JPG" &&
+                   filters[0].patterns == std::vector<std::string>{"*.jpg"},
+               step + "one filter *.jpg");
+        if (s->step == 1) {
+            gtk_file_chooser_set_current_folder(chooser, s->folder.c_str());
+            gtk_file_chooser_set_current_name(chooser, "my chart.jpg");
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+        } else {
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        }
+    }
+    ++s->step;
+    return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+int main() {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(90));
+        std::fputs("FAIL the dialogs page did not report within 90 s\n", stdout);
+        std::fflush(stdout);
+        std::_Exit(1);
+    }).detach();
+
+    testpics::TempDir dir;
+    std::string photo = dir.file("photo.png");
+    {
+        testpics::PngSpec spec{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
+        auto rgb = testpics::asymmetricRGB(20, 10);
+        spec.Samples.assign(rgb.begin(), rgb.end());
+        testpics::writePNG(photo, spec);
+    }
+    std::filesystem::create_directory(dir.file("out"));
+
+    App app;
+    std::string report;
+    script answers{0, dir.file("out")};
+    shell::BoundObject probe{
+        "Probe",
+        {shell::bindMethod<>("Fixtures",
+                             [&]() -> shell::CallResult {
+                                 return json{{"photo", photo}}.dump();
+                             }),
+         shell::bindMethod<std::string>("Report", [&](std::string text) -> shell::CallResult {
+             report = std::move(text);
+             shell::quitWindow();
+             return std::string("null");
+         })}};
+    shell::Settings settings;
+    settings.Title = "tramelia";
+    settings.Width = 1280;
+    settings.Height = 800;
+    settings.Pages = {"/tests/window/dialogs", imageRequest};
+    settings.OnStartup = [&](shell::WindowContext context) { app.startup(std::move(context)); };
+    settings.Bind = {app.binding(), probe};
+
+    // The timer only fires once the window's loop runs.
+    gtk_init_check(nullptr, nullptr);
+    g_timeout_add(100, answerDialogs, &answers);
+    auto ran = shell::runWindow(settings, {});
+    expect(bool(ran), "the window ran");
+
+    auto results = json::parse(report, nullptr, false);
+    expect(results.is_array() && results.size() == 3,
+           "the page reported three outcomes: " + report);
+    if (results.is_array() && results.size() == 3) {
+        expect(results[0] == json{{"value", ""}}, "cancelled open dialog gives an empty path");
+        expect(results[1] == json{{"value", nullptr}}, "saving resolves with null");
+        expect(results[2] == json{{"value", nullptr}}, "cancelled save resolves with null");
+    }
+    std::string saved = dir.file("out/my chart.jpg");
+    bool written = std::filesystem::exists(saved);
+    expect(written, "the chart was written where the dialog said");
+    if (written) {
+        auto picture = testpics::readJPEG(saved);
+        expect(picture.Width == 10 * 7 + 2 + 1 && picture.Height == 5 * 7 + 1,
+               "with cell size 6 (" + std::to_string(picture.Width) + "x" +
+                   std::to_string(picture.Height) + ")");
+    }
+    expect(std::distance(std::filesystem::directory_iterator(dir.file("out")),
+                         std::filesystem::directory_iterator{}) == 1,
+           "the cancelled save wrote nothing");
+    expect(answers.step == 3, "three dialogs were shown");
+    std::printf("%s\n", failures ? "FAILED" : "PASSED");
+    std::fflush(stdout);
+    std::_Exit(failures ? 1 : 0);
+}
