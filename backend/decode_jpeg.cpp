@@ -53,8 +53,9 @@ struct jpegJob {
 
     const ChooseSize* chooseSize = nullptr;
     std::optional<Sampler> sampler;
-    std::string refusal;  // our own error, when the picture is refused before decoding
-    std::vector<JSAMPLE> row;
+    std::string refusal;          // our own error, when the picture is refused before decoding
+    std::vector<JSAMPLE> buffer;  // rows of one read
+    std::vector<JSAMPROW> rows;
 
     ~jpegJob() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -211,8 +212,7 @@ inline std::uint8_t inkToLight(std::uint32_t ink, std::uint32_t black, bool inve
     return static_cast<std::uint8_t>((ink * black + 127) / 255);
 }
 
-void placeRow(jpegJob& job, std::uint32_t row) {
-    const JSAMPLE* data = job.row.data();
+void placeRow(jpegJob& job, std::uint32_t row, const JSAMPLE* data) {
     Sampler& sampler = *job.sampler;
     switch (job.cinfo.out_color_space) {
         case JCS_GRAYSCALE:
@@ -252,7 +252,9 @@ void readRows(jpegJob& job) {
     const std::uint32_t group = static_cast<std::uint32_t>(c.max_v_samp_factor) *
                                 static_cast<std::uint32_t>(c.min_DCT_scaled_size);
     const std::uint32_t lastGroup = (height - 1) / group * group;
-    JSAMPROW out = job.row.data();
+    // Rows come in the decoder's own batches (two for merged 2x2 chroma), so no row is copied
+    // through its spare buffer.
+    const std::uint32_t batch = static_cast<std::uint32_t>(job.rows.size());
     std::uint32_t row = 0;
     while (row < height) {
         const std::uint32_t wanted = sampler.nextWanted(row);
@@ -262,10 +264,16 @@ void readRows(jpegJob& job) {
             row = start;
         }
         const std::uint32_t end = std::min(start + group, height);
-        for (; row < end; ++row) {
-            jpeg_read_scanlines(&c, &out, 1);
-            if (sampler.wanted(row)) {
-                placeRow(job, row);
+        while (row < end) {
+            const JDIMENSION got =
+                jpeg_read_scanlines(&c, job.rows.data(), std::min(batch, end - row));
+            if (got == 0) {
+                ERREXIT(&c, JERR_INPUT_EOF);  // only a suspending source returns nothing
+            }
+            for (JDIMENSION i = 0; i < got; ++i, ++row) {
+                if (sampler.wanted(row)) {
+                    placeRow(job, row, job.rows[i]);
+                }
             }
         }
     }
@@ -289,7 +297,14 @@ bool runDecoder(jpegJob& job) {
         return false;
     }
     jpeg_start_decompress(&c);
-    job.row.resize(std::size_t{c.output_width} * static_cast<std::size_t>(c.output_components));
+    const std::size_t stride =
+        std::size_t{c.output_width} * static_cast<std::size_t>(c.output_components);
+    const std::size_t batch = static_cast<std::size_t>(std::max(c.rec_outbuf_height, 1));
+    job.buffer.resize(stride * batch);
+    job.rows.resize(batch);
+    for (std::size_t i = 0; i < batch; ++i) {
+        job.rows[i] = job.buffer.data() + i * stride;
+    }
     readRows(job);
     jpeg_finish_decompress(&c);
     return true;
