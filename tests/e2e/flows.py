@@ -36,6 +36,7 @@ from harness import (
     write_damaged_png,
     write_photo_jpeg,
     write_photo_png,
+    write_scene_png,
 )
 
 # The texts the flows look for, as the stitcher reads them.
@@ -633,13 +634,21 @@ class Session:
             )
 
     def step_readme_shot(self):
+        """A small picture of the window with a chart, for the README (only when asked)."""
         if not self.args.screenshot:
             return
+        scene = os.path.join(self.pictures, "paisagem.png")
+        write_scene_png(scene)
+        self.choose_in_open_dialog(scene)
+        self.wait_chart("the landscape's chart", lambda v: (v.shot.pixel(*v.box[:2]) and True))
+        time.sleep(3)
         self.desktop.park_pointer()
         time.sleep(0.5)
         full = os.path.join(self.work, "window.png")
         self.desktop.save_screenshot(full)
-        subprocess.run(["convert", full, "-resize", "960x", "-colors", "256", self.args.screenshot], check=True)
+        subprocess.run(
+            ["convert", full, "-resize", "800x", "+dither", "-colors", "128", self.args.screenshot], check=True
+        )
 
     def step_close(self):
         """Closing the window ends the process with status 0."""
@@ -666,7 +675,7 @@ class Session:
             "start", "cancel_open", "open_png", "zoom", "width", "colours", "save_new",
             "save_over", "cancel_save", "about", "toggle_language", "damaged", "close",
         ],
-        "en": ["start", "open_jpeg", "readme_shot", "paper_a3_save", "chart_reach", "sigterm"],
+        "en": ["start", "open_jpeg", "paper_a3_save", "chart_reach", "readme_shot", "sigterm"],
     }
 
     def run(self):

@@ -99,6 +99,31 @@ def write_photo_jpeg(png_path, jpeg_path):
     subprocess.run(["convert", png_path, "-quality", "92", jpeg_path], check=True)
 
 
+def scene_pixel(x, y):
+    """A small landscape for the README picture: sky, sun, two rows of hills, a house."""
+    import math
+
+    if (x - 470) ** 2 + (y - 120) ** 2 < 50**2:
+        return (255, 200, 60)
+    if 190 <= x <= 290 and 300 <= y <= 370:
+        if 225 <= x <= 255 and y >= 330:
+            return (120, 70, 40)
+        return (245, 240, 225)
+    if 180 <= x <= 300 and 250 <= y < 300 and abs(x - 240) <= (y - 250) * 1.2:
+        return (190, 40, 40)
+    if y > 370 + 20 * math.sin(x / 45 + 1):
+        shade = min(1.0, (y - 370) / 150)
+        return (int(60 + 40 * shade), int(150 - 40 * shade), 50)
+    if y > 280 + 30 * math.sin(x / 70):
+        return (70, 120, 110)
+    t = y / 300
+    return (int(110 + 120 * t), int(170 + 60 * t), int(240 - 40 * t))
+
+
+def write_scene_png(path):
+    write_png(path, 640, 480, scene_pixel)
+
+
 def write_damaged_png(path):
     """A PNG signature and header whose checksum is wrong, then noise: no decoder accepts it."""
     body = b"IHDR" + struct.pack(">IIBBBBB", 64, 64, 8, 2, 0, 0, 0)
