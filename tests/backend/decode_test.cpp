@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,66 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
             auto small = decodeAt(dir.file("k.png"), 5, 4);
             ASSERT_TRUE(small) << name << ": " << small.error().Message;
             EXPECT_EQ(small->RGB, sampleReference(expected, w, h, 5, 4)) << name;
+        }
+    }
+}
+
+// Each row filter undoes exactly, at every pixel size from one byte to eight, and over the
+// rows that no stitch samples (each row's filter reads the row above).
+TEST(DecodePNG, EveryRowFilterUndoesExactly) {
+    struct row {
+        PngKind kind;
+        int depth;
+    } rows[] = {{PngKind::Grey, 8},  {PngKind::GreyAlpha, 8}, {PngKind::RGB, 8},
+                {PngKind::RGBA, 8},  {PngKind::Grey, 16},     {PngKind::RGB, 16},
+                {PngKind::RGBA, 16}, {PngKind::Palette, 4}};
+    TempDir dir;
+    const std::uint32_t w = 37, h = 23;
+    for (const row& r : rows) {
+        for (int filter = 0; filter <= 4; ++filter) {
+            PngSpec spec{
+                .Width = w, .Height = h, .Kind = r.kind, .BitDepth = r.depth, .Filter = filter};
+            const std::uint32_t top = (1u << r.depth) - 1;
+            std::mt19937 random(static_cast<unsigned>(filter * 100 + r.depth));
+            const int n = channels(r.kind);
+            for (std::uint32_t i = 0; i < w * h * n; ++i) {
+                // Smooth runs with noise: every filter's predictor has work to do.
+                const std::uint32_t smooth = (i / n) % w * top / w;
+                spec.Samples.push_back(
+                    static_cast<std::uint16_t>(random() % 4 == 0 ? random() % (top + 1) : smooth));
+            }
+            if (r.kind == PngKind::RGBA || r.kind == PngKind::GreyAlpha) {
+                for (std::uint32_t p = 0; p < w * h; ++p) {
+                    spec.Samples[p * n + n - 1] = static_cast<std::uint16_t>(top);  // opaque
+                }
+            }
+            for (std::uint32_t i = 0; i <= top && r.kind == PngKind::Palette; ++i) {
+                spec.Palette.push_back(
+                    {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(i * 3), 9, 255});
+            }
+            writePNG(dir.file("f.png"), spec);
+            auto decoded = decodeAt(dir.file("f.png"), -1, -1);
+            ASSERT_TRUE(decoded) << decoded.error().Message;
+            for (std::uint32_t p = 0; p < w * h; ++p) {
+                const std::uint16_t* s = &spec.Samples[p * n];
+                std::uint8_t want[3];
+                if (r.kind == PngKind::Palette) {
+                    want[0] = spec.Palette[s[0]].R;
+                    want[1] = spec.Palette[s[0]].G;
+                    want[2] = spec.Palette[s[0]].B;
+                } else {
+                    for (int c = 0; c < 3; ++c) {
+                        const std::uint16_t v = s[n >= 3 ? c : 0];
+                        want[c] = static_cast<std::uint8_t>(r.depth == 16 ? v >> 8 : v);
+                    }
+                }
+                ASSERT_EQ(0, std::memcmp(want, &decoded->RGB[p * 3], 3))
+                    << "kind " << static_cast<int>(r.kind) << " depth " << r.depth << " filter "
+                    << filter << " pixel " << p;
+            }
+            auto sampled = decodeAt(dir.file("f.png"), 5, 3);
+            ASSERT_TRUE(sampled);
+            EXPECT_EQ(sampled->RGB, sampleReference(decoded->RGB, w, h, 5, 3));
         }
     }
 }

@@ -176,6 +176,11 @@ bool writePNGRows(std::FILE* out, const PngSpec& spec, png_bytep* rows, png_colo
         }
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
+    if (spec.Filter >= 0) {
+        static constexpr int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP,
+                                          PNG_FILTER_AVG, PNG_FILTER_PAETH};
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[spec.Filter]);
+    }
     png_write_info(png, info);
     png_write_image(png, rows);  // runs every Adam7 pass itself when interlaced
     png_write_end(png, info);

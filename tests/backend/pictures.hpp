@@ -45,6 +45,8 @@ struct PngSpec {
     PngKind Kind = PngKind::RGB;
     int BitDepth = 8;
     bool Interlaced = false;  // Adam7
+    // Row filter: -1 lets libpng choose per row; 0..4 forces None, Sub, Up, Average or Paeth.
+    int Filter = -1;
     std::vector<std::uint16_t> Samples{};
     std::vector<PngColor> Palette{};
     std::vector<std::uint16_t> TransparentKey{};
