@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -114,49 +116,144 @@ Result<mode_t> checkTarget(const std::string& target) {
     return static_cast<mode_t>(info.st_mode & 07777);
 }
 
-// Hands the canvas rows to the encoder: the line rows and the current cell row are each painted
-// once and handed out as often as they repeat.
-class rowFeeder {
+// Hands the canvas to the encoder band by band, in the encoder's planes. Every canvas row is one
+// of few kinds: a thin line, a thick line, or the row through one cell row. Each kind is painted
+// and converted once while the bands that show it pass, and each pair of kinds that makes a
+// halved chroma row is halved once.
+class bandFeeder {
   public:
-    rowFeeder(const canvasCells& cells, std::int64_t cellSize, std::int64_t width)
+    bandFeeder(const canvasCells& cells, std::int64_t cellSize, std::int64_t width,
+               std::int64_t height)
         : cells_(cells),
           cellSize_(cellSize),
-          thin_(width * 3),
-          thick_(width * 3),
-          cellRow_(width * 3) {
-        paintRow(cells, 0, cellSize, thin_);  // line 0 is thin
-        for (std::size_t i = 0; i < thick_.size(); i += 3) {
-            thick_[i] = thickLineColor[0];
-            thick_[i + 1] = thickLineColor[1];
-            thick_[i + 2] = thickLineColor[2];
+          width_(width),
+          height_(height),
+          paddedWidth_(2 * chromaRowWidth(width)),
+          chromaWidth_(chromaRowWidth(width)),
+          rgb_(width * 3) {
+        for (auto& slot : rows_) {
+            slot.Y.resize(paddedWidth_);
+            slot.Cb.resize(paddedWidth_);
+            slot.Cr.resize(paddedWidth_);
+        }
+        for (auto& slot : pairs_) {
+            slot.Cb.resize(chromaWidth_);
+            slot.Cr.resize(chromaWidth_);
         }
     }
 
-    int operator()(std::uint8_t** rows, int capacity) {
-        for (int i = 0; i < capacity; ++i, ++y_) {
-            const canvasSpot spot = spotAt(y_, cellSize_);
-            if (spot.IsLine) {
-                rows[i] = spot.LineColor == thickLineColor ? thick_.data() : thin_.data();
-                continue;
-            }
-            if (spot.Cell != paintedRow_) {
-                if (i > 0) {
-                    return i;  // earlier rows of this batch may still point at the old cell row
-                }
-                paintCellRow(cells_, spot.Cell, cellSize_, cellRow_);
-                paintedRow_ = spot.Cell;
-            }
-            rows[i] = cellRow_.data();
+    void operator()(std::int64_t firstRow, planeBand& band) {
+        std::array<std::int64_t, 16> kinds;
+        for (int i = 0; i < 16; ++i) {
+            kinds[i] = kindOf(firstRow + i);
         }
-        return capacity;
+        for (auto& slot : rows_) {
+            slot.Wanted = std::find(kinds.begin(), kinds.end(), slot.Kind) != kinds.end();
+        }
+        for (int i = 0; i < 16; ++i) {
+            band.Y[i] = rowOf(kinds[i]).Y.data();
+        }
+        for (auto& slot : pairs_) {
+            slot.Wanted = false;
+            for (int i = 0; i < 8; ++i) {
+                slot.Wanted |= slot.Top == kinds[2 * i] && slot.Bottom == kinds[2 * i + 1];
+            }
+        }
+        for (int i = 0; i < 8; ++i) {
+            const halvedPair& pair = pairOf(kinds[2 * i], kinds[2 * i + 1]);
+            band.Cb[i] = pair.Cb.data();
+            band.Cr[i] = pair.Cr.data();
+        }
     }
 
   private:
+    static constexpr std::int64_t thinKind = -1, thickKind = -2, noKind = -3;
+
+    struct convertedRow {
+        std::int64_t Kind = noKind;
+        bool Wanted = false;
+        std::vector<std::uint8_t> Y, Cb, Cr;
+    };
+    struct halvedPair {
+        std::int64_t Top = noKind, Bottom = noKind;
+        bool Wanted = false;
+        std::vector<std::uint8_t> Cb, Cr;
+    };
+
+    // Rows below the canvas repeat its last row, as the encoder pads.
+    std::int64_t kindOf(std::int64_t y) const {
+        const canvasSpot spot = spotAt(std::min(y, height_ - 1), cellSize_);
+        if (spot.IsLine) {
+            return spot.LineColor == thickLineColor ? thickKind : thinKind;
+        }
+        return spot.Cell;
+    }
+
+    // A slot that no row of the current band needs; a band has at most as many kinds as slots.
+    template <class Slot, std::size_t N>
+    static Slot& freeSlot(std::array<Slot, N>& slots) {
+        for (auto& slot : slots) {
+            if (!slot.Wanted) {
+                slot.Wanted = true;
+                return slot;
+            }
+        }
+        return slots.front();  // not reached
+    }
+
+    const convertedRow& rowOf(std::int64_t kind) {
+        for (const auto& slot : rows_) {
+            if (slot.Kind == kind) {
+                return slot;
+            }
+        }
+        convertedRow& slot = freeSlot(rows_);
+        slot.Kind = kind;
+        if (kind >= 0) {
+            paintCellRow(cells_, kind, cellSize_, rgb_);
+        } else {
+            const rgbColor color = kind == thickKind ? thickLineColor : thinLineColor;
+            for (std::int64_t x = 0; x < width_; ++x) {
+                std::copy(color.begin(), color.end(), rgb_.begin() + 3 * x);
+            }
+        }
+        yccColor last = jfifYCbCr(rgb_[0], rgb_[1], rgb_[2]);
+        rgbColor lastRgb{rgb_[0], rgb_[1], rgb_[2]};
+        for (std::int64_t x = 0; x < paddedWidth_; ++x) {
+            const std::int64_t from = 3 * std::min(x, width_ - 1);
+            const rgbColor color{rgb_[from], rgb_[from + 1], rgb_[from + 2]};
+            if (color != lastRgb) {
+                last = jfifYCbCr(color[0], color[1], color[2]);
+                lastRgb = color;
+            }
+            slot.Y[x] = last.Y;
+            slot.Cb[x] = last.Cb;
+            slot.Cr[x] = last.Cr;
+        }
+        return slot;
+    }
+
+    const halvedPair& pairOf(std::int64_t top, std::int64_t bottom) {
+        for (const auto& slot : pairs_) {
+            if (slot.Top == top && slot.Bottom == bottom) {
+                return slot;
+            }
+        }
+        const convertedRow& upper = rowOf(top);
+        const convertedRow& lower = rowOf(bottom);
+        halvedPair& slot = freeSlot(pairs_);
+        slot.Top = top;
+        slot.Bottom = bottom;
+        halveChroma(upper.Cb.data(), lower.Cb.data(), slot.Cb.data(), chromaWidth_);
+        halveChroma(upper.Cr.data(), lower.Cr.data(), slot.Cr.data(), chromaWidth_);
+        return slot;
+    }
+
     const canvasCells& cells_;
-    std::int64_t cellSize_;
-    std::vector<std::uint8_t> thin_, thick_, cellRow_;
-    std::int64_t y_ = 0;
-    std::int64_t paintedRow_ = -1;
+    std::int64_t cellSize_, width_, height_, paddedWidth_, chromaWidth_;
+    std::vector<std::uint8_t> rgb_;
+    std::array<convertedRow, 16> rows_;
+    std::array<halvedPair, 8> pairs_;
 };
 
 }  // namespace
@@ -195,7 +292,7 @@ Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int6
     if (auto created = file.create(target); !created) {
         return created;
     }
-    rowFeeder feeder(cells, cellSize, canvasWidth);
+    bandFeeder feeder(cells, cellSize, canvasWidth, canvasHeight);
     if (auto written = writeJPEG(file.fd(), path, canvasWidth, canvasHeight, std::ref(feeder));
         !written) {
         return written;

@@ -18,7 +18,6 @@ namespace backend {
 namespace {
 
 constexpr std::size_t outputBufferSize = 1 << 16;
-constexpr int rowsPerCall = 16;
 
 // libjpeg reports a fatal error by calling error_exit, which must not return. It jumps back to
 // encode() below, whose frame and every frame between hold only plain C data, so nothing with a
@@ -84,11 +83,11 @@ void termDestination(j_compress_ptr cinfo) {
     }
 }
 
-using rowFiller = int (*)(void* context, JSAMPROW* rows, int capacity);
+using bandFiller = void (*)(void* context, std::int64_t firstRow, JSAMPARRAY planes[3]);
 
 // The whole libjpeg session. Returns true on success; on failure `errors` says why. Only plain C
 // data lives here, so the jump back from onError skips no destructor.
-bool encode(int fd, JOCTET* buffer, int width, int height, rowFiller filler, void* context,
+bool encode(int fd, JOCTET* buffer, int width, int height, bandFiller filler, void* context,
             encoderErrors& errors) {
     jpeg_compress_struct cinfo;
     fileDestination dest;
@@ -124,30 +123,62 @@ bool encode(int fd, JOCTET* buffer, int width, int height, rowFiller filler, voi
     cinfo.write_Adobe_marker = FALSE;
     cinfo.optimize_coding = FALSE;
     cinfo.dct_method = JDCT_ISLOW;
+    // The planes come converted and halved already; the encoder only transforms and codes them.
+    cinfo.raw_data_in = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
-    JSAMPROW rows[rowsPerCall];
+    JSAMPROW luma[16], blue[8], red[8];
+    JSAMPARRAY planes[3] = {luma, blue, red};
     while (cinfo.next_scanline < cinfo.image_height) {
-        const int capacity = static_cast<int>(
-            std::min<JDIMENSION>(rowsPerCall, cinfo.image_height - cinfo.next_scanline));
-        const int filled = filler(context, rows, capacity);
-        for (int done = 0; done < filled;) {
-            done += static_cast<int>(
-                jpeg_write_scanlines(&cinfo, rows + done, static_cast<JDIMENSION>(filled - done)));
-        }
+        filler(context, cinfo.next_scanline, planes);
+        jpeg_write_raw_data(&cinfo, planes, 16);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return true;
 }
 
-int fillFromSource(void* context, JSAMPROW* rows, int capacity) {
-    return (*static_cast<const rowSource*>(context))(rows, capacity);
+void fillFromSource(void* context, std::int64_t firstRow, JSAMPARRAY planes[3]) {
+    planeBand band;
+    (*static_cast<const bandSource*>(context))(firstRow, band);
+    for (int i = 0; i < 16; ++i) {
+        planes[0][i] = const_cast<JSAMPROW>(band.Y[i]);
+    }
+    for (int i = 0; i < 8; ++i) {
+        planes[1][i] = const_cast<JSAMPROW>(band.Cb[i]);
+        planes[2][i] = const_cast<JSAMPROW>(band.Cr[i]);
+    }
 }
 
 }  // namespace
 
+yccColor jfifYCbCr(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    // The encoder's constants: FIX(x) = x * 2^16 rounded; 128 is added to both chroma parts, and
+    // the rounding half of the chroma parts is one less so that they never exceed 255.
+    constexpr std::int32_t scaleBits = 16;
+    constexpr std::int32_t half = 1 << (scaleBits - 1);
+    constexpr std::int32_t chromaOffset = 128 << scaleBits;
+    auto fix = [](double x) { return static_cast<std::int32_t>(x * (1 << scaleBits) + 0.5); };
+    const std::int32_t y = fix(0.29900) * r + fix(0.58700) * g + fix(0.11400) * b + half;
+    const std::int32_t cb =
+        -fix(0.16874) * r - fix(0.33126) * g + fix(0.5) * b + chromaOffset + half - 1;
+    const std::int32_t cr =
+        fix(0.5) * r - fix(0.41869) * g - fix(0.08131) * b + chromaOffset + half - 1;
+    return {static_cast<std::uint8_t>(y >> scaleBits), static_cast<std::uint8_t>(cb >> scaleBits),
+            static_cast<std::uint8_t>(cr >> scaleBits)};
+}
+
+void halveChroma(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out,
+                 std::size_t outWidth) {
+    int bias = 1;
+    for (std::size_t c = 0; c < outWidth; ++c) {
+        out[c] = static_cast<std::uint8_t>(
+            (top[2 * c] + top[2 * c + 1] + bottom[2 * c] + bottom[2 * c + 1] + bias) >> 2);
+        bias ^= 3;
+    }
+}
+
 Status writeJPEG(int fd, const std::string& path, std::int64_t width, std::int64_t height,
-                 const rowSource& source) {
+                 const bandSource& source) {
     // libjpeg's own ceiling is 65500 pixels a side.
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
         return fail(width <= 0 || height <= 0 ? "jpeg: image has no pixels"
@@ -156,7 +187,7 @@ Status writeJPEG(int fd, const std::string& path, std::int64_t width, std::int64
     std::vector<JOCTET> buffer(outputBufferSize);
     encoderErrors errors;
     if (encode(fd, buffer.data(), static_cast<int>(width), static_cast<int>(height), fillFromSource,
-               const_cast<rowSource*>(&source), errors)) {
+               const_cast<bandSource*>(&source), errors)) {
         return {};
     }
     if (errors.WriteErrno != 0) {

@@ -6,6 +6,12 @@
 #include <filesystem>
 #include <numeric>
 
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include "backend/canvas.hpp"
 #include "backend/processor.hpp"
 #include "pictures.hpp"
@@ -168,6 +174,72 @@ TEST(Export, PixelsSitWhereTheGridSaysTwelveByTwelve) {
     EXPECT_TRUE(near(at(234 + 10, 234 + 10), {0, 32, 91}, 8));
     // A thin horizontal line wins over the thick vertical line it crosses.
     EXPECT_TRUE(near(at(211, 63), {180, 180, 180}, 40));
+}
+
+// The canvas encoded the plain way: every RGB row handed to the encoder, which converts and
+// halves the colours itself.
+std::vector<std::uint8_t> plainEncoding(const ProcessedImage& chart, std::int64_t cell) {
+    const auto cells = backend::cellsOf(chart);
+    const auto width = backend::canvasExtent(chart.Width, cell);
+    const auto height = backend::canvasExtent(chart.Height, cell);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    cinfo.comp_info[0].h_samp_factor = 2;
+    cinfo.comp_info[0].v_samp_factor = 2;
+    cinfo.write_JFIF_header = FALSE;
+    cinfo.write_Adobe_marker = FALSE;
+    cinfo.dct_method = JDCT_ISLOW;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> row(width * 3);
+    for (std::int64_t y = 0; y < height; ++y) {
+        backend::paintRow(cells, y, cell, row);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return bytes;
+}
+
+// The export hands the encoder planes it converted and halved itself, one distinct row at a time;
+// the file must be byte for byte what the encoder makes from the plain RGB rows.
+TEST(Export, SameBytesAsThePlainEncoding) {
+    struct Case {
+        std::int64_t Width, Height, Cell;
+    };
+    const Case cases[] = {{12, 12, 20}, {7, 5, 3},   {25, 21, 1}, {3, 1, 9},  {0, 0, 5},
+                          {13, 0, 6},   {31, 17, 5}, {1, 40, 2},  {16, 16, 7}};
+    testpics::TempDir dir;
+    for (const auto& c : cases) {
+        ProcessedImage chart = filledChart(c.Width, c.Height, "#000000");
+        for (std::int64_t r = 0; r < c.Height; ++r) {
+            for (std::int64_t col = 0; col < c.Width; ++col) {
+                chart.Pixels[r][col] = backend::dmcPalette[(r * 11 + col * 5) % 40].Hex;
+            }
+        }
+        if (c.Width > 3 && c.Height > 2) {
+            chart.Pixels[1][2] = "#zz80FF";
+            chart.Pixels[2][3] = "";
+            chart.Pixels[0][1] = "#123456";
+        }
+        const auto path = dir.file("same.jpg");
+        ASSERT_TRUE(SaveToJPG(path, chart, c.Cell));
+        EXPECT_EQ(testpics::readFile(path), plainEncoding(chart, c.Cell))
+            << c.Width << "x" << c.Height << " cell " << c.Cell;
+    }
 }
 
 TEST(Export, CanvasSizes) {
