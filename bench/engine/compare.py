@@ -26,10 +26,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 
 def timed(argv, stdout_path, runs):
-    """Fastest wall seconds (timed here, finer than time's centiseconds) and largest peak RSS
-    (MB, from /usr/bin/time -v) of `runs` runs of argv. The fastest run is the least disturbed
-    by whatever else the machine is doing."""
-    walls, peaks = [], []
+    """Fastest wall seconds (timed here, finer than time's centiseconds), fastest CPU seconds
+    (user + system) and largest peak RSS (MB) of `runs` runs of argv, the last two from
+    /usr/bin/time -v. The fastest run is the least disturbed by whatever else the machine does."""
+    walls, cpus, peaks = [], [], []
     for _ in range(runs):
         with open(stdout_path, "wb") as out:
             start = time.perf_counter()
@@ -38,9 +38,11 @@ def timed(argv, stdout_path, runs):
             walls.append(time.perf_counter() - start)
         if proc.returncode != 0:
             sys.exit("failed: %s\n%s" % (" ".join(argv), proc.stderr))
-        rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", proc.stderr)
-        peaks.append(int(rss.group(1)) / 1024)
-    return min(walls), max(peaks)
+        field = lambda name: re.search(name + r": ([\d.]+)", proc.stderr).group(1)
+        cpus.append(float(field(r"User time \(seconds\)")) +
+                    float(field(r"System time \(seconds\)")))
+        peaks.append(int(field(r"Maximum resident set size \(kbytes\)")) / 1024)
+    return min(walls), min(cpus), max(peaks)
 
 
 def main():
@@ -81,9 +83,9 @@ def main():
         rows = []
 
         def row(name, argv, out=devnull):
-            wall, peak = timed(argv, out, args.runs)
-            rows.append((name, wall, peak))
-            return wall, peak
+            result = timed(argv, out, args.runs)
+            rows.append((name,) + result)
+            return result
 
         print("timing (fastest of %d runs) ..." % args.runs, flush=True)
         ours_jpg = row("tramelia-chart convert --width 200 photo.jpg",
@@ -113,15 +115,15 @@ def main():
                             f("colours24.jpg")])
 
         print()
-        print("%-48s %9s %9s" % ("process", "wall s", "peak MB"))
-        for name, wall, peak in rows:
-            print("%-48s %9.3f %9.1f" % (name, wall, peak))
+        print("%-48s %9s %9s %9s" % ("process", "wall s", "cpu s", "peak MB"))
+        for name, wall, cpu, peak in rows:
+            print("%-48s %9.3f %9.3f %9.1f" % (name, wall, cpu, peak))
         print()
 
         def ratio(name, ours, theirs, target):
             value = ours[0] / theirs[0]
-            print("%-48s %6.2fx  (target <= %.1fx) %s" % (name, value, target,
-                                                          "ok" if value <= target else "MISSED"))
+            print("%-48s %6.2fx  (target <= %.1fx) %-6s  cpu %.2fx" % (
+                name, value, target, "ok" if value <= target else "MISSED", ours[1] / theirs[1]))
 
         ratio("convert JPEG / ImageMagick", ours_jpg, magick_jpg, 0.3)
         ratio("convert JPEG / djpeg full decode", ours_jpg, djpeg, 0.8)
@@ -132,7 +134,7 @@ def main():
                                                     100 * share, "ok" if share < 0.2 else "MISSED"))
         share = many_reduced[0] / many[0] - 1
         print("%-48s %+6.1f%%" % ("  on the many-coloured picture (12 of 37)", 100 * share))
-        ours_peak = max(p for n, _, p in rows if n.startswith("tramelia-chart"))
+        ours_peak = max(p for n, _, _, p in rows if "tramelia-chart" in n or "same," in n)
         print("%-48s %6.1f MB (target < 40 MB) %s" % ("largest peak memory of tramelia-chart",
                                                       ours_peak, "ok" if ours_peak < 40 else
                                                       "MISSED"))
