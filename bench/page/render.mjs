@@ -9,7 +9,7 @@ import { buildInto, launchChromium, nodeModules, serve } from '../../frontend/te
 const here = path.dirname(fileURLToPath(import.meta.url));
 const WIDTH = 200;
 const HEIGHT = 300;
-const ROUNDS = Number(process.env.ROUNDS || 7);
+const ROUNDS = Number(process.env.ROUNDS || 9);
 const ZOOMS = [4, 30, 12, 25, 10];
 
 const dir = await buildInto({
@@ -44,6 +44,7 @@ for (let round = 0; round < ROUNDS; round++) {
     await page.evaluate((n) => window.bench.run(n), `${kind}Clear`);
   }
 }
+if (process.env.RAW) console.log(JSON.stringify(samples));
 await browser.close();
 server.close();
 fs.rmSync(dir, { recursive: true, force: true });
@@ -52,16 +53,20 @@ const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
 };
+const best = (xs) => Math.min(...xs);
 const ms = (x) => `${x.toFixed(1)} ms`;
-const of = (name, part) => median(samples[name].map((s) => s[part]));
-const rows = [
-  ['appear: build, layout, paint', of('reactBuild', 'total'), of('domBuild', 'total'), '<= 2x'],
-  ['zoom change: repaint', of('reactZoom', 'total'), of('domZoom', 'total'), '<= 2x'],
-  ['  of which script (build)', of('reactBuild', 'script'), of('domBuild', 'script'), ''],
-  ['  of which script (zoom)', of('reactZoom', 'script'), of('domZoom', 'script'), ''],
-];
-console.log(`chart grid ${WIDTH} x ${HEIGHT} = ${WIDTH * HEIGHT} squares, headless Chromium, median of ${ROUNDS} rounds`);
-console.log('| what | React page | plain DOM | ratio | target |');
-console.log('| --- | --- | --- | --- | --- |');
-for (const [what, react, dom, target] of rows)
-  console.log(`| ${what} | ${ms(react)} | ${ms(dom)} | ${(react / dom).toFixed(2)}x | ${target} |`);
+// Medians tell the usual case; on a busy machine the best rounds show the work itself.
+const row = (what, react, dom, part, target) => {
+  const r = samples[react].map((s) => s[part]);
+  const d = samples[dom].map((s) => s[part]);
+  const cells = [median(r), median(d), best(r), best(d)];
+  const ratio = (a, b) => (b >= 0.05 ? `${(a / b).toFixed(2)}x` : '-');
+  return `| ${what} | ${cells.map(ms).join(' | ')} | ${ratio(cells[0], cells[1])} | ${ratio(cells[2], cells[3])} | ${target} |`;
+};
+console.log(`chart grid ${WIDTH} x ${HEIGHT} = ${WIDTH * HEIGHT} squares, headless Chromium, ${ROUNDS} rounds`);
+console.log('| what | React median | DOM median | React best | DOM best | ratio (median) | ratio (best) | target |');
+console.log('| --- | --- | --- | --- | --- | --- | --- | --- |');
+console.log(row('appear: build, layout, paint', 'reactBuild', 'domBuild', 'total', '<= 2x'));
+console.log(row('zoom change: repaint', 'reactZoom', 'domZoom', 'total', '<= 2x'));
+console.log(row('script part of the build', 'reactBuild', 'domBuild', 'script', ''));
+console.log(row('script part of a zoom change', 'reactZoom', 'domZoom', 'script', ''));
