@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "decode_png_rows.hpp"
 #include "decode_sampler.hpp"
 
 namespace backend {
@@ -27,7 +28,6 @@ constexpr png_byte ignoredChunks[] = {
 // a message that names the size.
 constexpr png_uint_32 pngSideLimit = 1000000;
 constexpr png_uint_32 chunkCacheMax = 128;
-constexpr std::size_t readBufferSize = 256 * 1024;
 constexpr std::size_t idatReadSize = 64 * 1024;
 constexpr png_alloc_size_t chunkMallocMax = 8u << 20;
 
@@ -51,9 +51,10 @@ struct pngJob {
     std::array<std::uint8_t, 256 * 3> palette{};  // premultiplied, black past the palette's end
 
     // Reads go through one large buffer: libpng asks for a few bytes at a time.
-    std::FILE* file = nullptr;
-    std::vector<png_byte> input;
-    std::size_t inputAt = 0, inputEnd = 0;
+    std::optional<pngBytes> bytes;
+    // Non-interlaced pictures: libpng reads the header, the rows are read after it (readPNGRows).
+    bool rowsPending = false;
+    std::size_t rowBytes = 0, pixelBytes = 1;
 
     std::vector<png_byte> scratch;
     // Interlaced pictures fill each row over seven passes, so the sampled rows are kept whole
@@ -79,19 +80,8 @@ void decoderWarned(png_structp, png_const_charp) {}
 
 void readInput(png_structp png, png_bytep out, png_size_t count) {
     auto* job = static_cast<pngJob*>(png_get_io_ptr(png));
-    while (count > 0) {
-        if (job->inputAt == job->inputEnd) {
-            job->inputAt = 0;
-            job->inputEnd = std::fread(job->input.data(), 1, job->input.size(), job->file);
-            if (job->inputEnd == 0) {
-                png_error(png, "Read Error");  // libpng's own words for a short file
-            }
-        }
-        const std::size_t n = std::min(count, job->inputEnd - job->inputAt);
-        std::memcpy(out, job->input.data() + job->inputAt, n);
-        job->inputAt += n;
-        out += n;
-        count -= n;
+    if (!job->bytes->read(out, count)) {
+        png_error(png, "Read Error");  // libpng's own words for a short file
     }
 }
 
@@ -265,13 +255,13 @@ bool runDecoder(pngJob& job) {
         return false;
     }
     if (passes == 1) {
-        for (std::uint32_t row = 0; row < job.height; ++row) {
-            png_read_row(png, job.scratch.data(), nullptr);
-            if (job.sampler->wanted(row)) {
-                placeRow(job, row, job.scratch.data());
-            }
-        }
-    } else {
+        job.rowsPending = true;
+        job.rowBytes = png_get_rowbytes(png, info);
+        job.pixelBytes = std::max<std::size_t>(
+            1, std::size_t{png_get_channels(png, info)} * static_cast<std::size_t>(job.depth) / 8);
+        return true;
+    }
+    {
         for (int pass = 0; pass < passes; ++pass) {
             for (std::uint32_t row = 0; row < job.height; ++row) {
                 const std::int32_t kept = job.keptOf[row];
@@ -302,13 +292,33 @@ Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize) 
     if (job->info == nullptr) {
         return fail("image: out of memory");
     }
-    job->file = file;
-    job->input.resize(readBufferSize);
+    job->bytes.emplace(file);
     if (!runDecoder(*job)) {
         if (!job->refusal.empty()) {
             return fail(job->refusal);
         }
         return fail(job->message);
+    }
+    if (job->rowsPending) {
+        // libpng stopped right after the first IDAT chunk's header.
+        const std::uint8_t* header = job->bytes->lastHeader();
+        if (std::memcmp(header + 4, "IDAT", 4) != 0) {
+            return fail("image: PNG image data not found");
+        }
+        const std::uint32_t idatLength = std::uint32_t{header[0]} << 24 |
+                                         std::uint32_t{header[1]} << 16 |
+                                         std::uint32_t{header[2]} << 8 | header[3];
+        pngJob& decoding = *job;
+        auto read =
+            readPNGRows(*job->bytes, idatLength, job->height, job->rowBytes, job->pixelBytes,
+                        [&decoding](std::uint32_t row, const std::uint8_t* data) {
+                            if (decoding.sampler->wanted(row)) {
+                                placeRow(decoding, row, data);
+                            }
+                        });
+        if (!read) {
+            return std::unexpected(read.error());
+        }
     }
     return job->sampler->take();
 }
