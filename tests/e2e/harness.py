@@ -8,7 +8,6 @@ Runs with Debian's python3 (pyatspi lives there) inside `dbus-run-session -- xvf
 import os
 import re
 import shutil
-import signal
 import struct
 import subprocess
 import time
@@ -592,8 +591,8 @@ class ChartView:
             line = shot.data[y * stride + half * 3 : (y + 1) * stride]
             if line.count(grey * 10) < 3:
                 continue
-            first = _aligned(line, grey, line.find)
-            last = _aligned(line, grey, line.rfind)
+            first = _aligned(line, grey)
+            last = _aligned(line, grey, last=True)
             if first is not None and last is not None:
                 rows.append((y, half + first, half + last))
         if not rows:
@@ -631,33 +630,18 @@ class ChartView:
         return len(best)
 
 
-def _aligned(line, pattern, search):
-    """The pixel index of the first (or, with rfind, last) pixel equal to `pattern`."""
-    end = len(line)
-    while True:
-        i = search(pattern, 0, end) if search.__name__ == "rfind" else search(pattern)
-        if i < 0:
-            return None
-        if i % 3 == 0:
-            return i // 3
-        if search.__name__ == "rfind":
-            end = i + len(pattern) - 1
-        else:
-            j = line.find(pattern, i + 1)
-            while j >= 0 and j % 3:
-                j = line.find(pattern, j + 1)
-            return None if j < 0 else j // 3
+def _aligned(line, pattern, last=False):
+    """The index of the first (or last) pixel equal to `pattern` in a row of RGB bytes."""
+    i = line.rfind(pattern) if last else line.find(pattern)
+    while i >= 0 and i % 3:
+        i = line.rfind(pattern, 0, i + len(pattern) - 1) if last else line.find(pattern, i + 1)
+    return None if i < 0 else i // 3
 
 
 def _mode(values):
     if not values:
         return 0
     return max(set(values), key=values.count)
-
-
-def keep(path, directory):
-    os.makedirs(directory, exist_ok=True)
-    shutil.copy(path, directory)
 
 
 def fresh_dir(path):
@@ -676,9 +660,3 @@ def make_locale(directory, name):
         subprocess.run(["localedef", "-i", lang, "-f", charset.replace("utf8", "UTF-8"), target],
                        check=True, capture_output=True)
     return directory
-
-
-def signal_terminate(program):
-    program.process.send_signal(signal.SIGTERM)
-
-
