@@ -657,6 +657,8 @@ class Session:
         status = self.program.wait_exit(15)
         if status != 0:
             raise Failure(f"the program ended with status {status} after its window closed")
+        if any(line.startswith("Error:") for line in self.program.stderr_text().splitlines()):
+            raise Failure(f"closing the window reported {self.program.stderr_text()!r}")
 
     def step_sigterm(self):
         """SIGTERM prints the two lines and ends the program with status 0."""
@@ -665,8 +667,9 @@ class Session:
         if status != 0:
             raise Failure(f"the program ended with status {status} after SIGTERM")
         err = self.program.stderr_text()
-        if "\nCtrl+C detected. Shutting down...\n" not in err:
-            raise Failure(f"after SIGTERM the error stream holds {err!r}")
+        lines = "\nCtrl+C detected. Shutting down...\n"
+        if not (err == lines or err.endswith("\n" + lines)):
+            raise Failure(f"after SIGTERM the error stream holds {err!r}, not an empty line and the notice")
 
     # Running ------------------------------------------------------------------------------
 
