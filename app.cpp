@@ -1,5 +1,8 @@
 #include "app.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -31,8 +34,7 @@ backend::Result<std::string> readWholeFile(const std::string& path) {
 shell::CallResult asCall(const backend::Result<std::string>& text) {
     if (!text)
         return std::unexpected(text.error().Message);
-    // A Linux path may hold bytes that are not UTF-8; they cross as U+FFFD rather than failing.
-    return nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return shell::jsonString(*text);
 }
 
 }  // namespace
@@ -82,23 +84,23 @@ std::string imageMediaType(const std::string& path) {
 std::string base64Encode(const std::string& bytes) {
     static constexpr char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    char* o = out.data();
     std::size_t i = 0;
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     for (; i + 3 <= bytes.size(); i += 3) {
         unsigned v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
-        out += alphabet[v >> 18 & 63];
-        out += alphabet[v >> 12 & 63];
-        out += alphabet[v >> 6 & 63];
-        out += alphabet[v & 63];
+        *o++ = alphabet[v >> 18 & 63];
+        *o++ = alphabet[v >> 12 & 63];
+        *o++ = alphabet[v >> 6 & 63];
+        *o++ = alphabet[v & 63];
     }
     if (std::size_t rest = bytes.size() - i; rest > 0) {
         unsigned v = byte(i) << 16 | (rest == 2 ? byte(i + 1) << 8 : 0);
-        out += alphabet[v >> 18 & 63];
-        out += alphabet[v >> 12 & 63];
-        out += rest == 2 ? alphabet[v >> 6 & 63] : '=';
-        out += '=';
+        *o++ = alphabet[v >> 18 & 63];
+        *o++ = alphabet[v >> 12 & 63];
+        if (rest == 2)
+            *o++ = alphabet[v >> 6 & 63];
     }
     return out;
 }
@@ -107,7 +109,12 @@ backend::Result<std::string> App::GetImageBase64(const std::string& path) {
     auto bytes = readWholeFile(path);
     if (!bytes)
         return std::unexpected(bytes.error());
-    return "data:" + imageMediaType(path) + ";base64," + base64Encode(*bytes);
+    std::string type = imageMediaType(path);
+    std::string encoded = base64Encode(*bytes);
+    std::string url;
+    url.reserve(5 + type.size() + 8 + encoded.size());
+    url.append("data:").append(type).append(";base64,").append(encoded);
+    return url;
 }
 
 backend::Result<backend::ProcessedImage> App::ProcessImage(const std::string& path,

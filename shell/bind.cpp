@@ -1,5 +1,7 @@
 #include "shell/bind.hpp"
 
+#include <algorithm>
+
 namespace shell {
 
 namespace detail {
@@ -22,6 +24,22 @@ std::string describe(const nlohmann::json& value) {
 }
 
 }  // namespace detail
+
+std::string jsonString(std::string_view text) {
+    bool plain = std::ranges::all_of(text, [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
 
 CallResult callBound(const std::vector<BoundObject>& objects, std::string_view object,
                      std::string_view method, const nlohmann::json& arguments) {

@@ -119,6 +119,10 @@ BoundMethod bindMethod(std::string name, F operation) {
         }};
 }
 
+// `text` as a JSON string. Texts that need no escaping (a data URL, most paths) are copied
+// straight through; bytes that are not UTF-8 become U+FFFD rather than failing the call.
+std::string jsonString(std::string_view text);
+
 // Finds and runs `object.method`; an unknown name is an error message, not a crash.
 CallResult callBound(const std::vector<BoundObject>& objects, std::string_view object,
                      std::string_view method, const nlohmann::json& arguments);

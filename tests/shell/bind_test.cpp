@@ -87,4 +87,19 @@ TEST(BindMethod, BadArgumentsNeverReachTheOperation) {
     EXPECT_FALSE(shell::callBound(objects, "Other", "Op", json::array()));
 }
 
+TEST(JsonString, EscapesOnlyWhatJSONNeeds) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"data:image/png;base64,iVBO+/==", R"("data:image/png;base64,iVBO+/==")"},
+        {"", R"("")"},
+        {"/tmp/a \"b\"\\c", R"("/tmp/a \"b\"\\c")"},
+        {"line\nbreak\x01", R"("line\nbreak\u0001")"},
+        {"/tmp/caf\xC3\xA9.png", "\"/tmp/caf\xC3\xA9.png\""},
+        {"/tmp/\xFF.png", "\"/tmp/\xEF\xBF\xBD.png\""},  // not UTF-8: U+FFFD
+    };
+    for (const auto& [in, out] : rows) {
+        EXPECT_EQ(shell::jsonString(in), out) << in;
+        EXPECT_TRUE(json::accept(shell::jsonString(in))) << in;
+    }
+}
+
 }  // namespace
