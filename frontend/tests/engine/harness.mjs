@@ -45,8 +45,11 @@ export async function buildInto(config = { root: frontendDir }) {
 
 export const nodeModules = path.join(frontendDir, 'node_modules');
 
-export const launchChromium = () =>
-  chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+export function launchChromium() {
+  if (!fs.existsSync(CHROMIUM))
+    throw new Error(`no Chromium at ${CHROMIUM}: run scripts/deps.sh or set TRAMELIA_CHROMIUM`);
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+}
 
 // Serves a folder on 127.0.0.1 at a free port.
 export function serve(dir) {
