@@ -94,6 +94,15 @@ gboolean answerDialogs(gpointer data) {
     expect(!gtk_file_chooser_get_show_hidden(chooser), step + "hidden files not shown");
     expect(!gtk_file_chooser_get_select_multiple(chooser), step + "one file");
 
+    if (s->step == 0 && mainWindow) {
+        int width = 0, height = 0;
+        gtk_window_get_default_size(mainWindow, &width, &height);
+        expect(width == 1280 && height == 800, "window: default size 1280x800");
+        expect(gtk_window_get_resizable(mainWindow) && gtk_window_get_decorated(mainWindow),
+               "window: resizable, with the desktop's frame");
+        GtkWidget* view = gtk_bin_get_child(GTK_BIN(mainWindow));
+        expect(view && !gtk_drag_dest_get_target_list(view), "window: the view takes no drops");
+    }
     if (s->step == 0) {
         expect(!save && title == "Selecione uma imagem",
                step + "open dialog titled (" + title + ")");
