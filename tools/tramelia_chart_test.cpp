@@ -14,21 +14,31 @@ struct run {
     std::string Out, Err;
 };
 
-std::string quoted(const std::string& arg) {
-    std::string out = "'";
+// Appends `arg` to a shell command line as one single-quoted word.
+void appendQuoted(std::string& command, const std::string& arg) {
+    command.push_back('\'');
     for (const char c : arg) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        if (c == '\'') {
+            command.append("'\\''");
+        } else {
+            command.push_back(c);
+        }
     }
-    return out + "'";
+    command.push_back('\'');
 }
 
 run chart(const testpics::TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = quoted(TRAMELIA_CHART);
+    std::string command;
+    appendQuoted(command, TRAMELIA_CHART);
     for (const auto& arg : args) {
-        command += " " + quoted(arg);
+        command.push_back(' ');
+        appendQuoted(command, arg);
     }
     const auto out = dir.file("stdout"), err = dir.file("stderr");
-    command += " >" + quoted(out) + " 2>" + quoted(err);
+    command.append(" >");
+    appendQuoted(command, out);
+    command.append(" 2>");
+    appendQuoted(command, err);
     const int status = std::system(command.c_str());
     run result;
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
