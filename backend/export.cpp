@@ -100,6 +100,9 @@ class tempFile {
 // error an open of the target would give. Returns the mode the finished file gets: an existing
 // file keeps its own, a new one gets 0666 reduced by the umask.
 Result<mode_t> checkTarget(const std::string& target) {
+    if (target.empty()) {
+        return fail(fileError("open", target, ENOENT));
+    }
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) {

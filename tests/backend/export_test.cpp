@@ -348,6 +348,7 @@ TEST(Export, OpenErrorsNameThePath) {
     const Case cases[] = {
         {missing, "open " + missing + ": No such file or directory"},
         {folder, "open " + folder + ": Is a directory"},
+        {"", "open : No such file or directory"},
     };
     for (const auto& c : cases) {
         const auto saved = SaveToJPG(c.Path, filledChart(2, 2, "#ffffff"), 20);
