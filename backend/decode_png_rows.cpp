@@ -101,7 +101,8 @@ class idatInput {
 };
 
 // After the image data: every chunk up to and including IEND must be there; IEND's CRC is
-// checked like any critical chunk's, ancillary chunks are skipped.
+// checked like any critical chunk's. Ancillary chunks, and stray IDAT chunks after the image
+// (libpng only warns about them), are skipped.
 Status walkToEnd(pngBytes& in, const std::uint8_t* firstHeader) {
     std::uint8_t header[8];
     std::memcpy(header, firstHeader, 8);
@@ -110,9 +111,6 @@ Status walkToEnd(pngBytes& in, const std::uint8_t* firstHeader) {
         const std::uint32_t length = be32(header);
         if (length > largestChunk) {
             return fail("PNG unsigned integer out of range");
-        }
-        if (isType(header, "IDAT")) {
-            return fail("Too many IDATs found");
         }
         if (isType(header, "IEND")) {
             std::uint8_t stored[4];
@@ -323,8 +321,11 @@ Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,
     if (!error.empty()) {
         return fail(error);
     }
-    // The rest of the image data: its end and its checks, then the chunks to IEND.
+    // The rest of the image data: its end and its checks, then the chunks to IEND. Data beyond
+    // the last row stops the inflating (so a stream padded with a flood of zeros costs
+    // nothing); the chunks are still read through and their CRCs checked.
     std::uint8_t spill[256];
+    bool inflating = true;
     while (!idat.ended()) {
         if (z.avail_in == 0 && !idat.feed(z)) {
             if (!idat.ended()) {
@@ -332,14 +333,19 @@ Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,
             }
             break;
         }
+        if (!inflating) {
+            z.avail_in = 0;
+            continue;
+        }
         z.next_out = spill;
         z.avail_out = sizeof spill;
         const int status = inflate(&z, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_BUF_ERROR && status != Z_STREAM_END) {
             return fail(std::string("IDAT: ") + (z.msg != nullptr ? z.msg : "decompression error"));
         }
-        if (status == Z_STREAM_END) {
-            z.avail_in = 0;  // anything after the stream's end is ignored, as libpng does
+        if (status == Z_STREAM_END || z.avail_out < sizeof spill) {
+            inflating = false;
+            z.avail_in = 0;
         }
     }
     return walkToEnd(in, idat.followingHeader());

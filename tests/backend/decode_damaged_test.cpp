@@ -147,6 +147,22 @@ TEST(DecodeDamaged, EveryDamagedPictureFailsWithAnError) {
          "image: picture too large (30000 x 30000)"},
         {"png wider than libpng allows",
          changed(png, [&](bytes& b) { setIHDRSize(b, 0x7fffffff, 1); }), ""},
+        {"png image data a row short",
+         handmadePNG(4, 3, PngKind::Grey, 8, {0, 1, 2, 3, 4, 0, 5, 6, 7, 8}, 100),
+         "Not enough image data"},
+        {"png unknown row filter",
+         handmadePNG(4, 2, PngKind::Grey, 8, {0, 1, 2, 3, 4, 7, 5, 6, 7, 8}, 100),
+         "bad adaptive filter value"},
+        {"png image data that is not zlib",
+         changed(handmadePNG(4, 2, PngKind::Grey, 8, {0, 1, 2, 3, 4, 0, 5, 6, 7, 8}, 100),
+                 [&](bytes& b) {
+                     const std::size_t at = chunkAt(b, "IDAT");
+                     b[at + 8] = 0x12;  // no zlib header
+                     fixCRC(b, at);
+                 }),
+         ""},
+        {"png end chunk CRC wrong", changed(png, [](bytes& b) { b[b.size() - 1] ^= 0x40; }),
+         "IEND: CRC error"},
         {"jpeg start marker only", cut(jpeg, 2), "Premature end of JPEG file"},
         {"jpeg cut in the header", cut(jpeg, 100), ""},
         {"jpeg cut in the middle", cut(jpeg, jpeg.size() / 2), "Premature end of JPEG file"},

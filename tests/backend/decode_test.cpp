@@ -251,6 +251,48 @@ TEST(DecodePNG, EveryRowFilterUndoesExactly) {
     }
 }
 
+// Layouts libpng's writer never makes but other writers do: image data cut into tiny or empty
+// IDAT chunks, chunks between the image data and IEND, a stream longer than the rows.
+TEST(DecodePNG, UnusualButValidLayoutsDecode) {
+    const std::uint32_t w = 9, h = 7;
+    std::vector<std::uint8_t> stream, expected;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        stream.push_back(0);  // no filter
+        for (std::uint32_t x = 0; x < w * 3; ++x) {
+            const auto v = static_cast<std::uint8_t>(x * 9 + y * 31);
+            stream.push_back(v);
+            expected.push_back(v);
+        }
+    }
+    std::vector<std::uint8_t> padded = stream;
+    padded.resize(stream.size() + 8'000'000, 0);
+    const std::vector<std::uint8_t> text = pngChunk("tEXt", {'k', 0, 'v'});
+    const std::vector<std::uint8_t> emptyIdat = pngChunk("IDAT", {});
+    std::vector<std::uint8_t> withEmptyIdat = handmadePNG(w, h, PngKind::RGB, 8, stream, 20);
+    // An empty IDAT right after the first one (signature 8 + IHDR 25 + IDAT 32).
+    withEmptyIdat.insert(withEmptyIdat.begin() + 8 + 25 + 32, emptyIdat.begin(), emptyIdat.end());
+    struct row {
+        const char* name;
+        std::vector<std::uint8_t> png;
+    } rows[] = {
+        {"one-byte IDAT chunks", handmadePNG(w, h, PngKind::RGB, 8, stream, 1)},
+        {"an empty IDAT chunk among them", withEmptyIdat},
+        {"a text chunk after the image data",
+         handmadePNG(w, h, PngKind::RGB, 8, stream, 1000, {text})},
+        {"a stray empty IDAT after the text",
+         handmadePNG(w, h, PngKind::RGB, 8, stream, 1000, {text, emptyIdat})},
+        {"eight million bytes of zeros after the last row",
+         handmadePNG(w, h, PngKind::RGB, 8, padded, 4096)},
+    };
+    TempDir dir;
+    for (const row& r : rows) {
+        writeFile(dir.file("l.png"), r.png);
+        auto decoded = decodeAt(dir.file("l.png"), -1, -1);
+        ASSERT_TRUE(decoded) << r.name << ": " << decoded.error().Message;
+        EXPECT_EQ(decoded->RGB, expected) << r.name;
+    }
+}
+
 TEST(DecodePNG, PremultipliesAlphaLikeSourceOverOntoTransparentBlack) {
     struct row {
         const char* name;

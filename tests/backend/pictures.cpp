@@ -2,10 +2,13 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -220,6 +223,60 @@ void writePNG(const std::string& path, const PngSpec& spec) {
     if (std::fflush(out.get()) != 0) {
         throw std::runtime_error("writePNG: cannot flush " + path);
     }
+}
+
+std::vector<std::uint8_t> pngChunk(const char* type, const std::vector<std::uint8_t>& data) {
+    const std::size_t length = data.size();
+    std::vector<std::uint8_t> chunk(length + 12);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            chunk[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+        }
+    };
+    put32(0, static_cast<std::uint32_t>(length));
+    std::memcpy(chunk.data() + 4, type, 4);
+    if (length > 0) {
+        std::memcpy(chunk.data() + 8, data.data(), length);
+    }
+    put32(8 + length,
+          static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(length + 4))));
+    return chunk;
+}
+
+std::vector<std::uint8_t> handmadePNG(std::uint32_t width, std::uint32_t height, PngKind kind,
+                                      int depth, const std::vector<std::uint8_t>& stream,
+                                      std::size_t idatSize,
+                                      const std::vector<std::vector<std::uint8_t>>& after) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    }
+    header.insert(header.end(), {static_cast<std::uint8_t>(depth),
+                                 static_cast<std::uint8_t>(pngColorType(kind)), 0, 0, 0});
+    auto append = [&](const std::vector<std::uint8_t>& chunk) {
+        png.insert(png.end(), chunk.begin(), chunk.end());
+    };
+    append(pngChunk("IHDR", header));
+    uLongf size = compressBound(static_cast<uLong>(stream.size()));
+    std::vector<std::uint8_t> packed(size);
+    if (compress2(packed.data(), &size, stream.data(), static_cast<uLong>(stream.size()), 6) !=
+        Z_OK) {
+        throw std::runtime_error("handmadePNG: compress failed");
+    }
+    packed.resize(size);
+    for (std::size_t at = 0; at < packed.size(); at += idatSize) {
+        const std::size_t n = std::min(idatSize, packed.size() - at);
+        append(pngChunk("IDAT", {packed.begin() + static_cast<long>(at),
+                                 packed.begin() + static_cast<long>(at + n)}));
+    }
+    for (const auto& chunk : after) {
+        append(chunk);
+    }
+    append(pngChunk("IEND", {}));
+    return png;
 }
 
 // ---- JPEG ----

@@ -55,6 +55,17 @@ struct PngSpec {
 int channels(PngKind kind);
 void writePNG(const std::string& path, const PngSpec& spec);
 
+// One PNG chunk with its length and CRC.
+std::vector<std::uint8_t> pngChunk(const char* type, const std::vector<std::uint8_t>& data);
+// A non-interlaced PNG assembled by hand, for layouts a writer never makes: IHDR, then
+// `stream` (image data as stored: each row's filter byte and bytes, before compression; it may
+// be short, long or carry bad filter bytes) compressed and cut into IDAT chunks of at most
+// `idatSize` bytes, then `after` (whole chunks), then IEND.
+std::vector<std::uint8_t> handmadePNG(std::uint32_t width, std::uint32_t height, PngKind kind,
+                                      int depth, const std::vector<std::uint8_t>& stream,
+                                      std::size_t idatSize,
+                                      const std::vector<std::vector<std::uint8_t>>& after = {});
+
 // Chroma sampling of RGB JPEGs, as the camera trade names them: 4:4:0 halves chroma rows only,
 // 4:1:1 keeps a quarter of the chroma columns.
 enum class Subsampling { S444, S422, S420, S440, S411 };
