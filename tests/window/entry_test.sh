@@ -24,5 +24,11 @@ kill "-$signal" "$pid"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal"
-printf '\nCtrl+C detected. Shutting down...\n' | cmp -s - "$err" || fail "unexpected stderr after SIG$signal"
+# The program's own output is exactly these two lines, last; the graphics stack may have spoken
+# before them on some machines.
+expected='
+Ctrl+C detected. Shutting down...'
+size=$(printf '%s\n' "$expected" | wc -c)
+[ "$(tail -c "$size" "$err")" = "$expected" ] || fail "the shutdown lines are not the last on stderr"
+grep -q '^Error:' "$err" && fail "an error line after SIG$signal"
 echo "ok   SIG$signal: blank line and the shutdown line, status 0"
