@@ -337,7 +337,8 @@ class Session:
         return band, shot.data[band[0] * shot.width * 3 : band[1] * shot.width * 3]
 
     def wait_still(self):
-        """Waits until the page has stopped changing (fonts settled, transitions done)."""
+        """Waits until the page is painted and has stopped changing (fonts settled, transitions
+        done). A window that is not painted yet is still too, but blank."""
         self.desktop.park_pointer()
         previous = [self.desktop.screenshot().data]
 
@@ -346,9 +347,9 @@ class Session:
             now = self.desktop.screenshot().data
             same = changed_pixels(previous[0], now, tolerance=8, step=3) == 0
             previous[0] = now
-            return same
+            return same and len({now[i : i + 3] for i in range(0, len(now) - 2, 3 * 97)}) > 30
 
-        wait_for("the page to stop changing", still, timeout=20, interval=0)
+        wait_for("the page to be painted and still", still, timeout=30, interval=0)
 
     def step_cancel_open(self):
         """Cancelling the open dialog changes nothing."""
