@@ -5,12 +5,18 @@
 #include <jpeglib.h>
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "decode_sampler.hpp"
@@ -26,6 +32,9 @@ constexpr long maxDecoderMemory = 512L << 20;
 // Real progressive files have about ten scans; thousands of tiny scans only burn time.
 constexpr int maxScans = 1000;
 constexpr std::size_t readChunk = 64 * 1024;
+// Below this a second decoder costs more than it saves.
+constexpr std::uint64_t minSplitPixels = 2'000'000;
+constexpr double readGroupCost = 2.6;  // a read row group, in skipped row groups
 
 // libjpeg is C: its errors leave by longjmp back to runDecoder(), so nothing between that frame
 // and libjpeg may own anything with a destructor. All state of one decode therefore lives in this
@@ -40,6 +49,8 @@ struct jpegJob {
     struct source {
         jpeg_source_mgr manager;
         std::FILE* file;
+        int descriptor;  // when >= 0, read with pread from offset instead of from file
+        off_t offset;
         const std::uint8_t* head;
         std::size_t headSize;
         bool headGiven;
@@ -52,10 +63,16 @@ struct jpegJob {
     std::size_t exifSize = 0;
 
     const ChooseSize* chooseSize = nullptr;
-    std::optional<Sampler> sampler;
-    std::string refusal;          // our own error, when the picture is refused before decoding
+    std::optional<Sampler> ownSampler;
+    Sampler* sampler = nullptr;  // own, or the first decoder's when this one reads the bottom
+    std::string refusal;         // our own error, when the picture is refused before decoding
+    // The stored rows this decoder places: [firstRow, endRow). The decoder that reads the
+    // bottom also reads the file to its end and checks it.
+    std::uint32_t firstRow = 0;
+    std::uint32_t endRow = std::numeric_limits<std::uint32_t>::max();
     std::vector<JSAMPLE> buffer;  // rows of one read
     std::vector<JSAMPROW> rows;
+    std::vector<std::uint8_t> line;  // the sampler's working row
 
     ~jpegJob() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -112,11 +129,21 @@ boolean sourceFill(j_decompress_ptr cinfo) {
             return TRUE;
         }
     }
-    std::size_t count = std::fread(input->buffer, 1, readChunk, input->file);
-    if (count == 0) {
-        if (std::ferror(input->file)) {
+    std::size_t count = 0;
+    if (input->descriptor >= 0) {
+        const ssize_t got = ::pread(input->descriptor, input->buffer, readChunk, input->offset);
+        if (got < 0) {
             ERREXIT(cinfo, JERR_FILE_READ);
         }
+        count = static_cast<std::size_t>(got);
+        input->offset += got;
+    } else {
+        count = std::fread(input->buffer, 1, readChunk, input->file);
+        if (count == 0 && std::ferror(input->file)) {
+            ERREXIT(cinfo, JERR_FILE_READ);
+        }
+    }
+    if (count == 0) {
         WARNMS(cinfo, JWRN_JPEG_EOF);  // fails the decode (decoderMessage)
         input->buffer[0] = 0xFF;
         input->buffer[1] = JPEG_EOI;
@@ -192,13 +219,18 @@ bool prepare(jpegJob& job) {
     }
     c.do_fancy_upsampling = FALSE;  // chroma from the nearest chroma sample
     c.dct_method = JDCT_ISLOW;
+    if (job.sampler != nullptr) {
+        return true;  // the first decoder's plan
+    }
     const int orientation = exifOrientation(job.exif.data(), job.exifSize);
     auto sampler = Sampler::make({c.image_width, c.image_height}, orientation, *job.chooseSize);
     if (!sampler) {
         job.refusal = sampler.error().Message;
         return false;
     }
-    job.sampler.emplace(std::move(*sampler));
+    job.ownSampler.emplace(std::move(*sampler));
+    job.sampler = &*job.ownSampler;
+    job.line.resize(job.sampler->lineBytes());
     return true;
 }
 
@@ -214,9 +246,10 @@ inline std::uint8_t inkToLight(std::uint32_t ink, std::uint32_t black, bool inve
 
 void placeRow(jpegJob& job, std::uint32_t row, const JSAMPLE* data) {
     Sampler& sampler = *job.sampler;
+    std::uint8_t* line = job.line.data();
     switch (job.cinfo.out_color_space) {
         case JCS_GRAYSCALE:
-            sampler.fill(row, [data](std::uint32_t x, std::uint8_t* out) {
+            sampler.fill(row, line, [data](std::uint32_t x, std::uint8_t* out) {
                 out[0] = out[1] = out[2] = data[x];
             });
             break;
@@ -231,7 +264,7 @@ void placeRow(jpegJob& job, std::uint32_t row, const JSAMPLE* data) {
             break;
         }
         default:
-            sampler.fill(row, [data](std::uint32_t x, std::uint8_t* out) {
+            sampler.fill(row, line, [data](std::uint32_t x, std::uint8_t* out) {
                 const JSAMPLE* p = data + std::size_t{x} * 3;
                 out[0] = p[0];
                 out[1] = p[1];
@@ -256,8 +289,16 @@ void readRows(jpegJob& job) {
     // through its spare buffer.
     const std::uint32_t batch = static_cast<std::uint32_t>(job.rows.size());
     std::uint32_t row = 0;
-    while (row < height) {
+    if (job.firstRow > 0) {
+        jpeg_skip_scanlines(&c, job.firstRow);  // whole groups, never to the bottom
+        row = job.firstRow;
+    }
+    const std::uint32_t stop = std::min(job.endRow, height);
+    while (row < stop) {
         const std::uint32_t wanted = sampler.nextWanted(row);
+        if (wanted >= stop && stop < height) {
+            break;  // the rest is the other decoder's
+        }
         const std::uint32_t start = std::min(wanted / group * group, lastGroup);
         if (start > row) {
             jpeg_skip_scanlines(&c, start - row);
@@ -279,8 +320,9 @@ void readRows(jpegJob& job) {
     }
 }
 
-// The only frame with setjmp; holds nothing that a jump could skip destroying.
-bool runDecoder(jpegJob& job) {
+// readHeader() and decodeRows() are the only frames with setjmp; they hold nothing that a jump
+// could skip destroying.
+bool readHeader(jpegJob& job) {
     if (setjmp(job.failure.jump)) {
         return false;
     }
@@ -296,6 +338,15 @@ bool runDecoder(jpegJob& job) {
     if (!prepare(job)) {
         return false;
     }
+    jpeg_calc_output_dimensions(&c);
+    return true;
+}
+
+bool decodeRows(jpegJob& job) {
+    if (setjmp(job.failure.jump)) {
+        return false;
+    }
+    jpeg_decompress_struct& c = job.cinfo;
     jpeg_start_decompress(&c);
     const std::size_t stride =
         std::size_t{c.output_width} * static_cast<std::size_t>(c.output_components);
@@ -306,16 +357,14 @@ bool runDecoder(jpegJob& job) {
         job.rows[i] = job.buffer.data() + i * stride;
     }
     readRows(job);
-    jpeg_finish_decompress(&c);
+    if (job.endRow >= c.output_height) {
+        jpeg_finish_decompress(&c);
+    }
     return true;
 }
 
-}  // namespace
-
-Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std::size_t headSize,
-                                  const ChooseSize& chooseSize) {
+std::unique_ptr<jpegJob> newJob(std::FILE* file, const std::uint8_t* head, std::size_t headSize) {
     auto job = std::make_unique<jpegJob>();
-    job->chooseSize = &chooseSize;
     job->cinfo.err = jpeg_std_error(&job->failure.manager);
     job->failure.manager.error_exit = decoderFailed;
     job->failure.manager.emit_message = decoderMessage;
@@ -325,13 +374,94 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
     job->input.manager.resync_to_restart = jpeg_resync_to_restart;
     job->input.manager.term_source = sourceTerm;
     job->input.file = file;
+    job->input.descriptor = -1;
     job->input.head = head;
     job->input.headSize = headSize;
-    if (!runDecoder(*job)) {
-        if (!job->refusal.empty()) {
-            return fail(job->refusal);
+    return job;
+}
+
+// Where a second decoder should take over, as a stored row, or 0 to decode alone. Entropy
+// decoding is sequential, so the second decoder still has to skip everything above its first
+// row: the split pays because a row group that is read (entropy decoding, inverse transform,
+// colour conversion) costs about 2.6 times one that is skipped, as measured on photos.
+std::uint32_t splitRow(const jpegJob& job) {
+    const jpeg_decompress_struct& c = job.cinfo;
+    if (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&c)) ||
+        std::uint64_t{c.output_width} * c.output_height < minSplitPixels) {
+        return 0;
+    }
+    const std::uint32_t height = c.output_height;
+    const std::uint32_t group = static_cast<std::uint32_t>(c.max_v_samp_factor) *
+                                static_cast<std::uint32_t>(c.min_DCT_scaled_size);
+    const std::uint32_t groups = (height + group - 1) / group;
+    std::vector<double> decoded(groups + 1, 0.0);  // work above each group boundary
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        const std::uint32_t first = g * group;
+        const bool wanted = g + 1 == groups || job.sampler->nextWanted(first) < first + group;
+        decoded[g + 1] = decoded[g] + (wanted ? readGroupCost : 1.0);
+    }
+    const double alone = decoded[groups];
+    double best = alone;
+    std::uint32_t bestGroup = 0;
+    for (std::uint32_t g = 1; g + 1 < groups; ++g) {
+        const double top = decoded[g];
+        const double bottom = g + (alone - decoded[g]);  // skips the top, reads the rest
+        const double longer = std::max(top, bottom);
+        if (longer < best) {
+            best = longer;
+            bestGroup = g;
         }
+    }
+    return best < alone * 0.93 ? bestGroup * group : 0;
+}
+
+}  // namespace
+
+Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std::size_t headSize,
+                                  const ChooseSize& chooseSize) {
+    // Where the picture starts, for a second decoder reading the same file on its own.
+    const long position = std::ftell(file);
+    struct stat status {};
+    const bool seekable = position >= static_cast<long>(headSize) &&
+                          ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+
+    auto job = newJob(file, head, headSize);
+    job->chooseSize = &chooseSize;
+    if (!readHeader(*job)) {
+        return fail(!job->refusal.empty() ? job->refusal : std::string(job->failure.message));
+    }
+    // Large sequential pictures: a helper decodes the bottom part at the same time.
+    std::unique_ptr<jpegJob> bottom;
+    std::optional<std::jthread> helper;
+    bool bottomRead = false;
+    const std::uint32_t split = seekable ? splitRow(*job) : 0;
+    if (split > 0) {
+        bottom = newJob(file, nullptr, 0);
+        bottom->input.descriptor = ::fileno(file);
+        bottom->input.offset = static_cast<off_t>(position - static_cast<long>(headSize));
+        bottom->sampler = job->sampler;
+        bottom->line.resize(job->sampler->lineBytes());
+        bottom->firstRow = split;
+        const std::uint32_t width = job->cinfo.image_width, height = job->cinfo.image_height;
+        jpegJob* part = bottom.get();
+        try {
+            helper.emplace([part, width, height, &bottomRead] {
+                bottomRead = readHeader(*part) && part->cinfo.image_width == width &&
+                             part->cinfo.image_height == height && decodeRows(*part);
+            });
+            job->endRow = split;
+        } catch (const std::system_error&) {
+            bottom.reset();  // decode alone
+        }
+    }
+    const bool topRead = decodeRows(*job);
+    helper.reset();  // joins
+    if (!topRead) {
         return fail(job->failure.message);
+    }
+    if (bottom && !bottomRead) {
+        return fail(bottom->failure.message[0] != 0 ? std::string(bottom->failure.message)
+                                                    : "image: the picture changed while read");
     }
     return job->sampler->take();
 }

@@ -135,18 +135,18 @@ std::uint32_t Sampler::nextWanted(std::uint32_t row) const {
     return row;
 }
 
-void Sampler::place(std::uint32_t row) {
+void Sampler::place(std::uint32_t row, const std::uint8_t* line) {
     const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
     const std::size_t count = storedColumns.size();
     for (std::uint32_t i = lineStart[row]; i < lineStart[row + 1]; ++i) {
-        const std::size_t line = lines[i];
+        const std::size_t target = lines[i];
         if (!transposed) {
-            std::memcpy(picture.RGB.data() + line * rasterWidth * 3, lineBuffer.data(), count * 3);
+            std::memcpy(picture.RGB.data() + target * rasterWidth * 3, line, count * 3);
             continue;
         }
-        std::uint8_t* out = picture.RGB.data() + line * 3;
+        std::uint8_t* out = picture.RGB.data() + target * 3;
         for (std::size_t k = 0; k < count; ++k, out += rasterWidth * 3) {
-            std::memcpy(out, lineBuffer.data() + k * 3, 3);
+            std::memcpy(out, line + k * 3, 3);
         }
     }
 }

@@ -53,19 +53,26 @@ class Sampler {
     // premultiplied bytes of that stored pixel to out; it is called once per sampled column.
     template <class PixelFn>
     void fill(std::uint32_t row, PixelFn&& pixel) {
-        std::uint8_t* line = lineBuffer.data();
-        for (std::uint32_t column : storedColumns) {
-            pixel(column, line);
-            line += 3;
-        }
-        place(row);
+        fill(row, lineBuffer.data(), pixel);
     }
+    // The same with the caller's `line` (lineBytes() long) as the working row: threads that
+    // each own a line may fill different stored rows at once, as their raster pixels differ.
+    template <class PixelFn>
+    void fill(std::uint32_t row, std::uint8_t* line, PixelFn&& pixel) {
+        std::uint8_t* out = line;
+        for (std::uint32_t column : storedColumns) {
+            pixel(column, out);
+            out += 3;
+        }
+        place(row, line);
+    }
+    std::size_t lineBytes() const { return storedColumns.size() * 3; }
 
     // The finished raster. Rows never filled stay black.
     SampledPicture take();
 
   private:
-    void place(std::uint32_t row);
+    void place(std::uint32_t row, const std::uint8_t* line);
 
     std::uint32_t width = 0, height = 0;  // stored
     SampledPicture picture;

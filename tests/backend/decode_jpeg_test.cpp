@@ -100,6 +100,89 @@ TEST(DecodeJPEG, SkippingRowsGivesTheSamePixelsAsReadingEveryRow) {
     }
 }
 
+std::pair<std::uint32_t, std::uint32_t> storedOf(int orientation, std::uint32_t u, std::uint32_t v,
+                                                 std::uint32_t uw, std::uint32_t uh);
+
+// Photos of two megapixels and more are decoded by two decoders at once, the second taking the
+// bottom rows: the pixels must still be those of one full decode, turned upright, and damage
+// anywhere must still fail the decode.
+TEST(DecodeJPEG, LargePicturesMatchAFullDecode) {
+    const std::uint32_t sw = 2000, sh = 1100;
+    struct kind {
+        const char* name;
+        JpegKind kind;
+        Subsampling chroma;
+        int orientation;
+    } kinds[] = {
+        {"4:2:0", JpegKind::RGB, Subsampling::S420, 0},
+        {"4:4:4 turned a quarter", JpegKind::RGB, Subsampling::S444, 6},
+        {"greyscale upside down", JpegKind::Grey, Subsampling::S444, 3},
+    };
+    TempDir dir;
+    for (const kind& k : kinds) {
+        JpegSpec spec{.Width = sw,
+                      .Height = sh,
+                      .Kind = k.kind,
+                      .Quality = 75,
+                      .Chroma = k.chroma,
+                      .Orientation = k.orientation};
+        std::vector<std::uint8_t> rgb = asymmetricRGB(sw, sh);
+        if (k.kind == JpegKind::Grey) {
+            for (std::size_t i = 0; i < rgb.size(); i += 3) {
+                spec.Samples.push_back(rgb[i + 2]);
+            }
+        } else {
+            spec.Samples = rgb;
+        }
+        writeJPEG(dir.file("big.jpg"), spec);
+        const RGBPicture stored = readJPEG(dir.file("big.jpg"));
+        const bool turned = k.orientation >= 5;
+        const std::uint32_t uw = turned ? sh : sw, uh = turned ? sw : sh;
+        std::vector<std::uint8_t> upright(std::size_t{uw} * uh * 3);
+        for (std::uint32_t v = 0; v < uh; ++v) {
+            for (std::uint32_t u = 0; u < uw; ++u) {
+                auto [x, y] = storedOf(k.orientation, u, v, uw, uh);
+                std::copy_n(&stored.RGB[(std::size_t{y} * sw + x) * 3], 3,
+                            &upright[(std::size_t{v} * uw + u) * 3]);
+            }
+        }
+        for (auto [w, h] : {std::pair<std::int64_t, std::int64_t>{200, 110},
+                            {200, 364},
+                            {13, 11},
+                            {1, 1},
+                            {uw, uh}}) {
+            auto decoded = decodeAt(dir.file("big.jpg"), w, h);
+            ASSERT_TRUE(decoded) << k.name << ": " << decoded.error().Message;
+            EXPECT_EQ(decoded->RGB, sampleReference(upright, uw, uh, w, h))
+                << k.name << " at " << w << "x" << h;
+        }
+    }
+    const std::vector<std::uint8_t> good = readFile(dir.file("big.jpg"));
+    struct damage {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } damages[] = {
+        {"cut a third in", {good.begin(), good.begin() + static_cast<long>(good.size() / 3)}},
+        {"cut near the end", {good.begin(), good.end() - 300}},
+        {"end marker missing", {good.begin(), good.end() - 2}},
+        {"bad data a fifth in", good},
+        {"bad data near the end", good},
+    };
+    for (std::size_t at : {good.size() / 5, good.size() - 400}) {
+        auto& bytes = at == good.size() / 5 ? damages[3].bytes : damages[4].bytes;
+        for (std::size_t i = 0; i < 16; i += 2) {
+            bytes[at + i] = 0xFF;  // stuffed FF bytes: a run of ones no Huffman code has
+            bytes[at + i + 1] = 0x00;
+        }
+    }
+    for (const damage& d : damages) {
+        writeFile(dir.file("bad.jpg"), d.bytes);
+        for (auto [w, h] : {std::pair<std::int64_t, std::int64_t>{200, 364}, {1, 1}}) {
+            EXPECT_FALSE(decodeAt(dir.file("bad.jpg"), w, h)) << d.name << " at " << w << "x" << h;
+        }
+    }
+}
+
 // Stored coordinates of upright pixel (u, v) of a uw x uh picture, for each EXIF orientation:
 // orientation 6 is a photo taken with the camera turned a quarter to the right, shown by
 // turning it a quarter clockwise, and so on.
