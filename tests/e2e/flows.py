@@ -129,7 +129,6 @@ class Session:
         self.desktop = Desktop(self.work)
         self.program = None
         self.chart_columns = None
-        self.palette_count = None
 
     # Helpers ------------------------------------------------------------------------------
 
@@ -251,7 +250,8 @@ class Session:
 
             for i in range(app.childCount):
                 frame = app.getChildAtIndex(i)
-                if frame is not None and frame.getRoleName() in ("alert", "dialog"):
+                # The question is a message dialog (an alert), apart from the file chooser.
+                if frame is not None and frame.getRoleName() == "alert":
                     walk(frame, 0)
             return found[0] if found else None
 
@@ -409,7 +409,7 @@ class Session:
         columns, square = view.columns_and_square()
         if square != 10:
             raise Failure(f"the chart's squares are {square} px at the start zoom of 10")
-        self.palette_count = self.check_palette(24)
+        self.check_palette(24)
         if self.page.find(role="combo box", text=self.t["paperA4"]) is None:
             raise Failure("the paper selector does not show A4")
 
@@ -422,7 +422,7 @@ class Session:
         view = self.open_photo(jpeg)
         if view.columns_and_square()[1] != 10:
             raise Failure("the chart's squares are not 10 px at the start zoom")
-        self.palette_count = self.check_palette(24)
+        self.check_palette(24)
         self.chart_columns = 80
 
     def step_zoom(self):
