@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t readBufferSize = 256 * 1024;
 constexpr std::uint32_t ringRows = 64;  // rows the inflater may run ahead of the unfilterer
+constexpr std::uint32_t handOver = 16;  // rows passed to the helper at once
 constexpr std::uint32_t largestChunk = 0x7fffffff;
 
 std::uint32_t be32(const std::uint8_t* p) {
@@ -305,7 +306,9 @@ Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,
                     break;
                 }
             }
-            if (error.empty()) {
+            // Rows are handed over in batches: waking the helper for every row costs more
+            // than undoing a row's filter.
+            if (error.empty() && ((r + 1) % handOver == 0 || r + 1 == height)) {
                 inflated.store(r + 1, std::memory_order_release);
                 inflated.notify_one();
             }
