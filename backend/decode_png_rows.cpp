@@ -143,16 +143,21 @@ inline std::uint8_t paeth(int a, int b, int c) {
     return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// Undoes one row's filter into `row`, given the row above (zeros for the first).
-bool unfilter(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* above,
-              std::uint8_t* row, std::size_t size, std::size_t unit) {
+// Undoes one row's filter into `row`, given the row above (zeros for the first). `unit` is the
+// filter's byte distance, a compile-time constant in the common cases so the loops unroll.
+template <std::size_t fixedUnit>
+bool unfilterRow(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* above,
+                 std::uint8_t* row, std::size_t size, std::size_t anyUnit) {
+    const std::size_t unit = fixedUnit != 0 ? fixedUnit : anyUnit;
+    const std::size_t first = std::min(unit, size);
     switch (type) {
         case 0:
             std::memcpy(row, in, size);
             return true;
         case 1:
-            for (std::size_t i = 0; i < size; ++i) {
-                row[i] = static_cast<std::uint8_t>(in[i] + (i >= unit ? row[i - unit] : 0));
+            std::memcpy(row, in, first);
+            for (std::size_t i = unit; i < size; ++i) {
+                row[i] = static_cast<std::uint8_t>(in[i] + row[i - unit]);
             }
             return true;
         case 2:
@@ -161,13 +166,15 @@ bool unfilter(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* abo
             }
             return true;
         case 3:
-            for (std::size_t i = 0; i < size; ++i) {
-                const int left = i >= unit ? row[i - unit] : 0;
-                row[i] = static_cast<std::uint8_t>(in[i] + ((left + above[i]) >> 1));
+            for (std::size_t i = 0; i < first; ++i) {
+                row[i] = static_cast<std::uint8_t>(in[i] + (above[i] >> 1));
+            }
+            for (std::size_t i = unit; i < size; ++i) {
+                row[i] = static_cast<std::uint8_t>(in[i] + ((row[i - unit] + above[i]) >> 1));
             }
             return true;
         case 4:
-            for (std::size_t i = 0; i < unit && i < size; ++i) {
+            for (std::size_t i = 0; i < first; ++i) {
                 row[i] = static_cast<std::uint8_t>(in[i] + above[i]);
             }
             for (std::size_t i = unit; i < size; ++i) {
@@ -177,6 +184,24 @@ bool unfilter(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* abo
             return true;
         default:
             return false;
+    }
+}
+
+bool unfilter(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* above,
+              std::uint8_t* row, std::size_t size, std::size_t unit) {
+    switch (unit) {
+        case 1:
+            return unfilterRow<1>(type, in, above, row, size, unit);
+        case 3:
+            return unfilterRow<3>(type, in, above, row, size, unit);
+        case 4:
+            return unfilterRow<4>(type, in, above, row, size, unit);
+        case 6:
+            return unfilterRow<6>(type, in, above, row, size, unit);
+        case 8:
+            return unfilterRow<8>(type, in, above, row, size, unit);
+        default:
+            return unfilterRow<0>(type, in, above, row, size, unit);
     }
 }
 
