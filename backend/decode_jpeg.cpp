@@ -1,15 +1,17 @@
 #include "decode_jpeg.hpp"
 
 // jpeglib.h needs <cstdio> before it.
+#include <cstdio>
+
 #include <jerror.h>
 #include <jpeglib.h>
-#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csetjmp>
 #include <limits>
 #include <memory>
@@ -36,9 +38,9 @@ constexpr std::size_t readChunk = 64 * 1024;
 constexpr std::uint64_t minSplitPixels = 2'000'000;
 constexpr double readGroupCost = 2.6;  // a read row group, in skipped row groups
 
-// libjpeg is C: its errors leave by longjmp back to runDecoder(), so nothing between that frame
-// and libjpeg may own anything with a destructor. All state of one decode therefore lives in this
-// record, which the caller's frame owns and cleans up.
+// libjpeg is C: its errors leave by longjmp back to readHeader() or decodeRows(), so nothing
+// between those frames and libjpeg may own anything with a destructor. All state of one decode
+// therefore lives in this record, which the caller's frame owns and cleans up.
 struct jpegJob {
     jpeg_decompress_struct cinfo{};
     struct errors {
@@ -131,7 +133,10 @@ boolean sourceFill(j_decompress_ptr cinfo) {
     }
     std::size_t count = 0;
     if (input->descriptor >= 0) {
-        const ssize_t got = ::pread(input->descriptor, input->buffer, readChunk, input->offset);
+        ssize_t got = 0;
+        do {
+            got = ::pread(input->descriptor, input->buffer, readChunk, input->offset);
+        } while (got < 0 && errno == EINTR);
         if (got < 0) {
             ERREXIT(cinfo, JERR_FILE_READ);
         }

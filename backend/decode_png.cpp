@@ -259,19 +259,18 @@ bool runDecoder(pngJob& job) {
         job.rowBytes = png_get_rowbytes(png, info);
         job.pixelBytes = std::max<std::size_t>(
             1, std::size_t{png_get_channels(png, info)} * static_cast<std::size_t>(job.depth) / 8);
-        return true;
+        return true;  // the rows are read by readPNGRows
     }
-    {
-        for (int pass = 0; pass < passes; ++pass) {
-            for (std::uint32_t row = 0; row < job.height; ++row) {
-                const std::int32_t kept = job.keptOf[row];
-                png_read_row(png, kept >= 0 ? job.kept[kept].data() : job.scratch.data(), nullptr);
-            }
-        }
+    // Interlaced: libpng lays each pass's pixels into the rows it is given.
+    for (int pass = 0; pass < passes; ++pass) {
         for (std::uint32_t row = 0; row < job.height; ++row) {
-            if (job.keptOf[row] >= 0) {
-                placeRow(job, row, job.kept[job.keptOf[row]].data());
-            }
+            const std::int32_t kept = job.keptOf[row];
+            png_read_row(png, kept >= 0 ? job.kept[kept].data() : job.scratch.data(), nullptr);
+        }
+    }
+    for (std::uint32_t row = 0; row < job.height; ++row) {
+        if (job.keptOf[row] >= 0) {
+            placeRow(job, row, job.kept[job.keptOf[row]].data());
         }
     }
     png_read_end(png, nullptr);
