@@ -439,7 +439,8 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
     std::unique_ptr<jpegJob> bottom;
     std::optional<std::jthread> helper;
     bool bottomRead = false;
-    const std::uint32_t split = seekable ? splitRow(*job) : 0;
+    const std::uint32_t split =
+        seekable && std::thread::hardware_concurrency() >= 2 ? splitRow(*job) : 0;
     if (split > 0) {
         bottom = newJob(file, nullptr, 0);
         bottom->input.descriptor = ::fileno(file);
