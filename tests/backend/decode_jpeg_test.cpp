@@ -368,6 +368,15 @@ TEST(DecodeJPEG, HugeHeadersAreRefusedBeforeDecoding) {
     }
 }
 
+TEST(DecodeJPEG, AFloodOfProgressiveScansIsRefused) {
+    TempDir dir;
+    JpegSpec spec{.Width = 16, .Height = 16, .Samples = asymmetricRGB(16, 16), .ScanFlood = true};
+    writeJPEG(dir.file("flood.jpg"), spec);
+    auto decoded = decodeAt(dir.file("flood.jpg"), 4, 4);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().Message, "image: JPEG has too many scans (over 1000)");
+}
+
 TEST(Exif, MalformedBlocksCountAsUpright) {
     const std::vector<std::uint8_t> good = exifOrientation(6);
     auto with = [&](std::function<void(std::vector<std::uint8_t>&)> change) {

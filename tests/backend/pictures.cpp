@@ -306,8 +306,27 @@ void putUnsigned(std::vector<std::uint8_t>& out, unsigned value, int bytes, bool
     }
 }
 
-bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif, unsigned char** data,
-              unsigned long* size) {
+// A valid progressive script of about two thousand scans for three components: every AC
+// coefficient in a band of its own, refined one bit at a time from the tenth bit down.
+std::vector<jpeg_scan_info> floodScript() {
+    std::vector<jpeg_scan_info> script;
+    script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 10});
+    for (int bit = 10; bit > 0; --bit) {
+        script.push_back({3, {0, 1, 2, 0}, 0, 0, bit, bit - 1});
+    }
+    for (int component = 0; component < 3; ++component) {
+        for (int k = 1; k < 64; ++k) {
+            script.push_back({1, {component, 0, 0, 0}, k, k, 0, 10});
+            for (int bit = 10; bit > 0; --bit) {
+                script.push_back({1, {component, 0, 0, 0}, k, k, bit, bit - 1});
+            }
+        }
+    }
+    return script;
+}
+
+bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif,
+              const std::vector<jpeg_scan_info>& flood, unsigned char** data, unsigned long* size) {
     jpeg_compress_struct cinfo{};
     jpegFailure failure{};
     cinfo.err = jpeg_std_error(&failure.manager);
@@ -367,7 +386,10 @@ bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif, unsig
         }
     }
     cinfo.restart_interval = static_cast<unsigned>(spec.RestartInterval);
-    if (spec.Progressive) {
+    if (spec.ScanFlood) {
+        cinfo.scan_info = flood.data();
+        cinfo.num_scans = static_cast<int>(flood.size());
+    } else if (spec.Progressive) {
         jpeg_simple_progression(&cinfo);
     }
     jpeg_start_compress(&cinfo, TRUE);
@@ -445,7 +467,9 @@ std::vector<std::uint8_t> encodeJPEG(const JpegSpec& spec) {
     }
     unsigned char* data = nullptr;
     unsigned long size = 0;
-    bool ok = compress(spec, exif, &data, &size);
+    const std::vector<jpeg_scan_info> flood =
+        spec.ScanFlood ? floodScript() : std::vector<jpeg_scan_info>{};
+    bool ok = compress(spec, exif, flood, &data, &size);
     std::vector<std::uint8_t> bytes;
     if (ok) {
         bytes.assign(data, data + size);

@@ -87,6 +87,7 @@ struct JpegSpec {
     bool AdobeMarker = true;
     bool Ycck = false;        // CMYK stored as YCCK (Adobe transform 2)
     int RestartInterval = 0;  // MCUs between restart markers; 0 writes none
+    bool ScanFlood = false;   // RGB, progressive in about two thousand valid scans
     int Orientation = 0;
     bool BigEndianExif = false;
 };
