@@ -154,7 +154,7 @@ export default function MainScreen({ initialLanguage }) {
             )}
             <span className="preview-label">{t.labelOriginal}</span>
           </div>
-          <div className="preview-box" data-testid="chart-preview">
+          <div className="preview-box chart-preview" data-testid="chart-preview">
             {chartContent}
             <span className="preview-label">{t.labelCrossStitch}</span>
           </div>
