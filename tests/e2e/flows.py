@@ -606,17 +606,21 @@ class Session:
         self.check_export(target, width, height, cell_size("A3", width, height))
 
     def step_chart_reach(self):
-        """A chart wider and taller than its box scrolls back to its first column and row."""
+        """A chart wider and taller than its box shows its first column and row when it arrives,
+        and scrolls back to them after the stitcher has looked elsewhere."""
         view = self.chart()
         left, top, right, bottom = view.box
         if right - left < 600 or bottom - top < 400:
             raise Failure(f"the chart at zoom 10 fills only {view.box}; expected it to overflow the box")
-        # Scroll the box to its start as a stitcher would: wheel up, and sideways to the left.
+        self._check_chart_start(view, "as the chart arrived")
+        # Scroll away and back as a stitcher would: wheel down and right, then up and left.
         self.desktop.xdotool("mousemove", (left + right) // 2, (top + bottom) // 2, "sleep", 0.2)
-        for button in (4, 6):
+        for button in (5, 7, 4, 6):
             self.desktop.xdotool("click", "--repeat", 20, "--delay", 30, button)
         time.sleep(0.5)
-        view = self.chart()
+        self._check_chart_start(self.chart(), "after scrolling back")
+
+    def _check_chart_start(self, view, when):
         left, top, right, bottom = view.box
         # The photo's white border is 8 stitches wide on the left and 6 rows high at the top.
         # Lines are read through the middle of squares: the offset with the most squares wins.
@@ -630,8 +634,8 @@ class Session:
         white_rows = _leading_white(column, runs)
         if (white, white_rows) != (8, 6):
             raise Failure(
-                f"the chart's visible edge shows {white} of the 8 white columns and {white_rows} "
-                "of the 6 white rows: its start lies out of reach"
+                f"{when}, the chart's visible edge shows {white} of the 8 white columns and "
+                f"{white_rows} of the 6 white rows: its start lies out of sight"
             )
 
     def step_readme_shot(self):
