@@ -67,6 +67,7 @@ struct jpegJob {
     const ChooseSize* chooseSize = nullptr;
     std::optional<Sampler> ownSampler;
     Sampler* sampler = nullptr;  // own, or the first decoder's when this one reads the bottom
+    bool headerRead = false;     // past the markers before the first scan
     std::string refusal;         // our own error, when the picture is refused before decoding
     // The stored rows this decoder places: [firstRow, endRow). The decoder that reads the
     // bottom also reads the file to its end and checks it.
@@ -92,7 +93,9 @@ struct jpegJob {
 
 // libjpeg only warns about damaged data (a truncated file, a bad Huffman code) and goes on with
 // grey or repeated blocks; a chart of such a picture is wrong, so a warning fails the decode.
-// Warnings about metadata that does not touch the pixels are let through.
+// Warnings about metadata that does not touch the pixels are let through, and so are padding
+// bytes between the header's markers, which many cameras write. Once the scans begin, stray
+// bytes before a marker mean the entropy data lost step, so they fail like any damage.
 void decoderMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) {
         return;  // trace messages
@@ -102,6 +105,11 @@ void decoderMessage(j_common_ptr cinfo, int level) {
         case JWRN_ADOBE_XFORM:
         case JWRN_BOGUS_ICC:
             return;
+        case JWRN_EXTRANEOUS_DATA:
+            if (!static_cast<const jpegJob*>(cinfo->client_data)->headerRead) {
+                return;
+            }
+            decoderFailed(cinfo);
         default:
             decoderFailed(cinfo);
     }
@@ -340,6 +348,7 @@ bool readHeader(jpegJob& job) {
     c.client_data = &job;
     jpeg_set_marker_processor(&c, JPEG_APP0 + 1, readApp1);
     jpeg_read_header(&c, TRUE);
+    job.headerRead = true;
     if (!prepare(job)) {
         return false;
     }

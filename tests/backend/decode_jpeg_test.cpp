@@ -322,6 +322,41 @@ TEST(DecodeJPEG, GreyscaleGivesEqualRedGreenBlue) {
     }
 }
 
+// Many cameras pad with a few bytes between the header's markers. libjpeg skips them with a
+// warning and the picture is whole, so such photos must open. (Stray bytes after a scan mean its
+// data lost step: the damage tests above see those fail.)
+TEST(DecodeJPEG, PaddingBeforeAMarkerStillDecodesWhole) {
+    TempDir dir;
+    JpegSpec spec{.Width = 24, .Height = 16, .Samples = asymmetricRGB(24, 16), .Quality = 95};
+    const auto clean = encodeJPEG(spec);
+    writeFile(dir.file("clean.jpg"), clean);
+    auto expected = decodeAt(dir.file("clean.jpg"), 24, 16);
+    ASSERT_TRUE(expected);
+
+    auto markerAt = [&](std::uint8_t code) {
+        for (std::size_t i = 2; i + 1 < clean.size(); ++i) {
+            if (clean[i] == 0xFF && clean[i + 1] == code) {
+                return i;
+            }
+        }
+        return clean.size();
+    };
+    struct row {
+        const char* name;
+        std::size_t at;
+    };
+    for (const row& r :
+         {row{"before the frame header", markerAt(0xC0)}, row{"before the scan", markerAt(0xDA)}}) {
+        ASSERT_LT(r.at, clean.size()) << r.name;
+        auto padded = clean;
+        padded.insert(padded.begin() + static_cast<std::ptrdiff_t>(r.at), {0x00, 0x00, 0x00});
+        writeFile(dir.file("padded.jpg"), padded);
+        auto decoded = decodeAt(dir.file("padded.jpg"), 24, 16);
+        ASSERT_TRUE(decoded) << r.name << ": " << decoded.error().Message;
+        EXPECT_EQ(decoded->RGB, expected->RGB) << r.name;
+    }
+}
+
 // The frame header's height and width, wherever the SOF0/SOF2 marker sits.
 void setJpegSize(std::vector<std::uint8_t>& bytes, std::uint16_t w, std::uint16_t h) {
     for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
