@@ -57,6 +57,11 @@ std::vector<filterSeen> filtersOf(GtkFileChooser* chooser) {
 struct script {
     int step = 0;
     std::string folder;
+    bool windowManager = false;  // a window manager runs, so the window can be maximised
+    // The save dialog being accepted, and when to press its button (again): the chooser settles
+    // its folder and checks the name in the background, and drops a press that comes too early.
+    GtkWidget* accepting = nullptr;
+    gint64 acceptAt = 0;
 };
 
 // GUI thread: answers the next visible file chooser, one step at a time.
@@ -77,6 +82,18 @@ gboolean answerDialogs(gpointer data) {
         } else if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w)), "tramelia") == 0) {
             mainWindow = GTK_WINDOW(w);
         }
+    }
+    if (s->accepting) {
+        bool up = false;
+        for (GList* l = windows; l; l = l->next) {
+            up = up || (l->data == s->accepting && gtk_widget_get_visible(GTK_WIDGET(l->data)));
+        }
+        if (up && g_get_monotonic_time() >= s->acceptAt) {
+            gtk_dialog_response(GTK_DIALOG(s->accepting), GTK_RESPONSE_ACCEPT);
+            s->acceptAt = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+        }
+        if (!up)
+            s->accepting = nullptr;
     }
     g_list_free(windows);
     if (!dialog)
@@ -100,6 +117,9 @@ gboolean answerDialogs(gpointer data) {
         expect(width == 1280 && height == 800, "window: default size 1280x800");
         expect(gtk_window_get_resizable(mainWindow) && gtk_window_get_decorated(mainWindow),
                "window: resizable, with the desktop's frame");
+        if (s->windowManager) {
+            expect(gtk_window_is_maximized(mainWindow), "window: maximised");
+        }
         GtkWidget* view = gtk_bin_get_child(GTK_BIN(mainWindow));
         expect(view && !gtk_drag_dest_get_target_list(view), "window: the view takes no drops");
     }
@@ -125,7 +145,8 @@ gboolean answerDialogs(gpointer data) {
         if (s->step == 1) {
             gtk_file_chooser_set_current_folder(chooser, s->folder.c_str());
             gtk_file_chooser_set_current_name(chooser, "my chart.jpg");
-            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+            s->accepting = dialog;
+            s->acceptAt = g_get_monotonic_time() + G_USEC_PER_SEC / 2;
         } else {
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
         }
@@ -136,7 +157,7 @@ gboolean answerDialogs(gpointer data) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::seconds(90));
         std::fputs("FAIL the dialogs page did not report within 90 s\n", stdout);
@@ -156,7 +177,7 @@ int main() {
 
     App app;
     std::string report;
-    script answers{0, dir.file("out")};
+    script answers{0, dir.file("out"), argc > 1 && std::string(argv[1]) == "--window-manager"};
     shell::BoundObject probe{
         "Probe",
         {shell::bindMethod<>("Fixtures",
@@ -172,6 +193,7 @@ int main() {
     settings.Title = "tramelia";
     settings.Width = 1280;
     settings.Height = 800;
+    settings.StartState = shell::WindowState::Maximised;
     settings.Pages = {"/tests/window/dialogs", imageRequest};
     settings.OnStartup = [&](shell::WindowContext context) { app.startup(std::move(context)); };
     settings.Bind = {app.binding(), probe};
