@@ -242,6 +242,9 @@ std::string displayError() {
 std::expected<void, std::string> runWindow(const Settings& settings, const Outside& outside) {
     if (!gtk_init_check(nullptr, nullptr))
         return std::unexpected(displayError());
+    // The program stores nothing but the pictures the stitcher saves: the file dialogs must not
+    // add the photos and charts to the desktop's list of recent files.
+    g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
 
     auto s = std::make_shared<session>();
     s->objects = settings.Bind;

@@ -225,6 +225,16 @@ int main(int argc, char** argv) {
                          std::filesystem::directory_iterator{}) == 1,
            "the cancelled save wrote nothing");
     expect(answers.step == 3, "three dialogs were shown");
+    const char* data = g_getenv("XDG_DATA_HOME");
+    std::string recent = std::string(data ? data : g_get_user_data_dir()) + "/recently-used.xbel";
+    std::string recentText;
+    if (std::filesystem::exists(recent)) {
+        auto bytes = testpics::readFile(recent);
+        recentText.assign(bytes.begin(), bytes.end());
+    }
+    expect(recentText.find("my%20chart.jpg") == std::string::npos &&
+               recentText.find("my chart.jpg") == std::string::npos,
+           "the saved chart is not added to the desktop's recent files");
     std::printf("%s\n", failures ? "FAILED" : "PASSED");
     std::fflush(stdout);
     std::_Exit(failures ? 1 : 0);
