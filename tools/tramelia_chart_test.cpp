@@ -50,13 +50,13 @@ run chart(const testpics::TempDir& dir, const std::vector<std::string>& args) {
 
 std::string photo(const testpics::TempDir& dir) {
     const auto path = dir.file("photo.png");
-    testpics::PngSpec spec;
-    spec.Width = 64;
-    spec.Height = 48;
-    spec.Kind = testpics::PngKind::RGB;
+    testpics::PngSpec pic;
+    pic.Width = 64;
+    pic.Height = 48;
+    pic.Kind = testpics::PngKind::RGB;
     const auto rgb = testpics::asymmetricRGB(64, 48);
-    spec.Samples.assign(rgb.begin(), rgb.end());
-    testpics::writePNG(path, spec);
+    pic.Samples.assign(rgb.begin(), rgb.end());
+    testpics::writePNG(path, pic);
     return path;
 }
 

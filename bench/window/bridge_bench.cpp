@@ -27,10 +27,10 @@ int main() {
         testpics::writeFile(big, bytes);
     }
     auto picture = [&](const std::string& name, std::uint32_t w, std::uint32_t h) {
-        testpics::PngSpec spec{.Width = w, .Height = h, .Kind = testpics::PngKind::RGB};
+        testpics::PngSpec pic{.Width = w, .Height = h, .Kind = testpics::PngKind::RGB};
         auto rgb = testpics::asymmetricRGB(w, h);
-        spec.Samples.assign(rgb.begin(), rgb.end());
-        testpics::writePNG(dir.file(name), spec);
+        pic.Samples.assign(rgb.begin(), rgb.end());
+        testpics::writePNG(dir.file(name), pic);
         return dir.file(name);
     };
     std::string tall = picture("tall.png", 400, 600);

@@ -33,18 +33,18 @@ backend::Result<SampledPicture> decodeBytes(const TempDir& dir, const bytes& dat
 }
 
 bytes goodPNG(const TempDir& dir, bool interlaced = false) {
-    PngSpec spec{.Width = 64, .Height = 48, .Kind = PngKind::RGB, .Interlaced = interlaced};
+    PngSpec pic{.Width = 64, .Height = 48, .Kind = PngKind::RGB, .Interlaced = interlaced};
     for (std::uint8_t v : asymmetricRGB(64, 48)) {
-        spec.Samples.push_back(v);
+        pic.Samples.push_back(v);
     }
-    writePNG(dir.file("good.png"), spec);
+    writePNG(dir.file("good.png"), pic);
     return readFile(dir.file("good.png"));
 }
 
 bytes goodJPEG(bool progressive = false) {
-    JpegSpec spec{
+    JpegSpec pic{
         .Width = 64, .Height = 48, .Samples = asymmetricRGB(64, 48), .Progressive = progressive};
-    return encodeJPEG(spec);
+    return encodeJPEG(pic);
 }
 
 // Offset of the first chunk of `type` (its length field) in a PNG.

@@ -74,7 +74,7 @@ TEST(DecodeJPEG, SkippingRowsGivesTheSamePixelsAsReadingEveryRow) {
     };
     TempDir dir;
     for (const kind& k : kinds) {
-        JpegSpec spec{.Width = ws,
+        JpegSpec pic{.Width = ws,
                       .Height = hs,
                       .Kind = k.kind,
                       .Quality = 85,
@@ -84,12 +84,12 @@ TEST(DecodeJPEG, SkippingRowsGivesTheSamePixelsAsReadingEveryRow) {
         std::vector<std::uint8_t> rgb = asymmetricRGB(ws, hs);
         if (k.kind == JpegKind::Grey) {
             for (std::size_t i = 0; i < rgb.size(); i += 3) {
-                spec.Samples.push_back(rgb[i + 2]);
+                pic.Samples.push_back(rgb[i + 2]);
             }
         } else {
-            spec.Samples = rgb;
+            pic.Samples = rgb;
         }
-        writeJPEG(dir.file("p.jpg"), spec);
+        writeJPEG(dir.file("p.jpg"), pic);
         const RGBPicture full = readJPEG(dir.file("p.jpg"));
         for (auto [w, h] : rasters) {
             auto decoded = decodeAt(dir.file("p.jpg"), w, h);
@@ -120,7 +120,7 @@ TEST(DecodeJPEG, LargePicturesMatchAFullDecode) {
     };
     TempDir dir;
     for (const kind& k : kinds) {
-        JpegSpec spec{.Width = sw,
+        JpegSpec pic{.Width = sw,
                       .Height = sh,
                       .Kind = k.kind,
                       .Quality = 75,
@@ -129,12 +129,12 @@ TEST(DecodeJPEG, LargePicturesMatchAFullDecode) {
         std::vector<std::uint8_t> rgb = asymmetricRGB(sw, sh);
         if (k.kind == JpegKind::Grey) {
             for (std::size_t i = 0; i < rgb.size(); i += 3) {
-                spec.Samples.push_back(rgb[i + 2]);
+                pic.Samples.push_back(rgb[i + 2]);
             }
         } else {
-            spec.Samples = rgb;
+            pic.Samples = rgb;
         }
-        writeJPEG(dir.file("big.jpg"), spec);
+        writeJPEG(dir.file("big.jpg"), pic);
         const RGBPicture stored = readJPEG(dir.file("big.jpg"));
         const bool turned = k.orientation >= 5;
         const std::uint32_t uw = turned ? sh : sw, uh = turned ? sw : sh;
@@ -226,20 +226,20 @@ TEST(DecodeJPEG, ExifOrientationSamplesThePictureUpright) {
         for (int orientation = 1; orientation <= 8; ++orientation) {
             const bool turned = orientation >= 5;
             const std::uint32_t sw = turned ? uh : uw, sh = turned ? uw : uh;
-            JpegSpec spec{.Width = sw,
+            JpegSpec pic{.Width = sw,
                           .Height = sh,
                           .Quality = 100,
                           .Chroma = Subsampling::S444,
                           .Orientation = orientation,
                           .BigEndianExif = bigEndian};
-            spec.Samples.resize(sw * sh * 3);
+            pic.Samples.resize(sw * sh * 3);
             for (std::uint32_t v = 0; v < uh; ++v) {
                 for (std::uint32_t u = 0; u < uw; ++u) {
                     auto [sx, sy] = storedOf(orientation, u, v, uw, uh);
-                    std::copy_n(&upright[(v * uw + u) * 3], 3, &spec.Samples[(sy * sw + sx) * 3]);
+                    std::copy_n(&upright[(v * uw + u) * 3], 3, &pic.Samples[(sy * sw + sx) * 3]);
                 }
             }
-            writeJPEG(dir.file("o.jpg"), spec);
+            writeJPEG(dir.file("o.jpg"), pic);
             // The stored picture as decoded, turned upright by the rule above.
             const RGBPicture stored = readJPEG(dir.file("o.jpg"));
             std::vector<std::uint8_t> turnedBack(uw * uh * 3);
@@ -285,7 +285,7 @@ TEST(DecodeJPEG, CmykBecomesRgbWithAdobeInversion) {
         bool adobe, ycck;
     } rows[] = {{"adobe", true, false}, {"adobe ycck", true, true}, {"plain", false, false}};
     for (auto [name, adobe, ycck] : rows) {
-        JpegSpec spec{.Width = 16,
+        JpegSpec pic{.Width = 16,
                       .Height = 16,
                       .Kind = JpegKind::CMYK,
                       .Quality = 100,
@@ -294,10 +294,10 @@ TEST(DecodeJPEG, CmykBecomesRgbWithAdobeInversion) {
         for (int i = 0; i < 256; ++i) {
             for (int c = 0; c < 4; ++c) {
                 // Adobe's files store 255 - ink; plain CMYK stores the ink itself.
-                spec.Samples.push_back(adobe ? 255 - ink[c] : ink[c]);
+                pic.Samples.push_back(adobe ? 255 - ink[c] : ink[c]);
             }
         }
-        writeJPEG(dir.file("k.jpg"), spec);
+        writeJPEG(dir.file("k.jpg"), pic);
         auto decoded = decodeAt(dir.file("k.jpg"), 2, 2);
         ASSERT_TRUE(decoded) << decoded.error().Message;
         for (std::size_t i = 0; i < decoded->RGB.size(); ++i) {
@@ -308,11 +308,11 @@ TEST(DecodeJPEG, CmykBecomesRgbWithAdobeInversion) {
 
 TEST(DecodeJPEG, GreyscaleGivesEqualRedGreenBlue) {
     TempDir dir;
-    JpegSpec spec{.Width = 9, .Height = 9, .Kind = JpegKind::Grey, .Quality = 100};
+    JpegSpec pic{.Width = 9, .Height = 9, .Kind = JpegKind::Grey, .Quality = 100};
     for (int i = 0; i < 81; ++i) {
-        spec.Samples.push_back(static_cast<std::uint8_t>(i * 3));
+        pic.Samples.push_back(static_cast<std::uint8_t>(i * 3));
     }
-    writeJPEG(dir.file("g.jpg"), spec);
+    writeJPEG(dir.file("g.jpg"), pic);
     auto decoded = decodeAt(dir.file("g.jpg"), 9, 9);
     ASSERT_TRUE(decoded);
     for (std::size_t p = 0; p < 81; ++p) {
@@ -327,8 +327,8 @@ TEST(DecodeJPEG, GreyscaleGivesEqualRedGreenBlue) {
 // data lost step: the damage tests above see those fail.)
 TEST(DecodeJPEG, PaddingBeforeAMarkerStillDecodesWhole) {
     TempDir dir;
-    JpegSpec spec{.Width = 24, .Height = 16, .Samples = asymmetricRGB(24, 16), .Quality = 95};
-    const auto clean = encodeJPEG(spec);
+    JpegSpec pic{.Width = 24, .Height = 16, .Samples = asymmetricRGB(24, 16), .Quality = 95};
+    const auto clean = encodeJPEG(pic);
     writeFile(dir.file("clean.jpg"), clean);
     auto expected = decodeAt(dir.file("clean.jpg"), 24, 16);
     ASSERT_TRUE(expected);
@@ -373,7 +373,7 @@ void setJpegSize(std::vector<std::uint8_t>& bytes, std::uint16_t w, std::uint16_
 
 TEST(DecodeJPEG, HugeHeadersAreRefusedBeforeDecoding) {
     TempDir dir;
-    JpegSpec spec{.Width = 16, .Height = 16, .Samples = asymmetricRGB(16, 16)};
+    JpegSpec pic{.Width = 16, .Height = 16, .Samples = asymmetricRGB(16, 16)};
     struct row {
         const char* name;
         bool progressive;
@@ -384,8 +384,8 @@ TEST(DecodeJPEG, HugeHeadersAreRefusedBeforeDecoding) {
         {"progressive at the limit needs more memory than allowed", true, 20000, 20000, ""},
     };
     for (const row& r : rows) {
-        spec.Progressive = r.progressive;
-        std::vector<std::uint8_t> bytes = encodeJPEG(spec);
+        pic.Progressive = r.progressive;
+        std::vector<std::uint8_t> bytes = encodeJPEG(pic);
         setJpegSize(bytes, r.w, r.h);
         writeFile(dir.file("big.jpg"), bytes);
         bool asked = false;
@@ -405,8 +405,8 @@ TEST(DecodeJPEG, HugeHeadersAreRefusedBeforeDecoding) {
 
 TEST(DecodeJPEG, AFloodOfProgressiveScansIsRefused) {
     TempDir dir;
-    JpegSpec spec{.Width = 16, .Height = 16, .Samples = asymmetricRGB(16, 16), .ScanFlood = true};
-    writeJPEG(dir.file("flood.jpg"), spec);
+    JpegSpec pic{.Width = 16, .Height = 16, .Samples = asymmetricRGB(16, 16), .ScanFlood = true};
+    writeJPEG(dir.file("flood.jpg"), pic);
     auto decoded = decodeAt(dir.file("flood.jpg"), 4, 4);
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error().Message, "image: JPEG has too many scans (over 1000)");
@@ -455,8 +455,8 @@ TEST(Exif, MalformedBlocksCountAsUpright) {
 
 TEST(DecodeJPEG, MalformedExifDecodesUnturned) {
     TempDir dir;
-    JpegSpec spec{.Width = 16, .Height = 8, .Samples = asymmetricRGB(16, 8), .Orientation = 6};
-    std::vector<std::uint8_t> bytes = encodeJPEG(spec);
+    JpegSpec pic{.Width = 16, .Height = 8, .Samples = asymmetricRGB(16, 8), .Orientation = 6};
+    std::vector<std::uint8_t> bytes = encodeJPEG(pic);
     // Point IFD0 far outside the block.
     for (std::size_t i = 0; i + 6 < bytes.size(); ++i) {
         if (std::equal(bytes.begin() + i, bytes.begin() + i + 6, "Exif\0\0")) {
@@ -477,8 +477,8 @@ TEST(DecodeJPEG, MalformedExifDecodesUnturned) {
 
 TEST(DecodeJPEG, ExifIsFoundBehindOtherApp1Blocks) {
     TempDir dir;
-    JpegSpec spec{.Width = 16, .Height = 8, .Samples = asymmetricRGB(16, 8), .Orientation = 6};
-    std::vector<std::uint8_t> bytes = encodeJPEG(spec);
+    JpegSpec pic{.Width = 16, .Height = 8, .Samples = asymmetricRGB(16, 8), .Orientation = 6};
+    std::vector<std::uint8_t> bytes = encodeJPEG(pic);
     // Large XMP-like APP1 blocks, and an APP1 too short to name itself, right after SOI.
     std::vector<std::uint8_t> blocks;
     for (int i = 0; i < 40; ++i) {

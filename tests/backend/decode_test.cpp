@@ -118,7 +118,7 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
     const std::uint32_t w = 13, h = 11;  // odd sizes: partial bytes and every Adam7 pass
     for (const row& r : rows) {
         for (bool interlaced : {false, true}) {
-            PngSpec spec{.Width = w,
+            PngSpec pic{.Width = w,
                          .Height = h,
                          .Kind = r.kind,
                          .BitDepth = r.depth,
@@ -127,11 +127,11 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
             const std::uint32_t top =
                 r.kind == PngKind::Palette ? (1u << r.depth) - 1 : (1u << r.depth) - 1;
             for (std::uint32_t i = 0; i < w * h * n; ++i) {
-                spec.Samples.push_back(static_cast<std::uint16_t>((i * 40503u + 17) % (top + 1)));
+                pic.Samples.push_back(static_cast<std::uint16_t>((i * 40503u + 17) % (top + 1)));
             }
             if (r.kind == PngKind::Palette) {
                 for (std::uint32_t i = 0; i <= top; ++i) {
-                    spec.Palette.push_back({static_cast<std::uint8_t>(i * 37),
+                    pic.Palette.push_back({static_cast<std::uint8_t>(i * 37),
                                             static_cast<std::uint8_t>(255 - i * 11),
                                             static_cast<std::uint8_t>(i * 5 + 3),
                                             static_cast<std::uint8_t>(i % 3 == 0 ? 255 : i * 29)});
@@ -139,7 +139,7 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
             }
             std::vector<std::uint8_t> expected;
             for (std::uint32_t p = 0; p < w * h; ++p) {
-                const std::uint16_t* s = &spec.Samples[p * n];
+                const std::uint16_t* s = &pic.Samples[p * n];
                 auto to8 = [&](std::uint32_t v) -> std::uint32_t {
                     return r.depth == 16 ? v >> 8 : v * 255 / top;
                 };
@@ -168,7 +168,7 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
                         }
                         break;
                     case PngKind::Palette: {
-                        const PngColor& e = spec.Palette[s[0]];
+                        const PngColor& e = pic.Palette[s[0]];
                         rgb[0] = pre(e.R, e.A);
                         rgb[1] = pre(e.G, e.A);
                         rgb[2] = pre(e.B, e.A);
@@ -180,7 +180,7 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
             const std::string name = "kind " + std::to_string(static_cast<int>(r.kind)) +
                                      " depth " + std::to_string(r.depth) +
                                      (interlaced ? " interlaced" : "");
-            writePNG(dir.file("k.png"), spec);
+            writePNG(dir.file("k.png"), pic);
             auto full = decodeAt(dir.file("k.png"), -1, -1);
             ASSERT_TRUE(full) << name << ": " << full.error().Message;
             EXPECT_EQ(full->RGB, expected) << name;
@@ -204,7 +204,7 @@ TEST(DecodePNG, EveryRowFilterUndoesExactly) {
     const std::uint32_t w = 37, h = 23;
     for (const row& r : rows) {
         for (int filter = 0; filter <= 4; ++filter) {
-            PngSpec spec{
+            PngSpec pic{
                 .Width = w, .Height = h, .Kind = r.kind, .BitDepth = r.depth, .Filter = filter};
             const std::uint32_t top = (1u << r.depth) - 1;
             std::mt19937 random(static_cast<unsigned>(filter * 100 + r.depth));
@@ -212,28 +212,28 @@ TEST(DecodePNG, EveryRowFilterUndoesExactly) {
             for (std::uint32_t i = 0; i < w * h * n; ++i) {
                 // Smooth runs with noise: every filter's predictor has work to do.
                 const std::uint32_t smooth = (i / n) % w * top / w;
-                spec.Samples.push_back(
+                pic.Samples.push_back(
                     static_cast<std::uint16_t>(random() % 4 == 0 ? random() % (top + 1) : smooth));
             }
             if (r.kind == PngKind::RGBA || r.kind == PngKind::GreyAlpha) {
                 for (std::uint32_t p = 0; p < w * h; ++p) {
-                    spec.Samples[p * n + n - 1] = static_cast<std::uint16_t>(top);  // opaque
+                    pic.Samples[p * n + n - 1] = static_cast<std::uint16_t>(top);  // opaque
                 }
             }
             for (std::uint32_t i = 0; i <= top && r.kind == PngKind::Palette; ++i) {
-                spec.Palette.push_back(
+                pic.Palette.push_back(
                     {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(i * 3), 9, 255});
             }
-            writePNG(dir.file("f.png"), spec);
+            writePNG(dir.file("f.png"), pic);
             auto decoded = decodeAt(dir.file("f.png"), -1, -1);
             ASSERT_TRUE(decoded) << decoded.error().Message;
             for (std::uint32_t p = 0; p < w * h; ++p) {
-                const std::uint16_t* s = &spec.Samples[p * n];
+                const std::uint16_t* s = &pic.Samples[p * n];
                 std::uint8_t want[3];
                 if (r.kind == PngKind::Palette) {
-                    want[0] = spec.Palette[s[0]].R;
-                    want[1] = spec.Palette[s[0]].G;
-                    want[2] = spec.Palette[s[0]].B;
+                    want[0] = pic.Palette[s[0]].R;
+                    want[1] = pic.Palette[s[0]].G;
+                    want[2] = pic.Palette[s[0]].B;
                 } else {
                     for (int c = 0; c < 3; ++c) {
                         const std::uint16_t v = s[n >= 3 ? c : 0];
@@ -318,9 +318,9 @@ TEST(DecodePNG, PremultipliesAlphaLikeSourceOverOntoTransparentBlack) {
     };
     TempDir dir;
     for (const row& r : rows) {
-        PngSpec spec{
+        PngSpec pic{
             .Width = 1, .Height = 1, .Kind = PngKind::RGBA, .BitDepth = r.depth, .Samples = r.rgba};
-        writePNG(dir.file("a.png"), spec);
+        writePNG(dir.file("a.png"), pic);
         auto decoded = decodeAt(dir.file("a.png"), 1, 1);
         ASSERT_TRUE(decoded) << r.name;
         EXPECT_EQ(decoded->RGB, r.rgb) << r.name;
@@ -331,7 +331,7 @@ TEST(DecodePNG, TransparentKeyColourBecomesBlack) {
     TempDir dir;
     struct row {
         const char* name;
-        PngSpec spec;
+        PngSpec pic;
         std::vector<std::uint8_t> rgb;
     } rows[] = {
         {"grey 8",
@@ -374,7 +374,7 @@ TEST(DecodePNG, TransparentKeyColourBecomesBlack) {
          {0, 0, 0, 1, 2, 3}},
     };
     for (const row& r : rows) {
-        writePNG(dir.file("t.png"), r.spec);
+        writePNG(dir.file("t.png"), r.pic);
         auto decoded = decodeAt(dir.file("t.png"), -1, -1);
         ASSERT_TRUE(decoded) << r.name << ": " << decoded.error().Message;
         EXPECT_EQ(decoded->RGB, r.rgb) << r.name;
@@ -384,15 +384,15 @@ TEST(DecodePNG, TransparentKeyColourBecomesBlack) {
 // A picture whose pixels spell their own coordinates shows exactly which source pixel each cell
 // took.
 PngSpec coordinatePicture(std::uint32_t w, std::uint32_t h) {
-    PngSpec spec{.Width = w, .Height = h, .Kind = PngKind::RGB, .BitDepth = 16};
+    PngSpec pic{.Width = w, .Height = h, .Kind = PngKind::RGB, .BitDepth = 16};
     for (std::uint32_t y = 0; y < h; ++y) {
         for (std::uint32_t x = 0; x < w; ++x) {
-            spec.Samples.insert(spec.Samples.end(), {static_cast<std::uint16_t>(x << 8),
+            pic.Samples.insert(pic.Samples.end(), {static_cast<std::uint16_t>(x << 8),
                                                      static_cast<std::uint16_t>(y << 8),
                                                      static_cast<std::uint16_t>(7 << 8)});
         }
     }
-    return spec;
+    return pic;
 }
 
 TEST(DecodeSampling, EachCellTakesTheSourcePixelUnderItsCentre) {

@@ -147,7 +147,7 @@ File openForWriting(const std::string& path) {
 }
 void pngQuiet(png_structp, png_const_charp) {}
 
-bool writePNGRows(std::FILE* out, const PngSpec& spec, png_bytep* rows, png_color* palette,
+bool writePNGRows(std::FILE* out, const PngSpec& pic, png_bytep* rows, png_color* palette,
                   int paletteSize, png_byte* alphas, int alphaCount) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngQuiet);
     if (png == nullptr) {
@@ -159,8 +159,8 @@ bool writePNGRows(std::FILE* out, const PngSpec& spec, png_bytep* rows, png_colo
         return false;
     }
     png_init_io(png, out);
-    png_set_IHDR(png, info, spec.Width, spec.Height, spec.BitDepth, pngColorType(spec.Kind),
-                 spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, pic.Width, pic.Height, pic.BitDepth, pngColorType(pic.Kind),
+                 pic.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (paletteSize > 0) {
         png_set_PLTE(png, info, palette, paletteSize);
@@ -168,21 +168,21 @@ bool writePNGRows(std::FILE* out, const PngSpec& spec, png_bytep* rows, png_colo
     if (alphaCount > 0) {
         png_set_tRNS(png, info, alphas, alphaCount, nullptr);
     }
-    if (!spec.TransparentKey.empty()) {
+    if (!pic.TransparentKey.empty()) {
         png_color_16 key{};
-        if (spec.TransparentKey.size() == 1) {
-            key.gray = spec.TransparentKey[0];
+        if (pic.TransparentKey.size() == 1) {
+            key.gray = pic.TransparentKey[0];
         } else {
-            key.red = spec.TransparentKey.at(0);
-            key.green = spec.TransparentKey.at(1);
-            key.blue = spec.TransparentKey.at(2);
+            key.red = pic.TransparentKey.at(0);
+            key.green = pic.TransparentKey.at(1);
+            key.blue = pic.TransparentKey.at(2);
         }
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
-    if (spec.Filter >= 0) {
+    if (pic.Filter >= 0) {
         static constexpr int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP,
                                           PNG_FILTER_AVG, PNG_FILTER_PAETH};
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[spec.Filter]);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[pic.Filter]);
     }
     png_write_info(png, info);
     png_write_image(png, rows);  // runs every Adam7 pass itself when interlaced
@@ -193,15 +193,15 @@ bool writePNGRows(std::FILE* out, const PngSpec& spec, png_bytep* rows, png_colo
 
 }  // namespace
 
-void writePNG(const std::string& path, const PngSpec& spec) {
-    std::size_t perRow = std::size_t{spec.Width} * static_cast<std::size_t>(channels(spec.Kind));
-    if (spec.Samples.size() != perRow * spec.Height) {
+void writePNG(const std::string& path, const PngSpec& pic) {
+    std::size_t perRow = std::size_t{pic.Width} * static_cast<std::size_t>(channels(pic.Kind));
+    if (pic.Samples.size() != perRow * pic.Height) {
         throw std::runtime_error("writePNG: wrong number of samples");
     }
     std::vector<std::vector<png_byte>> packed;
     std::vector<png_bytep> rows;
-    for (std::uint32_t y = 0; y < spec.Height; ++y) {
-        packed.push_back(packRow(spec.Samples.data() + y * perRow, perRow, spec.BitDepth));
+    for (std::uint32_t y = 0; y < pic.Height; ++y) {
+        packed.push_back(packRow(pic.Samples.data() + y * perRow, perRow, pic.BitDepth));
     }
     for (auto& row : packed) {
         rows.push_back(row.data());
@@ -209,13 +209,13 @@ void writePNG(const std::string& path, const PngSpec& spec) {
     std::vector<png_color> palette;
     std::vector<png_byte> alphas;
     bool anyAlpha = false;
-    for (const PngColor& c : spec.Palette) {
+    for (const PngColor& c : pic.Palette) {
         palette.push_back({c.R, c.G, c.B});
         alphas.push_back(c.A);
         anyAlpha = anyAlpha || c.A != 255;
     }
     File out = openForWriting(path);
-    if (!writePNGRows(out.get(), spec, rows.data(), palette.data(),
+    if (!writePNGRows(out.get(), pic, rows.data(), palette.data(),
                       static_cast<int>(palette.size()), alphas.data(),
                       anyAlpha ? static_cast<int>(alphas.size()) : 0)) {
         throw std::runtime_error("writePNG failed for " + path);
@@ -325,7 +325,7 @@ std::vector<jpeg_scan_info> floodScript() {
     return script;
 }
 
-bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif,
+bool compress(const JpegSpec& pic, const std::vector<std::uint8_t>& exif,
               const std::vector<jpeg_scan_info>& flood, unsigned char** data, unsigned long* size) {
     jpeg_compress_struct cinfo{};
     jpegFailure failure{};
@@ -337,9 +337,9 @@ bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif,
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, data, size);
-    cinfo.image_width = spec.Width;
-    cinfo.image_height = spec.Height;
-    switch (spec.Kind) {
+    cinfo.image_width = pic.Width;
+    cinfo.image_height = pic.Height;
+    switch (pic.Kind) {
         case JpegKind::RGB:
             cinfo.input_components = 3;
             cinfo.in_color_space = JCS_RGB;
@@ -354,15 +354,15 @@ bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif,
             break;
     }
     jpeg_set_defaults(&cinfo);
-    if (spec.Kind == JpegKind::CMYK) {
-        jpeg_set_colorspace(&cinfo, spec.Ycck ? JCS_YCCK : JCS_CMYK);
-        cinfo.write_Adobe_marker = spec.AdobeMarker ? TRUE : FALSE;
+    if (pic.Kind == JpegKind::CMYK) {
+        jpeg_set_colorspace(&cinfo, pic.Ycck ? JCS_YCCK : JCS_CMYK);
+        cinfo.write_Adobe_marker = pic.AdobeMarker ? TRUE : FALSE;
     }
-    jpeg_set_quality(&cinfo, spec.Quality, TRUE);
+    jpeg_set_quality(&cinfo, pic.Quality, TRUE);
     cinfo.dct_method = JDCT_ISLOW;
-    if (spec.Kind == JpegKind::RGB) {
+    if (pic.Kind == JpegKind::RGB) {
         int h = 1, v = 1;
-        switch (spec.Chroma) {
+        switch (pic.Chroma) {
             case Subsampling::S444:
                 break;
             case Subsampling::S422:
@@ -385,11 +385,11 @@ bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif,
             cinfo.comp_info[c].v_samp_factor = 1;
         }
     }
-    cinfo.restart_interval = static_cast<unsigned>(spec.RestartInterval);
-    if (spec.ScanFlood) {
+    cinfo.restart_interval = static_cast<unsigned>(pic.RestartInterval);
+    if (pic.ScanFlood) {
         cinfo.scan_info = flood.data();
         cinfo.num_scans = static_cast<int>(flood.size());
-    } else if (spec.Progressive) {
+    } else if (pic.Progressive) {
         jpeg_simple_progression(&cinfo);
     }
     jpeg_start_compress(&cinfo, TRUE);
@@ -397,9 +397,9 @@ bool compress(const JpegSpec& spec, const std::vector<std::uint8_t>& exif,
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
     }
     const std::size_t stride =
-        std::size_t{spec.Width} * static_cast<std::size_t>(cinfo.input_components);
+        std::size_t{pic.Width} * static_cast<std::size_t>(cinfo.input_components);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(spec.Samples.data() + cinfo.next_scanline * stride);
+        JSAMPROW row = const_cast<JSAMPROW>(pic.Samples.data() + cinfo.next_scanline * stride);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -456,20 +456,20 @@ std::vector<std::uint8_t> exifOrientation(int orientation, bool bigEndian) {
     return out;
 }
 
-std::vector<std::uint8_t> encodeJPEG(const JpegSpec& spec) {
-    int components = spec.Kind == JpegKind::RGB ? 3 : spec.Kind == JpegKind::Grey ? 1 : 4;
-    if (spec.Samples.size() != std::size_t{spec.Width} * spec.Height * components) {
+std::vector<std::uint8_t> encodeJPEG(const JpegSpec& pic) {
+    int components = pic.Kind == JpegKind::RGB ? 3 : pic.Kind == JpegKind::Grey ? 1 : 4;
+    if (pic.Samples.size() != std::size_t{pic.Width} * pic.Height * components) {
         throw std::runtime_error("encodeJPEG: wrong number of samples");
     }
     std::vector<std::uint8_t> exif;
-    if (spec.Orientation != 0) {
-        exif = exifOrientation(spec.Orientation, spec.BigEndianExif);
+    if (pic.Orientation != 0) {
+        exif = exifOrientation(pic.Orientation, pic.BigEndianExif);
     }
     unsigned char* data = nullptr;
     unsigned long size = 0;
     const std::vector<jpeg_scan_info> flood =
-        spec.ScanFlood ? floodScript() : std::vector<jpeg_scan_info>{};
-    bool ok = compress(spec, exif, flood, &data, &size);
+        pic.ScanFlood ? floodScript() : std::vector<jpeg_scan_info>{};
+    bool ok = compress(pic, exif, flood, &data, &size);
     std::vector<std::uint8_t> bytes;
     if (ok) {
         bytes.assign(data, data + size);
@@ -481,8 +481,8 @@ std::vector<std::uint8_t> encodeJPEG(const JpegSpec& spec) {
     return bytes;
 }
 
-void writeJPEG(const std::string& path, const JpegSpec& spec) {
-    writeFile(path, encodeJPEG(spec));
+void writeJPEG(const std::string& path, const JpegSpec& pic) {
+    writeFile(path, encodeJPEG(pic));
 }
 
 RGBPicture readJPEG(const std::string& path) {

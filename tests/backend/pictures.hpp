@@ -53,7 +53,7 @@ struct PngSpec {
 };
 
 int channels(PngKind kind);
-void writePNG(const std::string& path, const PngSpec& spec);
+void writePNG(const std::string& path, const PngSpec& pic);
 
 // One PNG chunk with its length and CRC.
 std::vector<std::uint8_t> pngChunk(const char* type, const std::vector<std::uint8_t>& data);
@@ -93,8 +93,8 @@ struct JpegSpec {
 };
 
 // The whole file in memory, for tests that damage or compare bytes.
-std::vector<std::uint8_t> encodeJPEG(const JpegSpec& spec);
-void writeJPEG(const std::string& path, const JpegSpec& spec);
+std::vector<std::uint8_t> encodeJPEG(const JpegSpec& pic);
+void writeJPEG(const std::string& path, const JpegSpec& pic);
 
 // An EXIF APP1 payload ("Exif\0\0" + TIFF) with IFD0 holding only the orientation tag.
 std::vector<std::uint8_t> exifOrientation(int orientation, bool bigEndian = false);

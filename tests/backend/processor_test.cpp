@@ -12,11 +12,11 @@ using backend::dmcPalette;
 using backend::ProcessImage;
 
 testpics::PngSpec pngOf(std::uint32_t width, std::uint32_t height, testpics::PngKind kind) {
-    testpics::PngSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.Kind = kind;
-    return spec;
+    testpics::PngSpec pic;
+    pic.Width = width;
+    pic.Height = height;
+    pic.Kind = kind;
+    return pic;
 }
 
 // Palette row shown by source pixel (x, y) of a "lattice" picture: each pixel holds a thread's
@@ -26,22 +26,22 @@ int latticeRow(std::uint32_t x, std::uint32_t y) {
 }
 
 testpics::PngSpec latticePNG(std::uint32_t width, std::uint32_t height) {
-    testpics::PngSpec spec = pngOf(width, height, testpics::PngKind::RGB);
+    testpics::PngSpec pic = pngOf(width, height, testpics::PngKind::RGB);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const auto& t = dmcPalette[latticeRow(x, y)];
-            spec.Samples.insert(spec.Samples.end(), {t.R, t.G, t.B});
+            pic.Samples.insert(pic.Samples.end(), {t.R, t.G, t.B});
         }
     }
-    return spec;
+    return pic;
 }
 
 testpics::PngSpec flatPNG(std::uint32_t width, std::uint32_t height, testpics::PngColor color) {
-    testpics::PngSpec spec = pngOf(width, height, testpics::PngKind::RGBA);
+    testpics::PngSpec pic = pngOf(width, height, testpics::PngKind::RGBA);
     for (std::uint32_t i = 0; i < width * height; ++i) {
-        spec.Samples.insert(spec.Samples.end(), {color.R, color.G, color.B, color.A});
+        pic.Samples.insert(pic.Samples.end(), {color.R, color.G, color.B, color.A});
     }
-    return spec;
+    return pic;
 }
 
 std::set<std::string> gridColors(const backend::ProcessedImage& chart) {
@@ -153,16 +153,16 @@ TEST(Conversion, AlphaIsPremultiplied) {
 testpics::PngSpec stripesPNG() {
     const int rows[] = {0, 2, 3, 19, 15};  // BLANC, 310, 666, 796, 703
     const int widths[] = {10, 8, 6, 2, 1};
-    testpics::PngSpec spec = pngOf(27, 4, testpics::PngKind::RGB);
+    testpics::PngSpec pic = pngOf(27, 4, testpics::PngKind::RGB);
     for (int y = 0; y < 4; ++y) {
         for (int s = 0; s < 5; ++s) {
             for (int i = 0; i < widths[s]; ++i) {
                 const auto& t = dmcPalette[rows[s]];
-                spec.Samples.insert(spec.Samples.end(), {t.R, t.G, t.B});
+                pic.Samples.insert(pic.Samples.end(), {t.R, t.G, t.B});
             }
         }
     }
-    return spec;
+    return pic;
 }
 
 TEST(Conversion, ColourLimit) {
@@ -188,11 +188,11 @@ TEST(Conversion, ColourLimit) {
 TEST(Conversion, RepeatedCallsGiveTheSameChart) {
     testpics::TempDir dir;
     const auto path = dir.file("photo.jpg");
-    testpics::JpegSpec spec;
-    spec.Width = 120;
-    spec.Height = 90;
-    spec.Samples = testpics::asymmetricRGB(120, 90);
-    testpics::writeJPEG(path, spec);
+    testpics::JpegSpec pic;
+    pic.Width = 120;
+    pic.Height = 90;
+    pic.Samples = testpics::asymmetricRGB(120, 90);
+    testpics::writeJPEG(path, pic);
     for (const std::int64_t limit : {0, 6}) {
         const auto first = ProcessImage(path, 37, limit);
         const auto second = ProcessImage(path, 37, limit);
@@ -213,12 +213,12 @@ TEST(Conversion, TurnedPhotoHeightFollowsTheUprightShape) {
     };
     for (const auto& c : {Case{1, 5}, Case{3, 5}, Case{6, 20}, Case{8, 20}}) {
         const auto path = dir.file("turned.jpg");
-        testpics::JpegSpec spec;
-        spec.Width = 40;
-        spec.Height = 20;
-        spec.Samples = testpics::asymmetricRGB(40, 20);
-        spec.Orientation = c.Orientation;
-        testpics::writeJPEG(path, spec);
+        testpics::JpegSpec pic;
+        pic.Width = 40;
+        pic.Height = 20;
+        pic.Samples = testpics::asymmetricRGB(40, 20);
+        pic.Orientation = c.Orientation;
+        testpics::writeJPEG(path, pic);
         const auto chart = ProcessImage(path, 10, 0);
         ASSERT_TRUE(chart) << chart.error().Message;
         EXPECT_EQ(chart->Height, c.Height) << "orientation " << c.Orientation;

@@ -38,11 +38,11 @@ class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app.startup(dialogs);
-        testpics::PngSpec spec{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
+        testpics::PngSpec pic{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
         auto rgb = testpics::asymmetricRGB(20, 10);
-        spec.Samples.assign(rgb.begin(), rgb.end());
+        pic.Samples.assign(rgb.begin(), rgb.end());
         photo = dir.file("photo.png");
-        testpics::writePNG(photo, spec);
+        testpics::writePNG(photo, pic);
     }
 
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();

@@ -41,10 +41,10 @@ int main() {
     testpics::TempDir dir;
     std::string photo = dir.file("photo.png");
     {
-        testpics::PngSpec spec{.Width = 600, .Height = 400, .Kind = testpics::PngKind::RGB};
+        testpics::PngSpec pic{.Width = 600, .Height = 400, .Kind = testpics::PngKind::RGB};
         auto rgb = testpics::asymmetricRGB(600, 400);
-        spec.Samples.assign(rgb.begin(), rgb.end());
-        testpics::writePNG(photo, spec);
+        pic.Samples.assign(rgb.begin(), rgb.end());
+        testpics::writePNG(photo, pic);
     }
 
     App app;

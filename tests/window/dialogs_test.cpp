@@ -168,10 +168,10 @@ int main(int argc, char** argv) {
     testpics::TempDir dir;
     std::string photo = dir.file("photo.png");
     {
-        testpics::PngSpec spec{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
+        testpics::PngSpec pic{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
         auto rgb = testpics::asymmetricRGB(20, 10);
-        spec.Samples.assign(rgb.begin(), rgb.end());
-        testpics::writePNG(photo, spec);
+        pic.Samples.assign(rgb.begin(), rgb.end());
+        testpics::writePNG(photo, pic);
     }
     std::filesystem::create_directory(dir.file("out"));
 

@@ -44,10 +44,10 @@ int main() {
     testpics::TempDir dir;
     std::string photo = dir.file("photo.png");
     {
-        testpics::PngSpec spec{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
+        testpics::PngSpec pic{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
         auto rgb = testpics::asymmetricRGB(20, 10);
-        spec.Samples.assign(rgb.begin(), rgb.end());
-        testpics::writePNG(photo, spec);
+        pic.Samples.assign(rgb.begin(), rgb.end());
+        testpics::writePNG(photo, pic);
     }
     std::string notPicture = dir.file("not a picture.png");
     testpics::writeFile(notPicture, {'n', 'o', 'p', 'e'});
