@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/decode.hpp"
+#include "decoding.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -21,15 +22,10 @@ using backend::SampledPicture;
 using namespace testpics;
 using bytes = std::vector<std::uint8_t>;
 
-struct fileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 backend::Result<SampledPicture> decodeBytes(const TempDir& dir, const bytes& data, std::int64_t w,
                                             std::int64_t h) {
     writeFile(dir.file("damaged"), data);
-    std::unique_ptr<std::FILE, fileCloser> file(std::fopen(dir.file("damaged").c_str(), "rb"));
-    return backend::decodeSampled(file.get(), [=](PictureSize) { return PictureSize{w, h}; });
+    return decodeWith(dir.file("damaged"), [=](PictureSize) { return PictureSize{w, h}; });
 }
 
 bytes goodPNG(const TempDir& dir, bool interlaced = false) {

@@ -11,6 +11,7 @@
 
 #include "backend/decode.hpp"
 #include "backend/exif.hpp"
+#include "decoding.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -19,31 +20,8 @@ using backend::PictureSize;
 using backend::SampledPicture;
 using namespace testpics;
 
-struct fileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-backend::Result<SampledPicture> decodeWith(const std::string& path,
-                                           const backend::ChooseSize& choose) {
-    std::unique_ptr<std::FILE, fileCloser> file(std::fopen(path.c_str(), "rb"));
-    EXPECT_TRUE(file) << path;
-    return backend::decodeSampled(file.get(), choose);
-}
-
 backend::Result<SampledPicture> decodeAt(const std::string& path, std::int64_t w, std::int64_t h) {
     return decodeWith(path, [=](PictureSize) { return PictureSize{w, h}; });
-}
-
-std::vector<std::uint8_t> sampleReference(const std::vector<std::uint8_t>& rgb, std::uint64_t ws,
-                                          std::uint64_t hs, std::uint64_t w, std::uint64_t h) {
-    std::vector<std::uint8_t> out;
-    for (std::uint64_t y = 0; y < h; ++y) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            std::uint64_t sx = (2 * x + 1) * ws / (2 * w), sy = (2 * y + 1) * hs / (2 * h);
-            out.insert(out.end(), &rgb[(sy * ws + sx) * 3], &rgb[(sy * ws + sx) * 3] + 3);
-        }
-    }
-    return out;
 }
 
 // Skipped row groups must not change a single byte: every sampled raster equals the same
@@ -75,12 +53,12 @@ TEST(DecodeJPEG, SkippingRowsGivesTheSamePixelsAsReadingEveryRow) {
     TempDir dir;
     for (const kind& k : kinds) {
         JpegSpec pic{.Width = ws,
-                      .Height = hs,
-                      .Kind = k.kind,
-                      .Quality = 85,
-                      .Chroma = k.chroma,
-                      .Progressive = k.progressive,
-                      .RestartInterval = k.restartInterval};
+                     .Height = hs,
+                     .Kind = k.kind,
+                     .Quality = 85,
+                     .Chroma = k.chroma,
+                     .Progressive = k.progressive,
+                     .RestartInterval = k.restartInterval};
         std::vector<std::uint8_t> rgb = asymmetricRGB(ws, hs);
         if (k.kind == JpegKind::Grey) {
             for (std::size_t i = 0; i < rgb.size(); i += 3) {
@@ -121,11 +99,11 @@ TEST(DecodeJPEG, LargePicturesMatchAFullDecode) {
     TempDir dir;
     for (const kind& k : kinds) {
         JpegSpec pic{.Width = sw,
-                      .Height = sh,
-                      .Kind = k.kind,
-                      .Quality = 75,
-                      .Chroma = k.chroma,
-                      .Orientation = k.orientation};
+                     .Height = sh,
+                     .Kind = k.kind,
+                     .Quality = 75,
+                     .Chroma = k.chroma,
+                     .Orientation = k.orientation};
         std::vector<std::uint8_t> rgb = asymmetricRGB(sw, sh);
         if (k.kind == JpegKind::Grey) {
             for (std::size_t i = 0; i < rgb.size(); i += 3) {
@@ -227,11 +205,11 @@ TEST(DecodeJPEG, ExifOrientationSamplesThePictureUpright) {
             const bool turned = orientation >= 5;
             const std::uint32_t sw = turned ? uh : uw, sh = turned ? uw : uh;
             JpegSpec pic{.Width = sw,
-                          .Height = sh,
-                          .Quality = 100,
-                          .Chroma = Subsampling::S444,
-                          .Orientation = orientation,
-                          .BigEndianExif = bigEndian};
+                         .Height = sh,
+                         .Quality = 100,
+                         .Chroma = Subsampling::S444,
+                         .Orientation = orientation,
+                         .BigEndianExif = bigEndian};
             pic.Samples.resize(sw * sh * 3);
             for (std::uint32_t v = 0; v < uh; ++v) {
                 for (std::uint32_t u = 0; u < uw; ++u) {
@@ -286,11 +264,11 @@ TEST(DecodeJPEG, CmykBecomesRgbWithAdobeInversion) {
     } rows[] = {{"adobe", true, false}, {"adobe ycck", true, true}, {"plain", false, false}};
     for (auto [name, adobe, ycck] : rows) {
         JpegSpec pic{.Width = 16,
-                      .Height = 16,
-                      .Kind = JpegKind::CMYK,
-                      .Quality = 100,
-                      .AdobeMarker = adobe,
-                      .Ycck = ycck};
+                     .Height = 16,
+                     .Kind = JpegKind::CMYK,
+                     .Quality = 100,
+                     .AdobeMarker = adobe,
+                     .Ycck = ycck};
         for (int i = 0; i < 256; ++i) {
             for (int c = 0; c < 4; ++c) {
                 // Adobe's files store 255 - ink; plain CMYK stores the ink itself.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "decoding.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -21,37 +22,16 @@ using backend::PictureSize;
 using backend::SampledPicture;
 using namespace testpics;
 
-struct fileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Decodes into a width x height raster; -1 stands for the picture's own width or height.
 backend::Result<SampledPicture> decodeAt(const std::string& path, std::int64_t width,
                                          std::int64_t height, PictureSize* seen = nullptr) {
-    std::unique_ptr<std::FILE, fileCloser> file(std::fopen(path.c_str(), "rb"));
-    EXPECT_TRUE(file) << path;
-    return backend::decodeSampled(file.get(), [&](PictureSize source) {
+    return decodeWith(path, [&](PictureSize source) {
         if (seen != nullptr) {
             *seen = source;
         }
         return PictureSize{width == -1 ? source.Width : width,
                            height == -1 ? source.Height : height};
     });
-}
-
-// The sampling rule written out from its definition, for checking whole rasters.
-std::vector<std::uint8_t> sampleReference(const std::vector<std::uint8_t>& rgb, std::uint64_t ws,
-                                          std::uint64_t hs, std::uint64_t w, std::uint64_t h) {
-    std::vector<std::uint8_t> out;
-    for (std::uint64_t y = 0; y < h; ++y) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            std::uint64_t sx = (2 * x + 1) * ws / (2 * w), sy = (2 * y + 1) * hs / (2 * h);
-            for (int c = 0; c < 3; ++c) {
-                out.push_back(rgb[(sy * ws + sx) * 3 + c]);
-            }
-        }
-    }
-    return out;
 }
 
 TEST(DecodeFormat, OnlyPngAndJpegSignaturesAreRecognised) {
@@ -94,7 +74,7 @@ TEST(DecodeFormat, DecodesFromTheFilesCurrentPosition) {
     std::vector<std::uint8_t> bytes = readFile(dir.file("p.png"));
     bytes.insert(bytes.begin(), {'j', 'u', 'n', 'k'});
     writeFile(dir.file("q"), bytes);
-    std::unique_ptr<std::FILE, fileCloser> file(std::fopen(dir.file("q").c_str(), "rb"));
+    backend::FilePtr file(std::fopen(dir.file("q").c_str(), "rb"));
     std::fseek(file.get(), 4, SEEK_SET);
     auto decoded = backend::decodeSampled(file.get(), [](PictureSize s) { return s; });
     ASSERT_TRUE(decoded) << decoded.error().Message;
@@ -119,10 +99,10 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
     for (const row& r : rows) {
         for (bool interlaced : {false, true}) {
             PngSpec pic{.Width = w,
-                         .Height = h,
-                         .Kind = r.kind,
-                         .BitDepth = r.depth,
-                         .Interlaced = interlaced};
+                        .Height = h,
+                        .Kind = r.kind,
+                        .BitDepth = r.depth,
+                        .Interlaced = interlaced};
             const int n = channels(r.kind);
             const std::uint32_t top =
                 r.kind == PngKind::Palette ? (1u << r.depth) - 1 : (1u << r.depth) - 1;
@@ -132,9 +112,9 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
             if (r.kind == PngKind::Palette) {
                 for (std::uint32_t i = 0; i <= top; ++i) {
                     pic.Palette.push_back({static_cast<std::uint8_t>(i * 37),
-                                            static_cast<std::uint8_t>(255 - i * 11),
-                                            static_cast<std::uint8_t>(i * 5 + 3),
-                                            static_cast<std::uint8_t>(i % 3 == 0 ? 255 : i * 29)});
+                                           static_cast<std::uint8_t>(255 - i * 11),
+                                           static_cast<std::uint8_t>(i * 5 + 3),
+                                           static_cast<std::uint8_t>(i % 3 == 0 ? 255 : i * 29)});
                 }
             }
             std::vector<std::uint8_t> expected;
@@ -388,8 +368,8 @@ PngSpec coordinatePicture(std::uint32_t w, std::uint32_t h) {
     for (std::uint32_t y = 0; y < h; ++y) {
         for (std::uint32_t x = 0; x < w; ++x) {
             pic.Samples.insert(pic.Samples.end(), {static_cast<std::uint16_t>(x << 8),
-                                                     static_cast<std::uint16_t>(y << 8),
-                                                     static_cast<std::uint16_t>(7 << 8)});
+                                                   static_cast<std::uint16_t>(y << 8),
+                                                   static_cast<std::uint16_t>(7 << 8)});
         }
     }
     return pic;

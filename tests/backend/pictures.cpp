@@ -215,9 +215,8 @@ void writePNG(const std::string& path, const PngSpec& pic) {
         anyAlpha = anyAlpha || c.A != 255;
     }
     File out = openForWriting(path);
-    if (!writePNGRows(out.get(), pic, rows.data(), palette.data(),
-                      static_cast<int>(palette.size()), alphas.data(),
-                      anyAlpha ? static_cast<int>(alphas.size()) : 0)) {
+    if (!writePNGRows(out.get(), pic, rows.data(), palette.data(), static_cast<int>(palette.size()),
+                      alphas.data(), anyAlpha ? static_cast<int>(alphas.size()) : 0)) {
         throw std::runtime_error("writePNG failed for " + path);
     }
     if (std::fflush(out.get()) != 0) {
