@@ -27,11 +27,7 @@ int main() {
         testpics::writeFile(big, bytes);
     }
     auto picture = [&](const std::string& name, std::uint32_t w, std::uint32_t h) {
-        testpics::PngSpec pic{.Width = w, .Height = h, .Kind = testpics::PngKind::RGB};
-        auto rgb = testpics::asymmetricRGB(w, h);
-        pic.Samples.assign(rgb.begin(), rgb.end());
-        testpics::writePNG(dir.file(name), pic);
-        return dir.file(name);
+        return testpics::writeAsymmetricPNG(dir.file(name), w, h);
     };
     std::string tall = picture("tall.png", 400, 600);
     std::string tiny = picture("tiny.png", 1, 1);

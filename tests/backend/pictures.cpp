@@ -496,4 +496,12 @@ RGBPicture readJPEG(const std::string& path) {
     return picture;
 }
 
+std::string writeAsymmetricPNG(const std::string& path, std::uint32_t width, std::uint32_t height) {
+    PngSpec pic{.Width = width, .Height = height, .Kind = PngKind::RGB};
+    auto rgb = asymmetricRGB(width, height);
+    pic.Samples.assign(rgb.begin(), rgb.end());
+    writePNG(path, pic);
+    return path;
+}
+
 }  // namespace testpics

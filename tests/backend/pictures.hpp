@@ -115,4 +115,7 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // wrong row, column, flip or turn shows.
 std::vector<std::uint8_t> asymmetricRGB(std::uint32_t width, std::uint32_t height);
 
+// An 8-bit RGB PNG of asymmetricRGB(width, height) at `path`; returns the path.
+std::string writeAsymmetricPNG(const std::string& path, std::uint32_t width, std::uint32_t height);
+
 }  // namespace testpics

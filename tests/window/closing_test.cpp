@@ -12,6 +12,7 @@
 #include "app.hpp"
 #include "backend/pictures.hpp"
 #include "shell/window.hpp"
+#include "window/checks.hpp"
 
 namespace {
 
@@ -31,21 +32,11 @@ class heldDialogs final : public shell::FileDialogs {
 }  // namespace
 
 int main() {
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(90));
-        std::fputs("FAIL the closing page did not finish within 90 s\n", stdout);
-        std::fflush(stdout);
-        std::_Exit(1);
-    }).detach();
+    windowtest::startWatchdog(90, "the closing page did not finish within 90 s");
 
     testpics::TempDir dir;
     std::string photo = dir.file("photo.png");
-    {
-        testpics::PngSpec pic{.Width = 600, .Height = 400, .Kind = testpics::PngKind::RGB};
-        auto rgb = testpics::asymmetricRGB(600, 400);
-        pic.Samples.assign(rgb.begin(), rgb.end());
-        testpics::writePNG(photo, pic);
-    }
+    testpics::writeAsymmetricPNG(photo, 600, 400);
 
     App app;
     auto dialogs = std::make_shared<heldDialogs>();

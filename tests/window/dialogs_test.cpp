@@ -14,17 +14,14 @@
 #include "app.hpp"
 #include "backend/pictures.hpp"
 #include "shell/window.hpp"
+#include "window/checks.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-int failures = 0;
-void expect(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok)
-        ++failures;
-}
+using windowtest::expect;
+using windowtest::failures;
 
 struct filterSeen {
     std::string name;
@@ -158,21 +155,11 @@ gboolean answerDialogs(gpointer data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(90));
-        std::fputs("FAIL the dialogs page did not report within 90 s\n", stdout);
-        std::fflush(stdout);
-        std::_Exit(1);
-    }).detach();
+    windowtest::startWatchdog(90, "the dialogs page did not report within 90 s");
 
     testpics::TempDir dir;
     std::string photo = dir.file("photo.png");
-    {
-        testpics::PngSpec pic{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
-        auto rgb = testpics::asymmetricRGB(20, 10);
-        pic.Samples.assign(rgb.begin(), rgb.end());
-        testpics::writePNG(photo, pic);
-    }
+    testpics::writeAsymmetricPNG(photo, 20, 10);
     std::filesystem::create_directory(dir.file("out"));
 
     App app;

@@ -14,6 +14,7 @@
 #include "backend/pictures.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "shell/window.hpp"
+#include "window/checks.hpp"
 
 namespace {
 
@@ -23,32 +24,17 @@ std::mutex openedMutex;
 std::vector<std::string> opened;
 std::string report;
 
-int failures = 0;
-void expect(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok)
-        ++failures;
-}
+using windowtest::expect;
+using windowtest::failures;
 
 }  // namespace
 
 int main() {
-    // A window that never reports is a failure, not a hang.
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(90));
-        std::fputs("FAIL the probe page did not report within 90 s\n", stdout);
-        std::fflush(stdout);
-        std::_Exit(1);
-    }).detach();
+    windowtest::startWatchdog(90, "the probe page did not report within 90 s");
 
     testpics::TempDir dir;
     std::string photo = dir.file("photo.png");
-    {
-        testpics::PngSpec pic{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
-        auto rgb = testpics::asymmetricRGB(20, 10);
-        pic.Samples.assign(rgb.begin(), rgb.end());
-        testpics::writePNG(photo, pic);
-    }
+    testpics::writeAsymmetricPNG(photo, 20, 10);
     std::string notPicture = dir.file("not a picture.png");
     testpics::writeFile(notPicture, {'n', 'o', 'p', 'e'});
     std::string saved = dir.file("chart");  // no extension: written under exactly this name
