@@ -12,6 +12,8 @@ PACKAGES=(
     dbus dbus-x11 at-spi2-core libatk-adaptor python3-pyatspi locales desktop-file-utils appstream
     x11-utils x11-xserver-utils
     chromium fonts-noto-color-emoji
+    libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
+    clang-16 libclang-rt-16-dev
 )
 
 missing=()
