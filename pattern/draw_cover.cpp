@@ -59,10 +59,21 @@ void pageMap(Document& doc, double left, double top, double boxWidth, double box
     for (const Span& rows : layout.RowSpans)
         labelWidth = std::max(labelWidth, text.width(spanText(rows), smallSize));
     labelWidth += 1.5 * mm;
-    const double labelHeight = text.height(smallSize) + 0.5 * mm;
-    const double scale =
-        std::min((boxWidth - labelWidth) / static_cast<double>(key.Width),
-                 (boxHeight - labelHeight) / static_cast<double>(key.Height));
+    const double lineHeight = text.height(smallSize) + 0.5 * mm;
+    double labelHeight = lineHeight;
+    const auto scaleFor = [&](double labels) {
+        return std::min((boxWidth - labelWidth) / static_cast<double>(key.Width),
+                        (boxHeight - labels) / static_cast<double>(key.Height));
+    };
+    bool staggered = false;
+    for (const Span& columns : layout.ColumnSpans) {
+        const double room = static_cast<double>(columns.Count) * scaleFor(labelHeight);
+        if (text.width(spanText(columns), smallSize) + 1 * mm > room)
+            staggered = true;
+    }
+    if (staggered)
+        labelHeight = 2 * lineHeight;
+    const double scale = scaleFor(labelHeight);
     const double x0 = left + labelWidth;
     const double y0 = top + labelHeight;
     cairo_rectangle(cr, x0, y0, static_cast<double>(key.Width) * scale,
@@ -81,25 +92,18 @@ void pageMap(Document& doc, double left, double top, double boxWidth, double box
         const double size = std::clamp(std::min(w, h) * 0.45, 4.0, 11.0);
         text.drawCentredAt(std::to_string(page.Number), x + w / 2, y + h / 2, size, Align::Centre);
     }
-    // Column ranges shrink to their page's width, so that neighbours never run together.
-    double columnSize = smallSize;
-    for (const Span& columns : layout.ColumnSpans) {
-        const double room = static_cast<double>(columns.Count) * scale * 0.9;
-        const double wide = text.width(spanText(columns), smallSize);
-        if (wide > room)
-            columnSize = std::min(columnSize, std::max(3.5, smallSize * room / wide));
-    }
-    for (const Span& columns : layout.ColumnSpans) {
-        const double middle = x0 + (static_cast<double>(columns.First) +
-                                    static_cast<double>(columns.Count) / 2) *
-                                       scale;
-        text.draw(spanText(columns), middle, top + (smallSize - columnSize), columnSize,
-                  Align::Centre);
+    for (std::size_t i = 0; i < layout.ColumnSpans.size(); ++i) {
+        const Span& columns = layout.ColumnSpans[i];
+        const double middle =
+            x0 +
+            (static_cast<double>(columns.First) + static_cast<double>(columns.Count) / 2) * scale;
+        // Ranges too wide for their pages take turns on two lines, so neighbours never meet.
+        const double y = staggered && i % 2 == 0 ? top : top + labelHeight - lineHeight;
+        text.draw(spanText(columns), middle, y, smallSize, Align::Centre);
     }
     for (const Span& rows : layout.RowSpans) {
-        const double middle = y0 + (static_cast<double>(rows.First) +
-                                    static_cast<double>(rows.Count) / 2) *
-                                       scale;
+        const double middle =
+            y0 + (static_cast<double>(rows.First) + static_cast<double>(rows.Count) / 2) * scale;
         text.drawCentredAt(spanText(rows), x0 - 1.5 * mm, middle, smallSize, Align::Right);
     }
 }
@@ -111,9 +115,9 @@ double sizesTable(Document& doc, Page& page) {
     const double row = text.height(bodySize) + 0.8 * mm;
     for (const FinishedSize& size : finishedSizes(doc.Threads->Width, doc.Threads->Height)) {
         text.draw(size.Fabric, page.Left, page.Y, bodySize);
-        text.draw(decimal(size.WidthInches * 2.54) + " × " + decimal(size.HeightInches * 2.54) +
-                      " cm",
-                  page.Left + 75 * mm, page.Y, bodySize, Align::Right);
+        text.draw(
+            decimal(size.WidthInches * 2.54) + " × " + decimal(size.HeightInches * 2.54) + " cm",
+            page.Left + 75 * mm, page.Y, bodySize, Align::Right);
         text.draw(decimal(size.WidthInches) + " × " + decimal(size.HeightInches) + " in",
                   page.Left + 105 * mm, page.Y, bodySize, Align::Right);
         page.Y += row;
@@ -178,8 +182,7 @@ void keyLine(Document& doc, Page& page, std::size_t index) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     text.drawCentredAt(thread.Code, c.Code, middle, bodySize, Align::Left);
     text.drawCentredAt(thread.Name, c.Name, middle, bodySize, Align::Left);
-    text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize,
-                       Align::Right);
+    text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize, Align::Right);
     text.drawCentredAt(std::to_string(thread.Skeins), c.Skeins, middle, bodySize, Align::Right);
     page.Y += keyRow;
 }
@@ -205,9 +208,9 @@ void drawCoverAndKey(Document& doc) {
     const std::size_t pages = doc.Layout->Pages.size();
     const std::string summary =
         std::to_string(key.Width) + " × " + std::to_string(key.Height) + " stitches · " +
-        std::to_string(key.Threads.size()) + (key.Threads.size() == 1 ? " thread · " : " threads · ") +
-        std::to_string(pages) + (pages == 1 ? " chart page on " : " chart pages on ") +
-        std::string(paperName(doc.Sheet)) +
+        std::to_string(key.Threads.size()) +
+        (key.Threads.size() == 1 ? " thread · " : " threads · ") + std::to_string(pages) +
+        (pages == 1 ? " chart page on " : " chart pages on ") + std::string(paperName(doc.Sheet)) +
         (doc.Look == Style::Color ? " · colour and symbols" : " · symbols only");
     text.draw(summary, page.Left, page.Y, bodySize);
     page.Y += text.height(bodySize) + 5 * mm;
@@ -254,9 +257,10 @@ void drawCoverAndKey(Document& doc) {
         page = freshPage(doc);
     }
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    text.draw("Skeins: 8 m six-strand skeins for full crosses on 14-count Aida with two strands, "
-              "with half again for starting, ending and travelling; at least one.",
-              page.Left, page.Y, smallSize, Align::Left, page.Right - page.Left);
+    text.draw(
+        "Skeins: 8 m six-strand skeins for full crosses on 14-count Aida with two strands, "
+        "with half again for starting, ending and travelling; at least one.",
+        page.Left, page.Y, smallSize, Align::Left, page.Right - page.Left);
     keyFoot(doc, "Thread key");
     cairo_show_page(doc.Cr);
 }

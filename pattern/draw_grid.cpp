@@ -157,8 +157,8 @@ void shadeOverlap(Document& doc, const GridPage& page) {
 void symbols(Document& doc, const GridPage& page) {
     const Key& key = *doc.Threads;
     for (std::int64_t r = page.ShownRows.First; r < page.ShownRows.end(); ++r) {
-        const double y = page.GridTop +
-                         (static_cast<double>(r - page.ShownRows.First) + 0.5) * squareSize;
+        const double y =
+            page.GridTop + (static_cast<double>(r - page.ShownRows.First) + 0.5) * squareSize;
         for (std::int64_t c = page.ShownColumns.First; c < page.ShownColumns.end(); ++c) {
             const std::uint32_t thread = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
             const double x = page.GridLeft +

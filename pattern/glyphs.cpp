@@ -66,8 +66,8 @@ SymbolGlyphs::SymbolGlyphs(const Typesetter& text, const std::vector<std::string
                 g.Font = fontIndex;
                 g.Index = info.glyph;
                 g.X = penX + static_cast<double>(info.geometry.x_offset) / PANGO_SCALE - centreX;
-                g.Y = baseline + static_cast<double>(info.geometry.y_offset) / PANGO_SCALE -
-                      centreY;
+                g.Y =
+                    baseline + static_cast<double>(info.geometry.y_offset) / PANGO_SCALE - centreY;
                 if (i == 0 || start != glyphs->log_clusters[i - 1])
                     g.Text = symbol.substr(static_cast<std::size_t>(item->item->offset + start),
                                            static_cast<std::size_t>(end - start));
@@ -107,9 +107,9 @@ void SymbolGlyphs::flush(cairo_t* cr) {
         cairo_set_scaled_font(cr, font);
         const double level = i % 2 == 1 ? 1.0 : 0.0;
         cairo_set_source_rgb(cr, level, level, level);
-        cairo_show_text_glyphs(cr, b.Text.data(), static_cast<int>(b.Text.size()),
-                               b.Glyphs.data(), static_cast<int>(b.Glyphs.size()),
-                               b.Clusters.data(), static_cast<int>(b.Clusters.size()),
+        cairo_show_text_glyphs(cr, b.Text.data(), static_cast<int>(b.Text.size()), b.Glyphs.data(),
+                               static_cast<int>(b.Glyphs.size()), b.Clusters.data(),
+                               static_cast<int>(b.Clusters.size()),
                                static_cast<cairo_text_cluster_flags_t>(0));
         b.Glyphs.clear();
         b.Clusters.clear();

@@ -17,9 +17,8 @@ int codeGroup(const std::string& code) {
         return 0;
     if (code == "ECRU")
         return 1;
-    if (!code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (!code.empty() &&
+        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 2;
     return 3;
 }
@@ -81,9 +80,8 @@ std::int64_t skeinsFor(std::int64_t stitches) {
     constexpr double mmPerStitch = (2 * 1.4142135623730951 + 2) * 25.4 / 14;
     constexpr double allowance = 1.5;
     constexpr double mmPerSkein = 24000;
-    const double skeins = std::ceil(static_cast<double>(stitches) * mmPerStitch * allowance /
-                                        mmPerSkein -
-                                    1e-9);
+    const double skeins =
+        std::ceil(static_cast<double>(stitches) * mmPerStitch * allowance / mmPerSkein - 1e-9);
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(skeins));
 }
 
@@ -135,8 +133,8 @@ Key buildKey(const backend::ProcessedImage& chart) {
                 const std::string hex = lowercaseHex(text);
                 auto found = byHex.find(hex);
                 if (found == byHex.end()) {
-                    found = byHex.emplace(hex, static_cast<std::uint32_t>(key.Threads.size()))
-                                .first;
+                    found =
+                        byHex.emplace(hex, static_cast<std::uint32_t>(key.Threads.size())).first;
                     KeyThread stray;
                     stray.Code = hex;
                     stray.Name = "colour not in the thread list";

@@ -15,7 +15,7 @@ struct KeyThread {
     std::string Code;  // "BLANC", "310", "B5200"; the colour's hex text for a stitch whose
                        // colour the chart does not list
     std::string Name;
-    std::string Hex;  // "#rrggbb"
+    std::string Hex;             // "#rrggbb"
     double R = 0, G = 0, B = 0;  // 0..1
     std::int64_t Stitches = 0;
     std::int64_t Skeins = 0;

@@ -50,7 +50,8 @@ GridLayout layoutGrid(Paper paper, std::int64_t width, std::int64_t height) {
             page.ShownRows = shown(rows);
             // Centred across, so that a narrow last page sits in the middle of its sheet.
             page.GridLeft =
-                areaLeft + (areaWidth - static_cast<double>(page.ShownColumns.Count) * squareSize) / 2;
+                areaLeft +
+                (areaWidth - static_cast<double>(page.ShownColumns.Count) * squareSize) / 2;
             page.GridTop = areaTop;
             layout.Pages.push_back(page);
         }

@@ -32,12 +32,12 @@ struct Span {
 };
 
 struct GridPage {
-    int Number = 0;      // 1-based, in reading order
-    Span Columns;        // the columns this page brings
-    Span Rows;           // the rows this page brings
-    Span ShownColumns;   // Columns plus the repeated ones of the page to the left
-    Span ShownRows;      // Rows plus the repeated ones of the page above
-    double GridLeft = 0; // top-left corner of the first shown square, points from the top-left
+    int Number = 0;       // 1-based, in reading order
+    Span Columns;         // the columns this page brings
+    Span Rows;            // the rows this page brings
+    Span ShownColumns;    // Columns plus the repeated ones of the page to the left
+    Span ShownRows;       // Rows plus the repeated ones of the page above
+    double GridLeft = 0;  // top-left corner of the first shown square, points from the top-left
     double GridTop = 0;
 };
 

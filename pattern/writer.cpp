@@ -87,7 +87,8 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
     if (chart.Pixels.size() < static_cast<std::size_t>(chart.Height))
         return backend::fail("pattern: the chart's rows do not match its size");
     for (std::int64_t r = 0; r < chart.Height; ++r) {
-        if (chart.Pixels[static_cast<std::size_t>(r)].size() < static_cast<std::size_t>(chart.Width))
+        if (chart.Pixels[static_cast<std::size_t>(r)].size() <
+            static_cast<std::size_t>(chart.Width))
             return backend::fail("pattern: the chart's rows do not match its size");
     }
     const Key key = buildKey(chart);
@@ -100,8 +101,8 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
     out.Fd = file->fd();
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
-        SurfacePtr surface(cairo_pdf_surface_create_for_stream(
-            writePiece, &out, layout.Sheet.Width, layout.Sheet.Height));
+        SurfacePtr surface(cairo_pdf_surface_create_for_stream(writePiece, &out, layout.Sheet.Width,
+                                                               layout.Sheet.Height));
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
                                        options.Title.c_str());
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tramelia");
@@ -115,9 +116,8 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
         SymbolGlyphs gridSymbols(text, symbols, gridSymbolSize, gridSymbolInk);
         SymbolGlyphs keySymbols(text, symbols, gridSymbolSize * keySymbolScale,
                                 gridSymbolInk * keySymbolScale);
-        Document doc{cr.get(), &text,   &gridSymbols,  &keySymbols,
-                     &key,     &layout, options.Look, options.Sheet,
-                     options.Title};
+        Document doc{cr.get(), &text,        &gridSymbols,  &keySymbols,  &key,
+                     &layout,  options.Look, options.Sheet, options.Title};
         drawCoverAndKey(doc);
         for (const GridPage& page : layout.Pages)
             drawGridPage(doc, page);

@@ -83,13 +83,25 @@ std::optional<std::string> readNumber(std::int64_t& target, std::string_view nam
 
 const std::vector<optionSpec>& optionTable() {
     static const std::vector<optionSpec> table = {
-        {"--width", {}, false, "a number",
+        {"--width",
+         {},
+         false,
+         "a number",
          [](options& o, std::string_view v) { return readNumber(o.Width, "--width", v); }},
-        {"--colors", {}, false, "a number",
+        {"--colors",
+         {},
+         false,
+         "a number",
          [](options& o, std::string_view v) { return readNumber(o.Colors, "--colors", v); }},
-        {"--cell", {"export"}, false, "a number",
+        {"--cell",
+         {"export"},
+         false,
+         "a number",
          [](options& o, std::string_view v) { return readNumber(o.Cell, "--cell", v); }},
-        {"--paper", {"pattern"}, false, "a4, a3 or letter",
+        {"--paper",
+         {"pattern"},
+         false,
+         "a4, a3 or letter",
          [](options& o, std::string_view v) -> std::optional<std::string> {
              const auto paper = pattern::parsePaper(v);
              if (!paper) {
@@ -98,7 +110,10 @@ const std::vector<optionSpec>& optionTable() {
              o.Sheet = *paper;
              return std::nullopt;
          }},
-        {"--bw", {"pattern"}, true, "",
+        {"--bw",
+         {"pattern"},
+         true,
+         "",
          [](options& o, std::string_view) -> std::optional<std::string> {
              o.BlackWhite = true;
              return std::nullopt;
