@@ -1,5 +1,5 @@
 #pragma once
-// App: the one object bound to the page. Its four operations wrap the window's file dialogs
+// App: the one object bound to the page. Its operations wrap the window's file dialogs
 // around the chart engine and keep nothing between calls. Every operation runs on a worker thread
 // of the bridge, several at once; none may run on the GUI thread (the dialogs block the caller).
 
@@ -28,7 +28,15 @@ class App {
     backend::Status SaveImage(const std::string& path, std::int64_t width, std::int64_t colorLimit,
                               std::int64_t cellSize);
 
-    // The four operations as the bridge publishes them, under the name "App". `this` must
+    // Asks for the target with a dialog offering "ponto_cruz.pdf", converts the picture again as
+    // SaveImage does and writes the printable pattern there. `paper`: "a4", "a3", "letter" or
+    // "system" (the locale's paper); `style`: "color" or "bw"; others are refused before any
+    // dialog. Returns the saved file's path, or "" when the stitcher cancelled.
+    backend::Result<std::string> SavePattern(const std::string& path, std::int64_t width,
+                                             std::int64_t colorLimit, const std::string& paper,
+                                             const std::string& style);
+
+    // The operations as the bridge publishes them, under the name "App". `this` must
     // outlive every call.
     shell::BoundObject binding();
 
@@ -39,6 +47,7 @@ class App {
 // The dialogs' option records.
 shell::DialogOptions openDialogOptions();
 shell::DialogOptions saveDialogOptions();
+shell::DialogOptions patternDialogOptions();
 
 // "image/png" when the extension after the last "/" is ".png" in any case, "image/jpeg" else.
 std::string imageMediaType(const std::string& path);
