@@ -22,6 +22,11 @@ export const processImage = async (path, width, colorLimit) =>
 export const saveImage = async (path, width, colorLimit, cellSize) =>
   app().SaveImage(path, width, colorLimit, cellSize);
 
+// Resolves with the saved PDF's path, or '' when the stitcher cancelled the save dialog.
+// paper: 'a4', 'a3', 'letter' or 'system'; style: 'color' or 'bw'.
+export const savePattern = async (path, width, colorLimit, paper, style) =>
+  app().SavePattern(path, width, colorLimit, paper, style);
+
 // Opens a web address in the system browser; nothing comes back and nothing is awaited.
 export function openURL(address) {
   try {

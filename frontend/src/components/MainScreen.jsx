@@ -1,7 +1,8 @@
 import React, { useCallback, useRef, useState } from 'react';
-import { getImageBase64, pickFile, saveImage } from '../bridge.js';
+import { getImageBase64, pickFile, saveImage, savePattern } from '../bridge.js';
 import { cellSize } from '../cellSize.js';
 import { useConversion, useSettle } from '../conversion.js';
+import { patternPaper } from '../patternPaper.js';
 import { otherLanguage, texts } from '../texts.js';
 import AboutPanel from './AboutPanel.jsx';
 import ChartGrid from './ChartGrid.jsx';
@@ -22,7 +23,9 @@ export default function MainScreen({ initialLanguage }) {
   const [colorLimit, setColorLimit] = useState(DEFAULTS.colorLimit);
   const [zoom, setZoom] = useState(DEFAULTS.zoom);
   const [paper, setPaper] = useState(DEFAULTS.paper);
-  const [saving, setSaving] = useState(false);
+  // '' while nothing is saved, else which save runs: 'jpg' or 'pdf'. One save at a time.
+  const [saving, setSaving] = useState('');
+  const [patternStyle, setPatternStyle] = useState('color');
   const [aboutOpen, setAboutOpen] = useState(false);
   const { chart, processing, convert } = useConversion();
   const t = texts[language];
@@ -66,19 +69,25 @@ export default function MainScreen({ initialLanguage }) {
     }
   }, [convert]);
 
-  const save = async () => {
+  const runSave = async (kind, call) => {
     if (!photoPath || !chart || savingNow.current) return;
     savingNow.current = true;
-    setSaving(true);
+    setSaving(kind);
     try {
-      await saveImage(photoPath, width, colorLimit, cellSize(paper, chart, zoom));
+      await call();
     } catch (err) {
       console.error(err);
     } finally {
       savingNow.current = false;
-      setSaving(false);
+      setSaving('');
     }
   };
+  const save = () =>
+    runSave('jpg', () => saveImage(photoPath, width, colorLimit, cellSize(paper, chart, zoom)));
+  const savePdf = () =>
+    runSave('pdf', () =>
+      savePattern(photoPath, width, colorLimit, patternPaper(paper), patternStyle),
+    );
 
   const paperOptions = [
     { value: 'A4', text: t.paperA4 },
@@ -86,6 +95,11 @@ export default function MainScreen({ initialLanguage }) {
     { value: 'SCREEN', text: t.screenSize },
   ];
   const paperText = paperOptions.find((o) => o.value === paper).text;
+  const styleOptions = [
+    { value: 'color', text: t.styleColor },
+    { value: 'bw', text: t.styleBw },
+  ];
+  const styleText = styleOptions.find((o) => o.value === patternStyle).text;
 
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
@@ -135,11 +149,33 @@ export default function MainScreen({ initialLanguage }) {
                   type="button"
                   className="btn-primary"
                   style={{ background: 'var(--accent-color)' }}
-                  disabled={saving}
+                  disabled={saving !== ''}
                   onClick={save}
                 >
-                  {saving ? t.saving : t.saveBtn}
+                  {saving === 'jpg' ? t.saving : t.saveBtn}
                 </button>
+                <button
+                  type="button"
+                  className="btn-primary"
+                  style={{ background: 'var(--accent-color)' }}
+                  disabled={saving !== ''}
+                  onClick={savePdf}
+                >
+                  {saving === 'pdf' ? t.saving : t.savePdf}
+                </button>
+                <select
+                  className="btn-primary"
+                  style={paperStyle}
+                  value={patternStyle}
+                  aria-label={styleText}
+                  onChange={(e) => setPatternStyle(e.target.value)}
+                >
+                  {styleOptions.map((o) => (
+                    <option key={o.value} value={o.value}>
+                      {o.text}
+                    </option>
+                  ))}
+                </select>
               </div>
             )}
           </div>
