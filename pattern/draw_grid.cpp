@@ -154,6 +154,34 @@ void shadeOverlap(Document& doc, const GridPage& page) {
     }
 }
 
+// A dashed line where the repeated squares end and the page's own begin: the line to lay on the
+// neighbouring page's last stitches.
+void overlapEdge(Document& doc, const GridPage& page) {
+    cairo_t* cr = doc.Cr;
+    const double repeatedColumns =
+        static_cast<double>(page.Columns.First - page.ShownColumns.First) * squareSize;
+    const double repeatedRows =
+        static_cast<double>(page.Rows.First - page.ShownRows.First) * squareSize;
+    const double width = static_cast<double>(page.ShownColumns.Count) * squareSize;
+    const double height = static_cast<double>(page.ShownRows.Count) * squareSize;
+    if (repeatedColumns > 0) {
+        cairo_move_to(cr, page.GridLeft + repeatedColumns, page.GridTop);
+        cairo_line_to(cr, page.GridLeft + repeatedColumns, page.GridTop + height);
+    }
+    if (repeatedRows > 0) {
+        cairo_move_to(cr, page.GridLeft, page.GridTop + repeatedRows);
+        cairo_line_to(cr, page.GridLeft + width, page.GridTop + repeatedRows);
+    }
+    if (repeatedColumns > 0 || repeatedRows > 0) {
+        const double dash[] = {3.0, 2.0};
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_set_line_width(cr, 1.4);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+}
+
 void symbols(Document& doc, const GridPage& page) {
     const Key& key = *doc.Threads;
     for (std::int64_t r = page.ShownRows.First; r < page.ShownRows.end(); ++r) {
@@ -249,6 +277,7 @@ void drawGridPage(Document& doc, const GridPage& page) {
     shadeOverlap(doc, page);
     symbols(doc, page);
     gridLines(doc, page);
+    overlapEdge(doc, page);
     numbers(doc, page);
     centreArrows(doc, page);
     foot(doc, page);
