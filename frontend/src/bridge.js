@@ -22,6 +22,18 @@ export const processImage = async (path, width, colorLimit) =>
 export const saveImage = async (path, width, colorLimit, cellSize) =>
   app().SaveImage(path, width, colorLimit, cellSize);
 
+// The conversion choices the native side takes with the *With operations. These are the
+// choices of the plain operations: the 40 basic threads, matched by RGB distance, no clean-up.
+export const BASIC_OPTIONS = Object.freeze({ threads: 'basic', match: 'rgb', cleanup: false });
+
+// Resolves with the chart, converted with `options`.
+export const processImageWith = async (path, width, colorLimit, options = BASIC_OPTIONS) =>
+  app().ProcessImageWith(path, width, colorLimit, options);
+
+// Resolves with the saved file's path, or '' when the stitcher cancelled the save dialog.
+export const saveImageWith = async (path, width, colorLimit, cellSize, options = BASIC_OPTIONS) =>
+  app().SaveImageWith(path, width, colorLimit, cellSize, options);
+
 // Opens a web address in the system browser; nothing comes back and nothing is awaited.
 export function openURL(address) {
   try {
