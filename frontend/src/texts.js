@@ -116,9 +116,8 @@ export function chartLabel(language, chart) {
   }`;
 }
 
-// "stitch" or "stitches" after the number n; stitchCount gives "1,234 stitches" (pt: "1.234 pontos").
+// "stitch" or "stitches" (pt: "ponto", "pontos") after the number n.
 export const stitchWord = (language, n) => (n === 1 ? texts[language].stitchOne : texts[language].stitchMany);
-export const stitchCount = (language, n) => `${formatCount(language, n)} ${stitchWord(language, n)}`;
 
 // The language at start: Portuguese for a tag beginning with lower-case "pt" (pt, pt-BR,
 // pt-PT), English for any other tag or none. Applied once; nothing is remembered.

@@ -144,7 +144,7 @@ export default function MainScreen({ initialLanguage }) {
 
   let chartContent;
   if (chart) chartContent = <ChartGrid chart={chart} zoom={zoom} label={chartLabel(language, chart)} />;
-  else chartContent = <span>{processing ? t.processing : t.waitingImage}</span>;
+  else chartContent = <p style={{ margin: 0 }}>{processing ? t.processing : t.waitingImage}</p>;
 
   // Over a chart, work in progress shows as a small mark; an empty box says it in its text.
   let busyText = '';
@@ -207,14 +207,14 @@ export default function MainScreen({ initialLanguage }) {
             {photoUrl ? (
               <img src={photoUrl} alt="Original" style={photoStyle} />
             ) : (
-              <span style={{ color: 'var(--text-secondary)' }}>{t.noImage}</span>
+              <p style={{ color: 'var(--text-secondary)', margin: 0 }}>{t.noImage}</p>
             )}
-            <span className="preview-label">{t.labelOriginal}</span>
+            <p className="preview-label">{t.labelOriginal}</p>
           </div>
           <div className="preview-frame">
             <div className="preview-box chart-preview" data-testid="chart-preview">
               {chartContent}
-              <span className="preview-label">{t.labelCrossStitch}</span>
+              <p className="preview-label">{t.labelCrossStitch}</p>
             </div>
             <BusyIndicator text={busyText} />
           </div>

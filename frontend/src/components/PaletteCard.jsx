@@ -1,6 +1,6 @@
 import React, { memo, useMemo } from 'react';
 import { countOf, countStitches } from '../stitchCounts.js';
-import { formatCount, stitchCount, stitchWord } from '../texts.js';
+import { formatCount, stitchWord } from '../texts.js';
 
 // The thread colours of the chart on screen, in the order the chart lists them, each with the
 // number of stitches worked in it. For a screen reader the chips are a list, each read as its
@@ -17,7 +17,7 @@ function PaletteCard({ chart, t, language, inert }) {
         {dmcList.map((thread) => {
           const count = countOf(counts, thread.Hex);
           return (
-            <div key={thread.ID} role="listitem" style={chipStyle} title={stitchCount(language, count)}>
+            <div key={thread.ID} role="listitem" style={chipStyle}>
               <div style={{ ...swatchStyle, backgroundColor: thread.Hex }} />
               <span style={{ fontSize: '12px', fontWeight: 600 }}>{thread.ID}</span>
               <span style={{ fontSize: '10px', color: 'var(--text-secondary)' }}>{thread.Name}</span>

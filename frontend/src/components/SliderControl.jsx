@@ -10,7 +10,7 @@ export default function SliderControl({ label, value, suffix = '', min, max, onC
     <div className="control-item">
       <label className="control-label">
         <span id={labelId}>{label}</span>
-        <span className="value">{shown}</span>
+        <output className="value" aria-live="off">{shown}</output>
       </label>
       <input
         type="range"

@@ -519,7 +519,6 @@ describe('chart grid', () => {
     expect(chips.map((chip) => chip.querySelector('[data-testid="chip-count"]').firstChild.textContent)).toEqual(shown);
     // What a screen reader reads: code, name and count with its unit (the unit is not shown).
     expect(chips.map((chip) => chip.textContent)).toEqual(read);
-    expect(chips[0].getAttribute('title')).toBe(read[0].replace('321Red', ''));
   });
 
   it.each([
