@@ -4,6 +4,8 @@
 // of the bridge, several at once; none may run on the GUI thread (the dialogs block the caller).
 
 #include <cstdint>
+#include <expected>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "backend/processor.hpp"
@@ -35,6 +37,16 @@ class App {
     backend::Result<std::string> SavePattern(const std::string& path, std::int64_t width,
                                              std::int64_t colorLimit, const std::string& paper,
                                              const std::string& style);
+    // The same two with a choice of threads, matching and clean-up; the default options give
+    // exactly what the operations above give. SaveImageWith answers the saved file's path, or an
+    // empty text when the stitcher cancels.
+    backend::Result<backend::ProcessedImage> ProcessImageWith(const std::string& path,
+                                                              std::int64_t width,
+                                                              std::int64_t colorLimit,
+                                                              const backend::ChartOptions& options);
+    backend::Result<std::string> SaveImageWith(const std::string& path, std::int64_t width,
+                                               std::int64_t colorLimit, std::int64_t cellSize,
+                                               const backend::ChartOptions& options);
 
     // The operations as the bridge publishes them, under the name "App". `this` must
     // outlive every call.
@@ -42,6 +54,14 @@ class App {
 
   private:
     shell::WindowContext ctx;
+};
+
+// The options argument as the page sends it: {"threads": "basic"|"full", "match": "rgb"|
+// "perceptual", "cleanup": true|false}. A missing key keeps the basic default; an unknown key or
+// a wrong value is refused with the reason, e.g. `unknown option "colour"`.
+struct chartOptionsArgument {
+    backend::ChartOptions Value;
+    static std::expected<chartOptionsArgument, std::string> readJSON(const nlohmann::json& value);
 };
 
 // The dialogs' option records.

@@ -16,6 +16,8 @@ export function installHost() {
       ProcessImage: method('ProcessImage'),
       SaveImage: method('SaveImage'),
       SavePattern: method('SavePattern'),
+      ProcessImageWith: method('ProcessImageWith'),
+      SaveImageWith: method('SaveImageWith'),
     },
     openURL: vi.fn(),
   };
