@@ -65,6 +65,7 @@ struct jpegJob {
     std::size_t exifSize = 0;
 
     const ChooseSize* chooseSize = nullptr;
+    Sampling sampling = Sampling::Centre;
     std::optional<Sampler> ownSampler;
     Sampler* sampler = nullptr;  // own, or the first decoder's when this one reads the bottom
     bool headerRead = false;     // past the markers before the first scan
@@ -236,7 +237,8 @@ bool prepare(jpegJob& job) {
         return true;  // the first decoder's plan
     }
     const int orientation = exifOrientation(job.exif.data(), job.exifSize);
-    auto sampler = Sampler::make({c.image_width, c.image_height}, orientation, *job.chooseSize);
+    auto sampler =
+        Sampler::make({c.image_width, c.image_height}, orientation, *job.chooseSize, job.sampling);
     if (!sampler) {
         job.refusal = sampler.error().Message;
         return false;
@@ -268,7 +270,7 @@ void placeRow(jpegJob& job, std::uint32_t row, const JSAMPLE* data) {
             break;
         case JCS_CMYK: {
             const bool inverted = job.cinfo.saw_Adobe_marker;
-            sampler.fill(row, [data, inverted](std::uint32_t x, std::uint8_t* out) {
+            sampler.fill(row, line, [data, inverted](std::uint32_t x, std::uint8_t* out) {
                 const JSAMPLE* p = data + std::size_t{x} * 4;
                 out[0] = inkToLight(p[0], p[3], inverted);
                 out[1] = inkToLight(p[1], p[3], inverted);
@@ -432,7 +434,7 @@ std::uint32_t splitRow(const jpegJob& job) {
 }  // namespace
 
 Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std::size_t headSize,
-                                  const ChooseSize& chooseSize) {
+                                  const ChooseSize& chooseSize, Sampling sampling) {
     // Where the picture starts, for a second decoder reading the same file on its own.
     const long position = std::ftell(file);
     struct stat status {};
@@ -441,6 +443,7 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
 
     auto job = newJob(file, head, headSize);
     job->chooseSize = &chooseSize;
+    job->sampling = sampling;
     if (!readHeader(*job)) {
         return fail(!job->refusal.empty() ? job->refusal : std::string(job->failure.message));
     }

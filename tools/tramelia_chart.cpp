@@ -1,7 +1,8 @@
 // tramelia-chart: the chart engine on the command line, for batch work and for measuring.
 //
-//   tramelia-chart convert [--width N] [--colors N] PHOTO          the chart's JSON on stdout
-//   tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg
+//   tramelia-chart convert [--width N] [--colors N] [CHART OPTIONS] PHOTO   the chart's JSON
+//   tramelia-chart export [--width N] [--colors N] [--cell N] [CHART OPTIONS] PHOTO OUT.jpg
+//   chart options: --threads basic|full, --match rgb|perceptual, --cleanup
 //
 // Exit status: 0 done, 1 the engine refused (its message on stderr), 2 the command line is wrong.
 #include <charconv>
@@ -18,8 +19,8 @@ namespace {
 
 constexpr const char* usageText =
     "Usage:\n"
-    "  tramelia-chart convert [--width N] [--colors N] PHOTO\n"
-    "  tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg\n"
+    "  tramelia-chart convert [--width N] [--colors N] [CHART OPTIONS] PHOTO\n"
+    "  tramelia-chart export [--width N] [--colors N] [--cell N] [CHART OPTIONS] PHOTO OUT.jpg\n"
     "\n"
     "Turns a PNG or JPEG photo into a cross-stitch chart in 40 DMC thread colours.\n"
     "  convert   writes the chart as JSON to standard output\n"
@@ -29,6 +30,12 @@ constexpr const char* usageText =
     "  --width N    stitches per row (default 80); the rows follow the photo's proportions\n"
     "  --colors N   most thread colours the chart may use; 0 or less for no limit (default 24)\n"
     "  --cell N     side of a stitch's square in pixels, export only (default 20; below 5 is 20)\n"
+    "\n"
+    "Chart options (the defaults make the basic chart):\n"
+    "  --threads basic|full     the basic 40 threads, or the full DMC range (default basic)\n"
+    "  --match rgb|perceptual   the colour under each stitch's centre by RGB distance, or the\n"
+    "                           average of its whole footprint by CIEDE2000 (default rgb)\n"
+    "  --cleanup                absorb isolated stitches and merge threads of few stitches\n"
     "  --help       this text\n";
 
 struct options {
@@ -36,6 +43,7 @@ struct options {
     std::int64_t Width = 80;
     std::int64_t Colors = 24;
     std::int64_t Cell = 20;
+    backend::ChartOptions Chart;
     std::vector<std::string> Files;
 };
 
@@ -59,7 +67,8 @@ int engineError(const backend::Error& error) {
 }
 
 int convert(const options& opts) {
-    const auto chart = backend::ProcessImage(opts.Files[0], opts.Width, opts.Colors);
+    const auto chart =
+        backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
     if (!chart) {
         return engineError(chart.error());
     }
@@ -74,7 +83,8 @@ int convert(const options& opts) {
 }
 
 int exportChart(const options& opts) {
-    const auto chart = backend::ProcessImage(opts.Files[0], opts.Width, opts.Colors);
+    const auto chart =
+        backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
     if (!chart) {
         return engineError(chart.error());
     }
@@ -112,6 +122,34 @@ int main(int argc, char** argv) {
             if (const auto eq = arg.find('='); eq != std::string_view::npos) {
                 name = arg.substr(0, eq);
                 value = arg.substr(eq + 1);
+            }
+            if (name == "--cleanup") {
+                if (value) {
+                    return usageError("--cleanup takes no value");
+                }
+                opts.Chart.Cleanup = true;
+                continue;
+            }
+            if (name == "--threads" || name == "--match") {
+                if (!value) {
+                    if (i + 1 >= args.size()) {
+                        return usageError(std::string(name) + " needs a value");
+                    }
+                    value = args[++i];
+                }
+                if (name == "--threads" && (*value == "basic" || *value == "full")) {
+                    opts.Chart.Threads =
+                        *value == "full" ? backend::ThreadRange::Full : backend::ThreadRange::Basic;
+                } else if (name == "--match" && (*value == "rgb" || *value == "perceptual")) {
+                    opts.Chart.Match = *value == "perceptual" ? backend::Matching::Perceptual
+                                                              : backend::Matching::RGB;
+                } else {
+                    return usageError(
+                        std::string(name) + " must be " +
+                        (name == "--threads" ? "basic or full" : "rgb or perceptual") + ", not \"" +
+                        std::string(*value) + "\"");
+                }
+                continue;
             }
             if (name == "--width") {
                 target = &opts.Width;

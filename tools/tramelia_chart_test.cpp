@@ -78,6 +78,10 @@ TEST(ChartTool, UsageAndItsErrors) {
         {"convert", "a.png", "--colors"},
         {"convert", "--cell", "9", "a.png"},
         {"convert", "--bogus", "1", "a.png"},
+        {"convert", "--threads", "some", "a.png"},
+        {"convert", "--match=lab", "a.png"},
+        {"convert", "a.png", "--threads"},
+        {"convert", "--cleanup=yes", "a.png"},
     };
     for (const auto& args : wrong) {
         const auto result = chart(dir, args);
@@ -139,6 +143,39 @@ TEST(ChartTool, ConvertWritesTheEnginesJSON) {
         EXPECT_EQ(result.Out.back(), '\n');
         EXPECT_TRUE(result.Err.empty());
     }
+}
+
+TEST(ChartTool, ChartOptionsReachTheEngine) {
+    testpics::TempDir dir;
+    const auto path = photo(dir);
+    using backend::Matching;
+    using backend::ThreadRange;
+    struct Case {
+        std::vector<std::string> Options;
+        backend::ChartOptions Chart;
+    };
+    const Case cases[] = {
+        {{"--threads", "basic", "--match", "rgb"}, {}},
+        {{"--threads=full", "--match=perceptual"},
+         {ThreadRange::Full, Matching::Perceptual, false}},
+        {{"--match", "perceptual", "--cleanup"}, {ThreadRange::Basic, Matching::Perceptual, true}},
+        {{"--cleanup", "--threads", "full"}, {ThreadRange::Full, Matching::RGB, true}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"convert", "--width", "20", "--colors", "6"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        args.push_back(path);
+        const auto result = chart(dir, args);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        const auto expected = backend::ProcessImageWith(path, 20, 6, c.Chart);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(result.Out, backend::ChartJSON(*expected) + "\n") << c.Options[0];
+    }
+    const auto saved = dir.file("full.jpg");
+    ASSERT_EQ(
+        chart(dir, {"export", "--threads", "full", "--match", "perceptual", path, saved}).Status,
+        0);
+    EXPECT_EQ(testpics::readFile(saved).at(0), 0xFF);
 }
 
 TEST(ChartTool, ExportCellSizes) {
