@@ -1,6 +1,7 @@
 #include "cleanup.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace backend {
@@ -41,6 +42,67 @@ std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitch
                 matcher.difference(colors[i], field) - matcher.difference(colors[i], own) <=
                     limit) {
                 rows[i] = field;
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
+std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitchColor> colors,
+                            std::span<std::uint16_t> rows, std::int64_t width, double limit) {
+    if (width <= 0) {
+        return 0;
+    }
+    const std::int64_t height = static_cast<std::int64_t>(rows.size()) / width;
+    std::int64_t changed = 0;
+    std::array<std::uint16_t, 8> threads{};
+    std::array<int, 8> held{};
+    for (std::int64_t y = 0; y < height; ++y) {
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            const std::uint16_t own = rows[i];
+            std::size_t kinds = 0;
+            bool alone = true;
+            for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    const std::int64_t nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) {
+                        continue;
+                    }
+                    const std::uint16_t t = rows[static_cast<std::size_t>(ny * width + nx)];
+                    if (t == own) {
+                        alone = false;
+                        break;
+                    }
+                    std::size_t k = 0;
+                    while (k < kinds && threads[k] != t) {
+                        ++k;
+                    }
+                    if (k == kinds) {
+                        threads[kinds] = t;
+                        held[kinds++] = 0;
+                    }
+                    ++held[k];
+                }
+            }
+            if (!alone || kinds == 0) {
+                continue;
+            }
+            const double base = matcher.difference(colors[i], own);
+            std::size_t best = kinds;
+            double bestAdded = limit;
+            for (std::size_t k = 0; k < kinds; ++k) {
+                const double added = matcher.difference(colors[i], threads[k]) - base;
+                if (added < bestAdded ||
+                    (added == bestAdded && best < kinds && held[k] > held[best]) ||
+                    (added == bestAdded && best == kinds)) {
+                    best = k;
+                    bestAdded = added;
+                }
+            }
+            if (best < kinds) {
+                rows[i] = threads[best];
                 ++changed;
             }
         }

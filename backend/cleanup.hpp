@@ -24,6 +24,14 @@ double absorbLimit(Matching match);
 std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitchColor> colors,
                             std::span<std::uint16_t> rows, std::int64_t width, double limit);
 
+// Confetti where the neighbours do not agree: a stitch none of whose neighbours (eight, fewer on
+// the edge) holds its thread takes the neighbours' thread that adds least to its difference,
+// when that is at most `limit`; of two that add the same, the one more neighbours hold. Goes
+// row by row from the top over the chart as it changes, so a stitch that joined its neighbour
+// is not left alone again by that neighbour. A line one stitch wide is never isolated and stays.
+std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitchColor> colors,
+                            std::span<std::uint16_t> rows, std::int64_t width, double limit);
+
 // Threads held by fewer than `minimum` stitches are dropped: each of their stitches takes the
 // nearest thread (to its own colour) of those that keep at least `minimum` stitches. When no
 // thread has that many, the thread with most stitches stays. Returns how many stitches changed.

@@ -171,6 +171,7 @@ Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t wi
     }
     if (options.Cleanup) {
         absorbIsolated(matcher, colors, rows, picture->Width, absorbLimit(options.Match));
+        absorbConfetti(matcher, colors, rows, picture->Width, absorbLimit(options.Match));
         mergeRare(matcher, colors, rows, rareMinimum);
     }
     return chartOf(*picture, matcher, rows);

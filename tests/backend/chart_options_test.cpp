@@ -186,6 +186,42 @@ TEST(Cleanup, AnIsolatedStitchIsAbsorbedAndALineStays) {
     EXPECT_EQ(backend::absorbIsolated(m, pair.Colors, pair.Rows, pair.Width, 1e9), 0);
 }
 
+TEST(Cleanup, ConfettiAmongMixedNeighboursJoinsTheCheapestOfThem) {
+    const threadMatcher m(backend::dmcFullPalette, Matching::Perceptual);
+    const auto colorOf = [&](std::uint16_t k) {
+        const auto& t = m.thread(k);
+        return backend::stitchColorOf(t.R, t.G, t.B);
+    };
+    const std::uint16_t grey = m.nearest(backend::stitchColorOf(128, 128, 128));
+    const std::uint16_t lighter = m.nearest(backend::stitchColorOf(150, 150, 150));
+    const std::uint16_t darker = m.nearest(backend::stitchColorOf(100, 100, 100));
+    const std::uint16_t red = m.nearest(backend::stitchColorOf(220, 20, 30));
+    const double limit = backend::absorbLimit(Matching::Perceptual);
+    // The middle stitch's own colour lies between grey and the lighter thread, nearer the latter.
+    field mixed = fieldOf(m, darker, grey, backend::stitchColorOf(141, 141, 141));
+    mixed.Rows[32] = lighter;  // after the middle stitch, which it keeps company once joined
+    mixed.Colors[32] = colorOf(lighter);
+    mixed.Rows[30] = red;
+    mixed.Colors[30] = colorOf(red);
+    EXPECT_EQ(backend::absorbIsolated(m, mixed.Colors, mixed.Rows, mixed.Width, limit), 0);
+    EXPECT_GE(backend::absorbConfetti(m, mixed.Colors, mixed.Rows, mixed.Width, limit), 1);
+    EXPECT_EQ(mixed.Rows[24], lighter);
+    EXPECT_EQ(mixed.Rows[32], lighter);
+    EXPECT_EQ(mixed.Rows[30], red) << "too far from its neighbours to be absorbed";
+
+    // A line one stitch wide is never confetti.
+    field line = fieldOf(m, grey, red, colorOf(red));
+    for (std::int64_t y = 0; y < 7; ++y) {
+        line.Rows[static_cast<std::size_t>(y * 7 + 2)] = lighter;
+        line.Colors[static_cast<std::size_t>(y * 7 + 2)] = colorOf(lighter);
+    }
+    line.Rows[24] = grey;
+    line.Colors[24] = colorOf(grey);
+    const auto before = line.Rows;
+    EXPECT_EQ(backend::absorbConfetti(m, line.Colors, line.Rows, line.Width, 1e9), 0);
+    EXPECT_EQ(line.Rows, before);
+}
+
 TEST(Cleanup, ThreadsOfFewStitchesMergeIntoTheNearestKeptThread) {
     const threadMatcher m(backend::dmcFullPalette, Matching::Perceptual);
     const std::uint16_t grey = m.nearest(backend::stitchColorOf(128, 128, 128));
