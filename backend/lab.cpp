@@ -6,9 +6,9 @@
 
 namespace backend {
 
-namespace {
+namespace {}  // namespace
 
-const std::array<float, 256> linearTable = [] {
+const std::array<float, 256> linearOfByte = [] {
     std::array<float, 256> table{};
     for (int i = 0; i < 256; ++i) {
         const double c = i / 255.0;
@@ -17,6 +17,8 @@ const std::array<float, 256> linearTable = [] {
     }
     return table;
 }();
+
+namespace {
 
 constexpr double whiteX = 0.95047, whiteY = 1.0, whiteZ = 1.08883;
 
@@ -40,10 +42,6 @@ double lightnessWeight(double meanL) {
 
 }  // namespace
 
-float linearFromByte(std::uint8_t value) {
-    return linearTable[value];
-}
-
 std::uint8_t byteFromLinear(double value) {
     value = std::clamp(value, 0.0, 1.0);
     const double c = value <= 0.0031308 ? value * 12.92 : 1.055 * std::pow(value, 1 / 2.4) - 0.055;
@@ -59,57 +57,82 @@ Lab labFromLinear(double r, double g, double b) {
 }
 
 Lab labFromRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return labFromLinear(linearTable[r], linearTable[g], linearTable[b]);
+    return labFromLinear(linearOfByte[r], linearOfByte[g], linearOfByte[b]);
 }
 
 double ciede2000(const Lab& x, const Lab& y) {
-    const double c1 = std::hypot(x.a, x.b), c2 = std::hypot(y.a, y.b);
+    const double c1 = std::sqrt(x.a * x.a + x.b * x.b), c2 = std::sqrt(y.a * y.a + y.b * y.b);
     const double meanC7 = pow7((c1 + c2) / 2.0);
     const double g = 0.5 * (1.0 - std::sqrt(meanC7 / (meanC7 + 6103515625.0)));  // 25^7
     const double a1 = x.a * (1.0 + g), a2 = y.a * (1.0 + g);
-    const double cp1 = std::hypot(a1, x.b), cp2 = std::hypot(a2, y.b);
-    // Hue angles in degrees, 0..360; a colour without chroma has hue 0.
-    double h1 = (a1 == 0 && x.b == 0) ? 0.0 : std::atan2(x.b, a1) * degrees;
-    double h2 = (a2 == 0 && y.b == 0) ? 0.0 : std::atan2(y.b, a2) * degrees;
-    if (h1 < 0)
-        h1 += 360.0;
-    if (h2 < 0)
-        h2 += 360.0;
+    const double cp1 = std::sqrt(a1 * a1 + x.b * x.b), cp2 = std::sqrt(a2 * a2 + y.b * y.b);
+    const double product = cp1 * cp2;
 
     const double dL = y.L - x.L;
     const double dC = cp2 - cp1;
-    double dh = 0;
-    if (cp1 * cp2 != 0) {
-        dh = h2 - h1;
-        if (dh > 180.0)
-            dh -= 360.0;
-        else if (dh < -180.0)
-            dh += 360.0;
+    // dH^2 = 2 (C1' C2' - a1' a2' - b1 b2), its sign that of the hue turn from 1 to 2; without
+    // chroma on either side there is no hue difference.
+    double dH = 0;
+    if (product != 0) {
+        const double squared = std::max(0.0, 2.0 * (product - a1 * a2 - x.b * y.b));
+        const double cross = a1 * y.b - x.b * a2;
+        dH = cross < 0 ? -std::sqrt(squared) : std::sqrt(squared);
     }
-    const double dH = 2.0 * std::sqrt(cp1 * cp2) * std::sin(dh * radians / 2.0);
 
     const double meanL = (x.L + y.L) / 2.0;
     const double meanCp = (cp1 + cp2) / 2.0;
-    double meanH = h1 + h2;
-    if (cp1 * cp2 != 0) {
-        if (std::abs(h1 - h2) <= 180.0)
-            meanH /= 2.0;
-        else if (h1 + h2 < 360.0)
-            meanH = (meanH + 360.0) / 2.0;
-        else
-            meanH = (meanH - 360.0) / 2.0;
+    // The mean hue: the bisector of the shorter arc between the two hues (the sum of their unit
+    // vectors); with one colour achromatic, the other's hue. Exactly opposite hues have two
+    // bisectors; the angle formulation's rule picks one.
+    double ch = 1.0, sh_ = 0.0;
+    if (product != 0) {
+        double u = a1 / cp1 + a2 / cp2, v = x.b / cp1 + y.b / cp2;
+        double length = std::sqrt(u * u + v * v);
+        if (length < 1e-12) {
+            double h1 = std::atan2(x.b, a1) * degrees, h2 = std::atan2(y.b, a2) * degrees;
+            if (h1 < 0)
+                h1 += 360.0;
+            if (h2 < 0)
+                h2 += 360.0;
+            double meanH = (h1 + h2) / 2.0;
+            if (std::abs(h1 - h2) > 180.0) {
+                meanH += h1 + h2 < 360.0 ? 180.0 : -180.0;
+            }
+            u = std::cos(meanH * radians);
+            v = std::sin(meanH * radians);
+            length = 1.0;
+        }
+        ch = u / length;
+        sh_ = v / length;
+    } else if (cp1 + cp2 != 0) {
+        const double a = cp1 != 0 ? a1 : a2, b = cp1 != 0 ? x.b : y.b;
+        ch = a / (cp1 + cp2);
+        sh_ = b / (cp1 + cp2);
     }
-    const double t = 1.0 - 0.17 * std::cos((meanH - 30.0) * radians) +
-                     0.24 * std::cos(2.0 * meanH * radians) +
-                     0.32 * std::cos((3.0 * meanH + 6.0) * radians) -
-                     0.20 * std::cos((4.0 * meanH - 63.0) * radians);
-    const double dTheta = 30.0 * std::exp(-((meanH - 275.0) / 25.0) * ((meanH - 275.0) / 25.0));
-    const double meanCp7 = pow7(meanCp);
-    const double rc = 2.0 * std::sqrt(meanCp7 / (meanCp7 + 6103515625.0));
+    // T from the cosines of multiples of the mean hue.
+    const double c2h = 2 * ch * ch - 1, s2h = 2 * sh_ * ch;
+    const double c3h = ch * (4 * ch * ch - 3), s3h = sh_ * (3 - 4 * sh_ * sh_);
+    const double c4h = 2 * c2h * c2h - 1, s4h = 2 * s2h * c2h;
+    constexpr double cos30 = 0.8660254037844387, sin30 = 0.5;
+    constexpr double cos6 = 0.9945218953682733, sin6 = 0.10452846326765347;
+    constexpr double cos63 = 0.4539904997395468, sin63 = 0.8910065241883679;
+    const double t = 1.0 - 0.17 * (ch * cos30 + sh_ * sin30) + 0.24 * c2h +
+                     0.32 * (c3h * cos6 - s3h * sin6) - 0.20 * (c4h * cos63 + s4h * sin63);
+    // The rotation term: only within 120 degrees of 275 is it above 1e-9.
+    double rt = 0;
+    constexpr double cos275 = 0.08715574274765824, sin275 = -0.9961946980917455;
+    if (product != 0 && ch * cos275 + sh_ * sin275 > -0.5) {
+        double meanH = std::atan2(sh_, ch) * degrees;
+        if (meanH < 0)
+            meanH += 360.0;
+        const double dTheta = 30.0 * std::exp(-((meanH - 275.0) / 25.0) * ((meanH - 275.0) / 25.0));
+        const double meanCp7 = pow7(meanCp);
+        const double rc = 2.0 * std::sqrt(meanCp7 / (meanCp7 + 6103515625.0));
+        rt = -std::sin(2.0 * dTheta * radians) * rc;
+    }
     const double sl = lightnessWeight(meanL);
     const double sc = 1.0 + 0.045 * meanCp;
     const double sh = 1.0 + 0.015 * meanCp * t;
-    const double rt = -std::sin(2.0 * dTheta * radians) * rc;
     const double l = dL / sl, c = dC / sc, h = dH / sh;
     return std::sqrt(std::max(0.0, l * l + c * c + h * h + rt * c * h));
 }

@@ -140,8 +140,9 @@ Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t wi
     const std::vector<stitchColor> colors = stitchColors(*picture);
     std::vector<std::uint16_t> rows(colors.size());
     inBands(colors.size(), [&](std::size_t first, std::size_t last) {
+        std::uint16_t previous = threadMatcher::noHint;
         for (std::size_t i = first; i < last; ++i) {
-            rows[i] = matcher.nearest(colors[i]);
+            rows[i] = previous = matcher.nearest(colors[i], previous);
         }
     });
 

@@ -27,6 +27,15 @@ struct stitchColor {
 
 stitchColor stitchColorOf(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
+// What the perceptual search's lower bound needs of one colour, worked out once.
+struct boundTerms {
+    double L = 0, a = 0, b = 0;
+    double Chroma = 0;
+    double LightnessWeight = 1;  // CIEDE2000's SL at this lightness
+    double Rotation = 0;         // CIEDE2000's RC at 1.5 times this chroma
+    bool Calm = false;           // hue far from the blues, where the rotation term acts
+};
+
 class threadMatcher {
   public:
     threadMatcher(std::span<const DMCColor> threads, Matching match);
@@ -38,8 +47,11 @@ class threadMatcher {
     // The difference the chart is made with: colorDistance or CIEDE2000.
     double difference(const stitchColor& color, std::size_t thread) const;
 
-    // The nearest thread of the whole range.
-    std::uint16_t nearest(const stitchColor& color) const;
+    // The nearest thread of the whole range. `hint`, a thread likely to be near (the match of
+    // the stitch before), is tried first so that the search can rule out more threads early; it
+    // never changes the answer.
+    std::uint16_t nearest(const stitchColor& color, std::uint16_t hint = noHint) const;
+    static constexpr std::uint16_t noHint = 0xffff;
     // The nearest of `candidates`, thread indices in ascending order (not empty).
     std::uint16_t nearestOf(const stitchColor& color,
                             std::span<const std::uint16_t> candidates) const;
@@ -48,7 +60,7 @@ class threadMatcher {
     std::span<const DMCColor> threads_;
     Matching match_;
     std::vector<Lab> labs_;                   // of each thread
-    std::vector<double> chroma_;              // of each thread
+    std::vector<boundTerms> terms_;           // of each thread, for the search's bound
     std::vector<std::uint16_t> byLightness_;  // thread indices, darkest first
 };
 

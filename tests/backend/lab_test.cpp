@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <set>
 #include <string>
 
@@ -57,6 +60,66 @@ const pair sharmaPairs[] = {
     {{2.0776, 0.0795, -1.1350}, {0.9033, -0.0636, -0.5514}, 0.9082},
 };
 
+// The difference written as the formulation states it, with hue angles, to check the engine's
+// angle-free form against.
+double angleCiede2000(const Lab& x, const Lab& y) {
+    constexpr double degrees = 180.0 / std::numbers::pi, radians = std::numbers::pi / 180.0;
+    auto pow7 = [](double v) { return v * v * v * v * v * v * v; };
+    auto lightnessWeight = [](double meanL) {
+        const double d = (meanL - 50.0) * (meanL - 50.0);
+        return 1.0 + 0.015 * d / std::sqrt(20.0 + d);
+    };
+    const double c1 = std::hypot(x.a, x.b), c2 = std::hypot(y.a, y.b);
+    const double meanC7 = pow7((c1 + c2) / 2.0);
+    const double g = 0.5 * (1.0 - std::sqrt(meanC7 / (meanC7 + 6103515625.0)));  // 25^7
+    const double a1 = x.a * (1.0 + g), a2 = y.a * (1.0 + g);
+    const double cp1 = std::hypot(a1, x.b), cp2 = std::hypot(a2, y.b);
+    // Hue angles in degrees, 0..360; a colour without chroma has hue 0.
+    double h1 = (a1 == 0 && x.b == 0) ? 0.0 : std::atan2(x.b, a1) * degrees;
+    double h2 = (a2 == 0 && y.b == 0) ? 0.0 : std::atan2(y.b, a2) * degrees;
+    if (h1 < 0)
+        h1 += 360.0;
+    if (h2 < 0)
+        h2 += 360.0;
+
+    const double dL = y.L - x.L;
+    const double dC = cp2 - cp1;
+    double dh = 0;
+    if (cp1 * cp2 != 0) {
+        dh = h2 - h1;
+        if (dh > 180.0)
+            dh -= 360.0;
+        else if (dh < -180.0)
+            dh += 360.0;
+    }
+    const double dH = 2.0 * std::sqrt(cp1 * cp2) * std::sin(dh * radians / 2.0);
+
+    const double meanL = (x.L + y.L) / 2.0;
+    const double meanCp = (cp1 + cp2) / 2.0;
+    double meanH = h1 + h2;
+    if (cp1 * cp2 != 0) {
+        if (std::abs(h1 - h2) <= 180.0)
+            meanH /= 2.0;
+        else if (h1 + h2 < 360.0)
+            meanH = (meanH + 360.0) / 2.0;
+        else
+            meanH = (meanH - 360.0) / 2.0;
+    }
+    const double t = 1.0 - 0.17 * std::cos((meanH - 30.0) * radians) +
+                     0.24 * std::cos(2.0 * meanH * radians) +
+                     0.32 * std::cos((3.0 * meanH + 6.0) * radians) -
+                     0.20 * std::cos((4.0 * meanH - 63.0) * radians);
+    const double dTheta = 30.0 * std::exp(-((meanH - 275.0) / 25.0) * ((meanH - 275.0) / 25.0));
+    const double meanCp7 = pow7(meanCp);
+    const double rc = 2.0 * std::sqrt(meanCp7 / (meanCp7 + 6103515625.0));
+    const double sl = lightnessWeight(meanL);
+    const double sc = 1.0 + 0.045 * meanCp;
+    const double sh = 1.0 + 0.015 * meanCp * t;
+    const double rt = -std::sin(2.0 * dTheta * radians) * rc;
+    const double l = dL / sl, c = dC / sc, h = dH / sh;
+    return std::sqrt(std::max(0.0, l * l + c * c + h * h + rt * c * h));
+}
+
 TEST(Ciede2000, MatchesThePublishedTestPairsBothWays) {
     int row = 0;
     for (const auto& p : sharmaPairs) {
@@ -68,6 +131,22 @@ TEST(Ciede2000, MatchesThePublishedTestPairsBothWays) {
             << "pair " << row;
     }
     EXPECT_EQ(ciede2000({40, 10, -20}, {40, 10, -20}), 0.0);
+}
+
+TEST(Ciede2000, TheAngleFreeFormAgreesWithTheAngleFormulation) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> lightness(0, 100), axis(-110, 110), small(-3, 3);
+    for (int i = 0; i < 200000; ++i) {
+        const Lab x{lightness(random), axis(random), axis(random)};
+        // Far pairs, and near pairs where the hue terms decide.
+        const Lab y = i % 2 ? Lab{lightness(random), axis(random), axis(random)}
+                            : Lab{x.L + small(random), x.a + small(random), x.b + small(random)};
+        ASSERT_NEAR(ciede2000(x, y), angleCiede2000(x, y), 1e-7 * std::max(1.0, ciede2000(x, y))) << i;
+    }
+    // Grey against colour, and grey against grey.
+    EXPECT_NEAR(ciede2000({50, 0, 0}, {60, 10, -30}), angleCiede2000({50, 0, 0}, {60, 10, -30}),
+                1e-9);
+    EXPECT_NEAR(ciede2000({50, 0, 0}, {60, 0, 0}), angleCiede2000({50, 0, 0}, {60, 0, 0}), 1e-9);
 }
 
 TEST(Lab, FromSRGBUnderD65) {
