@@ -631,3 +631,51 @@ describe('language and About panel', () => {
     expect(screen.getByRole('button', { name: 'Política de Privacidade' })).toBeTruthy();
   });
 });
+
+describe('thread choice and clean-up', () => {
+  const FULL = { threads: 'full', match: 'perceptual', cleanup: false };
+
+  it.each([
+    ['en', 'Threads:', 'Basic 40', 'Full DMC', 'Clean up single stitches'],
+    ['pt', 'Linhas:', 'Básicas 40', 'DMC completa', 'Limpar pontos isolados'],
+  ])('sits beside the sliders, Basic 40 pressed and clean-up off at start (%s)', (lang, label, basic, full, clean) => {
+    renderScreen(lang);
+    const group = screen.getByRole('group', { name: label });
+    expect(within(group).getByRole('button', { name: basic }).getAttribute('aria-pressed')).toBe('true');
+    expect(within(group).getByRole('button', { name: full }).getAttribute('aria-pressed')).toBe('false');
+    expect(screen.getByRole('checkbox', { name: clean }).checked).toBe(false);
+  });
+
+  it('Full DMC converts perceptually once the choice settles, and the save carries the same options', async () => {
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    expect(screen.getByRole('button', { name: 'Full DMC' }).getAttribute('aria-pressed')).toBe('true');
+    await wait(499);
+    expect(fake.count('ProcessImageWith')).toBe(1);
+    await wait(1);
+    expect(fake.args('ProcessImageWith')[1]).toEqual([PATH, 80, 24, FULL]);
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
+    move('DMC Colors Qty', 12);
+    await wait(500);
+    expect(fake.args('ProcessImageWith')[2]).toEqual([PATH, 80, 12, { ...FULL, cleanup: true }]);
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    expect(fake.args('SaveImageWith')[0][4]).toEqual({ ...FULL, cleanup: true });
+    // Back to the basic 40 with clean-up still on: RGB matching again.
+    fireEvent.click(screen.getByRole('button', { name: 'Basic 40' }));
+    await wait(500);
+    expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
+  });
+
+  it('a photo opened after choosing Full DMC converts with it at once', async () => {
+    renderScreen();
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    await wait(1000);
+    expect(fake.count('ProcessImageWith')).toBe(0);
+    await openPhoto();
+    expect(fake.args('ProcessImageWith')).toEqual([[PATH, 80, 24, FULL]]);
+  });
+});
