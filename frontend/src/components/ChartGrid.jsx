@@ -5,7 +5,9 @@ import { buildSquares } from './chartSquares.js';
 // inside are built by buildSquares once per chart, before the frame that shows it, and are left
 // alone by zoom changes: the square size lives in one CSS variable (--zoom) on the grid, so a
 // zoom change restyles the grid's own style only.
-export default function ChartGrid({ chart, zoom }) {
+// For assistive technology the grid is one picture named by `label`: its squares are not
+// walked one by one.
+export default function ChartGrid({ chart, zoom, label }) {
   const grid = useRef(null);
   useLayoutEffect(() => {
     grid.current.replaceChildren(buildSquares(chart.pixels));
@@ -16,5 +18,14 @@ export default function ChartGrid({ chart, zoom }) {
     gridTemplateColumns: `repeat(${chart.width}, var(--zoom))`,
     gridTemplateRows: `repeat(${chart.height}, var(--zoom))`,
   };
-  return <div ref={grid} className="stitch-grid" style={style} data-testid="stitch-grid" />;
+  return (
+    <div
+      ref={grid}
+      className="stitch-grid"
+      style={style}
+      data-testid="stitch-grid"
+      role="img"
+      aria-label={label}
+    />
+  );
 }
