@@ -440,7 +440,7 @@ describe('chart grid', () => {
     return screen.getByTestId('stitch-grid');
   }
   const columnsWith = (grid, cls) =>
-    [...grid.children]
+    [...grid.querySelectorAll('.stitch-pixel')]
       .slice(0, Number(/repeat\((\d+)/.exec(grid.style.gridTemplateColumns)[1]))
       .map((el, i) => (el.classList.contains(cls) ? i + 1 : 0))
       .filter(Boolean);
@@ -470,17 +470,38 @@ describe('chart grid', () => {
 
   it('a zoom change resizes through one variable and keeps every square node', async () => {
     const grid = await showChart(makeChart(20, 15));
-    const before = [...grid.children];
+    const squaresOf = (g) => [...g.querySelectorAll('.stitch-pixel')];
+    const before = squaresOf(grid);
+    expect(before).toHaveLength(20 * 15);
     const attrs = before.map((el) => el.outerHTML).join('');
     expect(grid.style.getPropertyValue('--zoom')).toBe('10px');
     move('Stitch Zoom', 25);
     expect(screen.getByText('25px')).toBeTruthy();
     expect(grid.style.getPropertyValue('--zoom')).toBe('25px');
     expect(grid.style.gridTemplateRows).toBe('repeat(15, var(--zoom))');
-    const after = [...screen.getByTestId('stitch-grid').children];
+    const after = squaresOf(screen.getByTestId('stitch-grid'));
     expect(after.every((el, i) => el === before[i])).toBe(true);
     expect(after.map((el) => el.outerHTML).join('')).toBe(attrs);
     expect(fake.count('ProcessImageWith')).toBe(1);
+  });
+
+  it('a new chart replaces every square of the old one, wide to narrow and back', async () => {
+    const grid = await showChart(makeChart(30, 20, () => '#aa0000'));
+    const titles = () => [...grid.querySelectorAll('.stitch-pixel')].map((el) => el.getAttribute('title'));
+    for (const [width, height, hex] of [
+      [12, 7, '#00bb00'],
+      [30, 20, '#0000cc'],
+    ]) {
+      move('Size (Stitches)', width);
+      await wait(500);
+      await settle(fake.next('ProcessImage'), 'resolve', makeChart(width, height, () => hex));
+      const shown = titles();
+      expect(shown).toHaveLength(width * height);
+      expect(shown[0]).toBe(`X: 1, Y: 1 - Hex: ${hex}`);
+      expect(shown.at(-1)).toBe(`X: ${width}, Y: ${height} - Hex: ${hex}`);
+      expect(shown.every((t) => t.endsWith(hex))).toBe(true);
+      expect(grid.style.gridTemplateColumns).toBe(`repeat(${width}, var(--zoom))`);
+    }
   });
 
   it('palette heading counts the chips', async () => {
