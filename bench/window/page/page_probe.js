@@ -33,8 +33,9 @@ JSON.parse = function (text, ...rest) {
   }
   return value;
 };
+// A conversion goes out as ProcessImage, or ProcessImageWith where the host has it.
 const callAfter = (method, t) => {
-  const c = bridge.calls.find((x) => x.method === method && x.at >= t);
+  const c = bridge.calls.find((x) => x.method.startsWith(method) && x.at >= t);
   return c ? c.at : NaN;
 };
 

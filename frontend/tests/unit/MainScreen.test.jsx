@@ -494,7 +494,7 @@ describe('chart grid', () => {
     ]) {
       move('Size (Stitches)', width);
       await wait(500);
-      await settle(fake.next('ProcessImage'), 'resolve', makeChart(width, height, () => hex));
+      await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(width, height, () => hex));
       const shown = titles();
       expect(shown).toHaveLength(width * height);
       expect(shown[0]).toBe(`X: 1, Y: 1 - Hex: ${hex}`);
