@@ -159,10 +159,8 @@ backend::Result<std::string> App::SaveImageWith(const std::string& path, std::in
     auto chart = backend::ProcessImageWith(path, width, colorLimit, options);
     if (!chart)
         return std::unexpected(chart.error());
-    // The page never asks for less than 5; anything smaller would print unreadably small squares.
-    if (cellSize < 5)
-        cellSize = 20;
-    if (auto written = backend::SaveToJPG(*target, *chart, cellSize); !written)
+    if (auto written = backend::SaveToJPG(*target, *chart, backend::printableCellSize(cellSize));
+        !written)
         return std::unexpected(written.error());
     return *target;
 }
