@@ -1,5 +1,6 @@
 // The cover and the thread key: what a stitcher reads before the first stitch.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,10 +20,13 @@ constexpr double mm = pointsPerMm;
 constexpr double keyRow = 5.2 * mm;
 constexpr double keySquare = 4.4 * mm;
 
+// One decimal with a point whatever the process's locale: the pattern is written in English, and
+// the window runs in the stitcher's locale, where the point may be a comma.
 std::string decimal(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+    return error == std::errc{} ? std::string(text, end) : std::string("?");
 }
 
 struct Page {

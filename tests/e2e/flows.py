@@ -427,6 +427,7 @@ class Session:
         self.check_palette(24)
         if self.page.find(role="combo box", text=self.t["paperA4"]) is None:
             raise Failure("the paper selector does not show A4")
+        self.chart_columns = 80
 
     def step_open_jpeg(self):
         """A JPEG opens the same way."""

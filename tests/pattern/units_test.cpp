@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "pattern/handles.hpp"
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
+#include "pattern/pattern.hpp"
 #include "pattern/symbols.hpp"
 #include "pattern/text.hpp"
 #include "pictures.hpp"
@@ -79,19 +81,44 @@ TEST(PatternLayout, SquaresAndMarginsOnEveryPaper) {
     EXPECT_EQ(pattern::layoutGrid(pattern::Paper::A4, 1, 1).Pages.size(), 1u);
 }
 
-// A locale holding only a paper size, compiled into `dir` (the machine may have no locale but C).
-bool makePaperLocale(const testpics::TempDir& dir, const std::string& name, int width, int height) {
+// A locale holding only `body` (its categories' definitions), compiled into `dir`: the machine
+// may have no locale but C.
+bool makeLocale(const testpics::TempDir& dir, const std::string& name, const std::string& body) {
     const std::string source = dir.file(name + ".src");
     std::FILE* f = std::fopen(source.c_str(), "w");
     if (f == nullptr)
         return false;
-    std::fprintf(f, "LC_PAPER\nheight %d\nwidth %d\nEND LC_PAPER\n", height, width);
+    std::fputs(body.c_str(), f);
     std::fclose(f);
     const std::string command = "localedef -c -i " + readback::quoted(source) + " -f UTF-8 " +
                                 readback::quoted(dir.file(name)) + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 &&
-           std::filesystem::exists(dir.file(name) + "/LC_PAPER");
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 && std::filesystem::exists(dir.file(name));
+}
+
+bool makePaperLocale(const testpics::TempDir& dir, const std::string& name, int width, int height) {
+    return makeLocale(dir, name,
+                      "LC_PAPER\nheight " + std::to_string(height) + "\nwidth " +
+                          std::to_string(width) + "\nEND LC_PAPER\n");
+}
+
+TEST(PatternPaper, SizesKeepTheirPointInACommaLocale) {
+    testpics::TempDir dir;
+    if (!makeLocale(dir, "comma",
+                    "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3\n"
+                    "END LC_NUMERIC\n"))
+        GTEST_SKIP() << "localedef cannot make a locale here";
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "comma"), nullptr);
+    const std::string pdf = dir.file("p.pdf");
+    const bool saved =
+        pattern::SavePattern(pdf, readback::generatedChart(200, 300, 4), {}).has_value();
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    ASSERT_TRUE(saved);
+    const std::string cover = readback::pageText(pdf, 1);
+    EXPECT_NE(cover.find("46.2 × 69.3 cm"), std::string::npos) << cover;
+    EXPECT_NE(cover.find("18.2 × 27.3 in"), std::string::npos);
 }
 
 TEST(PatternPaper, SystemPaperFollowsTheLocalesPaper) {
