@@ -404,6 +404,15 @@ def accessible_text(acc):
         return ""
 
 
+def own_text(acc):
+    """The text an accessible carries itself (not its name); empty when it has none."""
+    try:
+        text = acc.queryText()
+        return text.getText(0, text.characterCount) or ""
+    except Exception:
+        return ""
+
+
 class Page:
     """Reads the page from the program's accessibility tree."""
 
@@ -442,7 +451,8 @@ class Page:
         return None
 
     # What the flows look for. The chart's thousands of squares are left out by role, so one
-    # query answers in milliseconds whatever the size of the chart.
+    # query answers in milliseconds whatever the size of the chart. Status bars are the
+    # sliders' shown values and the page's live regions; notifications its alerts.
     ROLES = [
         Atspi.Role.PUSH_BUTTON,
         Atspi.Role.SLIDER,
@@ -450,7 +460,10 @@ class Page:
         Atspi.Role.HEADING,
         Atspi.Role.IMAGE,
         Atspi.Role.PARAGRAPH,
+        Atspi.Role.LIST,
         Atspi.Role.LIST_ITEM,
+        Atspi.Role.STATUS_BAR,
+        Atspi.Role.NOTIFICATION,
     ]
 
     def nodes(self):
@@ -475,6 +488,19 @@ class Page:
 
     def texts(self):
         return [n.text for n in self.nodes() if n.text]
+
+    def live_texts(self, region):
+        """The paragraphs inside the page's live regions of the role `region` ("notification"
+        for alerts, "status bar" for polite news), in document order."""
+        return [
+            n.text
+            for n in self.nodes()
+            if n.role == "paragraph" and n.acc.parent is not None and n.acc.parent.getRoleName() == region
+        ]
+
+    def focused(self, role, text):
+        node = self.find(role=role, text=text)
+        return node is not None and node.acc.getState().contains(pyatspi.STATE_FOCUSED)
 
     def find(self, role=None, text=None, pattern=None):
         for node in self.nodes():

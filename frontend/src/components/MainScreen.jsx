@@ -144,7 +144,7 @@ export default function MainScreen({ initialLanguage }) {
 
   let chartContent;
   if (chart) chartContent = <ChartGrid chart={chart} zoom={zoom} label={chartLabel(language, chart)} />;
-  else chartContent = <p style={{ margin: 0 }}>{processing ? t.processing : t.waitingImage}</p>;
+  else chartContent = <p>{processing ? t.processing : t.waitingImage}</p>;
 
   // Over a chart, work in progress shows as a small mark; an empty box says it in its text.
   let busyText = '';
