@@ -257,8 +257,6 @@ class Session:
         self.program.press("the save button", text=self.t["saveBtn"])
         self.wait_dialog(SAVE_TITLE)
         self.page.wait("the busy mark over the chart", role="paragraph", text=self.t["saving"], timeout=10)
-        if not os.path.exists(os.path.join(self.work, "busy.png")):
-            self.desktop.save_screenshot(os.path.join(self.work, "busy.png"))
         time.sleep(0.5)
         self.desktop.key("ctrl+a")
         self.desktop.type(target)
@@ -276,14 +274,14 @@ class Session:
                         on_refused()
                     self.desktop.key("Return")
         self.wait_dialog_closed(SAVE_TITLE)
-        self.page.wait("the save button back at rest", role="push button", text=self.t["saveBtn"], timeout=60)
         if saved:
             self.expect_saved_notice(os.path.basename(target))
+        self.page.wait("the save button back at rest", role="push button", text=self.t["saveBtn"], timeout=60)
 
     def expect_saved_notice(self, name):
         """The page says "Saved <name>" as polite news, and takes it away a few seconds later."""
         text = f"{self.t['noticeSaved']} {name}"
-        wait_for(f"the notice {text!r}", lambda: text in self.page.live_texts("status bar"), timeout=20)
+        wait_for(f"the notice {text!r}", lambda: text in self.page.live_texts("status bar"), timeout=60, interval=0.05)
         if self.page.live_texts("notification"):
             raise Failure(f"a save that worked shows failures: {self.page.live_texts('notification')}")
         wait_for(f"the notice {text!r} to go", lambda: text not in self.page.live_texts("status bar"), timeout=20)
@@ -630,10 +628,6 @@ class Session:
             self.choose_in_open_dialog(path)
             notice = self.expect_failure_notice(self.t["noticeReadFailed"])
             log(f"{os.path.basename(path)}: {notice}")
-            if path == cut:
-                self.desktop.park_pointer()
-                time.sleep(0.5)
-                self.desktop.save_screenshot(os.path.join(self.work, "notice.png"))
             self.program.assert_running()
             view = self.chart()
             if not view.present or view.columns_and_square()[0] != self.chart_columns:

@@ -481,7 +481,10 @@ class Page:
         )
         found = []
         for acc in self.document().get_matches(rule, Atspi.CollectionSortOrder.CANONICAL, 0, True):
-            ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            try:
+                ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except NotImplementedError:
+                continue  # gone between the query and now: a notice that just went away
             box = (ext.x, ext.y, ext.width, ext.height)
             found.append(Node(acc, acc.getRoleName(), accessible_text(acc), box))
         return found
@@ -491,12 +494,28 @@ class Page:
 
     def live_texts(self, region):
         """The paragraphs inside the page's live regions of the role `region` ("notification"
-        for alerts, "status bar" for polite news), in document order."""
-        return [
-            n.text
-            for n in self.nodes()
-            if n.role == "paragraph" and n.acc.parent is not None and n.acc.parent.getRoleName() == region
-        ]
+        for alerts, "status bar" for polite news), in document order. Asks only for the
+        regions and their children: a notice shown for a few seconds is not missed on a busy
+        machine."""
+        role = {"notification": Atspi.Role.NOTIFICATION, "status bar": Atspi.Role.STATUS_BAR}[region]
+        rule = Atspi.MatchRule.new(
+            Atspi.StateSet.new([]),
+            Atspi.CollectionMatchType.ALL,
+            {},
+            Atspi.CollectionMatchType.ALL,
+            [role],
+            Atspi.CollectionMatchType.ANY,
+            [],
+            Atspi.CollectionMatchType.ALL,
+            False,
+        )
+        texts = []
+        for acc in self.document().get_matches(rule, Atspi.CollectionSortOrder.CANONICAL, 0, True):
+            for i in range(acc.childCount):
+                child = acc.getChildAtIndex(i)
+                if child is not None and child.getRoleName() == "paragraph":
+                    texts.append(own_text(child))
+        return texts
 
     def focused(self, role, text):
         node = self.find(role=role, text=text)
