@@ -623,15 +623,13 @@ class Session:
             data = f.read()
         with open(cut, "wb") as f:
             f.write(data[: len(data) // 2])
-        palette = self.palette()
+        palette, chart = self.palette(), self.chart_seen()
         for path in (damaged, not_a_picture, cut):
             self.choose_in_open_dialog(path)
             notice = self.expect_failure_notice(self.t["noticeReadFailed"])
             log(f"{os.path.basename(path)}: {notice}")
             self.program.assert_running()
-            view = self.chart()
-            if not view.present or view.columns_and_square()[0] != self.chart_columns:
-                raise Failure(f"after opening {os.path.basename(path)} the chart is gone or changed")
+            self.expect_chart_seen(chart, f"after opening {os.path.basename(path)}")
             if self.palette() != palette:
                 raise Failure(f"after opening {os.path.basename(path)} the palette changed")
             # The photo beside the chart is still the one the chart was made from.
@@ -642,7 +640,7 @@ class Session:
     def step_failed_save(self):
         """Saving into a folder nobody can write (not even root): the page says why, the chart
         stays, nothing is written."""
-        palette = self.palette()
+        palette, chart = self.palette(), self.chart_seen()
         target = "/proc/grafico.jpg"
         self.save_through_dialog(target, saved=False)
         notice = self.expect_failure_notice(self.t["noticeSaveFailed"])
@@ -651,12 +649,23 @@ class Session:
             raise Failure(f"{target} exists after a failed save")
         if any(t.startswith(self.t["noticeSaved"] + " ") for t in self.page.live_texts("status bar")):
             raise Failure("a failed save was confirmed as saved")
-        view = self.chart()
-        if not view.present or view.columns_and_square()[0] != self.chart_columns:
-            raise Failure("after a failed save the chart is gone or changed")
+        self.expect_chart_seen(chart, "after a failed save")
         if self.palette() != palette:
             raise Failure("after a failed save the palette changed")
         self.dismiss_notices()
+
+    def chart_seen(self):
+        """The chart as seen on screen (squares across and their size) and as read aloud."""
+        view = self.chart()
+        image = self.page.find(role="image", pattern=r"\d+ × \d+")
+        return view.present and view.columns_and_square(), image and image.text
+
+    def expect_chart_seen(self, seen, when):
+        """The chart is the one `chart_seen` saw, once the busy mark over it has gone."""
+        try:
+            wait_for("the chart as it was", lambda: self.chart_seen() == seen, timeout=30, interval=0.5)
+        except Failure:
+            raise Failure(f"{when} the chart is gone or changed: {self.chart_seen()} instead of {seen}")
 
     def step_read_empty(self):
         """A screen reader finds the previews' captions and texts and the sliders' values."""
