@@ -51,6 +51,10 @@ export const texts = {
     stitchMany: 'pontos',
     threadOne: 'cor',
     threadMany: 'cores',
+    threadsLabel: 'Linhas:',
+    threadsBasic: 'Básicas 40',
+    threadsFull: 'DMC completa',
+    cleanupStitches: 'Limpar pontos isolados',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -100,6 +104,10 @@ export const texts = {
     stitchMany: 'stitches',
     threadOne: 'thread',
     threadMany: 'threads',
+    threadsLabel: 'Threads:',
+    threadsBasic: 'Basic 40',
+    threadsFull: 'Full DMC',
+    cleanupStitches: 'Clean up single stitches',
   },
 };
 

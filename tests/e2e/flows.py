@@ -800,22 +800,40 @@ class Session:
         self._check_chart_start(self.chart(), "after scrolling back")
 
     def _check_chart_start(self, view, when):
-        left, top, right, bottom = view.box
         # The photo's white border is 8 stitches wide on the left and 6 rows high at the top.
-        # Lines are read through the middle of squares: the offset with the most squares wins.
-        def best(lines):
-            return max(((line, bright_runs(line)) for line in lines), key=lambda lr: len(lr[1]))
-
-        middle_y, middle_x = (top + bottom) // 2, (left + right) // 2
-        row, runs = best(view.shot.row(y, left, right + 1) for y in range(middle_y, middle_y + 12))
-        white = _leading_white(row, runs)
-        column, runs = best(view.shot.column(x, top, bottom + 1) for x in range(middle_x, middle_x + 12))
-        white_rows = _leading_white(column, runs)
+        white, white_rows = _white_start(view)
         if (white, white_rows) != (8, 6):
             raise Failure(
                 f"{when}, the chart's visible edge shows {white} of the 8 white columns and "
                 f"{white_rows} of the 6 white rows: its start lies out of sight"
             )
+
+    def step_big_chart(self):
+        """Width 200 brings the chart of 200 stitches across; a zoom change redraws it at once."""
+        png = os.path.join(self.pictures, "foto.png")
+        write_photo_png(png)
+        self.open_photo(png)
+        self.focus_slider(self.slider_label("sizePoints"))
+        self.desktop.key("End")
+        # The photo's white band is a tenth of its width: 20 stitches at width 200, and 15 rows.
+        big = (PHOTO_SIZE[0] // 10, chart_height(200) // 10)
+        view = self.wait_chart("the chart 200 stitches wide", lambda v: _white_start(v) == big, timeout=120)
+        if self.program.slider_value(self.slider_label("sizePoints")) != 200:
+            raise Failure("the width slider is not at 200")
+        if view.columns_and_square()[1] != 10:
+            raise Failure(f"the 200-wide chart's squares are {view.columns_and_square()[1]} px at zoom 10")
+        self.focus_slider(self.slider_label("zoomPoint"))
+        self.desktop.key("Home")
+        view = self.wait_chart(
+            "the 200-wide chart at 4 px squares",
+            lambda v: v.columns_and_square()[1] == 4 and _white_start(v) == big,
+            timeout=60,
+        )
+        columns = view.columns_and_square()[0]
+        box_width = view.box[2] - view.box[0]
+        # 4 px squares and 1 px gaps: the box shows as many columns as its width allows.
+        if columns < min(200, (box_width - 20) // 5):
+            raise Failure(f"at 4 px the chart shows {columns} columns in {box_width} px")
 
     def step_readme_shot(self):
         """A small picture of the window with a chart, for the README (only when asked)."""
@@ -865,7 +883,7 @@ class Session:
         ],
         "en": [
             "start", "read_empty", "open_jpeg", "read_chart", "paper_a3_save", "damaged", "failed_save",
-            "about_escape", "chart_reach", "readme_shot", "sigterm",
+            "about_escape", "chart_reach", "readme_shot", "big_chart", "sigterm",
         ],
     }
 
@@ -905,6 +923,21 @@ class Session:
             f.write(f"{detail}\n--- page ---\n{texts}\n--- program stderr ---\n{stderr}\n")
         log(f"{self.lang}: {name} failed: {error}")
         log(f"evidence kept in {stem}.png and {stem}.txt")
+
+
+def _white_start(view):
+    """(white columns, white rows) from the chart's visible start, read along a row and a column
+    through the middle of the view, past the photo's white band: the offset with the most squares
+    wins."""
+    left, top, right, bottom = view.box
+
+    def best(lines):
+        return max(((line, bright_runs(line)) for line in lines), key=lambda lr: len(lr[1]))
+
+    middle_y, middle_x = (top + bottom) // 2, (left + right) // 2
+    row, runs = best(view.shot.row(y, left, right + 1) for y in range(middle_y, middle_y + 12))
+    column, column_runs = best(view.shot.column(x, top, bottom + 1) for x in range(middle_x, middle_x + 12))
+    return _leading_white(row, runs), _leading_white(column, column_runs)
 
 
 def _leading_white(pixels, runs):

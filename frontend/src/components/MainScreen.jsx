@@ -6,6 +6,7 @@ import { useNotices } from '../notices.js';
 import { chartLabel, otherLanguage, texts } from '../texts.js';
 import AboutPanel from './AboutPanel.jsx';
 import BusyIndicator from './BusyIndicator.jsx';
+import ChartChoices, { chartOptions } from './ChartChoices.jsx';
 import ChartGrid from './ChartGrid.jsx';
 import DonateButton from './DonateButton.jsx';
 import LanguageToggle from './LanguageToggle.jsx';
@@ -13,7 +14,7 @@ import Notices from './Notices.jsx';
 import PaletteCard from './PaletteCard.jsx';
 import SliderControl from './SliderControl.jsx';
 
-export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4' };
+export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4', threads: 'basic', cleanup: false };
 
 // The whole page: photo and chart side by side, the sliders, the palette and the save flow.
 // Failures of the native side are written to the console and told in a notice; the screen
@@ -27,6 +28,8 @@ export default function MainScreen({ initialLanguage }) {
   const [colorLimit, setColorLimit] = useState(DEFAULTS.colorLimit);
   const [zoom, setZoom] = useState(DEFAULTS.zoom);
   const [paper, setPaper] = useState(DEFAULTS.paper);
+  const [threads, setThreads] = useState(DEFAULTS.threads);
+  const [cleanup, setCleanup] = useState(DEFAULTS.cleanup);
   const [saving, setSaving] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
   const notices = useNotices();
@@ -35,7 +38,8 @@ export default function MainScreen({ initialLanguage }) {
 
   // What the flows started from callbacks must see: the values now, not at their creation.
   const current = useRef({});
-  current.current = { photoPath, photoUrl, width, colorLimit };
+  current.current = { photoPath, photoUrl, width, colorLimit, threads, cleanup };
+  const currentOptions = () => chartOptions(current.current.threads, current.current.cleanup);
   const savingNow = useRef(false);
 
   const showPhoto = (photo) => {
@@ -61,7 +65,7 @@ export default function MainScreen({ initialLanguage }) {
   const settle = useSettle(() => {
     const { width: w, colorLimit: limit } = current.current;
     const photo = currentPhoto();
-    if (photo.path) convert(photo, w, limit);
+    if (photo.path) convert(photo, w, limit, currentOptions());
   });
 
   const changeWidth = (value) => {
@@ -72,6 +76,16 @@ export default function MainScreen({ initialLanguage }) {
   const changeColorLimit = (value) => {
     setColorLimit(value);
     current.current.colorLimit = value;
+    settle();
+  };
+  const changeThreads = (value) => {
+    setThreads(value);
+    current.current.threads = value;
+    settle();
+  };
+  const changeCleanup = (value) => {
+    setCleanup(value);
+    current.current.cleanup = value;
     settle();
   };
 
@@ -103,7 +117,7 @@ export default function MainScreen({ initialLanguage }) {
     setPhotoUrl(url);
     current.current.photoUrl = url;
     const { width: w, colorLimit: limit } = current.current;
-    convert({ path, url }, w, limit);
+    convert({ path, url }, w, limit, currentOptions());
   }, [convert, fail]);
 
   // The native side answers with the saved file's path, or '' when the dialog was cancelled.
@@ -112,7 +126,13 @@ export default function MainScreen({ initialLanguage }) {
     savingNow.current = true;
     setSaving(true);
     try {
-      const saved = await saveImageWith(chartPhoto.path, width, colorLimit, cellSize(paper, chart, zoom));
+      const saved = await saveImageWith(
+        chartPhoto.path,
+        width,
+        colorLimit,
+        cellSize(paper, chart, zoom),
+        chartOptions(threads, cleanup),
+      );
       if (saved) notices.saved(saved);
     } catch (err) {
       console.error(err);
@@ -224,6 +244,7 @@ export default function MainScreen({ initialLanguage }) {
           <SliderControl label={t.sizePoints} value={width} min={10} max={200} onChange={changeWidth} />
           <SliderControl label={t.qtyColors} value={colorLimit} min={2} max={100} onChange={changeColorLimit} />
           <SliderControl label={t.zoomPoint} value={zoom} suffix="px" min={4} max={30} onChange={setZoom} />
+          <ChartChoices t={t} threads={threads} cleanup={cleanup} onThreads={changeThreads} onCleanup={changeCleanup} />
         </div>
       </main>
 

@@ -440,7 +440,7 @@ describe('chart grid', () => {
     return screen.getByTestId('stitch-grid');
   }
   const columnsWith = (grid, cls) =>
-    [...grid.children]
+    [...grid.querySelectorAll('.stitch-pixel')]
       .slice(0, Number(/repeat\((\d+)/.exec(grid.style.gridTemplateColumns)[1]))
       .map((el, i) => (el.classList.contains(cls) ? i + 1 : 0))
       .filter(Boolean);
@@ -470,17 +470,38 @@ describe('chart grid', () => {
 
   it('a zoom change resizes through one variable and keeps every square node', async () => {
     const grid = await showChart(makeChart(20, 15));
-    const before = [...grid.children];
+    const squaresOf = (g) => [...g.querySelectorAll('.stitch-pixel')];
+    const before = squaresOf(grid);
+    expect(before).toHaveLength(20 * 15);
     const attrs = before.map((el) => el.outerHTML).join('');
     expect(grid.style.getPropertyValue('--zoom')).toBe('10px');
     move('Stitch Zoom', 25);
     expect(screen.getByText('25px')).toBeTruthy();
     expect(grid.style.getPropertyValue('--zoom')).toBe('25px');
     expect(grid.style.gridTemplateRows).toBe('repeat(15, var(--zoom))');
-    const after = [...screen.getByTestId('stitch-grid').children];
+    const after = squaresOf(screen.getByTestId('stitch-grid'));
     expect(after.every((el, i) => el === before[i])).toBe(true);
     expect(after.map((el) => el.outerHTML).join('')).toBe(attrs);
     expect(fake.count('ProcessImageWith')).toBe(1);
+  });
+
+  it('a new chart replaces every square of the old one, wide to narrow and back', async () => {
+    const grid = await showChart(makeChart(30, 20, () => '#aa0000'));
+    const titles = () => [...grid.querySelectorAll('.stitch-pixel')].map((el) => el.getAttribute('title'));
+    for (const [width, height, hex] of [
+      [12, 7, '#00bb00'],
+      [30, 20, '#0000cc'],
+    ]) {
+      move('Size (Stitches)', width);
+      await wait(500);
+      await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(width, height, () => hex));
+      const shown = titles();
+      expect(shown).toHaveLength(width * height);
+      expect(shown[0]).toBe(`X: 1, Y: 1 - Hex: ${hex}`);
+      expect(shown.at(-1)).toBe(`X: ${width}, Y: ${height} - Hex: ${hex}`);
+      expect(shown.every((t) => t.endsWith(hex))).toBe(true);
+      expect(grid.style.gridTemplateColumns).toBe(`repeat(${width}, var(--zoom))`);
+    }
   });
 
   it('palette heading counts the chips', async () => {
@@ -629,5 +650,53 @@ describe('language and About panel', () => {
     expect(screen.getByRole('heading', { level: 2 }).textContent).toBe('🧵 Tramelia — Como Usar');
     expect(screen.getByText('Transforme suas fotos em gráficos profissionais de ponto cruz')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Política de Privacidade' })).toBeTruthy();
+  });
+});
+
+describe('thread choice and clean-up', () => {
+  const FULL = { threads: 'full', match: 'perceptual', cleanup: false };
+
+  it.each([
+    ['en', 'Threads:', 'Basic 40', 'Full DMC', 'Clean up single stitches'],
+    ['pt', 'Linhas:', 'Básicas 40', 'DMC completa', 'Limpar pontos isolados'],
+  ])('sits beside the sliders, Basic 40 pressed and clean-up off at start (%s)', (lang, label, basic, full, clean) => {
+    renderScreen(lang);
+    const group = screen.getByRole('group', { name: label });
+    expect(within(group).getByRole('button', { name: basic }).getAttribute('aria-pressed')).toBe('true');
+    expect(within(group).getByRole('button', { name: full }).getAttribute('aria-pressed')).toBe('false');
+    expect(screen.getByRole('checkbox', { name: clean }).checked).toBe(false);
+  });
+
+  it('Full DMC converts perceptually once the choice settles, and the save carries the same options', async () => {
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    expect(screen.getByRole('button', { name: 'Full DMC' }).getAttribute('aria-pressed')).toBe('true');
+    await wait(499);
+    expect(fake.count('ProcessImageWith')).toBe(1);
+    await wait(1);
+    expect(fake.args('ProcessImageWith')[1]).toEqual([PATH, 80, 24, FULL]);
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
+    move('DMC Colors Qty', 12);
+    await wait(500);
+    expect(fake.args('ProcessImageWith')[2]).toEqual([PATH, 80, 12, { ...FULL, cleanup: true }]);
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    expect(fake.args('SaveImageWith')[0][4]).toEqual({ ...FULL, cleanup: true });
+    // Back to the basic 40 with clean-up still on: RGB matching again.
+    fireEvent.click(screen.getByRole('button', { name: 'Basic 40' }));
+    await wait(500);
+    expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
+  });
+
+  it('a photo opened after choosing Full DMC converts with it at once', async () => {
+    renderScreen();
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    await wait(1000);
+    expect(fake.count('ProcessImageWith')).toBe(0);
+    await openPhoto();
+    expect(fake.args('ProcessImageWith')).toEqual([[PATH, 80, 24, FULL]]);
   });
 });

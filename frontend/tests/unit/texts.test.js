@@ -4,7 +4,7 @@ import { languageFor, otherLanguage, texts } from '../../src/texts.js';
 describe('text table', () => {
   it('has the same keys in both languages and no empty text', () => {
     expect(Object.keys(texts.pt).sort()).toEqual(Object.keys(texts.en).sort());
-    expect(Object.keys(texts.en)).toHaveLength(46);
+    expect(Object.keys(texts.en)).toHaveLength(50);
     for (const lang of ['pt', 'en'])
       for (const [key, text] of Object.entries(texts[lang])) expect(text, `${lang}.${key}`).toMatch(/\S/);
   });
@@ -24,6 +24,14 @@ describe('text table', () => {
     ['en', 'paperA4', 'A4 Paper (300 DPI)'],
     ['en', 'noticeReadFailed', 'This picture could not be read'],
     ['pt', 'noticeSaved', 'Salvo'],
+    ['pt', 'threadsLabel', 'Linhas:'],
+    ['pt', 'threadsBasic', 'Básicas 40'],
+    ['pt', 'threadsFull', 'DMC completa'],
+    ['pt', 'cleanupStitches', 'Limpar pontos isolados'],
+    ['en', 'threadsLabel', 'Threads:'],
+    ['en', 'threadsBasic', 'Basic 40'],
+    ['en', 'threadsFull', 'Full DMC'],
+    ['en', 'cleanupStitches', 'Clean up single stitches'],
   ])('%s.%s is exactly %j', (lang, key, text) => {
     expect(texts[lang][key]).toBe(text);
   });
