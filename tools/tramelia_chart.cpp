@@ -211,7 +211,7 @@ int exportChart(const options& opts) {
     if (!chart) {
         return engineError(chart.error());
     }
-    const std::int64_t cell = opts.Cell < 5 ? 20 : opts.Cell;
+    const std::int64_t cell = backend::printableCellSize(opts.Cell);
     if (const auto saved = backend::SaveToJPG(opts.Files[1], *chart, cell); !saved) {
         return engineError(saved.error());
     }

@@ -1,8 +1,9 @@
 import React, { useCallback, useEffect, useRef, useState } from 'react';
-import { getImageBase64, pickFile, saveImageWith } from '../bridge.js';
+import { getImageBase64, pickFile, saveImageWith, savePattern } from '../bridge.js';
 import { cellSize } from '../cellSize.js';
 import { useConversion, useSettle } from '../conversion.js';
 import { useNotices } from '../notices.js';
+import { patternPaper } from '../patternPaper.js';
 import { chartLabel, otherLanguage, texts } from '../texts.js';
 import AboutPanel from './AboutPanel.jsx';
 import BusyIndicator from './BusyIndicator.jsx';
@@ -30,7 +31,9 @@ export default function MainScreen({ initialLanguage }) {
   const [paper, setPaper] = useState(DEFAULTS.paper);
   const [threads, setThreads] = useState(DEFAULTS.threads);
   const [cleanup, setCleanup] = useState(DEFAULTS.cleanup);
-  const [saving, setSaving] = useState(false);
+  // '' while nothing is saved, else which save runs: 'jpg' or 'pdf'. One save at a time.
+  const [saving, setSaving] = useState('');
+  const [patternStyle, setPatternStyle] = useState('color');
   const [aboutOpen, setAboutOpen] = useState(false);
   const notices = useNotices();
   const { fail } = notices;
@@ -120,28 +123,36 @@ export default function MainScreen({ initialLanguage }) {
     convert({ path, url }, w, limit, currentOptions());
   }, [convert, fail]);
 
-  // The native side answers with the saved file's path, or '' when the dialog was cancelled.
-  const save = async () => {
+  // `call` answers with the saved file's path, or '' when the dialog was cancelled.
+  const runSave = async (kind, call) => {
     if (!photoPath || !chart || savingNow.current) return;
     savingNow.current = true;
-    setSaving(true);
+    setSaving(kind);
     try {
-      const saved = await saveImageWith(
-        chartPhoto.path,
-        width,
-        colorLimit,
-        cellSize(paper, chart, zoom),
-        chartOptions(threads, cleanup),
-      );
+      const saved = await call();
       if (saved) notices.saved(saved);
     } catch (err) {
       console.error(err);
       fail('noticeSaveFailed', err);
     } finally {
       savingNow.current = false;
-      setSaving(false);
+      setSaving('');
     }
   };
+  const save = () =>
+    runSave('jpg', () =>
+      saveImageWith(
+        chartPhoto.path,
+        width,
+        colorLimit,
+        cellSize(paper, chart, zoom),
+        chartOptions(threads, cleanup),
+      ),
+    );
+  const savePdf = () =>
+    runSave('pdf', () =>
+      savePattern(chartPhoto.path, width, colorLimit, patternPaper(paper), patternStyle),
+    );
 
   // Focus goes back to the About button when the panel closes, however it was closed.
   const aboutButton = useRef(null);
@@ -157,6 +168,11 @@ export default function MainScreen({ initialLanguage }) {
     { value: 'SCREEN', text: t.screenSize },
   ];
   const paperText = paperOptions.find((o) => o.value === paper).text;
+  const styleOptions = [
+    { value: 'color', text: t.styleColor },
+    { value: 'bw', text: t.styleBw },
+  ];
+  const styleText = styleOptions.find((o) => o.value === patternStyle).text;
 
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
@@ -211,12 +227,35 @@ export default function MainScreen({ initialLanguage }) {
                   type="button"
                   className="btn-primary"
                   style={{ background: 'var(--accent-color)' }}
-                  disabled={saving}
-                  aria-busy={saving}
+                  disabled={saving !== ''}
+                  aria-busy={saving === 'jpg'}
                   onClick={save}
                 >
-                  {saving ? t.saving : t.saveBtn}
+                  {saving === 'jpg' ? t.saving : t.saveBtn}
                 </button>
+                <button
+                  type="button"
+                  className="btn-primary"
+                  style={{ background: 'var(--accent-color)' }}
+                  disabled={saving !== ''}
+                  aria-busy={saving === 'pdf'}
+                  onClick={savePdf}
+                >
+                  {saving === 'pdf' ? t.saving : t.savePdf}
+                </button>
+                <select
+                  className="btn-primary"
+                  style={paperStyle}
+                  value={patternStyle}
+                  aria-label={styleText}
+                  onChange={(e) => setPatternStyle(e.target.value)}
+                >
+                  {styleOptions.map((o) => (
+                    <option key={o.value} value={o.value}>
+                      {o.text}
+                    </option>
+                  ))}
+                </select>
               </div>
             )}
           </div>
