@@ -203,6 +203,13 @@ std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
 backend::Result<std::string> App::SavePattern(const std::string& path, std::int64_t width,
                                               std::int64_t colorLimit, const std::string& paper,
                                               const std::string& style) {
+    return SavePatternWith(path, width, colorLimit, paper, style, backend::ChartOptions{});
+}
+
+backend::Result<std::string> App::SavePatternWith(const std::string& path, std::int64_t width,
+                                                  std::int64_t colorLimit, const std::string& paper,
+                                                  const std::string& style,
+                                                  const backend::ChartOptions& chartOptions) {
     pattern::PatternOptions options;
     if (paper == "system") {
         options.Sheet = pattern::systemPaper();
@@ -223,7 +230,7 @@ backend::Result<std::string> App::SavePattern(const std::string& path, std::int6
         return backend::fail(target.error());
     if (target->empty())
         return std::string();
-    auto chart = backend::ProcessImage(path, width, colorLimit);
+    auto chart = backend::ProcessImageWith(path, width, colorLimit, chartOptions);
     if (!chart)
         return std::unexpected(chart.error());
     // Titled and dated from the photo, so the window's file is the command line's, byte for byte.
@@ -264,6 +271,13 @@ shell::BoundObject App::binding() {
                 "SavePattern",
                 [this](string path, int64_t width, int64_t colorLimit, string paper, string style) {
                     return asCall(SavePattern(path, width, colorLimit, paper, style));
+                }),
+            shell::bindMethod<string, int64_t, int64_t, string, string, chartOptionsArgument>(
+                "SavePatternWith",
+                [this](string path, int64_t width, int64_t colorLimit, string paper, string style,
+                       chartOptionsArgument options) {
+                    return asCall(
+                        SavePatternWith(path, width, colorLimit, paper, style, options.Value));
                 }),
             shell::bindMethod<string, int64_t, int64_t, chartOptionsArgument>(
                 "ProcessImageWith",

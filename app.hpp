@@ -37,6 +37,12 @@ class App {
     backend::Result<std::string> SavePattern(const std::string& path, std::int64_t width,
                                              std::int64_t colorLimit, const std::string& paper,
                                              const std::string& style);
+    // SavePattern with a choice of threads, matching and clean-up; the default options give
+    // exactly what SavePattern gives.
+    backend::Result<std::string> SavePatternWith(const std::string& path, std::int64_t width,
+                                                 std::int64_t colorLimit, const std::string& paper,
+                                                 const std::string& style,
+                                                 const backend::ChartOptions& options);
     // The same two with a choice of threads, matching and clean-up; the default options give
     // exactly what the operations above give. SaveImageWith answers the saved file's path, or an
     // empty text when the stitcher cancels.

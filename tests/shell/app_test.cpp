@@ -224,6 +224,35 @@ TEST_F(AppTest, SavePatternRefusesUnknownChoicesCancelsAndFailsCleanly) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
 }
 
+TEST_F(AppTest, SavePatternWithPrintsTheChartOfItsOptions) {
+    // Default options: the very file SavePattern writes.
+    dialogs->push(dir.file("plain.pdf"));
+    ASSERT_TRUE(app.SavePattern(photo, 10, 24, "a4", "color"));
+    dialogs->push(dir.file("with.pdf"));
+    EXPECT_EQ(app.SavePatternWith(photo, 10, 24, "a4", "color", {}).value(), dir.file("with.pdf"));
+    EXPECT_EQ(testpics::readFile(dir.file("with.pdf")), testpics::readFile(dir.file("plain.pdf")));
+
+    // Full DMC: the renderer's own file for the chart made with those options.
+    const backend::ChartOptions full{backend::ThreadRange::Full, backend::Matching::Perceptual,
+                                     true};
+    dialogs->push(dir.file("full.pdf"));
+    EXPECT_EQ(app.SavePatternWith(photo, 10, 24, "a3", "bw", full).value(), dir.file("full.pdf"));
+    pattern::PatternOptions options;
+    options.Title = "photo.png";
+    options.Sheet = pattern::Paper::A3;
+    options.Look = pattern::Style::BlackWhite;
+    options.CreationDate = pattern::photoDate(photo);
+    ASSERT_TRUE(pattern::SavePattern(dir.file("direct.pdf"),
+                                     *backend::ProcessImageWith(photo, 10, 24, full), options));
+    EXPECT_EQ(testpics::readFile(dir.file("full.pdf")), testpics::readFile(dir.file("direct.pdf")));
+
+    EXPECT_EQ(app.SavePatternWith(photo, 10, 24, "a5", "color", full).error().Message,
+              "unknown paper \"a5\"");
+    dialogs->push(std::string());
+    EXPECT_EQ(app.SavePatternWith(dir.file("missing.png"), 10, 24, "a4", "color", full).value(),
+              "");
+}
+
 TEST_F(AppTest, WithDefaultOptionsTheOperationsGiveTheBasicChart) {
     auto basic = app.ProcessImage(photo, 10, 3);
     auto with = app.ProcessImageWith(photo, 10, 3, backend::ChartOptions{});
@@ -337,8 +366,18 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
                     .error()
                     .starts_with("error parsing arguments: "));
 
+    dialogs->push(dir.file("w.pdf"));
+    EXPECT_EQ(call("SavePatternWith", json::array({photo, 10, 24, "a4", "color",
+                                                   json::parse(R"({"threads":"full"})")}))
+                  .value(),
+              json(dir.file("w.pdf")).dump());
+    EXPECT_EQ(call("SavePatternWith",
+                   json::array({photo, 10, 24, "a4", "color", json::parse(R"({"cleanup":"no"})")}))
+                  .error(),
+              "error parsing arguments: argument 6: \"cleanup\" must be true or false, got \"no\"");
+
     // The dialogs were asked only by the calls whose arguments were sound.
-    EXPECT_EQ(dialogs->log().size(), 7u);
+    EXPECT_EQ(dialogs->log().size(), 8u);
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ JSON.parse = function (text, ...rest) {
   }
   return value;
 };
+// A conversion goes out as ProcessImage, or ProcessImageWith where the host has it.
 const callAfter = (method, t) => {
-  const c = bridge.calls.find((x) => x.method === method && x.at >= t);
+  const c = bridge.calls.find((x) => x.method.startsWith(method) && x.at >= t);
   return c ? c.at : NaN;
 };
 
@@ -283,8 +284,8 @@ async function bigChartRounds(path, rounds, samples, key) {
     log(`${key} round ${i + 1}: width 10->200 ${stringify(s.build.at(-1), digits)}`);
     const big = bridge.chart;
     const last = grid().lastElementChild;
-    if (i === 0 && last && last.checkVisibility)
-      log(`the last row is ${last.firstElementChild && last.firstElementChild.checkVisibility({ contentVisibilityAuto: true }) ? 'drawn' : 'skipped'} while out of sight`);
+    if (i === 0 && last && last.firstElementChild && last.checkVisibility)
+      log(`the last row is ${last.firstElementChild.checkVisibility({ contentVisibilityAuto: true }) ? 'drawn' : 'skipped'} while out of sight`);
     if (i === 0) {
       await shoot(`${key}-200`);
       await shoot(`${key}-200-hover`, grid().getElementsByClassName('stitch-pixel')[200 * 12 + 12]);

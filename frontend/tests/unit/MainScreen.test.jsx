@@ -441,7 +441,7 @@ describe('saving the PDF pattern', () => {
     renderScreen();
     await openPhoto();
     // Only the chart's size matters here; without squares the screen draws nothing to wait for.
-    await settle(fake.next('ProcessImage'), 'resolve', { width: 80, height: 60, pixels: [], dmcList: [] });
+    await settle(fake.next('ProcessImageWith'), 'resolve', { width: 80, height: 60, pixels: [], dmcList: [] });
   }
   // The buttons sit side by side before the style selector: JPG, then PDF.
   const pdfButton = () => styleSelector().previousElementSibling;
@@ -473,7 +473,7 @@ describe('saving the PDF pattern', () => {
     move('DMC Colors Qty', 12);
     fireEvent.click(pdfButton());
     expect(fake.args('SavePattern')).toEqual([[PATH, 80, 12, sent, style]]);
-    expect(fake.count('SaveImage')).toBe(0);
+    expect(fake.count('SaveImageWith')).toBe(0);
   });
 
   it('disables both save buttons while either save runs', async () => {
@@ -487,7 +487,7 @@ describe('saving the PDF pattern', () => {
     fireEvent.click(pdfButton());
     await flush();
     expect(fake.count('SavePattern')).toBe(1);
-    expect(fake.count('SaveImage')).toBe(0);
+    expect(fake.count('SaveImageWith')).toBe(0);
     await settle(fake.next('SavePattern'), 'resolve', '/home/ana/rosa.pdf');
     expect(pdfButton().disabled).toBe(false);
     expect(pdfButton().textContent).toBe('Save PDF');
@@ -495,7 +495,7 @@ describe('saving the PDF pattern', () => {
     fireEvent.click(jpgButton());
     expect(pdfButton().disabled).toBe(true);
     expect(pdfButton().textContent).toBe('Save PDF');
-    await settle(fake.next('SaveImage'), 'resolve', null);
+    await settle(fake.next('SaveImageWith'), 'resolve', '');
     expect(pdfButton().disabled).toBe(false);
   });
 
@@ -580,7 +580,7 @@ describe('chart grid', () => {
     ]) {
       move('Size (Stitches)', width);
       await wait(500);
-      await settle(fake.next('ProcessImage'), 'resolve', makeChart(width, height, () => hex));
+      await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(width, height, () => hex));
       const shown = titles();
       expect(shown).toHaveLength(width * height);
       expect(shown[0]).toBe(`X: 1, Y: 1 - Hex: ${hex}`);
@@ -775,6 +775,24 @@ describe('thread choice and clean-up', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Basic 40' }));
     await wait(500);
     expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
+  });
+
+  it('Save PDF sends the same options through SavePatternWith where the native side has it', async () => {
+    const sent = [];
+    fake.host.App.SavePatternWith = vi.fn((...args) => {
+      sent.push(args);
+      return Promise.resolve('/home/ana/rosa.pdf');
+    });
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Save PDF' }));
+    await flush();
+    expect(sent).toEqual([[PATH, 80, 24, 'a4', 'color', { ...FULL, cleanup: true }]]);
+    expect(fake.count('SavePattern')).toBe(0);
+    expect(doneNotices()).toEqual(['Saved rosa.pdf']);
   });
 
   it('a photo opened after choosing Full DMC converts with it at once', async () => {
