@@ -203,20 +203,72 @@ backend::Result<backend::ProcessedImage> App::ProcessImage(const std::string& pa
 
 backend::Status App::SaveImage(const std::string& path, std::int64_t width, std::int64_t colorLimit,
                                std::int64_t cellSize) {
+    auto saved = SaveImageWith(path, width, colorLimit, cellSize, backend::ChartOptions{});
+    if (!saved)
+        return std::unexpected(saved.error());
+    return {};
+}
+
+backend::Result<backend::ProcessedImage> App::ProcessImageWith(
+    const std::string& path, std::int64_t width, std::int64_t colorLimit,
+    const backend::ChartOptions& options) {
+    return backend::ProcessImageWith(path, width, colorLimit, options);
+}
+
+backend::Result<std::string> App::SaveImageWith(const std::string& path, std::int64_t width,
+                                                std::int64_t colorLimit, std::int64_t cellSize,
+                                                const backend::ChartOptions& options) {
     if (!ctx)
         return backend::fail("the window is not ready");
     auto target = ctx->saveFile(saveDialogOptions());
     if (!target)
         return backend::fail(target.error());
     if (target->empty())
-        return {};
-    auto chart = backend::ProcessImage(path, width, colorLimit);
+        return std::string();
+    auto chart = backend::ProcessImageWith(path, width, colorLimit, options);
     if (!chart)
         return std::unexpected(chart.error());
     // The page never asks for less than 5; anything smaller would print unreadably small squares.
     if (cellSize < 5)
         cellSize = 20;
-    return backend::SaveToJPG(*target, *chart, cellSize);
+    if (auto written = backend::SaveToJPG(*target, *chart, cellSize); !written)
+        return std::unexpected(written.error());
+    return *target;
+}
+
+std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
+    const nlohmann::json& value) {
+    auto object = shell::detail::readArgument<shell::JsonObject>(value);
+    if (!object)
+        return std::unexpected(object.error());
+    chartOptionsArgument parsed;
+    backend::ChartOptions& options = parsed.Value;
+    for (const auto& [key, v] : object->Value.items()) {
+        if (key == "threads") {
+            if (v == "basic")
+                options.Threads = backend::ThreadRange::Basic;
+            else if (v == "full")
+                options.Threads = backend::ThreadRange::Full;
+            else
+                return std::unexpected("\"threads\" must be \"basic\" or \"full\", got " +
+                                       v.dump());
+        } else if (key == "match") {
+            if (v == "rgb")
+                options.Match = backend::Matching::RGB;
+            else if (v == "perceptual")
+                options.Match = backend::Matching::Perceptual;
+            else
+                return std::unexpected("\"match\" must be \"rgb\" or \"perceptual\", got " +
+                                       v.dump());
+        } else if (key == "cleanup") {
+            if (!v.is_boolean())
+                return std::unexpected("\"cleanup\" must be true or false, got " + v.dump());
+            options.Cleanup = v.get<bool>();
+        } else {
+            return std::unexpected("unknown option " + nlohmann::json(key).dump());
+        }
+    }
+    return parsed;
 }
 
 shell::BoundObject App::binding() {
@@ -244,6 +296,21 @@ shell::BoundObject App::binding() {
                     if (!saved)
                         return std::unexpected(saved.error().Message);
                     return std::string("null");
+                }),
+            shell::bindMethod<string, int64_t, int64_t, chartOptionsArgument>(
+                "ProcessImageWith",
+                [this](string path, int64_t width, int64_t colorLimit,
+                       chartOptionsArgument options) -> shell::CallResult {
+                    auto chart = ProcessImageWith(path, width, colorLimit, options.Value);
+                    if (!chart)
+                        return std::unexpected(chart.error().Message);
+                    return backend::ChartJSON(*chart);
+                }),
+            shell::bindMethod<string, int64_t, int64_t, int64_t, chartOptionsArgument>(
+                "SaveImageWith",
+                [this](string path, int64_t width, int64_t colorLimit, int64_t cellSize,
+                       chartOptionsArgument options) -> shell::CallResult {
+                    return asCall(SaveImageWith(path, width, colorLimit, cellSize, options.Value));
                 }),
         }};
 }

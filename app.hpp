@@ -1,10 +1,12 @@
 #pragma once
-// App: the one object bound to the page. Its four operations wrap the window's file dialogs
+// App: the one object bound to the page. Its operations wrap the window's file dialogs
 // around the chart engine and keep nothing between calls. Every operation runs on a worker thread
 // of the bridge, several at once; none may run on the GUI thread (the dialogs block the caller).
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "backend/processor.hpp"
@@ -30,7 +32,18 @@ class App {
     backend::Status SaveImage(const std::string& path, std::int64_t width, std::int64_t colorLimit,
                               std::int64_t cellSize);
 
-    // The four operations as the bridge publishes them, under the name "App". `this` must
+    // The same two with a choice of threads, matching and clean-up; the default options give
+    // exactly what the operations above give. SaveImageWith answers the saved file's path, or an
+    // empty text when the stitcher cancels.
+    backend::Result<backend::ProcessedImage> ProcessImageWith(const std::string& path,
+                                                              std::int64_t width,
+                                                              std::int64_t colorLimit,
+                                                              const backend::ChartOptions& options);
+    backend::Result<std::string> SaveImageWith(const std::string& path, std::int64_t width,
+                                               std::int64_t colorLimit, std::int64_t cellSize,
+                                               const backend::ChartOptions& options);
+
+    // The operations as the bridge publishes them, under the name "App". `this` must
     // outlive every call.
     shell::BoundObject binding();
 
@@ -40,6 +53,14 @@ class App {
 
 // The largest picture file GetImageBase64 and the image request read: 256 MiB.
 inline constexpr std::size_t maxPictureBytes = std::size_t{256} << 20;
+
+// The options argument as the page sends it: {"threads": "basic"|"full", "match": "rgb"|
+// "perceptual", "cleanup": true|false}. A missing key keeps the basic default; an unknown key or
+// a wrong value is refused with the reason, e.g. `unknown option "colour"`.
+struct chartOptionsArgument {
+    backend::ChartOptions Value;
+    static std::expected<chartOptionsArgument, std::string> readJSON(const nlohmann::json& value);
+};
 
 // The dialogs' option records.
 shell::DialogOptions openDialogOptions();

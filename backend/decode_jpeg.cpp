@@ -23,6 +23,7 @@
 
 #include "decode_sampler.hpp"
 #include "exif.hpp"
+#include "jpeg_cost.hpp"
 
 namespace backend {
 
@@ -31,9 +32,12 @@ namespace {
 // A progressive picture keeps every coefficient in memory until the last scan; beyond this the
 // picture is refused rather than allowed to take the machine's memory.
 constexpr long maxDecoderMemory = 512L << 20;
-// Real progressive files have about ten scans; thousands of tiny scans only burn time.
-constexpr int maxScans = 1000;
 constexpr std::size_t readChunk = 64 * 1024;
+// Input that goes on without bringing the picture nearer its end (a pipe of zeros after the
+// header, say) is cut off: before the header, after maxHeaderBytes; after it, once the data is
+// that much plus far more than any picture of the header's size can take (every coefficient
+// at its largest, every byte stuffed).
+constexpr std::uint64_t maxBytesPerSample = 16;
 // Below this a second decoder costs more than it saves.
 constexpr std::uint64_t minSplitPixels = 2'000'000;
 constexpr double readGroupCost = 2.6;  // a read row group, in skipped row groups
@@ -56,6 +60,8 @@ struct jpegJob {
         const std::uint8_t* head;
         std::size_t headSize;
         bool headGiven;
+        std::uint64_t consumed;  // bytes handed to libjpeg so far
+        std::uint64_t limit;     // beyond it the input is refused
         JOCTET buffer[readChunk];
     } input{};
     jpeg_progress_mgr progress{};
@@ -75,7 +81,7 @@ struct jpegJob {
     std::uint32_t endRow = std::numeric_limits<std::uint32_t>::max();
     std::vector<JSAMPLE> buffer;  // rows of one read
     std::vector<JSAMPROW> rows;
-    std::vector<std::uint8_t> line;  // the sampler's working row
+    std::vector<std::uint8_t> line;  // this decoder's working row for the sampler
 
     ~jpegJob() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -85,9 +91,20 @@ struct jpegJob {
     std::longjmp(failure->jump, 1);
 }
 
+void setMessage(j_common_ptr cinfo, const std::string& text) {
+    auto* failure = reinterpret_cast<jpegJob::errors*>(cinfo->err);
+    std::snprintf(failure->message, sizeof failure->message, "%s", text.c_str());
+}
+
 [[noreturn]] void decoderFailed(j_common_ptr cinfo) {
     auto* failure = reinterpret_cast<jpegJob::errors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, failure->message);
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE) {
+        // The coefficients of every scan do not fit in the memory allowed.
+        const auto* c = reinterpret_cast<j_decompress_ptr>(cinfo);
+        setMessage(cinfo, tooLarge(c->image_width, c->image_height));
+    } else {
+        (*cinfo->err->format_message)(cinfo, failure->message);
+    }
     failWith(cinfo);
 }
 
@@ -115,14 +132,39 @@ void decoderMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// Whether the scans read so far stay within the work allowed; the message says why not.
+bool workAllowed(j_decompress_ptr c) {
+    const auto scans = static_cast<std::uint64_t>(std::max(c->input_scan_number, 0));
+    if (auto ok = checkJPEGWork(c->image_width, c->image_height, scans); !ok) {
+        setMessage(reinterpret_cast<j_common_ptr>(c), ok.error().Message);
+        return false;
+    }
+    return true;
+}
+
+// The scans were counted before decoding when the file could be read twice; from a pipe they
+// are counted here as they come.
 void progressMonitor(j_common_ptr cinfo) {
-    auto* decoder = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (decoder->input_scan_number > maxScans) {
-        auto* failure = reinterpret_cast<jpegJob::errors*>(cinfo->err);
-        std::snprintf(failure->message, sizeof failure->message,
-                      "image: JPEG has too many scans (over %d)", maxScans);
+    if (!workAllowed(reinterpret_cast<j_decompress_ptr>(cinfo))) {
         failWith(cinfo);
     }
+}
+
+// Whether `more` bytes may still be read; the message says why not.
+bool inputAllowed(j_decompress_ptr c, std::size_t more) {
+    const auto* input = reinterpret_cast<const jpegJob::source*>(c->src);
+    if (input->consumed + more <= input->limit) {
+        return true;
+    }
+    const auto* job = static_cast<const jpegJob*>(c->client_data);
+    if (!job->headerRead) {
+        setMessage(reinterpret_cast<j_common_ptr>(c),
+                   "image: JPEG has no image data in its first " +
+                       std::to_string(maxHeaderBytes >> 20) + " MiB");
+    } else {
+        setMessage(reinterpret_cast<j_common_ptr>(c), tooMuchData(c->image_width, c->image_height));
+    }
+    return false;
 }
 
 void sourceInit(j_decompress_ptr) {}
@@ -162,6 +204,10 @@ boolean sourceFill(j_decompress_ptr cinfo) {
         input->buffer[1] = JPEG_EOI;
         count = 2;
     }
+    if (!inputAllowed(cinfo, count)) {
+        failWith(reinterpret_cast<j_common_ptr>(cinfo));
+    }
+    input->consumed += count;
     input->manager.next_input_byte = input->buffer;
     input->manager.bytes_in_buffer = count;
     return TRUE;
@@ -232,6 +278,8 @@ bool prepare(jpegJob& job) {
     }
     c.do_fancy_upsampling = FALSE;  // chroma from the nearest chroma sample
     c.dct_method = JDCT_ISLOW;
+    job.input.limit = maxHeaderBytes + maxBytesPerSample * c.image_width * c.image_height *
+                                           static_cast<std::uint64_t>(c.num_components);
     if (job.sampler != nullptr) {
         return true;  // the first decoder's plan
     }
@@ -268,7 +316,7 @@ void placeRow(jpegJob& job, std::uint32_t row, const JSAMPLE* data) {
             break;
         case JCS_CMYK: {
             const bool inverted = job.cinfo.saw_Adobe_marker;
-            sampler.fill(row, [data, inverted](std::uint32_t x, std::uint8_t* out) {
+            sampler.fill(row, line, [data, inverted](std::uint32_t x, std::uint8_t* out) {
                 const JSAMPLE* p = data + std::size_t{x} * 4;
                 out[0] = inkToLight(p[0], p[3], inverted);
                 out[1] = inkToLight(p[1], p[3], inverted);
@@ -391,7 +439,51 @@ std::unique_ptr<jpegJob> newJob(std::FILE* file, const std::uint8_t* head, std::
     job->input.descriptor = -1;
     job->input.head = head;
     job->input.headSize = headSize;
+    job->input.limit = maxHeaderBytes;
     return job;
+}
+
+std::uint64_t roundUp(std::uint64_t value, int unit) {
+    const auto step = static_cast<std::uint64_t>(std::max(unit, 1));
+    return (value + step - 1) / step * step;
+}
+
+// Refuses, before any decoding, a picture in several scans whose coefficients would not fit in
+// the memory allowed or whose scans would take too long. The scans are counted by reading the
+// file through once more, from `start` with pread, when `descriptor` is a regular file's; from
+// a pipe they are counted while decoding instead.
+Status checkCost(jpegJob& job, int descriptor, off_t start) {
+    jpeg_decompress_struct& c = job.cinfo;
+    if (!jpeg_has_multiple_scans(&c)) {
+        return {};
+    }
+    std::uint64_t memory = 0;  // libjpeg's whole-picture coefficient arrays
+    for (int i = 0; i < c.num_components; ++i) {
+        const jpeg_component_info& component = c.comp_info[i];
+        memory += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                  roundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    if (memory > static_cast<std::uint64_t>(maxDecoderMemory)) {
+        return fail(tooLarge(c.image_width, c.image_height));
+    }
+    if (descriptor < 0) {
+        return {};
+    }
+    off_t at = start;
+    const std::uint64_t scans = countJPEGScans(
+        [descriptor, &at](std::uint8_t* out, std::size_t size) -> std::size_t {
+            ssize_t got = 0;
+            do {
+                got = ::pread(descriptor, out, size, at);
+            } while (got < 0 && errno == EINTR);
+            if (got <= 0) {
+                return 0;
+            }
+            at += got;
+            return static_cast<std::size_t>(got);
+        },
+        maxJPEGScans);
+    return checkJPEGWork(c.image_width, c.image_height, scans);
 }
 
 // Where a second decoder should take over, as a stored row, or 0 to decode alone. Entropy
@@ -444,6 +536,10 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
     if (!readHeader(*job)) {
         return fail(!job->refusal.empty() ? job->refusal : std::string(job->failure.message));
     }
+    const off_t start = static_cast<off_t>(position - static_cast<long>(headSize));
+    if (auto affordable = checkCost(*job, seekable ? ::fileno(file) : -1, start); !affordable) {
+        return std::unexpected(affordable.error());
+    }
     // Large sequential pictures: a helper decodes the bottom part at the same time.
     std::unique_ptr<jpegJob> bottom;
     std::optional<std::jthread> helper;
@@ -453,7 +549,7 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
     if (split > 0) {
         bottom = newJob(file, nullptr, 0);
         bottom->input.descriptor = ::fileno(file);
-        bottom->input.offset = static_cast<off_t>(position - static_cast<long>(headSize));
+        bottom->input.offset = start;
         bottom->sampler = job->sampler;
         bottom->line.resize(job->sampler->lineBytes());
         bottom->firstRow = split;

@@ -41,7 +41,8 @@ struct pngJob {
 
     const ChooseSize* chooseSize = nullptr;
     std::optional<Sampler> sampler;
-    std::string refusal;  // our own error, when the picture is refused before decoding
+    std::vector<std::uint8_t> line;  // the sampler's working row
+    std::string refusal;             // our own error, when the picture is refused before decoding
 
     // The header, read before any row.
     png_uint_32 width = 0, height = 0;
@@ -58,7 +59,9 @@ struct pngJob {
 
     std::vector<png_byte> scratch;
     // Interlaced pictures fill each row over seven passes, so the sampled rows are kept whole
-    // until the last pass: keptOf[row] is the row's index in kept, or -1.
+    // until the last pass: keptOf[row] is the row's index in kept, or -1. A kept row is made
+    // when the first pass that holds it is read, so a file that ends early (or a header that
+    // promises far more than the file holds) costs no more memory than the rows read.
     std::vector<std::int32_t> keptOf;
     std::vector<std::vector<png_byte>> kept;
 
@@ -80,8 +83,9 @@ void decoderWarned(png_structp, png_const_charp) {}
 
 void readInput(png_structp png, png_bytep out, png_size_t count) {
     auto* job = static_cast<pngJob*>(png_get_io_ptr(png));
-    if (!job->bytes->read(out, count)) {
-        png_error(png, "Read Error");  // libpng's own words for a short file
+    const bool header = (png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR;
+    if (!(header && count == 8 ? job->bytes->readChunkHeader(out) : job->bytes->read(out, count))) {
+        png_error(png, job->bytes->failure().c_str());
     }
 }
 
@@ -98,20 +102,21 @@ inline std::uint32_t packed(const png_byte* row, std::uint32_t x, int depth) {
 
 void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
     Sampler& s = *job.sampler;
+    std::uint8_t* line = job.line.data();
     const int depth = job.depth;
     const bool keyed = job.hasTransparentColor;
     const png_color_16& key = job.transparentColor;
     switch (job.colorType) {
         case PNG_COLOR_TYPE_PALETTE: {
             const std::uint8_t* palette = job.palette.data();
-            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
                 const std::uint32_t index = depth == 8 ? data[x] : packed(data, x, depth);
                 std::memcpy(out, palette + index * 3, 3);
             });
             break;
         }
         case PNG_COLOR_TYPE_GRAY:
-            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
                 std::uint32_t raw = 0;
                 std::uint8_t grey = 0;
                 if (depth == 16) {
@@ -130,7 +135,7 @@ void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
             });
             break;
         case PNG_COLOR_TYPE_GRAY_ALPHA:
-            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
                 std::uint8_t grey;
                 if (depth == 16) {
                     const png_byte* p = data + std::size_t{x} * 4;
@@ -143,7 +148,7 @@ void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
             });
             break;
         case PNG_COLOR_TYPE_RGB:
-            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
                 if (depth == 16) {
                     const png_byte* p = data + std::size_t{x} * 6;
                     const std::uint32_t r = be16(p), g = be16(p + 2), b = be16(p + 4);
@@ -162,7 +167,7 @@ void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
             });
             break;
         case PNG_COLOR_TYPE_RGB_ALPHA:
-            s.fill(row, [=](std::uint32_t x, std::uint8_t* out) {
+            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
                 if (depth == 16) {
                     const png_byte* p = data + std::size_t{x} * 8;
                     const std::uint32_t a = be16(p + 6);
@@ -192,6 +197,7 @@ bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas,
         return false;
     }
     job.sampler.emplace(std::move(*sampler));
+    job.line.resize(job.sampler->lineBytes());
     for (int i = 0; i < paletteSize && i < 256; ++i) {
         const std::uint32_t alpha = i < alphaCount ? alphas[i] : 255;
         job.palette[static_cast<std::size_t>(i) * 3] = premultiply8(palette[i].red, alpha);
@@ -204,11 +210,35 @@ bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas,
         for (std::uint32_t row = 0; row < job.height; ++row) {
             if (job.sampler->wanted(row)) {
                 job.keptOf[row] = static_cast<std::int32_t>(job.kept.size());
-                job.kept.emplace_back(rowBytes);
+                job.kept.emplace_back();
             }
         }
     }
+    // The image data can hold no more than every row stored, each with its filter byte (one
+    // per pass when interlaced), plus the little that storing without compression adds.
+    const std::uint64_t raw = std::uint64_t{job.height} * (rowBytes + 8);
+    job.bytes->limitTo(maxHeaderBytes + 2 * raw, tooMuchData(job.width, job.height));
     return true;
+}
+
+// Where libpng writes stored row `row` during interlace pass `pass`: the kept row (made the
+// first time a pass holds the row), else the scratch row that nothing reads.
+png_bytep passTarget(pngJob& job, std::uint32_t row, int pass) {
+    // Adam7: the first row and the row step of each pass.
+    static constexpr std::uint32_t firstRow[7] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr std::uint32_t rowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+    const std::int32_t index = job.keptOf[row];
+    if (index < 0) {
+        return job.scratch.data();
+    }
+    std::vector<png_byte>& kept = job.kept[static_cast<std::size_t>(index)];
+    if (kept.empty()) {
+        if (row % rowStep[pass] != firstRow[pass]) {
+            return job.scratch.data();  // libpng writes nothing to a row outside the pass
+        }
+        kept.resize(job.scratch.size());
+    }
+    return kept.data();
 }
 
 // The only frame with setjmp; holds nothing that a jump could skip destroying.
@@ -264,16 +294,15 @@ bool runDecoder(pngJob& job) {
     // Interlaced: libpng lays each pass's pixels into the rows it is given.
     for (int pass = 0; pass < passes; ++pass) {
         for (std::uint32_t row = 0; row < job.height; ++row) {
-            const std::int32_t kept = job.keptOf[row];
-            png_read_row(png, kept >= 0 ? job.kept[kept].data() : job.scratch.data(), nullptr);
+            png_read_row(png, passTarget(job, row, pass), nullptr);
         }
     }
     for (std::uint32_t row = 0; row < job.height; ++row) {
-        if (job.keptOf[row] >= 0) {
+        if (job.keptOf[row] >= 0 && !job.kept[job.keptOf[row]].empty()) {
             placeRow(job, row, job.kept[job.keptOf[row]].data());
         }
     }
-    png_read_end(png, nullptr);
+    png_read_end(png, info);  // with the info, libpng refuses critical chunks it does not know
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "decode_sampler.hpp"
+
 namespace backend {
 
 namespace {
@@ -26,6 +28,15 @@ std::uint32_t be32(const std::uint8_t* p) {
 
 bool isType(const std::uint8_t* header, const char* type) {
     return std::memcmp(header + 4, type, 4) == 0;
+}
+
+// A chunk whose type starts with a capital letter must be understood to read the picture.
+bool isCritical(const std::uint8_t* header) {
+    return (header[4] & 0x20) == 0;
+}
+
+bool isLetter(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // The compressed image data: the contents of consecutive IDAT chunks, each checked against its
@@ -47,7 +58,7 @@ class idatInput {
         const std::uint8_t* data = nullptr;
         const std::size_t got = in.borrow(&data, remaining);
         if (got == 0) {
-            error = "Read Error";
+            error = in.failure();
             return false;
         }
         crc = crc32(crc, data, static_cast<uInt>(got));
@@ -66,7 +77,7 @@ class idatInput {
     bool closeChunk() {
         std::uint8_t stored[4];
         if (!in.read(stored, 4)) {
-            error = "Read Error";
+            error = in.failure();
             return false;
         }
         if (be32(stored) != crc) {
@@ -77,8 +88,8 @@ class idatInput {
     }
 
     bool nextChunk() {
-        if (!in.read(header, 8)) {
-            error = "Read Error";
+        if (!in.readChunkHeader(header)) {
+            error = in.failure();
             return false;
         }
         if (be32(header) > largestChunk) {
@@ -103,7 +114,8 @@ class idatInput {
 
 // After the image data: every chunk up to and including IEND must be there; IEND's CRC is
 // checked like any critical chunk's. Ancillary chunks, and stray IDAT chunks after the image
-// (libpng only warns about them), are skipped.
+// (libpng only warns about them), are skipped; any other critical chunk changes how the
+// picture is to be read, so it is refused.
 Status walkToEnd(pngBytes& in, const std::uint8_t* firstHeader) {
     std::uint8_t header[8];
     std::memcpy(header, firstHeader, 8);
@@ -113,10 +125,15 @@ Status walkToEnd(pngBytes& in, const std::uint8_t* firstHeader) {
         if (length > largestChunk) {
             return fail("PNG unsigned integer out of range");
         }
+        const std::string type(reinterpret_cast<const char*>(header + 4), 4);
+        if (isCritical(header) && type != "IDAT" && type != "IEND") {
+            return fail(type + (type == "IHDR" || type == "PLTE" ? ": out of place"
+                                                                 : ": unhandled critical chunk"));
+        }
         if (isType(header, "IEND")) {
             std::uint8_t stored[4];
             if (!in.read(stored, 4)) {
-                return fail("Read Error");
+                return fail(in.failure());
             }
             if (length != 0 || be32(stored) != crc32(0, header + 4, 4)) {
                 return fail("IEND: CRC error");
@@ -127,12 +144,12 @@ Status walkToEnd(pngBytes& in, const std::uint8_t* firstHeader) {
             const std::size_t n =
                 static_cast<std::size_t>(std::min<std::uint64_t>(left, skip.size()));
             if (!in.read(skip.data(), n)) {
-                return fail("Read Error");
+                return fail(in.failure());
             }
             left -= n;
         }
-        if (!in.read(header, 8)) {
-            return fail("Read Error");
+        if (!in.readChunkHeader(header)) {
+            return fail(in.failure());
         }
     }
 }
@@ -207,7 +224,17 @@ bool unfilter(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* abo
 
 }  // namespace
 
-pngBytes::pngBytes(std::FILE* file) : file(file), buffer(readBufferSize) {}
+pngBytes::pngBytes(std::FILE* file)
+    : file(file),
+      buffer(readBufferSize),
+      limit(maxHeaderBytes),
+      overLimit("image: PNG has no image data in its first " +
+                std::to_string(maxHeaderBytes >> 20) + " MiB") {}
+
+void pngBytes::limitTo(std::uint64_t most, std::string refusal) {
+    limit = most;
+    overLimit = std::move(refusal);
+}
 
 bool pngBytes::refill() {
     at = 0;
@@ -215,9 +242,19 @@ bool pngBytes::refill() {
     return end > 0;
 }
 
+bool pngBytes::allowed(std::size_t more) {
+    if (consumed + more > limit) {
+        why = overLimit;
+        return false;
+    }
+    consumed += more;
+    return true;
+}
+
 bool pngBytes::read(std::uint8_t* out, std::size_t count) {
-    const std::size_t asked = count;
-    std::uint8_t* start = out;
+    if (!allowed(count)) {
+        return false;
+    }
     while (count > 0) {
         if (at == end && !refill()) {
             return false;
@@ -228,9 +265,18 @@ bool pngBytes::read(std::uint8_t* out, std::size_t count) {
         out += n;
         count -= n;
     }
-    if (asked == 8) {
-        std::memcpy(header, start, 8);
+    return true;
+}
+
+bool pngBytes::readChunkHeader(std::uint8_t* out) {
+    if (!read(out, 8)) {
+        return false;
     }
+    if (!std::all_of(out + 4, out + 8, isLetter)) {
+        why = "invalid chunk type";
+        return false;
+    }
+    std::memcpy(header, out, 8);
     return true;
 }
 
@@ -239,6 +285,9 @@ std::size_t pngBytes::borrow(const std::uint8_t** data, std::size_t most) {
         return 0;
     }
     const std::size_t n = std::min(most, end - at);
+    if (!allowed(n)) {
+        return 0;
+    }
     *data = buffer.data() + at;
     at += n;
     return n;

@@ -23,9 +23,21 @@ Status checkPictureSize(std::int64_t width, std::int64_t height) {
         return fail("image: picture has no pixels " + sizeText(width, height));
     }
     if (width > maxPictureSide || height > maxPictureSide || width * height > maxPicturePixels) {
-        return fail("image: picture too large " + sizeText(width, height));
+        return fail(tooLarge(width, height));
     }
     return {};
+}
+
+std::string tooLarge(std::int64_t width, std::int64_t height) {
+    return "image: picture too large " + sizeText(width, height);
+}
+
+std::string tooMuchData(std::int64_t width, std::int64_t height) {
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "image: the file holds far more data than a %lld x %lld picture needs",
+                  static_cast<long long>(width), static_cast<long long>(height));
+    return text;
 }
 
 std::vector<std::uint32_t> nearestIndices(std::uint64_t source, std::uint64_t dest) {
@@ -106,7 +118,6 @@ Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseS
     if (lineSource.empty()) {
         s.storedColumns.clear();
     }
-    s.lineBuffer.assign(s.storedColumns.size() * 3, 0);
 
     std::vector<std::uint32_t> rowOfLine;
     rowOfLine.reserve(lineSource.size());

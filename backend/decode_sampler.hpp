@@ -6,6 +6,7 @@
 // orientation); the rule is applied to the upright picture and mapped back to stored pixels.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "decode.hpp"
@@ -16,9 +17,20 @@ namespace backend {
 // The largest picture the decoders accept; larger ones are refused before any pixel is decoded.
 inline constexpr std::int64_t maxPictureSide = 100000;
 inline constexpr std::int64_t maxPicturePixels = 400'000'000;
+// What a file may hold before its image data (text, colour profiles, previews): input that
+// goes on past this without reaching the picture is refused, so a pipe cannot keep a decoder
+// reading for ever.
+inline constexpr std::uint64_t maxHeaderBytes = 64 << 20;
 
 // "image: picture too large (W x H)" or "image: picture has no pixels (W x H)", else success.
 Status checkPictureSize(std::int64_t width, std::int64_t height);
+
+// "image: picture too large (W x H)", for a picture that needs more memory than allowed.
+std::string tooLarge(std::int64_t width, std::int64_t height);
+
+// "image: the file holds far more data than a W x H picture needs", for input that goes on
+// (a pipe that never ends, say) without bringing the picture nearer its end.
+std::string tooMuchData(std::int64_t width, std::int64_t height);
 
 // Source index of every destination index: floor((2i+1)*source / (2*dest)) in unsigned 64-bit.
 std::vector<std::uint32_t> nearestIndices(std::uint64_t source, std::uint64_t dest);
@@ -39,10 +51,7 @@ class Sampler {
     // the chosen size is negative.
     static Result<Sampler> make(PictureSize stored, int orientation, const ChooseSize& chooseSize);
 
-    std::uint32_t storedWidth() const { return width; }
-    std::uint32_t storedHeight() const { return height; }
-
-    // The first stored row at or after `row` that some stitch reads; storedHeight() if none.
+    // The first stored row at or after `row` that some stitch reads; the stored height if none.
     std::uint32_t nextWanted(std::uint32_t row) const;
     bool wanted(std::uint32_t row) const { return lineStart[row] != lineStart[row + 1]; }
 
@@ -51,12 +60,8 @@ class Sampler {
 
     // Places the wanted stored row `row`. `pixel(storedColumn, out)` writes the three
     // premultiplied bytes of that stored pixel to out; it is called once per sampled column.
-    template <class PixelFn>
-    void fill(std::uint32_t row, PixelFn&& pixel) {
-        fill(row, lineBuffer.data(), pixel);
-    }
-    // The same with the caller's `line` (lineBytes() long) as the working row: threads that
-    // each own a line may fill different stored rows at once, as their raster pixels differ.
+    // `line` (lineBytes() long) is the caller's working row: the sampler keeps none, so threads
+    // that each own a line may fill different stored rows at once, as their raster pixels differ.
     template <class PixelFn>
     void fill(std::uint32_t row, std::uint8_t* line, PixelFn&& pixel) {
         std::uint8_t* out = line;
@@ -82,7 +87,6 @@ class Sampler {
     std::vector<std::uint32_t> lineStart;
     std::vector<std::uint32_t> lines;
     std::vector<std::uint32_t> storedColumns;  // stored column for each position along a line
-    std::vector<std::uint8_t> lineBuffer;
 };
 
 }  // namespace backend

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_options.hpp"
 #include "colors.hpp"
 #include "error.hpp"
 
@@ -34,6 +35,11 @@ struct colorScore {
 // own message, or a refusal of a picture without width or of a chart beyond 2^22 stitches.
 Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
                                     std::int64_t colorLimit);
+
+// ProcessImage with a choice of threads, matching and clean-up. The default options give exactly
+// what ProcessImage gives; the same errors.
+Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t width,
+                                        std::int64_t colorLimit, const ChartOptions& options);
 
 // Writes `chart` to `path` as a baseline JPEG of quality 95: squares of `cellSize` pixels, thin
 // grey lines between stitches, thick black lines after every tenth. The file appears complete or

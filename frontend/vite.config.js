@@ -19,5 +19,8 @@ export default defineConfig({
     include: ['tests/unit/**/*.test.{js,jsx}'],
     setupFiles: ['tests/unit/setup.js'],
     restoreMocks: true,
+    // A budget against hangs, not a speed check: a loaded machine may take several seconds
+    // for a test that walks through the settle pause.
+    testTimeout: 30000,
   },
 });

@@ -1,11 +1,15 @@
 #pragma once
 // Binding native operations to the page: each bound method takes its arguments as a JSON array
 // and answers with a JSON text or an error message. The argument rules: texts are JSON strings,
-// integers are JSON numbers holding a whole value within the signed 64-bit range; anything else,
-// or the wrong count, is refused before the operation runs. A text holding a NUL character is
-// refused too: every text an operation takes is a path or a name, which a NUL would cut short.
+// integers are JSON numbers holding a whole value within the signed 64-bit range, objects are
+// JSON objects; anything else, or the wrong count, is refused before the operation runs. A type
+// of the caller's own that has `static std::expected<T, std::string> readJSON(const json&)` is
+// read by that function, so a record is refused (or accepted) before the operation runs too. A
+// text holding a NUL character is refused: every text an operation takes is a path or a name,
+// which a NUL would cut short.
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -32,12 +36,33 @@ struct BoundObject {
     std::vector<BoundMethod> Methods;
 };
 
+// A JSON object argument, kept as it came; what its keys mean is the operation's business.
+struct JsonObject {
+    nlohmann::json Value = nlohmann::json::object();
+};
+
 namespace detail {
 
 std::string describe(const nlohmann::json& value);
 
 template <class T>
-std::expected<T, std::string> readArgument(const nlohmann::json& value);
+concept readsItself = requires(const nlohmann::json& value) {
+    { T::readJSON(value) } -> std::same_as<std::expected<T, std::string>>;
+};
+
+template <class T>
+std::expected<T, std::string> readArgument(const nlohmann::json& value) {
+    static_assert(readsItself<T>, "no rule reads this argument type from JSON");
+    return T::readJSON(value);
+}
+
+template <>
+inline std::expected<JsonObject, std::string> readArgument<JsonObject>(
+    const nlohmann::json& value) {
+    if (!value.is_object())
+        return std::unexpected("expected an object, got " + describe(value));
+    return JsonObject{value};
+}
 
 template <>
 inline std::expected<std::string, std::string> readArgument<std::string>(

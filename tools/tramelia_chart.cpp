@@ -2,6 +2,7 @@
 //
 //   tramelia-chart convert [--width N] [--colors N] PHOTO          the chart's JSON on stdout
 //   tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg
+//   tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] PHOTO OUT.pdf
 //
 // Exit status: 0 done, 1 the engine refused (its message on stderr), 2 the command line is wrong.
 #include <charconv>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "backend/processor.hpp"
+#include "pattern/pattern.hpp"
 
 namespace {
 
@@ -20,15 +22,20 @@ constexpr const char* usageText =
     "Usage:\n"
     "  tramelia-chart convert [--width N] [--colors N] PHOTO\n"
     "  tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg\n"
+    "  tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] PHOTO "
+    "OUT.pdf\n"
     "\n"
     "Turns a PNG or JPEG photo into a cross-stitch chart in 40 DMC thread colours.\n"
     "  convert   writes the chart as JSON to standard output\n"
     "  export    saves the chart as a printable JPEG with a counting grid\n"
+    "  pattern   saves the chart as a PDF pattern: cover, thread key, numbered pages of symbols\n"
     "\n"
     "Options:\n"
     "  --width N    stitches per row (default 80); the rows follow the photo's proportions\n"
     "  --colors N   most thread colours the chart may use; 0 or less for no limit (default 24)\n"
     "  --cell N     side of a stitch's square in pixels, export only (default 20; below 5 is 20)\n"
+    "  --paper P    a4, a3 or letter, portrait, pattern only (default a4)\n"
+    "  --bw         pattern only: symbols alone, for printing in black and white\n"
     "  --help       this text\n";
 
 struct options {
@@ -36,8 +43,24 @@ struct options {
     std::int64_t Width = 80;
     std::int64_t Colors = 24;
     std::int64_t Cell = 20;
+    pattern::Paper Sheet = pattern::Paper::A4;
+    bool BlackWhite = false;
     std::vector<std::string> Files;
 };
+
+// One option: which commands take it, and how its value is read into `opts`. A flag takes no
+// value; any other option's value follows as "--name=value" or as the next argument. Returns an
+// error text for a value it refuses.
+struct optionSpec {
+    std::string_view Name;
+    std::vector<std::string_view> Commands;  // empty: every command
+    bool Flag = false;
+    std::string_view Wants;  // what a missing value should have been: "a number"
+    std::optional<std::string> (*Read)(options& opts, std::string_view value);
+};
+
+std::optional<std::string> readNumber(std::int64_t& target, std::string_view name,
+                                      std::string_view value);
 
 std::optional<std::int64_t> parseNumber(std::string_view text) {
     std::int64_t value = 0;
@@ -46,6 +69,74 @@ std::optional<std::int64_t> parseNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<std::string> readNumber(std::int64_t& target, std::string_view name,
+                                      std::string_view value) {
+    const auto number = parseNumber(value);
+    if (!number) {
+        return std::string(name) + " needs a whole number, not \"" + std::string(value) + "\"";
+    }
+    target = *number;
+    return std::nullopt;
+}
+
+const std::vector<optionSpec>& optionTable() {
+    static const std::vector<optionSpec> table = {
+        {"--width",
+         {},
+         false,
+         "a number",
+         [](options& o, std::string_view v) { return readNumber(o.Width, "--width", v); }},
+        {"--colors",
+         {},
+         false,
+         "a number",
+         [](options& o, std::string_view v) { return readNumber(o.Colors, "--colors", v); }},
+        {"--cell",
+         {"export"},
+         false,
+         "a number",
+         [](options& o, std::string_view v) { return readNumber(o.Cell, "--cell", v); }},
+        {"--paper",
+         {"pattern"},
+         false,
+         "a4, a3 or letter",
+         [](options& o, std::string_view v) -> std::optional<std::string> {
+             const auto paper = pattern::parsePaper(v);
+             if (!paper) {
+                 return "--paper needs a4, a3 or letter, not \"" + std::string(v) + "\"";
+             }
+             o.Sheet = *paper;
+             return std::nullopt;
+         }},
+        {"--bw",
+         {"pattern"},
+         true,
+         "",
+         [](options& o, std::string_view) -> std::optional<std::string> {
+             o.BlackWhite = true;
+             return std::nullopt;
+         }},
+    };
+    return table;
+}
+
+const optionSpec* findOption(std::string_view command, std::string_view name) {
+    for (const auto& spec : optionTable()) {
+        if (spec.Name != name) {
+            continue;
+        }
+        if (spec.Commands.empty()) {
+            return &spec;
+        }
+        for (const auto c : spec.Commands) {
+            if (c == command) {
+                return &spec;
+            }
+        }
+    }
+    return nullptr;
 }
 
 int usageError(const std::string& message) {
@@ -85,6 +176,22 @@ int exportChart(const options& opts) {
     return 0;
 }
 
+int savePattern(const options& opts) {
+    const auto chart = backend::ProcessImage(opts.Files[0], opts.Width, opts.Colors);
+    if (!chart) {
+        return engineError(chart.error());
+    }
+    pattern::PatternOptions look;
+    look.Title = pattern::patternTitle(opts.Files[0]);
+    look.Sheet = opts.Sheet;
+    look.Look = opts.BlackWhite ? pattern::Style::BlackWhite : pattern::Style::Color;
+    look.CreationDate = pattern::photoDate(opts.Files[0]);
+    if (const auto saved = pattern::SavePattern(opts.Files[1], *chart, look); !saved) {
+        return engineError(saved.error());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,48 +207,48 @@ int main(int argc, char** argv) {
     }
     options opts;
     opts.Command = args[0];
-    if (opts.Command != "convert" && opts.Command != "export") {
+    if (opts.Command != "convert" && opts.Command != "export" && opts.Command != "pattern") {
         return usageError("unknown command \"" + opts.Command + "\"");
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string_view arg = args[i];
-        std::int64_t* target = nullptr;
+        if (!arg.starts_with("--")) {
+            opts.Files.emplace_back(arg);
+            continue;
+        }
         std::string_view name = arg;
         std::optional<std::string_view> value;
-        if (arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
+        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const optionSpec* spec = findOption(opts.Command, name);
+        if (spec == nullptr) {
+            return usageError("unknown option " + std::string(name));
+        }
+        if (spec->Flag && value) {
+            return usageError(std::string(name) + " takes no value");
+        }
+        if (!spec->Flag && !value) {
+            if (i + 1 >= args.size()) {
+                return usageError(std::string(name) + " needs " + std::string(spec->Wants));
             }
-            if (name == "--width") {
-                target = &opts.Width;
-            } else if (name == "--colors") {
-                target = &opts.Colors;
-            } else if (name == "--cell" && opts.Command == "export") {
-                target = &opts.Cell;
-            } else {
-                return usageError("unknown option " + std::string(name));
-            }
-            if (!value) {
-                if (i + 1 >= args.size()) {
-                    return usageError(std::string(name) + " needs a number");
-                }
-                value = args[++i];
-            }
-            const auto number = parseNumber(*value);
-            if (!number) {
-                return usageError(std::string(name) + " needs a whole number, not \"" +
-                                  std::string(*value) + "\"");
-            }
-            *target = *number;
-        } else {
-            opts.Files.emplace_back(arg);
+            value = args[++i];
+        }
+        if (const auto refused = spec->Read(opts, value.value_or("")); refused) {
+            return usageError(*refused);
         }
     }
     const std::size_t wanted = opts.Command == "convert" ? 1 : 2;
     if (opts.Files.size() != wanted) {
-        return usageError(opts.Command == "convert" ? "convert needs one PHOTO"
-                                                    : "export needs a PHOTO and an OUT.jpg");
+        if (opts.Command == "convert") {
+            return usageError("convert needs one PHOTO");
+        }
+        return usageError(opts.Command == "export" ? "export needs a PHOTO and an OUT.jpg"
+                                                   : "pattern needs a PHOTO and an OUT.pdf");
     }
-    return opts.Command == "convert" ? convert(opts) : exportChart(opts);
+    if (opts.Command == "convert") {
+        return convert(opts);
+    }
+    return opts.Command == "export" ? exportChart(opts) : savePattern(opts);
 }

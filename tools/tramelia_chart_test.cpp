@@ -5,6 +5,7 @@
 
 #include "backend/canvas.hpp"
 #include "backend/processor.hpp"
+#include "pattern/pattern.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -78,6 +79,14 @@ TEST(ChartTool, UsageAndItsErrors) {
         {"convert", "a.png", "--colors"},
         {"convert", "--cell", "9", "a.png"},
         {"convert", "--bogus", "1", "a.png"},
+        {"pattern", "a.png"},
+        {"pattern", "--paper", "a5", "a.png", "b.pdf"},
+        {"pattern", "--paper", "a.png", "b.pdf", "--bw"},
+        {"pattern", "a.png", "b.pdf", "--paper"},
+        {"pattern", "--bw=yes", "a.png", "b.pdf"},
+        {"pattern", "--cell", "9", "a.png", "b.pdf"},
+        {"export", "--bw", "a.png", "b.jpg"},
+        {"convert", "--paper", "a4", "a.png"},
     };
     for (const auto& args : wrong) {
         const auto result = chart(dir, args);
@@ -102,12 +111,67 @@ TEST(ChartTool, EngineErrorsExitOne) {
         {{"convert", "--width", "-4", missing}, "tramelia-chart: width must not be negative\n"},
         {{"export", photo(dir), dir.file("no/folder/out.jpg")},
          "tramelia-chart: open " + dir.file("no/folder/out.jpg") + ": No such file or directory\n"},
+        {{"pattern", missing, dir.file("out.pdf")},
+         "tramelia-chart: open " + missing + ": No such file or directory\n"},
+        {{"pattern", "--bw", photo(dir), dir.file("no/folder/out.pdf")},
+         "tramelia-chart: open " + dir.file("no/folder/out.pdf") + ": No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const auto result = chart(dir, c.Args);
         EXPECT_EQ(result.Status, 1);
         EXPECT_EQ(result.Err, c.Err);
         EXPECT_TRUE(result.Out.empty());
+    }
+}
+
+TEST(ChartTool, UsageNamesThePatternError) {
+    testpics::TempDir dir;
+    const auto result = chart(dir, {"pattern", "--paper=legal", "a.png", "b.pdf"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_TRUE(result.Err.starts_with(
+        "tramelia-chart: --paper needs a4, a3 or letter, not \"legal\"\nUsage:"))
+        << result.Err;
+}
+
+TEST(ChartTool, PatternIsTheRenderersPdf) {
+    testpics::TempDir dir;
+    const auto path = photo(dir);
+    const auto out = dir.file("pattern.pdf");
+    struct Case {
+        std::vector<std::string> Options;
+        std::int64_t Width, Colors;
+        pattern::Paper Sheet;
+        pattern::Style Look;
+    };
+    const Case cases[] = {
+        {{}, 80, 24, pattern::Paper::A4, pattern::Style::Color},
+        {{"--paper", "letter", "--bw", "--width", "30"},
+         30,
+         24,
+         pattern::Paper::Letter,
+         pattern::Style::BlackWhite},
+        {{"--paper=a3", "--colors=5"}, 80, 5, pattern::Paper::A3, pattern::Style::Color},
+    };
+    for (const auto& c : cases) {
+        auto args = c.Options;
+        args.insert(args.begin(), "pattern");
+        args.push_back(path);
+        args.push_back(out);
+        const auto result = chart(dir, args);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        EXPECT_TRUE(result.Out.empty());
+        // The same bytes as the renderer's own for the same chart, titled with the file's name
+        // and dated with the photo's.
+        const auto expected = backend::ProcessImage(path, c.Width, c.Colors);
+        ASSERT_TRUE(expected);
+        pattern::PatternOptions options;
+        options.Title = "photo.png";
+        options.Sheet = c.Sheet;
+        options.Look = c.Look;
+        options.CreationDate = pattern::photoDate(path);
+        const auto direct = dir.file("direct.pdf");
+        ASSERT_TRUE(pattern::SavePattern(direct, *expected, options));
+        EXPECT_EQ(testpics::readFile(out), testpics::readFile(direct));
     }
 }
 

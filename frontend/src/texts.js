@@ -41,6 +41,16 @@ export const texts = {
     zoomPoint: 'Zoom do Ponto',
     paletteUsed: 'Paleta DMC Utilizada',
     colors: 'cores',
+    noticeOpenFailed: 'Não foi possível abrir a foto',
+    noticeReadFailed: 'Esta imagem não pôde ser lida',
+    noticeSaveFailed: 'Não foi possível salvar o gráfico',
+    noticeSaved: 'Salvo',
+    noticeDismiss: 'Fechar aviso',
+    chartLabel: 'Gráfico',
+    stitchOne: 'ponto',
+    stitchMany: 'pontos',
+    threadOne: 'cor',
+    threadMany: 'cores',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -80,8 +90,34 @@ export const texts = {
     zoomPoint: 'Stitch Zoom',
     paletteUsed: 'DMC Palette Used',
     colors: 'colors',
+    noticeOpenFailed: 'The photo could not be opened',
+    noticeReadFailed: 'This picture could not be read',
+    noticeSaveFailed: 'The chart could not be saved',
+    noticeSaved: 'Saved',
+    noticeDismiss: 'Dismiss notice',
+    chartLabel: 'Chart',
+    stitchOne: 'stitch',
+    stitchMany: 'stitches',
+    threadOne: 'thread',
+    threadMany: 'threads',
   },
 };
+
+// Texts put together from the table and values. Numbers are written the language's way.
+const locales = { pt: 'pt-BR', en: 'en-US' };
+export const formatCount = (language, n) => n.toLocaleString(locales[language]);
+
+// "Chart, 80 × 60 stitches, 12 threads": the chart grid as one thing for a screen reader.
+export function chartLabel(language, chart) {
+  const t = texts[language];
+  const threads = chart.dmcList.length;
+  return `${t.chartLabel}, ${chart.width} × ${chart.height} ${t.stitchMany}, ${formatCount(language, threads)} ${
+    threads === 1 ? t.threadOne : t.threadMany
+  }`;
+}
+
+// "stitch" or "stitches" (pt: "ponto", "pontos") after the number n.
+export const stitchWord = (language, n) => (n === 1 ? texts[language].stitchOne : texts[language].stitchMany);
 
 // The language at start: Portuguese for a tag beginning with lower-case "pt" (pt, pt-BR,
 // pt-PT), English for any other tag or none. Applied once; nothing is remembered.

@@ -77,17 +77,6 @@ void setIHDRSize(bytes& png, std::uint32_t w, std::uint32_t h) {
     fixCRC(png, at);
 }
 
-// First byte of the entropy-coded data after the start-of-scan header.
-std::size_t scanData(const bytes& jpeg) {
-    for (std::size_t i = 2; i + 4 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
-            return i + 2 + (std::size_t{jpeg[i + 2]} << 8 | jpeg[i + 3]);
-        }
-    }
-    ADD_FAILURE() << "no scan";
-    return 2;
-}
-
 TEST(DecodeDamaged, EveryDamagedPictureFailsWithAnError) {
     TempDir dir;
     const bytes png = goodPNG(dir);

@@ -91,10 +91,14 @@ TEST(DecodeJPEG, LargePicturesMatchAFullDecode) {
         JpegKind kind;
         Subsampling chroma;
         int orientation;
+        bool ycck = false;
     } kinds[] = {
         {"4:2:0", JpegKind::RGB, Subsampling::S420, 0},
         {"4:4:4 turned a quarter", JpegKind::RGB, Subsampling::S444, 6},
         {"greyscale upside down", JpegKind::Grey, Subsampling::S444, 3},
+        // Each decoder must convert inks in a working row of its own.
+        {"adobe CMYK", JpegKind::CMYK, Subsampling::S444, 0},
+        {"adobe YCCK turned a quarter", JpegKind::CMYK, Subsampling::S444, 8, true},
     };
     TempDir dir;
     for (const kind& k : kinds) {
@@ -103,11 +107,17 @@ TEST(DecodeJPEG, LargePicturesMatchAFullDecode) {
                      .Kind = k.kind,
                      .Quality = 75,
                      .Chroma = k.chroma,
+                     .Ycck = k.ycck,
                      .Orientation = k.orientation};
         std::vector<std::uint8_t> rgb = asymmetricRGB(sw, sh);
         if (k.kind == JpegKind::Grey) {
             for (std::size_t i = 0; i < rgb.size(); i += 3) {
                 pic.Samples.push_back(rgb[i + 2]);
+            }
+        } else if (k.kind == JpegKind::CMYK) {
+            for (std::size_t i = 0; i < rgb.size(); i += 3) {
+                pic.Samples.insert(pic.Samples.end(), {rgb[i], rgb[i + 1], rgb[i + 2],
+                                                       static_cast<std::uint8_t>(rgb[i] ^ 0x5a)});
             }
         } else {
             pic.Samples = rgb;
@@ -335,20 +345,6 @@ TEST(DecodeJPEG, PaddingBeforeAMarkerStillDecodesWhole) {
     }
 }
 
-// The frame header's height and width, wherever the SOF0/SOF2 marker sits.
-void setJpegSize(std::vector<std::uint8_t>& bytes, std::uint16_t w, std::uint16_t h) {
-    for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
-        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
-            bytes[i + 5] = static_cast<std::uint8_t>(h >> 8);
-            bytes[i + 6] = static_cast<std::uint8_t>(h);
-            bytes[i + 7] = static_cast<std::uint8_t>(w >> 8);
-            bytes[i + 8] = static_cast<std::uint8_t>(w);
-            return;
-        }
-    }
-    FAIL() << "no frame header";
-}
-
 TEST(DecodeJPEG, HugeHeadersAreRefusedBeforeDecoding) {
     TempDir dir;
     JpegSpec pic{.Width = 16, .Height = 16, .Samples = asymmetricRGB(16, 16)};
@@ -356,10 +352,11 @@ TEST(DecodeJPEG, HugeHeadersAreRefusedBeforeDecoding) {
         const char* name;
         bool progressive;
         std::uint16_t w, h;
-        std::string message;  // empty: the decoder's own message, whatever it says
+        std::string message;
     } rows[] = {
         {"over 400 megapixels", false, 30000, 20000, "image: picture too large (30000 x 20000)"},
-        {"progressive at the limit needs more memory than allowed", true, 20000, 20000, ""},
+        {"progressive at the limit needs more memory than allowed", true, 20000, 20000,
+         "image: picture too large (20000 x 20000)"},
     };
     for (const row& r : rows) {
         pic.Progressive = r.progressive;
@@ -372,11 +369,9 @@ TEST(DecodeJPEG, HugeHeadersAreRefusedBeforeDecoding) {
             return PictureSize{std::min<std::int64_t>(s.Width, 200), 1};
         });
         ASSERT_FALSE(decoded) << r.name;
-        if (!r.message.empty()) {
-            EXPECT_EQ(decoded.error().Message, r.message);
+        EXPECT_EQ(decoded.error().Message, r.message);
+        if (!r.progressive) {
             EXPECT_FALSE(asked) << r.name;
-        } else {
-            EXPECT_FALSE(decoded.error().Message.empty());
         }
     }
 }

@@ -305,21 +305,25 @@ void putUnsigned(std::vector<std::uint8_t>& out, unsigned value, int bytes, bool
     }
 }
 
-// A valid progressive script of about two thousand scans for three components: every AC
-// coefficient in a band of its own, refined one bit at a time from the tenth bit down.
-std::vector<jpeg_scan_info> floodScript() {
+// A valid progressive script of 11 + 693 scans a component (2090 for three, 704 for one):
+// every AC coefficient in a band of its own, refined one bit at a time from the tenth bit down;
+// cut to its first `most` scans when that is not 0.
+std::vector<jpeg_scan_info> floodScript(int components, int most) {
     std::vector<jpeg_scan_info> script;
-    script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 10});
+    script.push_back({components, {0, 1, 2, 0}, 0, 0, 0, 10});
     for (int bit = 10; bit > 0; --bit) {
-        script.push_back({3, {0, 1, 2, 0}, 0, 0, bit, bit - 1});
+        script.push_back({components, {0, 1, 2, 0}, 0, 0, bit, bit - 1});
     }
-    for (int component = 0; component < 3; ++component) {
+    for (int component = 0; component < components; ++component) {
         for (int k = 1; k < 64; ++k) {
             script.push_back({1, {component, 0, 0, 0}, k, k, 0, 10});
             for (int bit = 10; bit > 0; --bit) {
                 script.push_back({1, {component, 0, 0, 0}, k, k, bit, bit - 1});
             }
         }
+    }
+    if (most > 0 && static_cast<std::size_t>(most) < script.size()) {
+        script.resize(static_cast<std::size_t>(most));
     }
     return script;
 }
@@ -419,16 +423,32 @@ bool decompress(std::FILE* in, RGBPicture& out) {
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, in);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
+    const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = inks ? JCS_CMYK : JCS_RGB;
     cinfo.do_fancy_upsampling = FALSE;
     cinfo.dct_method = JDCT_ISLOW;
     jpeg_start_decompress(&cinfo);
     out.Width = cinfo.output_width;
     out.Height = cinfo.output_height;
     out.RGB.resize(std::size_t{out.Width} * out.Height * 3);
+    std::vector<JSAMPLE> cmyk(std::size_t{out.Width} * 4);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.RGB.data() + std::size_t{cinfo.output_scanline} * out.Width * 3;
+        JSAMPROW rgb = out.RGB.data() + std::size_t{cinfo.output_scanline} * out.Width * 3;
+        JSAMPROW row = inks ? cmyk.data() : rgb;
         jpeg_read_scanlines(&cinfo, &row, 1);
+        for (std::size_t x = 0; inks && x < out.Width; ++x) {
+            // Light left by each ink under the black; Adobe's files store 255 - ink.
+            const JSAMPLE* p = &cmyk[x * 4];
+            for (int c = 0; c < 3; ++c) {
+                unsigned ink = p[c], black = p[3];
+                if (!cinfo.saw_Adobe_marker) {
+                    ink = 255 - ink;
+                    black = 255 - black;
+                }
+                rgb[x * 3 + static_cast<std::size_t>(c)] =
+                    static_cast<std::uint8_t>((ink * black + 127) / 255);
+            }
+        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -467,7 +487,7 @@ std::vector<std::uint8_t> encodeJPEG(const JpegSpec& pic) {
     unsigned char* data = nullptr;
     unsigned long size = 0;
     const std::vector<jpeg_scan_info> flood =
-        pic.ScanFlood ? floodScript() : std::vector<jpeg_scan_info>{};
+        pic.ScanFlood ? floodScript(components, pic.FloodScans) : std::vector<jpeg_scan_info>{};
     bool ok = compress(pic, exif, flood, &data, &size);
     std::vector<std::uint8_t> bytes;
     if (ok) {
@@ -478,6 +498,28 @@ std::vector<std::uint8_t> encodeJPEG(const JpegSpec& pic) {
         throw std::runtime_error("encodeJPEG failed");
     }
     return bytes;
+}
+
+std::size_t scanData(const std::vector<std::uint8_t>& jpeg) {
+    for (std::size_t i = 2; i + 4 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+            return i + 2 + (std::size_t{jpeg[i + 2]} << 8 | jpeg[i + 3]);
+        }
+    }
+    throw std::runtime_error("scanData: no scan");
+}
+
+void setJpegSize(std::vector<std::uint8_t>& jpeg, std::uint16_t width, std::uint16_t height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            return;
+        }
+    }
+    throw std::runtime_error("setJpegSize: no frame header");
 }
 
 void writeJPEG(const std::string& path, const JpegSpec& pic) {

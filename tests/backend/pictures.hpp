@@ -87,7 +87,8 @@ struct JpegSpec {
     bool AdobeMarker = true;
     bool Ycck = false;        // CMYK stored as YCCK (Adobe transform 2)
     int RestartInterval = 0;  // MCUs between restart markers; 0 writes none
-    bool ScanFlood = false;   // RGB, progressive in about two thousand valid scans
+    bool ScanFlood = false;   // progressive in 704 valid scans a component (RGB: 2090)
+    int FloodScans = 0;       // with ScanFlood: only the first this many scans, if not 0
     int Orientation = 0;
     bool BigEndianExif = false;
 };
@@ -96,11 +97,17 @@ struct JpegSpec {
 std::vector<std::uint8_t> encodeJPEG(const JpegSpec& pic);
 void writeJPEG(const std::string& path, const JpegSpec& pic);
 
+// First byte of the entropy-coded data after the first start-of-scan header.
+std::size_t scanData(const std::vector<std::uint8_t>& jpeg);
+// Writes the frame header's width and height, wherever the SOF0/SOF2 marker sits.
+void setJpegSize(std::vector<std::uint8_t>& jpeg, std::uint16_t width, std::uint16_t height);
+
 // An EXIF APP1 payload ("Exif\0\0" + TIFF) with IFD0 holding only the orientation tag.
 std::vector<std::uint8_t> exifOrientation(int orientation, bool bigEndian = false);
 
 // A plain libjpeg decode of every row: JFIF YCbCr to RGB (grey pictures come back as grey
-// repeated three times), with the engine's settings: islow DCT, no fancy upsampling.
+// repeated three times; CMYK and YCCK as the light each ink leaves under the black, Adobe's
+// inverted inks undone), with the engine's settings: islow DCT, no fancy upsampling.
 struct RGBPicture {
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;

@@ -283,6 +283,63 @@ TEST_F(AppTest, SaveImageCancelledOrFailingWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
+TEST_F(AppTest, WithDefaultOptionsTheOperationsGiveTheBasicChart) {
+    auto basic = app.ProcessImage(photo, 10, 3);
+    auto with = app.ProcessImageWith(photo, 10, 3, backend::ChartOptions{});
+    ASSERT_TRUE(basic && with);
+    EXPECT_EQ(backend::ChartJSON(*with), backend::ChartJSON(*basic));
+
+    dialogs->push(dir.file("with.jpg"));
+    EXPECT_EQ(app.SaveImageWith(photo, 10, 3, 12, backend::ChartOptions{}).value(),
+              dir.file("with.jpg"));
+    dialogs->push(dir.file("plain.jpg"));
+    ASSERT_TRUE(app.SaveImage(photo, 10, 3, 12));
+    EXPECT_EQ(testpics::readFile(dir.file("with.jpg")), testpics::readFile(dir.file("plain.jpg")));
+
+    // Cancelled: an empty answer, nothing converted (the missing picture is no error).
+    dialogs->push(std::string());
+    EXPECT_EQ(app.SaveImageWith(dir.file("missing.png"), 10, 3, 12, {}).value(), "");
+    dialogs->push(std::unexpected(std::string("no portal")));
+    EXPECT_EQ(app.SaveImageWith(photo, 10, 3, 12, {}).error().Message, "no portal");
+}
+
+TEST(ChartOptionsArgument, MissingKeysKeepTheBasicChartAndStrangeOnesAreRefused) {
+    using backend::Matching;
+    using backend::ThreadRange;
+    struct row {
+        const char* options;
+        backend::ChartOptions expected;
+    };
+    const row accepted[] = {
+        {"{}", {}},
+        {R"({"threads":"full","match":"perceptual","cleanup":true})",
+         {ThreadRange::Full, Matching::Perceptual, true}},
+        {R"({"threads":"basic","match":"rgb","cleanup":false})", {}},
+        {R"({"cleanup":true})", {ThreadRange::Basic, Matching::RGB, true}},
+        {R"({"match":"perceptual"})", {ThreadRange::Basic, Matching::Perceptual, false}},
+    };
+    for (const auto& r : accepted) {
+        auto parsed = chartOptionsArgument::readJSON(json::parse(r.options));
+        ASSERT_TRUE(parsed) << r.options << ": " << parsed.error();
+        EXPECT_TRUE(parsed->Value == r.expected) << r.options;
+    }
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"colour":"full"})", R"(unknown option "colour")"},
+        {R"({"threads":"all"})", R"("threads" must be "basic" or "full", got "all")"},
+        {R"({"threads":1})", R"("threads" must be "basic" or "full", got 1)"},
+        {R"({"match":"lab"})", R"("match" must be "rgb" or "perceptual", got "lab")"},
+        {R"({"cleanup":"yes"})", R"("cleanup" must be true or false, got "yes")"},
+        {R"({"cleanup":1})", R"("cleanup" must be true or false, got 1)"},
+        {R"("full")", "expected an object, got a string"},
+        {"null", "expected an object, got null"},
+    };
+    for (const auto& [options, reason] : refused) {
+        auto parsed = chartOptionsArgument::readJSON(json::parse(options));
+        ASSERT_FALSE(parsed) << options;
+        EXPECT_EQ(parsed.error(), reason);
+    }
+}
+
 TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
     auto object = app.binding();
     ASSERT_EQ(object.Name, "App");
@@ -308,6 +365,24 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
     EXPECT_EQ(call("GetImageBase64", json::array({dir.file("missing")})).error(),
               "open " + dir.file("missing") + ": No such file or directory");
 
+    auto withOptions = call("ProcessImageWith", json::array({photo, 10, 24, json::object()}));
+    EXPECT_EQ(withOptions.value(), call("ProcessImage", json::array({photo, 10, 24})).value());
+    EXPECT_EQ(
+        call("ProcessImageWith", json::parse("[\"" + photo + "\", 10, 24, {\"x\": 1}]")).error(),
+        "error parsing arguments: argument 4: unknown option \"x\"");
+    EXPECT_EQ(call("ProcessImageWith", json::array({photo, 10, 24})).error(),
+              "error parsing arguments: expected 4 arguments, got 3");
+    EXPECT_EQ(call("SaveImageWith", json::array({photo, 10, 24, 4, "full"})).error(),
+              "error parsing arguments: argument 5: expected an object, got a string");
+    dialogs->push(dir.file("saved.jpg"));
+    EXPECT_EQ(
+        call("SaveImageWith", json::array({photo, 10, 24, 4, json::parse(R"({"threads":"full"})")}))
+            .value(),
+        shell::jsonString(dir.file("saved.jpg")));
+    dialogs->push(std::string());
+    EXPECT_EQ(call("SaveImageWith", json::array({photo, 10, 24, 4, json::object()})).value(),
+              "\"\"");
+
     // A chosen name that is not valid UTF-8 is refused, never handed on altered: the page
     // would send back a name that opens nothing.
     dialogs->push(std::string("/tmp/\xFF.png"));
@@ -316,7 +391,7 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
               "unchanged");
 
     // The dialogs were asked only by the calls whose arguments were sound.
-    EXPECT_EQ(dialogs->log().size(), 3u);
+    EXPECT_EQ(dialogs->log().size(), 5u);
 }
 
 }  // namespace

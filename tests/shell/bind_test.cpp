@@ -91,6 +91,36 @@ TEST(BindMethod, BadArgumentsNeverReachTheOperation) {
     EXPECT_FALSE(shell::callBound(objects, "Other", "Op", json::array()));
 }
 
+// A record of the caller's own, read by its readJSON: the bridge stays ignorant of what it means.
+struct evenNumber {
+    std::int64_t Value = 0;
+    static std::expected<evenNumber, std::string> readJSON(const json& value) {
+        if (!value.is_number_integer() || value.get<std::int64_t>() % 2 != 0)
+            return std::unexpected("not even: " + value.dump());
+        return evenNumber{value.get<std::int64_t>()};
+    }
+};
+
+TEST(ParseArguments, ObjectsAndRecordsThatReadThemselves) {
+    auto object = shell::parseArguments<shell::JsonObject>(json::parse(R"([{"a": [1, 2]}])"));
+    ASSERT_TRUE(object) << object.error();
+    EXPECT_EQ(std::get<0>(*object).Value, json::parse(R"({"a": [1, 2]})"));
+    const std::pair<const char*, const char*> refused[] = {
+        {"[[1]]", "argument 1: expected an object, got a list"},
+        {"[\"{}\"]", "argument 1: expected an object, got a string"},
+        {"[null]", "argument 1: expected an object, got null"},
+    };
+    for (const auto& [args, reason] : refused) {
+        EXPECT_EQ(shell::parseArguments<shell::JsonObject>(json::parse(args)).error(), reason);
+    }
+
+    auto record = shell::parseArguments<std::string, evenNumber>(json::parse(R"(["x", 4])"));
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(std::get<1>(*record).Value, 4);
+    EXPECT_EQ((shell::parseArguments<std::string, evenNumber>(json::parse(R"(["x", 3])")).error()),
+              "argument 2: not even: 3");
+}
+
 TEST(JsonString, EscapesOnlyWhatJSONNeeds) {
     const std::pair<std::string, std::string> rows[] = {
         {"data:image/png;base64,iVBO+/==", R"("data:image/png;base64,iVBO+/==")"},

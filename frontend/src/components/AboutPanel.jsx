@@ -1,17 +1,31 @@
-import React from 'react';
+import React, { useEffect, useRef } from 'react';
 import logoUrl from '../assets/donate-logo.png';
 import { DONATE_URL, PRIVACY_URL, PROJECT_URL } from '../links.js';
 import { openURL } from '../bridge.js';
 
 const STEPS = [1, 2, 3, 4, 5, 6];
 
-// How to use the program, with links out. It closes only through "×": a press on the dark
-// layer or any key leaves it open, and the link buttons keep it open.
+// How to use the program, with links out. It closes through "×" or the Escape key; a press on
+// the dark layer leaves it open, and so do the link buttons. While it is open the keyboard
+// starts inside it, on "×".
 export default function AboutPanel({ t, onClose }) {
+  const close = useRef(null);
+  const closing = useRef(onClose);
+  closing.current = onClose;
+
+  useEffect(() => {
+    close.current?.focus();
+    const onKey = (e) => {
+      if (e.key === 'Escape') closing.current();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, []);
+
   return (
     <div style={layerStyle} data-testid="about-layer">
-      <div style={panelStyle} role="dialog" aria-labelledby="about-title">
-        <button type="button" style={closeStyle} onClick={onClose}>
+      <div style={panelStyle} role="dialog" aria-modal="true" aria-labelledby="about-title">
+        <button type="button" ref={close} style={closeStyle} onClick={onClose}>
           ×
         </button>
         <h2 id="about-title" style={{ margin: '0 0 0.5rem', color: 'var(--accent-color)' }}>

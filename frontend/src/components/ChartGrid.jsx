@@ -32,14 +32,16 @@ const Squares = memo(function Squares({ pixels }) {
   return squares;
 });
 
-export default function ChartGrid({ chart, zoom }) {
+// For assistive technology the grid is one picture named by `label`: its squares are not
+// walked one by one.
+export default function ChartGrid({ chart, zoom, label }) {
   const style = {
     '--zoom': `${zoom}px`,
     gridTemplateColumns: `repeat(${chart.width}, var(--zoom))`,
     gridTemplateRows: `repeat(${chart.height}, var(--zoom))`,
   };
   return (
-    <div className="stitch-grid" style={style} data-testid="stitch-grid">
+    <div className="stitch-grid" style={style} data-testid="stitch-grid" role="img" aria-label={label}>
       <Squares pixels={chart.pixels} />
     </div>
   );

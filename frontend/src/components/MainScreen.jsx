@@ -1,19 +1,24 @@
-import React, { useCallback, useRef, useState } from 'react';
-import { getImageBase64, pickFile, saveImage } from '../bridge.js';
+import React, { useCallback, useEffect, useRef, useState } from 'react';
+import { getImageBase64, pickFile, saveImageWith } from '../bridge.js';
 import { cellSize } from '../cellSize.js';
 import { useConversion, useSettle } from '../conversion.js';
-import { otherLanguage, texts } from '../texts.js';
+import { useNotices } from '../notices.js';
+import { chartLabel, otherLanguage, texts } from '../texts.js';
 import AboutPanel from './AboutPanel.jsx';
+import BusyIndicator from './BusyIndicator.jsx';
 import ChartGrid from './ChartGrid.jsx';
 import DonateButton from './DonateButton.jsx';
 import LanguageToggle from './LanguageToggle.jsx';
+import Notices from './Notices.jsx';
 import PaletteCard from './PaletteCard.jsx';
 import SliderControl from './SliderControl.jsx';
 
 export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4' };
 
 // The whole page: photo and chart side by side, the sliders, the palette and the save flow.
-// Failures of the native side are written to the console only; the screen keeps what it had.
+// Failures of the native side are written to the console and told in a notice; the screen
+// keeps what it had. The photo beside the chart is the one the chart was made from: a photo
+// that cannot be converted gives its place back, and a save always saves the chart's photo.
 export default function MainScreen({ initialLanguage }) {
   const [language, setLanguage] = useState(initialLanguage);
   const [photoPath, setPhotoPath] = useState('');
@@ -24,17 +29,39 @@ export default function MainScreen({ initialLanguage }) {
   const [paper, setPaper] = useState(DEFAULTS.paper);
   const [saving, setSaving] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
-  const { chart, processing, convert } = useConversion();
+  const notices = useNotices();
+  const { fail } = notices;
   const t = texts[language];
 
   // What the flows started from callbacks must see: the values now, not at their creation.
   const current = useRef({});
-  current.current = { photoPath, width, colorLimit };
+  current.current = { photoPath, photoUrl, width, colorLimit };
   const savingNow = useRef(false);
 
+  const showPhoto = (photo) => {
+    setPhotoPath(photo.path);
+    setPhotoUrl(photo.url);
+    current.current.photoPath = photo.path;
+    current.current.photoUrl = photo.url;
+  };
+
+  // A photo whose newest conversion failed is not left beside another photo's chart: the
+  // preview goes back to the chart's photo (or to none before the first chart). A newer photo
+  // being read meanwhile keeps its place.
+  const conversionFailed = (failure, photo, chartPhoto) => {
+    fail('noticeReadFailed', failure);
+    if (current.current.photoPath !== photo.path) return;
+    const back = chartPhoto ?? { path: '', url: '' };
+    if (back.path !== photo.path) showPhoto(back);
+  };
+  const { chart, chartPhoto, processing, convert } = useConversion(conversionFailed);
+
+  const currentPhoto = () => ({ path: current.current.photoPath, url: current.current.photoUrl });
+
   const settle = useSettle(() => {
-    const { photoPath: path, width: w, colorLimit: limit } = current.current;
-    if (path) convert(path, w, limit);
+    const { width: w, colorLimit: limit } = current.current;
+    const photo = currentPhoto();
+    if (photo.path) convert(photo, w, limit);
   });
 
   const changeWidth = (value) => {
@@ -50,35 +77,59 @@ export default function MainScreen({ initialLanguage }) {
 
   // A photo whose picture arrives after a newer photo was chosen is dropped, so the preview,
   // the chart and the next save always belong to the same file.
+  // A failed read keeps the new path (the next width or colour change tries it again) and
+  // leaves the preview and the chart as they were.
   const openPhoto = useCallback(async () => {
+    let path;
     try {
-      const path = await pickFile();
-      if (!path) return;
-      setPhotoPath(path);
-      current.current.photoPath = path;
-      const url = await getImageBase64(path);
-      if (current.current.photoPath !== path) return;
-      setPhotoUrl(url);
-      const { width: w, colorLimit: limit } = current.current;
-      convert(path, w, limit);
+      path = await pickFile();
     } catch (err) {
       console.error(err);
+      fail('noticeOpenFailed', err);
+      return;
     }
-  }, [convert]);
+    if (!path) return;
+    setPhotoPath(path);
+    current.current.photoPath = path;
+    let url;
+    try {
+      url = await getImageBase64(path);
+    } catch (err) {
+      console.error(err);
+      if (current.current.photoPath === path) fail('noticeReadFailed', err);
+      return;
+    }
+    if (current.current.photoPath !== path) return;
+    setPhotoUrl(url);
+    current.current.photoUrl = url;
+    const { width: w, colorLimit: limit } = current.current;
+    convert({ path, url }, w, limit);
+  }, [convert, fail]);
 
+  // The native side answers with the saved file's path, or '' when the dialog was cancelled.
   const save = async () => {
     if (!photoPath || !chart || savingNow.current) return;
     savingNow.current = true;
     setSaving(true);
     try {
-      await saveImage(photoPath, width, colorLimit, cellSize(paper, chart, zoom));
+      const saved = await saveImageWith(chartPhoto.path, width, colorLimit, cellSize(paper, chart, zoom));
+      if (saved) notices.saved(saved);
     } catch (err) {
       console.error(err);
+      fail('noticeSaveFailed', err);
     } finally {
       savingNow.current = false;
       setSaving(false);
     }
   };
+
+  // Focus goes back to the About button when the panel closes, however it was closed.
+  const aboutButton = useRef(null);
+  const aboutWasOpen = useRef(false);
+  useEffect(() => {
+    if (aboutWasOpen.current && !aboutOpen) aboutButton.current?.focus();
+    aboutWasOpen.current = aboutOpen;
+  }, [aboutOpen]);
 
   const paperOptions = [
     { value: 'A4', text: t.paperA4 },
@@ -92,15 +143,20 @@ export default function MainScreen({ initialLanguage }) {
   const behind = aboutOpen ? { inert: '' } : {};
 
   let chartContent;
-  if (chart) chartContent = <ChartGrid chart={chart} zoom={zoom} />;
-  else chartContent = <span>{processing ? t.processing : t.waitingImage}</span>;
+  if (chart) chartContent = <ChartGrid chart={chart} zoom={zoom} label={chartLabel(language, chart)} />;
+  else chartContent = <p style={{ margin: 0 }}>{processing ? t.processing : t.waitingImage}</p>;
+
+  // Over a chart, work in progress shows as a small mark; an empty box says it in its text.
+  let busyText = '';
+  if (chart && processing) busyText = t.processing;
+  else if (saving) busyText = t.saving;
 
   return (
     <div className="main-container">
       <header style={headerStyle} {...behind}>
         <div style={{ display: 'flex', alignItems: 'center', gap: '12px' }}>
           <h1 className="title">Tramelia</h1>
-          <button type="button" style={aboutButtonStyle} onClick={() => setAboutOpen(true)}>
+          <button type="button" ref={aboutButton} style={aboutButtonStyle} onClick={() => setAboutOpen(true)}>
             {t.aboutBtn}
           </button>
         </div>
@@ -136,6 +192,7 @@ export default function MainScreen({ initialLanguage }) {
                   className="btn-primary"
                   style={{ background: 'var(--accent-color)' }}
                   disabled={saving}
+                  aria-busy={saving}
                   onClick={save}
                 >
                   {saving ? t.saving : t.saveBtn}
@@ -150,13 +207,16 @@ export default function MainScreen({ initialLanguage }) {
             {photoUrl ? (
               <img src={photoUrl} alt="Original" style={photoStyle} />
             ) : (
-              <span style={{ color: 'var(--text-secondary)' }}>{t.noImage}</span>
+              <p style={{ color: 'var(--text-secondary)', margin: 0 }}>{t.noImage}</p>
             )}
-            <span className="preview-label">{t.labelOriginal}</span>
+            <p className="preview-label">{t.labelOriginal}</p>
           </div>
-          <div className="preview-box chart-preview" data-testid="chart-preview">
-            {chartContent}
-            <span className="preview-label">{t.labelCrossStitch}</span>
+          <div className="preview-frame">
+            <div className="preview-box chart-preview" data-testid="chart-preview">
+              {chartContent}
+              <p className="preview-label">{t.labelCrossStitch}</p>
+            </div>
+            <BusyIndicator text={busyText} />
           </div>
         </div>
 
@@ -167,7 +227,9 @@ export default function MainScreen({ initialLanguage }) {
         </div>
       </main>
 
-      {chart && <PaletteCard dmcList={chart.dmcList} t={t} inert={aboutOpen} />}
+      {chart && <PaletteCard chart={chart} t={t} language={language} inert={aboutOpen} />}
+
+      <Notices notices={notices.notices} t={t} onDismiss={notices.dismiss} inert={aboutOpen} />
 
       <DonateButton t={t} inert={aboutOpen} />
     </div>

@@ -1,14 +1,16 @@
 import React, { useId } from 'react';
 
-// One labelled slider column. The slider's accessible name is its label text alone; the
-// value beside it is shown, not read as part of the name. Every step reports a whole number.
+// One labelled slider column. The slider's accessible name is its label text alone; its value
+// is read as the slider's value, with the unit the label shows ("10px"). Every step reports a
+// whole number.
 export default function SliderControl({ label, value, suffix = '', min, max, onChange }) {
   const labelId = useId();
+  const shown = `${value}${suffix}`;
   return (
     <div className="control-item">
       <label className="control-label">
         <span id={labelId}>{label}</span>
-        <span className="value">{`${value}${suffix}`}</span>
+        <output className="value" aria-live="off">{shown}</output>
       </label>
       <input
         type="range"
@@ -17,6 +19,8 @@ export default function SliderControl({ label, value, suffix = '', min, max, onC
         step={1}
         value={value}
         aria-labelledby={labelId}
+        aria-valuenow={value}
+        aria-valuetext={shown}
         onChange={(e) => onChange(Math.round(Number(e.target.value)))}
       />
     </div>

@@ -1,7 +1,12 @@
 // Runs inside the page before its script (page.addInitScript): a window.tramelia that
 // answers like the native side, from a picture drawn by code. Options:
 //   height(width)  -> chart height for a width (default: 3/4 of the width, rounded)
-//   holdSave       -> SaveImage never settles (a save that stays open)
+//   holdSave       -> SaveImage(With) never settles (a save that stays open)
+//   holdConvert    -> conversions after the first never settle (work in progress stays)
+//   saveAs         -> the path SaveImageWith resolves with (default: a file in ~/bordados)
+//   failSave       -> SaveImageWith rejects with this text
+//   failConvert    -> conversions of a path ending in this text reject with "JPEG data ends too early"
+//   pickFiles      -> the paths PickFile gives, one per call (the last one repeats)
 // Every call is recorded in window.__calls.
 export function fakeBridge(options) {
   const threads = [
@@ -64,15 +69,33 @@ export function fakeBridge(options) {
   const calls = (window.__calls = []);
   const record = (name, args) => calls.push([name, ...args]);
   window.__chartFor = chartFor;
+  const picks = options.pickFiles ?? ['/home/ana/fotos/paisagem.png'];
+  let picked = 0;
+  let conversions = 0;
+  const convert = (name, a) => {
+    record(name, a);
+    if (options.failConvert && a[0].endsWith(options.failConvert))
+      return Promise.reject('JPEG data ends too early');
+    if (options.holdConvert && conversions++ > 0) return new Promise(() => {});
+    return Promise.resolve(chartFor(a[1]));
+  };
+  const save = (name, a, answer) => {
+    record(name, a);
+    if (options.holdSave) return new Promise(() => {});
+    if (options.failSave) return Promise.reject(options.failSave);
+    return Promise.resolve(answer);
+  };
   window.tramelia = {
     App: {
-      PickFile: (...a) => (record('PickFile', a), Promise.resolve('/home/ana/fotos/paisagem.png')),
-      GetImageBase64: (...a) => (record('GetImageBase64', a), Promise.resolve(photo())),
-      ProcessImage: (...a) => (record('ProcessImage', a), Promise.resolve(chartFor(a[1]))),
-      SaveImage: (...a) => {
-        record('SaveImage', a);
-        return options.holdSave ? new Promise(() => {}) : Promise.resolve(null);
+      PickFile: (...a) => {
+        record('PickFile', a);
+        return Promise.resolve(picks[Math.min(picked++, picks.length - 1)]);
       },
+      GetImageBase64: (...a) => (record('GetImageBase64', a), Promise.resolve(photo())),
+      ProcessImage: (...a) => convert('ProcessImage', a),
+      ProcessImageWith: (...a) => convert('ProcessImageWith', a),
+      SaveImage: (...a) => save('SaveImage', a, null),
+      SaveImageWith: (...a) => save('SaveImageWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
     },
     openURL: (...a) => {
       record('openURL', a);

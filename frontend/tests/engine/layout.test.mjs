@@ -155,7 +155,6 @@ test('the About layer covers the corner button', async () => {
     await page.getByRole('button', { name: 'ℹ️ About Tramelia' }).click();
     assert.equal(await hit(x + width / 2, y + height / 2), 'layer');
     await page.mouse.click(5, 5); // the dark layer outside the panel
-    await page.keyboard.press('Escape');
     assert.equal(await page.getByRole('dialog').count(), 1);
     // Nor can the keyboard reach what lies behind the layer.
     for (let i = 0; i < 8; i++) {
@@ -197,5 +196,84 @@ test('the disabled save button does not lift under the pointer', async () => {
     await page.getByRole('button', { name: 'Saving...' }).hover({ force: true });
     await settled(page);
     assert.deepEqual(await lookOf('Saving...'), { transform: 'none', cursor: 'not-allowed', opacity: '0.5' });
+  });
+});
+
+test('keyboard focus shows the accent ring on every control; Escape closes About, focus back', async () => {
+  await withPage({}, async (page) => {
+    await openPhoto(page);
+    const ringOf = () =>
+      page.evaluate(() => {
+        const el = document.activeElement;
+        el.getAnimations().forEach((a) => a.finish()); // the corner button eases into its ring
+        const s = getComputedStyle(el);
+        const name = el.getAttribute('aria-label') || el.textContent.trim() || el.type;
+        return [name, s.outlineStyle, s.outlineColor];
+      });
+    // Once round the page from the heading; the document itself takes no ring.
+    await page.getByRole('heading', { name: 'Tramelia' }).click();
+    const seen = [];
+    for (let i = 0; i < 20; i++) {
+      await page.keyboard.press('Tab');
+      if (await page.evaluate(() => document.activeElement === document.body)) break;
+      seen.push(await ringOf());
+    }
+    const names = seen.map(([name]) => name);
+    for (const control of ['ℹ️ About Tramelia', '🇺🇸 EN', 'Change Photo', 'A4 Paper (300 DPI)', 'Save JPG', 'range', 'Support Project'])
+      assert.ok(names.includes(control), `${control} is reached by Tab: ${names}`);
+    for (const [name, style, colour] of seen)
+      assert.deepEqual([name, style, colour], [name, 'solid', 'rgb(56, 189, 248)']);
+    // A press with the pointer shows no ring.
+    await page.getByRole('button', { name: 'Change Photo' }).click();
+    assert.equal((await ringOf())[1], 'none');
+
+    const about = page.getByRole('button', { name: 'ℹ️ About Tramelia' });
+    await about.focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await page.getByRole('dialog').count(), 1);
+    assert.equal((await ringOf())[0], '×');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.getByRole('dialog').count(), 0);
+    assert.deepEqual(await ringOf(), ['ℹ️ About Tramelia', 'solid', 'rgb(56, 189, 248)']);
+  });
+});
+
+test('a notice lies over the page without moving it; the busy mark keeps its corner', async () => {
+  const failSave = 'create /nada/grafico.jpg: No such file or directory';
+  await withPage({ bridge: { failSave, holdConvert: true } }, async (page) => {
+    await openPhoto(page);
+    const boxes = () =>
+      page.$$eval('.main-container > :not(.notices)', (els) => els.map((el) => JSON.stringify(el.getBoundingClientRect())));
+    const before = await boxes();
+    await page.getByRole('button', { name: 'Save JPG' }).click();
+    const notice = page.getByRole('alert').locator('.notice');
+    await notice.waitFor();
+    assert.equal(await notice.locator('.notice-text').textContent(), `The chart could not be saved: ${failSave}`);
+    assert.deepEqual(await boxes(), before);
+    const box = await notice.boundingBox();
+    const width = page.viewportSize().width;
+    assert.ok(box.y < 40 && Math.abs(box.x + box.width / 2 - width / 2) < 2, `notice at ${JSON.stringify(box)}`);
+    // The header's controls stay free at both ends.
+    for (const name of ['ℹ️ About Tramelia', '🇺🇸 EN']) {
+      const b = await page.getByRole('button', { name }).boundingBox();
+      assert.ok(b.x + b.width < box.x || b.x > box.x + box.width, `${name} under the notice`);
+    }
+    await notice.getByRole('button', { name: 'Dismiss notice' }).click();
+    assert.equal(await page.locator('.notice').count(), 0);
+
+    // A conversion that does not answer: the mark shows in the box's top-right corner and
+    // stays there while the chart under it scrolls.
+    await page.getByRole('slider', { name: 'DMC Colors Qty' }).fill('12');
+    const mark = page.getByTestId('busy');
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('.busy-indicator')).opacity === '1');
+    assert.equal(await mark.textContent(), 'Processing...');
+    const preview = page.getByTestId('chart-preview');
+    const frame = await preview.boundingBox();
+    const at = await mark.boundingBox();
+    assert.ok(at.y > frame.y && at.y < frame.y + 30, `mark ${JSON.stringify(at)} in box ${JSON.stringify(frame)}`);
+    assert.ok(at.x + at.width < frame.x + frame.width && at.x + at.width > frame.x + frame.width - 40);
+    await preview.evaluate((el) => el.scrollTo(el.scrollWidth, el.scrollHeight));
+    assert.deepEqual(await mark.boundingBox(), at);
+    assert.equal(await page.locator('.stitch-pixel').count(), 80 * 60);
   });
 });

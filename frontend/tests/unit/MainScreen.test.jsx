@@ -2,9 +2,12 @@ import React from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import MainScreen from '../../src/components/MainScreen.jsx';
+import { SAVED_NOTICE_MS } from '../../src/notices.js';
 import { installHost, makeChart } from './fakeHost.js';
 
 const PATH = '/home/ana/rosa.png';
+// The plain operations' choices, sent with every conversion and save.
+const BASIC = { threads: 'basic', match: 'rgb', cleanup: false };
 const URL_ = 'data:image/png;base64,AAAA';
 
 let fake;
@@ -37,6 +40,13 @@ async function openPhoto(path = PATH) {
 }
 
 const chartWidth = () => screen.getByTestId('stitch-grid').style.gridTemplateColumns;
+const busy = () => {
+  const mark = screen.getByTestId('busy');
+  return { shown: mark.classList.contains('is-busy'), text: mark.textContent };
+};
+const photoShown = () => screen.queryByRole('img', { name: 'Original' })?.getAttribute('src') ?? null;
+const failedNotices = () => [...screen.getByTestId('notices-failed').querySelectorAll('.notice-text')].map((n) => n.textContent);
+const doneNotices = () => [...screen.getByTestId('notices-done').querySelectorAll('.notice-text')].map((n) => n.textContent);
 
 describe('opening a photo', () => {
   it('shows the photo, the paper selector and save, and converts at once with 80 and 24', async () => {
@@ -47,11 +57,11 @@ describe('opening a photo', () => {
     await openPhoto();
     expect(fake.host.App.GetImageBase64).toHaveBeenCalledWith(PATH);
     expect(screen.getByRole('img', { name: 'Original' }).getAttribute('src')).toBe(URL_);
-    expect(fake.args('ProcessImage')).toEqual([[PATH, 80, 24]]);
+    expect(fake.args('ProcessImageWith')).toEqual([[PATH, 80, 24, BASIC]]);
     expect(screen.getByText('Processing...')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Change Photo' })).toBeTruthy();
     expect(screen.getByRole('combobox', { name: 'A4 Paper (300 DPI)' })).toBeTruthy();
-    await settle(fake.next('ProcessImage'), 'resolve', makeChart(20, 15));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(20, 15));
     expect(screen.queryByText('Processing...')).toBeNull();
     expect(document.querySelectorAll('.stitch-pixel')).toHaveLength(300);
   });
@@ -62,19 +72,20 @@ describe('opening a photo', () => {
     await settle(fake.next('PickFile'), 'resolve', '');
     await wait(1000);
     expect(screen.getByRole('button', { name: 'Open Photo' })).toBeTruthy();
-    expect(fake.count('GetImageBase64') + fake.count('ProcessImage')).toBe(0);
+    expect(fake.count('GetImageBase64') + fake.count('ProcessImageWith')).toBe(0);
     expect(screen.queryByRole('combobox')).toBeNull();
   });
 
-  it('keeps the first chart, without progress text, until the second photo is converted', async () => {
+  it('keeps the first chart, under the busy mark only, until the second photo is converted', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImage'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
     await openPhoto('/home/ana/outra.jpg');
-    expect(fake.args('ProcessImage')[1]).toEqual(['/home/ana/outra.jpg', 80, 24]);
-    expect(screen.queryByText('Processing...')).toBeNull();
+    expect(fake.args('ProcessImageWith')[1]).toEqual(['/home/ana/outra.jpg', 80, 24, BASIC]);
+    expect(within(screen.getByTestId('chart-preview')).queryByText('Processing...')).toBeNull();
+    expect(busy()).toEqual({ shown: true, text: 'Processing...' });
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
-    await settle(fake.next('ProcessImage'), 'resolve', makeChart(30, 20));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(30, 20));
     expect(chartWidth()).toBe('repeat(30, var(--zoom))');
   });
 
@@ -88,7 +99,7 @@ describe('opening a photo', () => {
     await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/png;base64,Tk9WQQ==');
     await settle(firstRead, 'resolve', URL_);
     expect(screen.getByRole('img', { name: 'Original' }).getAttribute('src')).toBe('data:image/png;base64,Tk9WQQ==');
-    expect(fake.args('ProcessImage')).toEqual([['/home/ana/nova.png', 80, 24]]);
+    expect(fake.args('ProcessImageWith')).toEqual([['/home/ana/nova.png', 80, 24, BASIC]]);
   });
 });
 
@@ -96,19 +107,19 @@ describe('settle pause', () => {
   it('dragging the width from 80 to 120 converts once, 500 ms after the last step', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImage'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
     move('DMC Colors Qty', 30);
     for (let w = 81; w <= 120; w++) {
       move('Size (Stitches)', w);
       await wait(100);
     }
-    expect(fake.count('ProcessImage')).toBe(1);
+    expect(fake.count('ProcessImageWith')).toBe(1);
     await wait(399);
-    expect(fake.count('ProcessImage')).toBe(1);
+    expect(fake.count('ProcessImageWith')).toBe(1);
     await wait(1);
-    expect(fake.args('ProcessImage')[1]).toEqual([PATH, 120, 30]);
+    expect(fake.args('ProcessImageWith')[1]).toEqual([PATH, 120, 30, BASIC]);
     await wait(2000);
-    expect(fake.count('ProcessImage')).toBe(2);
+    expect(fake.count('ProcessImageWith')).toBe(2);
   });
 
   it.each([
@@ -121,12 +132,12 @@ describe('settle pause', () => {
     renderScreen();
     if (withPhoto) {
       await openPhoto();
-      await settle(fake.next('ProcessImage'), 'resolve', makeChart(16, 12));
+      await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
     }
-    const before = fake.count('ProcessImage');
+    const before = fake.count('ProcessImageWith');
     change();
     await wait(2000);
-    expect(fake.count('ProcessImage')).toBe(before);
+    expect(fake.count('ProcessImageWith')).toBe(before);
   });
 
   it('converts the photo that is current when the pause ends', async () => {
@@ -136,10 +147,10 @@ describe('settle pause', () => {
     await wait(200);
     await openPhoto('/home/ana/nova.png');
     await wait(300);
-    expect(fake.args('ProcessImage')).toEqual([
-      [PATH, 80, 24],
-      ['/home/ana/nova.png', 50, 24],
-      ['/home/ana/nova.png', 50, 24],
+    expect(fake.args('ProcessImageWith')).toEqual([
+      [PATH, 80, 24, BASIC],
+      ['/home/ana/nova.png', 50, 24, BASIC],
+      ['/home/ana/nova.png', 50, 24, BASIC],
     ]);
   });
 });
@@ -148,10 +159,10 @@ describe('overlapping conversions', () => {
   it('shows the answer to the latest request and drops a later answer to an older one', async () => {
     renderScreen();
     await openPhoto();
-    const first = fake.next('ProcessImage');
+    const first = fake.next('ProcessImageWith');
     move('Size (Stitches)', 40);
     await wait(500);
-    const second = fake.next('ProcessImage');
+    const second = fake.next('ProcessImageWith');
     await settle(first, 'resolve', makeChart(16, 12));
     expect(screen.queryByTestId('stitch-grid')).toBeNull();
     expect(screen.getByText('Processing...')).toBeTruthy();
@@ -163,25 +174,31 @@ describe('overlapping conversions', () => {
   it('keeps the newer chart when the older request answers last', async () => {
     renderScreen();
     await openPhoto();
-    const first = fake.next('ProcessImage');
+    const first = fake.next('ProcessImageWith');
     move('Size (Stitches)', 40);
     await wait(500);
-    await settle(fake.next('ProcessImage'), 'resolve', makeChart(40, 30));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(40, 30));
     await settle(first, 'resolve', makeChart(16, 12));
     expect(chartWidth()).toBe('repeat(40, var(--zoom))');
     expect(screen.getByRole('heading', { level: 3 }).textContent).toBe('DMC Palette Used (1 colors)');
   });
 });
 
-describe('failures are only logged', () => {
+describe('failures are logged and told', () => {
+  // Each step of opening a photo failing in turn: the notice in both languages, and what the
+  // screen then shows. A photo whose first conversion fails gives its place back: no photo.
   it.each([
-    ['PickFile', 'open: denied'],
-    ['GetImageBase64', 'open /home/ana/rosa.png: No such file or directory'],
-    ['ProcessImage', 'image: unknown format'],
-  ])('%s rejecting with %j', async (operation, message) => {
-    renderScreen();
-    fireEvent.click(screen.getByRole('button', { name: 'Open Photo' }));
-    for (const step of ['PickFile', 'GetImageBase64', 'ProcessImage']) {
+    ['PickFile', 'open: denied', 'en', 'The photo could not be opened: open: denied', 'Open Photo'],
+    ['PickFile', 'open: denied', 'pt', 'Não foi possível abrir a foto: open: denied', 'Abrir Foto'],
+    ['GetImageBase64', 'open /home/ana/rosa.png: No such file or directory', 'en',
+      'This picture could not be read: open /home/ana/rosa.png: No such file or directory', 'Change Photo'],
+    ['GetImageBase64', 'image: unknown format', 'pt', 'Esta imagem não pôde ser lida: image: unknown format', 'Trocar Foto'],
+    ['ProcessImageWith', 'JPEG data ends too early', 'en', 'This picture could not be read: JPEG data ends too early', 'Open Photo'],
+    ['ProcessImageWith', 'JPEG data ends too early', 'pt', 'Esta imagem não pôde ser lida: JPEG data ends too early', 'Abrir Foto'],
+  ])('%s rejecting with %j (%s)', async (operation, message, lang, notice, openButton) => {
+    renderScreen(lang);
+    fireEvent.click(screen.getByRole('button', { name: /Open Photo|Abrir Foto/ }));
+    for (const step of ['PickFile', 'GetImageBase64', 'ProcessImageWith']) {
       const call = fake.next(step);
       if (step === operation) {
         await settle(call, 'reject', message);
@@ -191,24 +208,90 @@ describe('failures are only logged', () => {
     }
     await wait(1000);
     expect(logged).toHaveBeenCalledWith(message);
-    expect(screen.queryByRole('alert')).toBeNull();
+    expect(failedNotices()).toEqual([notice]);
     expect(screen.queryByTestId('stitch-grid')).toBeNull();
-    expect(screen.getByText('Waiting for image')).toBeTruthy();
-    const opened = operation !== 'PickFile';
-    expect(screen.queryByRole('button', { name: 'Change Photo' }) !== null).toBe(opened);
+    expect(screen.getByText(lang === 'pt' ? 'Aguardando imagem' : 'Waiting for image')).toBeTruthy();
+    expect(screen.getByText(lang === 'pt' ? 'Nenhuma imagem' : 'No image')).toBeTruthy();
+    expect(screen.getByRole('button', { name: openButton })).toBeTruthy();
     // A failed read starts no conversion; only a width or colour change does.
-    expect(fake.count('ProcessImage')).toBe(operation === 'ProcessImage' ? 1 : 0);
+    expect(fake.count('ProcessImageWith')).toBe(operation === 'ProcessImageWith' ? 1 : 0);
+    // Failures stay until dismissed, and follow the language.
+    await wait(60000);
+    fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language'));
+    expect(failedNotices()).toHaveLength(1);
+    expect(failedNotices()[0]).toMatch(lang === 'pt' ? /^(The|This) .*: / : /^(Não|Esta) .*: /);
+    fireEvent.click(screen.getByRole('button', { name: lang === 'pt' ? 'Dismiss notice' : 'Fechar aviso' }));
+    expect(failedNotices()).toEqual([]);
   });
 
-  it('a failed conversion keeps the chart that was shown', async () => {
+  it('a failed width change keeps the chart and its photo, and tells why', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImage'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
     move('Size (Stitches)', 90);
     await wait(500);
-    await settle(fake.next('ProcessImage'), 'reject', 'image: unknown format');
-    expect(logged).toHaveBeenCalledWith('image: unknown format');
+    await settle(fake.next('ProcessImageWith'), 'reject', 'open /home/ana/rosa.png: No such file or directory');
+    expect(logged).toHaveBeenCalledWith('open /home/ana/rosa.png: No such file or directory');
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(photoShown()).toBe(URL_);
+    expect(failedNotices()).toEqual(['This picture could not be read: open /home/ana/rosa.png: No such file or directory']);
+    expect(busy().shown).toBe(false);
+  });
+
+  it('a broken second photo gives the preview and the save back to the chart’s photo', async () => {
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Change Photo' }));
+    await settle(fake.next('PickFile'), 'resolve', '/home/ana/quebrada.jpg');
+    await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/jpeg;base64,/9j/');
+    expect(photoShown()).toBe('data:image/jpeg;base64,/9j/');
+    await settle(fake.next('ProcessImageWith'), 'reject', 'JPEG data ends too early');
+    expect(photoShown()).toBe(URL_);
+    expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(failedNotices()).toEqual(['This picture could not be read: JPEG data ends too early']);
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    expect(fake.args('SaveImageWith')).toEqual([[PATH, 80, 24, 219, BASIC]]);
+    // The next width change converts the chart's photo, not the broken one.
+    move('Size (Stitches)', 60);
+    await wait(500);
+    expect(fake.args('ProcessImageWith')[2]).toEqual([PATH, 60, 24, BASIC]);
+  });
+
+  it('a photo chosen while a broken one converts keeps its place', async () => {
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await openPhoto('/home/ana/quebrada.jpg');
+    const broken = fake.next('ProcessImageWith');
+    fireEvent.click(screen.getByRole('button', { name: 'Change Photo' }));
+    await settle(fake.next('PickFile'), 'resolve', '/home/ana/nova.png');
+    await settle(broken, 'reject', 'JPEG data ends too early');
+    await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/png;base64,Tk9WQQ==');
+    expect(photoShown()).toBe('data:image/png;base64,Tk9WQQ==');
+    expect(fake.args('ProcessImageWith')[2]).toEqual(['/home/ana/nova.png', 80, 24, BASIC]);
+  });
+
+  it('tells a repeated failure once, keeps the newest three, and not an answer no longer awaited', async () => {
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    for (const [n, message] of [[20, 'a'], [21, 'b'], [22, 'a'], [23, 'c'], [24, 'd']]) {
+      move('Size (Stitches)', n);
+      await wait(500);
+      await settle(fake.next('ProcessImageWith'), 'reject', message);
+    }
+    const reasons = () => failedNotices().map((text) => text.replace('This picture could not be read: ', ''));
+    expect(reasons()).toEqual(['a', 'c', 'd']);
+    // An older request that fails after a newer one was sent is only logged.
+    move('Size (Stitches)', 30);
+    await wait(500);
+    const older = fake.next('ProcessImageWith');
+    move('Size (Stitches)', 31);
+    await wait(500);
+    await settle(older, 'reject', 'e');
+    expect(logged).toHaveBeenCalledWith('e');
+    expect(reasons()).toEqual(['a', 'c', 'd']);
   });
 });
 
@@ -218,7 +301,7 @@ describe('saving', () => {
   async function withChart(chart = outline(80, 60)) {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImage'), 'resolve', chart);
+    await settle(fake.next('ProcessImageWith'), 'resolve', chart);
   }
   const saveButton = () => screen.getByRole('button', { name: /Save JPG|Saving.../ });
 
@@ -227,30 +310,75 @@ describe('saving', () => {
     await openPhoto();
     fireEvent.click(saveButton());
     await flush();
-    expect(fake.count('SaveImage')).toBe(0);
+    expect(fake.count('SaveImageWith')).toBe(0);
   });
 
-  it('is disabled and reads Saving... while a save runs, then comes back', async () => {
+  it('is disabled, busy and reads Saving... while a save runs, then comes back', async () => {
     await withChart();
     fireEvent.click(saveButton());
     expect(saveButton().textContent).toBe('Saving...');
     expect(saveButton().disabled).toBe(true);
+    expect(saveButton().getAttribute('aria-busy')).toBe('true');
+    expect(busy()).toEqual({ shown: true, text: 'Saving...' });
     fireEvent.click(saveButton());
     await flush();
-    expect(fake.count('SaveImage')).toBe(1);
-    await settle(fake.next('SaveImage'), 'resolve', null);
+    expect(fake.count('SaveImageWith')).toBe(1);
+    await settle(fake.next('SaveImageWith'), 'resolve', '');
     expect(saveButton().textContent).toBe('Save JPG');
     expect(saveButton().disabled).toBe(false);
+    expect(saveButton().getAttribute('aria-busy')).toBe('false');
+    expect(busy()).toEqual({ shown: false, text: '' });
+    // A cancelled dialog is no news.
+    expect(doneNotices()).toEqual([]);
   });
 
-  it('a failed save is logged and only the button changes back', async () => {
+  it.each([
+    ['en', 'Saved grafico.jpg'],
+    ['pt', 'Salvo grafico.jpg'],
+  ])('a finished save says so for a few seconds (%s)', async (lang, text) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', outline(80, 60));
+    fireEvent.click(screen.getByRole('button', { name: lang === 'pt' ? 'Salvar JPG' : 'Save JPG' }));
+    await settle(fake.next('SaveImageWith'), 'resolve', '/home/ana/bordados/grafico.jpg');
+    expect(doneNotices()).toEqual([text]);
+    expect(failedNotices()).toEqual([]);
+    await wait(SAVED_NOTICE_MS - 1);
+    expect(doneNotices()).toEqual([text]);
+    await wait(1);
+    expect(doneNotices()).toEqual([]);
+  });
+
+  it('a confirmation can be dismissed before its time, and its timer then does nothing', async () => {
     await withChart();
     fireEvent.click(saveButton());
-    await settle(fake.next('SaveImage'), 'reject', 'create /x.jpg: Permission denied');
-    expect(logged).toHaveBeenCalledWith('create /x.jpg: Permission denied');
-    expect(saveButton().textContent).toBe('Save JPG');
+    await settle(fake.next('SaveImageWith'), 'resolve', '/tmp/a.jpg');
+    fireEvent.click(screen.getByRole('button', { name: 'Dismiss notice' }));
+    expect(doneNotices()).toEqual([]);
+    await wait(SAVED_NOTICE_MS - 1000);
+    fireEvent.click(saveButton());
+    await settle(fake.next('SaveImageWith'), 'resolve', '/tmp/b.jpg');
+    await wait(1500);
+    expect(doneNotices()).toEqual(['Saved b.jpg']);
+  });
+
+  it.each([
+    ['en', 'The chart could not be saved: create /nada/x.jpg: No such file or directory'],
+    ['pt', 'Não foi possível salvar o gráfico: create /nada/x.jpg: No such file or directory'],
+  ])('a failed save is logged and told; the chart stays (%s)', async (lang, text) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', outline(80, 60));
+    const save = () => screen.getByRole('button', { name: lang === 'pt' ? 'Salvar JPG' : 'Save JPG' });
+    fireEvent.click(save());
+    await settle(fake.next('SaveImageWith'), 'reject', 'create /nada/x.jpg: No such file or directory');
+    expect(logged).toHaveBeenCalledWith('create /nada/x.jpg: No such file or directory');
+    expect(save().disabled).toBe(false);
     expect(chartWidth()).toBe('repeat(80, var(--zoom))');
-    expect(screen.getByRole('button', { name: 'Change Photo' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: lang === 'pt' ? 'Trocar Foto' : 'Change Photo' })).toBeTruthy();
+    await wait(SAVED_NOTICE_MS * 3);
+    expect(failedNotices()).toEqual([text]);
+    expect(doneNotices()).toEqual([]);
   });
 
   it.each([
@@ -263,14 +391,44 @@ describe('saving', () => {
     fireEvent.change(screen.getByRole('combobox'), { target: { value: paper } });
     if (zoom) move('Stitch Zoom', zoom);
     fireEvent.click(saveButton());
-    expect(fake.args('SaveImage')).toEqual([[PATH, 80, 24, size]]);
+    expect(fake.args('SaveImageWith')).toEqual([[PATH, 80, 24, size, BASIC]]);
   });
 
   it('sizes cells from the chart on screen, sends the current width', async () => {
     await withChart(outline(80, 60));
     move('Size (Stitches)', 160);
     fireEvent.click(saveButton());
-    expect(fake.args('SaveImage')).toEqual([[PATH, 160, 24, 43]]);
+    expect(fake.args('SaveImageWith')).toEqual([[PATH, 160, 24, 43, BASIC]]);
+  });
+});
+
+describe('busy mark', () => {
+  it('shows over a chart while a conversion or a save runs, never over an empty box', async () => {
+    renderScreen();
+    expect(busy()).toEqual({ shown: false, text: '' });
+    await openPhoto();
+    // No chart yet: the box itself says it.
+    expect(within(screen.getByTestId('chart-preview')).getByText('Processing...')).toBeTruthy();
+    expect(busy().shown).toBe(false);
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    expect(busy().shown).toBe(false);
+    move('DMC Colors Qty', 10);
+    await wait(499);
+    expect(busy().shown).toBe(false);
+    await wait(1);
+    expect(busy()).toEqual({ shown: true, text: 'Processing...' });
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    expect(busy()).toEqual({ shown: true, text: 'Processing...' });
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    expect(busy()).toEqual({ shown: true, text: 'Saving...' });
+    await settle(fake.next('SaveImageWith'), 'reject', 'dialog: failed');
+    expect(busy()).toEqual({ shown: false, text: '' });
+    // In the page's language.
+    move('DMC Colors Qty', 12);
+    await wait(500);
+    fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language'));
+    expect(busy()).toEqual({ shown: true, text: 'Processando...' });
+    expect(screen.getByTestId('busy').getAttribute('role')).toBe('status');
   });
 });
 
@@ -278,7 +436,7 @@ describe('chart grid', () => {
   async function showChart(chart) {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImage'), 'resolve', chart);
+    await settle(fake.next('ProcessImageWith'), 'resolve', chart);
     return screen.getByTestId('stitch-grid');
   }
   const columnsWith = (grid, cls) =>
@@ -322,7 +480,7 @@ describe('chart grid', () => {
     const after = [...screen.getByTestId('stitch-grid').children];
     expect(after.every((el, i) => el === before[i])).toBe(true);
     expect(after.map((el) => el.outerHTML).join('')).toBe(attrs);
-    expect(fake.count('ProcessImage')).toBe(1);
+    expect(fake.count('ProcessImageWith')).toBe(1);
   });
 
   it('palette heading counts the chips', async () => {
@@ -330,6 +488,54 @@ describe('chart grid', () => {
     const card = screen.getByRole('heading', { level: 3 }).parentElement;
     expect(screen.getByRole('heading', { level: 3 }).textContent).toBe('DMC Palette Used (3 colors)');
     expect(within(card).getAllByText(/^Thread \d$/)).toHaveLength(3);
+  });
+
+  // 50 x 30 = 1500 stitches: 1234 of one red written in capitals in the list, 265 green,
+  // 1 blue, and a listed thread no stitch uses.
+  const counted = {
+    width: 50,
+    height: 30,
+    pixels: Array.from({ length: 30 }, (_, r) =>
+      Array.from({ length: 50 }, (_, c) => {
+        const i = r * 50 + c;
+        return i < 1234 ? '#aa0000' : i < 1499 ? '#00bb00' : '#0000cc';
+      }),
+    ),
+    dmcList: [
+      { ID: '321', Name: 'Red', Hex: '#AA0000' },
+      { ID: '699', Name: 'Green', Hex: '#00bb00' },
+      { ID: '310', Name: 'Black', Hex: '#000000' },
+      { ID: '820', Name: 'Blue', Hex: '#0000cc' },
+    ],
+  };
+  it.each([
+    ['en', ['1,234', '265', '0', '1'], ['321Red1,234 stitches', '699Green265 stitches', '310Black0 stitches', '820Blue1 stitch']],
+    ['pt', ['1.234', '265', '0', '1'], ['321Red1.234 pontos', '699Green265 pontos', '310Black0 pontos', '820Blue1 ponto']],
+  ])('each chip counts the stitches of its thread (%s)', async (lang, shown, read) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', counted);
+    const chips = within(screen.getByRole('list')).getAllByRole('listitem');
+    expect(chips.map((chip) => chip.querySelector('[data-testid="chip-count"]').firstChild.textContent)).toEqual(shown);
+    // What a screen reader reads: code, name and count with its unit (the unit is not shown).
+    expect(chips.map((chip) => chip.textContent)).toEqual(read);
+  });
+
+  it.each([
+    ['en', 'Chart, 50 × 30 stitches, 4 threads'],
+    ['pt', 'Gráfico, 50 × 30 pontos, 4 cores'],
+  ])('is one picture for a screen reader: %s', async (lang, label) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', counted);
+    expect(screen.getByRole('img', { name: label })).toBe(screen.getByTestId('stitch-grid'));
+    const one = { ...makeChart(10, 12), dmcList: makeChart(10, 12).dmcList.slice(0, 1) };
+    move(lang === 'pt' ? 'Tamanho (Pontos)' : 'Size (Stitches)', 10);
+    await wait(500);
+    await settle(fake.next('ProcessImageWith'), 'resolve', one);
+    expect(screen.getByTestId('stitch-grid').getAttribute('aria-label')).toBe(
+      lang === 'pt' ? 'Gráfico, 10 × 12 pontos, 1 cor' : 'Chart, 10 × 12 stitches, 1 thread',
+    );
   });
 });
 
@@ -364,10 +570,12 @@ describe('language and About panel', () => {
     expect(screen.getByText('Processando...')).toBeTruthy();
   });
 
-  it('closes only through ×; links open and leave it open', () => {
+  it('the dark layer and the links leave it open; × closes it and focus goes back', () => {
     renderScreen('en');
-    fireEvent.click(screen.getByRole('button', { name: 'ℹ️ About Tramelia' }));
+    const aboutButton = screen.getByRole('button', { name: 'ℹ️ About Tramelia' });
+    fireEvent.click(aboutButton);
     const panel = screen.getByRole('dialog', { name: '🧵 Tramelia — How to Use' });
+    expect(document.activeElement).toBe(within(panel).getByRole('button', { name: '×' }));
     const items = within(panel).getAllByRole('listitem');
     expect(items.map((li) => li.textContent)[1]).toBe(
       'Size (Stitches) — Set how many stitches wide the pattern will be. Fewer stitches = larger and simpler pattern.',
@@ -375,8 +583,7 @@ describe('language and About panel', () => {
     expect(items).toHaveLength(6);
     expect(within(panel).getByRole('img').getAttribute('alt')).toBe('PayPal');
     fireEvent.click(screen.getByTestId('about-layer'));
-    fireEvent.keyDown(document.body, { key: 'Escape' });
-    fireEvent.keyDown(panel, { key: 'Escape' });
+    fireEvent.keyDown(panel, { key: 'Enter' });
     for (const name of ['GitHub', 'Privacy Policy', /Support Project/]) fireEvent.click(within(panel).getByRole('button', { name }));
     expect(fake.host.openURL.mock.calls).toEqual([
       ['https://github.com/tramelia/tramelia'],
@@ -385,10 +592,35 @@ describe('language and About panel', () => {
     ]);
     expect(screen.getByRole('dialog')).toBeTruthy();
     const inert = () => document.querySelectorAll('[inert]').length;
-    expect(inert()).toBe(3); // header, main card, corner button
+    expect(inert()).toBe(4); // header, main card, notices, corner button
     fireEvent.click(within(panel).getByRole('button', { name: '×' }));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(inert()).toBe(0);
+    expect(document.activeElement).toBe(aboutButton);
+  });
+
+  it.each([['from the panel'], ['from anywhere']])('Escape closes it %s and focus goes back to its button', (where) => {
+    renderScreen('pt');
+    const aboutButton = screen.getByRole('button', { name: 'ℹ️ Sobre o Tramelia' });
+    fireEvent.click(aboutButton);
+    const panel = screen.getByRole('dialog');
+    const target = where === 'from the panel' ? within(panel).getByRole('button', { name: 'GitHub' }) : document.body;
+    fireEvent.keyDown(target, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(aboutButton);
+    // Escape with the panel closed does nothing.
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('sliders carry their value for a screen reader, with the unit shown', () => {
+    renderScreen('en');
+    move('Stitch Zoom', 14);
+    expect(['Size (Stitches)', 'DMC Colors Qty', 'Stitch Zoom'].map((name) => {
+      const s = slider(name);
+      return [s.getAttribute('aria-valuenow'), s.getAttribute('aria-valuetext')];
+    })).toEqual([['80', '80'], ['24', '24'], ['14', '14px']]);
+    expect(screen.getByText('14px')).toBeTruthy();
   });
 
   it('shows the About texts in Portuguese', () => {

@@ -15,6 +15,8 @@ export function installHost() {
       GetImageBase64: method('GetImageBase64'),
       ProcessImage: method('ProcessImage'),
       SaveImage: method('SaveImage'),
+      ProcessImageWith: method('ProcessImageWith'),
+      SaveImageWith: method('SaveImageWith'),
     },
     openURL: vi.fn(),
   };

@@ -4,7 +4,7 @@ import { languageFor, otherLanguage, texts } from '../../src/texts.js';
 describe('text table', () => {
   it('has the same keys in both languages and no empty text', () => {
     expect(Object.keys(texts.pt).sort()).toEqual(Object.keys(texts.en).sort());
-    expect(Object.keys(texts.en)).toHaveLength(36);
+    expect(Object.keys(texts.en)).toHaveLength(46);
     for (const lang of ['pt', 'en'])
       for (const [key, text] of Object.entries(texts[lang])) expect(text, `${lang}.${key}`).toMatch(/\S/);
   });
@@ -22,6 +22,8 @@ describe('text table', () => {
     ['en', 'github', 'GitHub'],
     ['pt', 'donate', 'Apoiar Projeto'],
     ['en', 'paperA4', 'A4 Paper (300 DPI)'],
+    ['en', 'noticeReadFailed', 'This picture could not be read'],
+    ['pt', 'noticeSaved', 'Salvo'],
   ])('%s.%s is exactly %j', (lang, key, text) => {
     expect(texts[lang][key]).toBe(text);
   });

@@ -1,0 +1,60 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+
+// Short messages to the stitcher about what just happened: a failure with the native side's
+// reason, or a finished save. A notice holds a text key and the detail, not a finished text,
+// so it follows a language switch. Failures stay until dismissed; a save's confirmation goes
+// by itself after SAVED_NOTICE_MS. The same failure twice shows once (a retry of a broken
+// picture does not stack up), and only the newest MAX_NOTICES stay.
+
+export const SAVED_NOTICE_MS = 5000;
+export const MAX_NOTICES = 3;
+
+// The reason as the native side gave it: a rejection carries its message text.
+export function reasonOf(failure) {
+  if (failure && typeof failure === 'object' && 'message' in failure) return String(failure.message);
+  return String(failure);
+}
+
+// The last part of a path, as the stitcher saw it in the save dialog.
+export const fileName = (path) => path.split('/').filter(Boolean).pop() ?? path;
+
+// The notice's text in the language of `t`.
+export function noticeText(t, notice) {
+  if (notice.kind === 'saved') return `${t.noticeSaved} ${notice.detail}`;
+  return `${t[notice.key]}: ${notice.detail}`;
+}
+
+export function useNotices() {
+  const [notices, setNotices] = useState([]);
+  const timers = useRef(new Map());
+  const lastId = useRef(0);
+
+  const dismiss = useCallback((id) => {
+    clearTimeout(timers.current.get(id));
+    timers.current.delete(id);
+    setNotices((list) => list.filter((n) => n.id !== id));
+  }, []);
+
+  const show = useCallback(
+    (kind, key, detail) => {
+      const id = ++lastId.current;
+      setNotices((list) => {
+        const others = list.filter((n) => n.key !== key || n.detail !== detail);
+        return [...others, { id, kind, key, detail }].slice(-MAX_NOTICES);
+      });
+      if (kind === 'saved') timers.current.set(id, setTimeout(() => dismiss(id), SAVED_NOTICE_MS));
+    },
+    [dismiss],
+  );
+
+  useEffect(() => {
+    const pending = timers.current;
+    return () => pending.forEach((timer) => clearTimeout(timer));
+  }, []);
+
+  // `key` names the failed step's text: noticeOpenFailed, noticeReadFailed, noticeSaveFailed.
+  const fail = useCallback((key, failure) => show('error', key, reasonOf(failure)), [show]);
+  const saved = useCallback((path) => show('saved', 'noticeSaved', fileName(path)), [show]);
+
+  return { notices, fail, saved, dismiss };
+}

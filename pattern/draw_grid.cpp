@@ -1,0 +1,238 @@
+// The chart pages: squares, symbols, the counting grid, numbers, centre arrows and the foot.
+#include <cmath>
+#include <vector>
+
+#include "draw.hpp"
+
+namespace pattern {
+
+namespace {
+
+constexpr double thinLine = 0.3;
+constexpr double thickLine = 0.9;
+constexpr double borderLine = 1.8;
+constexpr double numberSize = 6.0;
+constexpr double footSize = 7.5;
+constexpr double arrowSize = 1.8 * pointsPerMm;
+
+// Lines 0..count of a span, each at its global number, through `draw(number, offset)`.
+template <class Draw>
+void forEachLine(const Span& shown, Draw&& draw) {
+    for (std::int64_t n = shown.First; n <= shown.end(); ++n)
+        draw(n, static_cast<double>(n - shown.First) * squareSize);
+}
+
+void gridLines(Document& doc, const GridPage& page) {
+    cairo_t* cr = doc.Cr;
+    const double left = page.GridLeft;
+    const double top = page.GridTop;
+    const double width = static_cast<double>(page.ShownColumns.Count) * squareSize;
+    const double height = static_cast<double>(page.ShownRows.Count) * squareSize;
+    const std::int64_t chartWidth = doc.Threads->Width;
+    const std::int64_t chartHeight = doc.Threads->Height;
+    // kind: 0 thin, 1 every tenth, 2 the chart's edge
+    const auto kindOf = [](std::int64_t n, std::int64_t last) {
+        if (n == 0 || n == last)
+            return 2;
+        return n % 10 == 0 ? 1 : 0;
+    };
+    const double widths[] = {thinLine, thickLine, borderLine};
+    const double greys[] = {0.55, 0.0, 0.0};
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    for (int kind = 0; kind < 3; ++kind) {
+        bool any = false;
+        forEachLine(page.ShownColumns, [&](std::int64_t n, double x) {
+            if (kindOf(n, chartWidth) != kind)
+                return;
+            cairo_move_to(cr, left + x, top);
+            cairo_line_to(cr, left + x, top + height);
+            any = true;
+        });
+        forEachLine(page.ShownRows, [&](std::int64_t n, double y) {
+            if (kindOf(n, chartHeight) != kind)
+                return;
+            cairo_move_to(cr, left, top + y);
+            cairo_line_to(cr, left + width, top + y);
+            any = true;
+        });
+        if (!any)
+            continue;
+        cairo_set_source_rgb(cr, greys[kind], greys[kind], greys[kind]);
+        cairo_set_line_width(cr, widths[kind]);
+        cairo_stroke(cr);
+    }
+}
+
+void numbers(Document& doc, const GridPage& page) {
+    cairo_t* cr = doc.Cr;
+    Typesetter& text = *doc.Text;
+    const double left = page.GridLeft;
+    const double top = page.GridTop;
+    const double right = left + static_cast<double>(page.ShownColumns.Count) * squareSize;
+    const double bottom = top + static_cast<double>(page.ShownRows.Count) * squareSize;
+    const double gap = 0.8 * pointsPerMm;
+    const double half = text.height(numberSize) / 2;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    forEachLine(page.ShownColumns, [&](std::int64_t n, double x) {
+        if (n == 0 || n % 10 != 0)
+            return;
+        const std::string label = std::to_string(n);
+        text.drawCentredAt(label, left + x, top - gap - half, numberSize, Align::Centre);
+        text.drawCentredAt(label, left + x, bottom + gap + half, numberSize, Align::Centre);
+    });
+    forEachLine(page.ShownRows, [&](std::int64_t n, double y) {
+        if (n == 0 || n % 10 != 0)
+            return;
+        const std::string label = std::to_string(n);
+        text.drawCentredAt(label, left - gap, top + y, numberSize, Align::Right);
+        text.drawCentredAt(label, right + gap, top + y, numberSize, Align::Left);
+    });
+}
+
+// A filled triangle with its tip at (x, y), pointing along (dx, dy).
+void arrow(cairo_t* cr, double x, double y, double dx, double dy) {
+    const double back = arrowSize;
+    const double side = arrowSize * 0.55;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x - dx * back - dy * side, y - dy * back + dx * side);
+    cairo_line_to(cr, x - dx * back + dy * side, y - dy * back - dx * side);
+    cairo_close_path(cr);
+}
+
+void centreArrows(Document& doc, const GridPage& page) {
+    cairo_t* cr = doc.Cr;
+    const double left = page.GridLeft;
+    const double top = page.GridTop;
+    const double right = left + static_cast<double>(page.ShownColumns.Count) * squareSize;
+    const double bottom = top + static_cast<double>(page.ShownRows.Count) * squareSize;
+    // The middle of the chart: a line between two stitches for an even count, the middle of the
+    // centre stitch for an odd one.
+    const double middleColumn = static_cast<double>(doc.Threads->Width) / 2;
+    const double middleRow = static_cast<double>(doc.Threads->Height) / 2;
+    const double clear = columnBand - arrowSize - 0.2 * pointsPerMm;
+    const double sideClear = rowBand - arrowSize - 0.2 * pointsPerMm;
+    bool any = false;
+    if (middleColumn >= static_cast<double>(page.ShownColumns.First) &&
+        middleColumn <= static_cast<double>(page.ShownColumns.end())) {
+        const double x =
+            left + (middleColumn - static_cast<double>(page.ShownColumns.First)) * squareSize;
+        arrow(cr, x, top - clear, 0, 1);
+        arrow(cr, x, bottom + clear, 0, -1);
+        any = true;
+    }
+    if (middleRow >= static_cast<double>(page.ShownRows.First) &&
+        middleRow <= static_cast<double>(page.ShownRows.end())) {
+        const double y = top + (middleRow - static_cast<double>(page.ShownRows.First)) * squareSize;
+        arrow(cr, left - sideClear, y, 1, 0);
+        arrow(cr, right + sideClear, y, -1, 0);
+        any = true;
+    }
+    if (any) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_fill(cr);
+    }
+}
+
+// The repeated columns and rows of the neighbouring pages, under a grey veil that keeps their
+// symbols readable.
+void shadeOverlap(Document& doc, const GridPage& page) {
+    cairo_t* cr = doc.Cr;
+    const double repeatedColumns =
+        static_cast<double>(page.Columns.First - page.ShownColumns.First) * squareSize;
+    const double repeatedRows =
+        static_cast<double>(page.Rows.First - page.ShownRows.First) * squareSize;
+    const double width = static_cast<double>(page.ShownColumns.Count) * squareSize;
+    const double height = static_cast<double>(page.ShownRows.Count) * squareSize;
+    if (repeatedColumns > 0)
+        cairo_rectangle(cr, page.GridLeft, page.GridTop + repeatedRows, repeatedColumns,
+                        height - repeatedRows);
+    if (repeatedRows > 0)
+        cairo_rectangle(cr, page.GridLeft, page.GridTop, width, repeatedRows);
+    if (repeatedColumns > 0 || repeatedRows > 0) {
+        cairo_set_source_rgba(cr, 0.45, 0.45, 0.45, 0.45);
+        cairo_fill(cr);
+    }
+}
+
+void symbols(Document& doc, const GridPage& page) {
+    const Key& key = *doc.Threads;
+    for (std::int64_t r = page.ShownRows.First; r < page.ShownRows.end(); ++r) {
+        const double y =
+            page.GridTop + (static_cast<double>(r - page.ShownRows.First) + 0.5) * squareSize;
+        for (std::int64_t c = page.ShownColumns.First; c < page.ShownColumns.end(); ++c) {
+            const std::uint32_t thread = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
+            const double x = page.GridLeft +
+                             (static_cast<double>(c - page.ShownColumns.First) + 0.5) * squareSize;
+            const bool white = doc.Look == Style::Color && key.Threads[thread].WhiteSymbol;
+            doc.GridSymbols->add(thread, x, y, white);
+        }
+    }
+    doc.GridSymbols->flush(doc.Cr);
+}
+
+void foot(Document& doc, const GridPage& page) {
+    const double y = doc.Layout->Sheet.Height - pageMargin - doc.Text->height(footSize);
+    const std::string where = "Chart page " + std::to_string(page.Number) + " of " +
+                              std::to_string(doc.Layout->Pages.size()) + " · columns " +
+                              spanText(page.Columns) + ", rows " + spanText(page.Rows);
+    cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+    doc.Text->draw(where, pageMargin, y, footSize);
+    const double used = doc.Text->width(where, footSize);
+    const double right = doc.Layout->Sheet.Width - pageMargin;
+    const double room = right - pageMargin - used - 6 * pointsPerMm;
+    if (room > 10 * pointsPerMm)
+        doc.Text->draw(doc.Title, right, y, footSize, Align::Right, room);
+}
+
+}  // namespace
+
+std::string spanText(const Span& span) {
+    if (span.Count == 1)
+        return std::to_string(span.First + 1);
+    return std::to_string(span.First + 1) + "–" + std::to_string(span.end());
+}
+
+void fillSquares(Document& doc, Span columns, Span rows, double left, double top, double size) {
+    const Key& key = *doc.Threads;
+    cairo_t* cr = doc.Cr;
+    std::vector<std::vector<double>> runs(key.Threads.size());  // x, y, w, h per run
+    for (std::int64_t r = rows.First; r < rows.end(); ++r) {
+        const std::uint32_t* row = key.Cells.data() + r * key.Width;
+        const double y = top + static_cast<double>(r - rows.First) * size;
+        std::int64_t c = columns.First;
+        while (c < columns.end()) {
+            const std::uint32_t thread = row[c];
+            std::int64_t end = c + 1;
+            while (end < columns.end() && row[end] == thread)
+                ++end;
+            auto& list = runs[thread];
+            list.insert(list.end(), {left + static_cast<double>(c - columns.First) * size, y,
+                                     static_cast<double>(end - c) * size, size});
+            c = end;
+        }
+    }
+    for (std::size_t t = 0; t < runs.size(); ++t) {
+        if (runs[t].empty())
+            continue;
+        const KeyThread& thread = key.Threads[t];
+        for (std::size_t i = 0; i < runs[t].size(); i += 4)
+            cairo_rectangle(cr, runs[t][i], runs[t][i + 1], runs[t][i + 2], runs[t][i + 3]);
+        cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
+        cairo_fill(cr);
+    }
+}
+
+void drawGridPage(Document& doc, const GridPage& page) {
+    if (doc.Look == Style::Color)
+        fillSquares(doc, page.ShownColumns, page.ShownRows, page.GridLeft, page.GridTop,
+                    squareSize);
+    shadeOverlap(doc, page);
+    symbols(doc, page);
+    gridLines(doc, page);
+    numbers(doc, page);
+    centreArrows(doc, page);
+    foot(doc, page);
+    cairo_show_page(doc.Cr);
+}
+
+}  // namespace pattern

@@ -1,0 +1,120 @@
+#include "glyphs.hpp"
+
+#include <algorithm>
+
+namespace pattern {
+
+namespace {
+
+struct shaped {
+    PangoPtr<PangoLayout> Layout;
+    PangoRectangle Ink{};
+};
+
+shaped shapeText(PangoContext* context, const std::string& text, double size) {
+    shaped out{PangoPtr<PangoLayout>(pango_layout_new(context))};
+    PangoPtr<PangoFontDescription> font(pango_font_description_from_string(patternFont));
+    pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
+    pango_layout_set_font_description(out.Layout.get(), font.get());
+    pango_layout_set_text(out.Layout.get(), text.data(), static_cast<int>(text.size()));
+    pango_layout_get_extents(out.Layout.get(), &out.Ink, nullptr);
+    return out;
+}
+
+}  // namespace
+
+SymbolGlyphs::SymbolGlyphs(const Typesetter& text, const std::vector<std::string>& symbols,
+                           double size, double maxInk) {
+    for (const std::string& symbol : symbols) {
+        shaped s = shapeText(text.context(), symbol, size);
+        // A wide or tall symbol (a pair of characters, a long arrow) is shrunk to fit the box.
+        const double inkMax =
+            std::max(s.Ink.width, s.Ink.height) / static_cast<double>(PANGO_SCALE);
+        if (inkMax > maxInk)
+            s = shapeText(text.context(), symbol, size * maxInk / inkMax);
+        const double centreX = (s.Ink.x + s.Ink.width / 2.0) / PANGO_SCALE;
+        const double centreY = (s.Ink.y + s.Ink.height / 2.0) / PANGO_SCALE;
+        const double baseline =
+            static_cast<double>(pango_layout_get_baseline(s.Layout.get())) / PANGO_SCALE;
+
+        shape out;
+        PangoLayoutLine* line = pango_layout_get_line_readonly(s.Layout.get(), 0);
+        double penX = 0;
+        for (GSList* run = line ? line->runs : nullptr; run != nullptr; run = run->next) {
+            auto* item = static_cast<PangoGlyphItem*>(run->data);
+            PangoFont* font = item->item->analysis.font;
+            auto known = std::find_if(fonts_.begin(), fonts_.end(),
+                                      [&](const auto& f) { return f.get() == font; });
+            if (known == fonts_.end()) {
+                fonts_.emplace_back(PANGO_FONT(g_object_ref(font)));
+                known = fonts_.end() - 1;
+            }
+            const auto fontIndex = static_cast<std::size_t>(known - fonts_.begin());
+            const PangoGlyphString* glyphs = item->glyphs;
+            for (int i = 0; i < glyphs->num_glyphs; ++i) {
+                const PangoGlyphInfo& info = glyphs->glyphs[i];
+                // The characters of this glyph's cluster, so that the file's text is the symbol.
+                const int start = glyphs->log_clusters[i];
+                int end = item->item->length;
+                for (int j = i + 1; j < glyphs->num_glyphs; ++j) {
+                    if (glyphs->log_clusters[j] != start) {
+                        end = glyphs->log_clusters[j];
+                        break;
+                    }
+                }
+                glyph g;
+                g.Font = fontIndex;
+                g.Index = info.glyph;
+                g.X = penX + static_cast<double>(info.geometry.x_offset) / PANGO_SCALE - centreX;
+                g.Y =
+                    baseline + static_cast<double>(info.geometry.y_offset) / PANGO_SCALE - centreY;
+                if (i == 0 || start != glyphs->log_clusters[i - 1])
+                    g.Text = symbol.substr(static_cast<std::size_t>(item->item->offset + start),
+                                           static_cast<std::size_t>(end - start));
+                penX += static_cast<double>(info.geometry.width) / PANGO_SCALE;
+                out.Glyphs.push_back(std::move(g));
+            }
+        }
+        shapes_.push_back(std::move(out));
+    }
+    batches_.resize(fonts_.size() * 2);
+}
+
+void SymbolGlyphs::add(std::size_t index, double x, double y, bool white) {
+    for (const glyph& g : shapes_[index].Glyphs) {
+        batch& b = batches_[g.Font * 2 + (white ? 1 : 0)];
+        b.Glyphs.push_back({g.Index, x + g.X, y + g.Y});
+        if (g.Text.empty()) {
+            // A glyph sharing the previous one's characters joins its cluster.
+            if (b.Clusters.empty())
+                b.Clusters.push_back({0, 1});
+            else
+                ++b.Clusters.back().num_glyphs;
+        } else {
+            b.Clusters.push_back({static_cast<int>(g.Text.size()), 1});
+            b.Text += g.Text;
+        }
+    }
+}
+
+void SymbolGlyphs::flush(cairo_t* cr) {
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+        batch& b = batches_[i];
+        if (b.Glyphs.empty())
+            continue;
+        cairo_scaled_font_t* font =
+            pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(fonts_[i / 2].get()));
+        cairo_set_scaled_font(cr, font);
+        const double level = i % 2 == 1 ? 1.0 : 0.0;
+        cairo_set_source_rgb(cr, level, level, level);
+        cairo_show_text_glyphs(cr, b.Text.data(), static_cast<int>(b.Text.size()), b.Glyphs.data(),
+                               static_cast<int>(b.Glyphs.size()), b.Clusters.data(),
+                               static_cast<int>(b.Clusters.size()),
+                               static_cast<cairo_text_cluster_flags_t>(0));
+        b.Glyphs.clear();
+        b.Clusters.clear();
+        b.Text.clear();
+    }
+}
+
+}  // namespace pattern

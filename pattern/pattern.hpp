@@ -1,0 +1,47 @@
+#pragma once
+// The printed pattern: a chart of the engine written as a PDF a stitcher can stitch from, with a
+// cover (picture, sizes, page map), the thread key and the chart split over pages of numbered
+// squares, each holding its thread's symbol. Synchronous; keeps nothing between calls; any
+// thread, several at once.
+
+#include <string>
+#include <string_view>
+
+#include "backend/error.hpp"
+#include "backend/processor.hpp"
+#include "paper.hpp"
+
+namespace pattern {
+
+enum class Style {
+    Color,       // squares filled with their thread's colour, symbols in black or white
+    BlackWhite,  // symbols only, nothing filled on the chart pages
+};
+
+// "color" or "bw"; anything else: `unknown style "<text>"`.
+backend::Result<Style> parseStyle(std::string_view text);
+
+struct PatternOptions {
+    std::string Title;  // shown on the cover and every page's foot; the photo's file name
+    Paper Sheet = Paper::A4;
+    Style Look = Style::Color;
+    // The file's creation date, "YYYY-MM-DDThh:mm:ssZ". The same chart and options always make
+    // the same bytes, so callers pass a date of the photo rather than the clock's.
+    std::string CreationDate = "2000-01-01T00:00:00Z";
+};
+
+// Writes `chart` to `path` as a PDF. The file appears complete or not at all; an existing file
+// is left untouched on failure. Errors: "open <path>: <reason>", "write <path>: <reason>",
+// "pattern: the chart is empty", "pattern: the chart's rows do not match its size",
+// "pdf: <cairo's reason>".
+backend::Status SavePattern(const std::string& path, const backend::ProcessedImage& chart,
+                            const PatternOptions& options);
+
+// The pattern's title for a photo: its file name, without the folders.
+std::string patternTitle(const std::string& photoPath);
+
+// The photo's modification time in UTC as "YYYY-MM-DDThh:mm:ssZ"; the default date of
+// PatternOptions when the photo cannot be read.
+std::string photoDate(const std::string& photoPath);
+
+}  // namespace pattern

@@ -1,0 +1,136 @@
+// SavePattern: the document's order of pages, written through cairo's PDF surface into a file
+// that appears complete or not at all.
+#include <cairo-pdf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "backend/atomic_file.hpp"
+#include "backend/fileio.hpp"
+#include "draw.hpp"
+
+namespace pattern {
+
+namespace {
+
+// cairo hands the file out in small pieces; they are gathered and written 64 KiB at a time.
+struct sink {
+    int Fd = -1;
+    int Errno = 0;
+    std::string Buffer;
+
+    bool drain() {
+        std::size_t done = 0;
+        while (done < Buffer.size()) {
+            const ssize_t n = ::write(Fd, Buffer.data() + done, Buffer.size() - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                Errno = errno;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        Buffer.clear();
+        return true;
+    }
+};
+
+cairo_status_t writePiece(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<sink*>(closure);
+    if (out->Errno != 0)
+        return CAIRO_STATUS_WRITE_ERROR;
+    out->Buffer.append(reinterpret_cast<const char*>(data), length);
+    if (out->Buffer.size() >= (1u << 16) && !out->drain())
+        return CAIRO_STATUS_WRITE_ERROR;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Symbols sit on the chart's 3 mm squares at 6.5 pt, no wider or taller than 2.3 mm of ink.
+constexpr double gridSymbolSize = 6.5;
+constexpr double gridSymbolInk = 2.3 * pointsPerMm;
+constexpr double keySymbolScale = 4.4 / 3.0;
+
+}  // namespace
+
+backend::Result<Style> parseStyle(std::string_view text) {
+    if (text == "color")
+        return Style::Color;
+    if (text == "bw")
+        return Style::BlackWhite;
+    return backend::fail("unknown style \"" + std::string(text) + "\"");
+}
+
+std::string patternTitle(const std::string& photoPath) {
+    const auto slash = photoPath.rfind('/');
+    return slash == std::string::npos ? photoPath : photoPath.substr(slash + 1);
+}
+
+std::string photoDate(const std::string& photoPath) {
+    struct stat info {};
+    if (::stat(photoPath.c_str(), &info) != 0)
+        return PatternOptions{}.CreationDate;
+    std::tm utc{};
+    const std::time_t when = info.st_mtime;
+    gmtime_r(&when, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+backend::Status SavePattern(const std::string& path, const backend::ProcessedImage& chart,
+                            const PatternOptions& options) {
+    if (chart.Width < 1 || chart.Height < 1)
+        return backend::fail("pattern: the chart is empty");
+    if (chart.Pixels.size() < static_cast<std::size_t>(chart.Height))
+        return backend::fail("pattern: the chart's rows do not match its size");
+    for (std::int64_t r = 0; r < chart.Height; ++r) {
+        if (chart.Pixels[static_cast<std::size_t>(r)].size() <
+            static_cast<std::size_t>(chart.Width))
+            return backend::fail("pattern: the chart's rows do not match its size");
+    }
+    const Key key = buildKey(chart);
+    const GridLayout layout = layoutGrid(options.Sheet, chart.Width, chart.Height);
+
+    auto file = backend::AtomicFile::create(path);
+    if (!file)
+        return std::unexpected(file.error());
+    sink out;
+    out.Fd = file->fd();
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    {
+        SurfacePtr surface(cairo_pdf_surface_create_for_stream(writePiece, &out, layout.Sheet.Width,
+                                                               layout.Sheet.Height));
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                       options.Title.c_str());
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tramelia");
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
+                                       options.CreationDate.c_str());
+        CairoPtr cr(cairo_create(surface.get()));
+        Typesetter text(cr.get());
+        std::vector<std::string> symbols;
+        for (const KeyThread& thread : key.Threads)
+            symbols.push_back(thread.Symbol);
+        SymbolGlyphs gridSymbols(text, symbols, gridSymbolSize, gridSymbolInk);
+        SymbolGlyphs keySymbols(text, symbols, gridSymbolSize * keySymbolScale,
+                                gridSymbolInk * keySymbolScale);
+        Document doc{cr.get(), &text,        &gridSymbols,  &keySymbols,  &key,
+                     &layout,  options.Look, options.Sheet, options.Title};
+        drawCoverAndKey(doc);
+        for (const GridPage& page : layout.Pages)
+            drawGridPage(doc, page);
+        cairo_surface_finish(surface.get());
+        status = cairo_surface_status(surface.get());
+    }
+    if (out.Errno == 0)
+        out.drain();
+    if (out.Errno != 0)
+        return backend::fail(backend::fileError("write", path, out.Errno));
+    if (status != CAIRO_STATUS_SUCCESS)
+        return backend::fail(std::string("pdf: ") + cairo_status_to_string(status));
+    return file->commit();
+}
+
+}  // namespace pattern
