@@ -83,12 +83,6 @@ Response serveFallback(const Request& request, const Handler& fallback) {
     return response;
 }
 
-Response serve(const Request& request, const PageFiles& pages, const FileLookup& lookup) {
-    if (auto page = servePageFile(request, pages.Root, lookup))
-        return std::move(*page);
-    return serveFallback(request, pages.Fallback);
-}
-
 std::optional<std::string> embeddedFile(const std::string& resourcePath) {
     BytesPtr bytes(
         g_resources_lookup_data(resourcePath.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));

@@ -48,9 +48,6 @@ std::optional<Response> servePageFile(const Request& request, std::string_view r
 // wrote none and a sniffed Content-Type when it set none.
 Response serveFallback(const Request& request, const Handler& fallback);
 
-// Both halves in order.
-Response serve(const Request& request, const PageFiles& pages, const FileLookup& lookup);
-
 // The GResource files linked into this program (any thread).
 std::optional<std::string> embeddedFile(const std::string& resourcePath);
 bool hasEmbeddedFile(const std::string& resourcePath);

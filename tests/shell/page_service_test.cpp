@@ -26,7 +26,11 @@ class PageService : public ::testing::Test {
     }
 
     shell::Response get(const std::string& method, const std::string& address) {
-        return shell::serve(shell::requestFromAddress(method, address), pages, lookup);
+        // Both halves in order, as the window's scheme service runs them.
+        auto request = shell::requestFromAddress(method, address);
+        if (auto page = shell::servePageFile(request, pages.Root, lookup))
+            return std::move(*page);
+        return shell::serveFallback(request, pages.Fallback);
     }
 
     std::string query(const std::string& name) {
