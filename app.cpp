@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/fileio.hpp"
+#include "pattern/pattern.hpp"
 #include "shell/page_service.hpp"
 
 namespace {
@@ -125,6 +126,14 @@ shell::DialogOptions saveDialogOptions() {
     return options;
 }
 
+shell::DialogOptions patternDialogOptions() {
+    shell::DialogOptions options;
+    options.Title = "Salvar Gráfico de Ponto Cruz";
+    options.DefaultFilename = "ponto_cruz.pdf";
+    options.Filters = {{"Documentos PDF", "*.pdf"}};
+    return options;
+}
+
 backend::Result<std::string> App::PickFile() {
     if (!ctx)
         return backend::fail("the window is not ready");
@@ -228,10 +237,8 @@ backend::Result<std::string> App::SaveImageWith(const std::string& path, std::in
     auto chart = backend::ProcessImageWith(path, width, colorLimit, options);
     if (!chart)
         return std::unexpected(chart.error());
-    // The page never asks for less than 5; anything smaller would print unreadably small squares.
-    if (cellSize < 5)
-        cellSize = 20;
-    if (auto written = backend::SaveToJPG(*target, *chart, cellSize); !written)
+    if (auto written = backend::SaveToJPG(*target, *chart, backend::printableCellSize(cellSize));
+        !written)
         return std::unexpected(written.error());
     return *target;
 }
@@ -271,6 +278,40 @@ std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
     return parsed;
 }
 
+backend::Result<std::string> App::SavePattern(const std::string& path, std::int64_t width,
+                                              std::int64_t colorLimit, const std::string& paper,
+                                              const std::string& style) {
+    pattern::PatternOptions options;
+    if (paper == "system") {
+        options.Sheet = pattern::systemPaper();
+    } else {
+        auto sheet = pattern::parsePaper(paper);
+        if (!sheet)
+            return std::unexpected(sheet.error());
+        options.Sheet = *sheet;
+    }
+    auto look = pattern::parseStyle(style);
+    if (!look)
+        return std::unexpected(look.error());
+    options.Look = *look;
+    if (!ctx)
+        return backend::fail("the window is not ready");
+    auto target = ctx->saveFile(patternDialogOptions());
+    if (!target)
+        return backend::fail(target.error());
+    if (target->empty())
+        return std::string();
+    auto chart = backend::ProcessImage(path, width, colorLimit);
+    if (!chart)
+        return std::unexpected(chart.error());
+    // Titled and dated from the photo, so the window's file is the command line's, byte for byte.
+    options.Title = pattern::patternTitle(path);
+    options.CreationDate = pattern::photoDate(path);
+    if (auto saved = pattern::SavePattern(*target, *chart, options); !saved)
+        return std::unexpected(saved.error());
+    return *target;
+}
+
 shell::BoundObject App::binding() {
     using std::int64_t;
     using std::string;
@@ -296,6 +337,11 @@ shell::BoundObject App::binding() {
                     if (!saved)
                         return std::unexpected(saved.error().Message);
                     return std::string("null");
+                }),
+            shell::bindMethod<string, int64_t, int64_t, string, string>(
+                "SavePattern",
+                [this](string path, int64_t width, int64_t colorLimit, string paper, string style) {
+                    return asCall(SavePattern(path, width, colorLimit, paper, style));
                 }),
             shell::bindMethod<string, int64_t, int64_t, chartOptionsArgument>(
                 "ProcessImageWith",

@@ -32,6 +32,13 @@ class App {
     backend::Status SaveImage(const std::string& path, std::int64_t width, std::int64_t colorLimit,
                               std::int64_t cellSize);
 
+    // Asks for the target with a dialog offering "ponto_cruz.pdf", converts the picture again as
+    // SaveImage does and writes the printable pattern there. `paper`: "a4", "a3", "letter" or
+    // "system" (the locale's paper); `style`: "color" or "bw"; others are refused before any
+    // dialog. Returns the saved file's path, or "" when the stitcher cancelled.
+    backend::Result<std::string> SavePattern(const std::string& path, std::int64_t width,
+                                             std::int64_t colorLimit, const std::string& paper,
+                                             const std::string& style);
     // The same two with a choice of threads, matching and clean-up; the default options give
     // exactly what the operations above give. SaveImageWith answers the saved file's path, or an
     // empty text when the stitcher cancels.
@@ -65,6 +72,7 @@ struct chartOptionsArgument {
 // The dialogs' option records.
 shell::DialogOptions openDialogOptions();
 shell::DialogOptions saveDialogOptions();
+shell::DialogOptions patternDialogOptions();
 
 // "image/png" when the extension after the last "/" is ".png" in any case, "image/jpeg" else.
 std::string imageMediaType(const std::string& path);

@@ -40,10 +40,6 @@ std::int64_t canvasExtent(std::int64_t count, std::int64_t cellSize) {
     return count * (cellSize + 1) + 2 * (count / 10) + 1;
 }
 
-std::int64_t cellStart(std::int64_t index, std::int64_t cellSize) {
-    return 1 + index * (cellSize + 1) + 2 * (index / 10);
-}
-
 rgbColor cellColor(std::string_view text) {
     if (text.size() != 7 || text[0] != '#') {
         return canvasWhite;
@@ -98,16 +94,6 @@ void paintCellRow(const canvasCells& cells, std::int64_t cellRow, std::int64_t c
         const bool thick = isThick(c + 1);
         fill(p, thick ? 3 : 1, thick ? thickLineColor : thinLineColor);
         p += thick ? 9 : 3;
-    }
-}
-
-void paintRow(const canvasCells& cells, std::int64_t y, std::int64_t cellSize,
-              std::span<std::uint8_t> out) {
-    const canvasSpot spot = spotAt(y, cellSize);
-    if (spot.IsLine) {
-        fill(out.data(), static_cast<std::int64_t>(out.size() / 3), spot.LineColor);
-    } else {
-        paintCellRow(cells, spot.Cell, cellSize, out);
     }
 }
 

@@ -23,9 +23,6 @@ inline constexpr rgbColor thickLineColor{0, 0, 0};
 // Pixels along one axis for `count` stitches: count * (cellSize + 1) + 2 * floor(count / 10) + 1.
 std::int64_t canvasExtent(std::int64_t count, std::int64_t cellSize);
 
-// First pixel of stitch `index` along an axis: 1 + index * (cellSize + 1) + 2 * floor(index / 10).
-std::int64_t cellStart(std::int64_t index, std::int64_t cellSize);
-
 // The colour a cell text paints: "#rrggbb" (either case); a pair that is not two hexadecimal
 // digits counts as 0. Any text that is not 7 bytes starting with "#" leaves the square white.
 rgbColor cellColor(std::string_view text);
@@ -49,9 +46,5 @@ canvasSpot spotAt(std::int64_t position, std::int64_t cellSize);
 // The canvas row through cell row `cellRow`: W pixels of RGB, cells and vertical lines.
 void paintCellRow(const canvasCells& cells, std::int64_t cellRow, std::int64_t cellSize,
                   std::span<std::uint8_t> out);
-
-// Canvas row y, W * 3 bytes: a horizontal line's colour across the whole width, or a cell row.
-void paintRow(const canvasCells& cells, std::int64_t y, std::int64_t cellSize,
-              std::span<std::uint8_t> out);
 
 }  // namespace backend

@@ -1,7 +1,9 @@
 #pragma once
 // Picture decoding for the conversion: PNG or JPEG, recognised by the first bytes alone, sampled
-// nearest-neighbour straight into the small raster the chart needs. Only the source rows and
-// columns that some stitch samples are kept, so memory does not grow with the photo.
+// nearest-neighbour straight into the small raster the chart needs, or averaged over each
+// stitch's whole footprint. Rows stream through one at a time: only the source rows and columns
+// that some stitch samples are kept, or the running sums of the footprints, so memory does not
+// grow with the photo.
 
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,19 @@ struct SampledPicture {
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     std::vector<std::uint8_t> RGB;
+    // Sampling::Area only: the mean colour of each stitch's footprint in linear light (0..1),
+    // three floats a pixel in the order of RGB; RGB then holds the same means in 8-bit sRGB.
+    std::vector<float> Linear;
+};
+
+// How a raster pixel takes its colour from the picture.
+enum class Sampling {
+    Centre,  // the source pixel under the raster pixel's centre (the rule below)
+    // The mean, in linear light, of every source pixel of the raster pixel's footprint: column x
+    // covers source columns [floor(x*Ws/W), floor((x+1)*Ws/W)), rows alike; when the raster is
+    // larger than the picture, a footprint that would be empty takes the one pixel at its start.
+    // Each source pixel counts with its colour composited onto black as Centre does.
+    Area,
 };
 
 // Called once with the picture's upright size, before any pixel is decoded; returns the raster
@@ -36,6 +51,7 @@ using ChooseSize = std::function<PictureSize(PictureSize source)>;
 // Decodes the open `file` from its current position. A JPEG whose EXIF orientation says the
 // camera was turned is sampled upright. Errors: "image: unknown format" for anything that is not
 // PNG or JPEG, otherwise the decoder's own message; damaged data is always an error.
-Result<SampledPicture> decodeSampled(std::FILE* file, const ChooseSize& chooseSize);
+Result<SampledPicture> decodeSampled(std::FILE* file, const ChooseSize& chooseSize,
+                                     Sampling sampling = Sampling::Centre);
 
 }  // namespace backend

@@ -71,6 +71,7 @@ struct jpegJob {
     std::size_t exifSize = 0;
 
     const ChooseSize* chooseSize = nullptr;
+    Sampling sampling = Sampling::Centre;
     std::optional<Sampler> ownSampler;
     Sampler* sampler = nullptr;  // own, or the first decoder's when this one reads the bottom
     bool headerRead = false;     // past the markers before the first scan
@@ -284,7 +285,8 @@ bool prepare(jpegJob& job) {
         return true;  // the first decoder's plan
     }
     const int orientation = exifOrientation(job.exif.data(), job.exifSize);
-    auto sampler = Sampler::make({c.image_width, c.image_height}, orientation, *job.chooseSize);
+    auto sampler =
+        Sampler::make({c.image_width, c.image_height}, orientation, *job.chooseSize, job.sampling);
     if (!sampler) {
         job.refusal = sampler.error().Message;
         return false;
@@ -524,7 +526,7 @@ std::uint32_t splitRow(const jpegJob& job) {
 }  // namespace
 
 Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std::size_t headSize,
-                                  const ChooseSize& chooseSize) {
+                                  const ChooseSize& chooseSize, Sampling sampling) {
     // Where the picture starts, for a second decoder reading the same file on its own.
     const long position = std::ftell(file);
     struct stat status {};
@@ -533,6 +535,7 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
 
     auto job = newJob(file, head, headSize);
     job->chooseSize = &chooseSize;
+    job->sampling = sampling;
     if (!readHeader(*job)) {
         return fail(!job->refusal.empty() ? job->refusal : std::string(job->failure.message));
     }

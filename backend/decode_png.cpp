@@ -40,6 +40,7 @@ struct pngJob {
     char message[256] = {};
 
     const ChooseSize* chooseSize = nullptr;
+    Sampling sampling = Sampling::Centre;
     std::optional<Sampler> sampler;
     std::vector<std::uint8_t> line;  // the sampler's working row
     std::string refusal;             // our own error, when the picture is refused before decoding
@@ -191,7 +192,7 @@ void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
 // that can fail, so it may hold C++ objects.
 bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas, int alphaCount,
              png_size_t rowBytes) {
-    auto sampler = Sampler::make({job.width, job.height}, 1, *job.chooseSize);
+    auto sampler = Sampler::make({job.width, job.height}, 1, *job.chooseSize, job.sampling);
     if (!sampler) {
         job.refusal = sampler.error().Message;
         return false;
@@ -308,9 +309,10 @@ bool runDecoder(pngJob& job) {
 
 }  // namespace
 
-Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize) {
+Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize, Sampling sampling) {
     auto job = std::make_unique<pngJob>();
     job->chooseSize = &chooseSize;
+    job->sampling = sampling;
     job->png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), decoderFailed, decoderWarned);
     if (job->png == nullptr) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "lab.hpp"
+
 namespace backend {
 
 namespace {
@@ -16,7 +18,51 @@ std::string sizeText(std::int64_t width, std::int64_t height) {
     return text;
 }
 
+// The footprints of `dest` raster positions over `source` pixels: position d covers
+// [floor(d*S/D), floor((d+1)*S/D)), at least one pixel. For each source pixel, the first and
+// end position it feeds; for each position, how many pixels it covers.
+struct footprints {
+    std::vector<std::uint32_t> First, End, Count;
+};
+
+footprints footprintsOf(std::uint64_t source, std::uint64_t dest) {
+    footprints f{std::vector<std::uint32_t>(source, 0), std::vector<std::uint32_t>(source, 0),
+                 std::vector<std::uint32_t>(dest, 0)};
+    std::vector<bool> seen(source, false);
+    for (std::uint64_t d = 0; d < dest; ++d) {
+        const std::uint64_t first = d * source / dest;
+        const std::uint64_t end = std::max(first + 1, (d + 1) * source / dest);
+        f.Count[d] = static_cast<std::uint32_t>(end - first);
+        for (std::uint64_t s = first; s < end; ++s) {
+            if (!seen[s]) {
+                seen[s] = true;
+                f.First[s] = static_cast<std::uint32_t>(d);
+            }
+            f.End[s] = static_cast<std::uint32_t>(d + 1);
+        }
+    }
+    return f;
+}
+
 }  // namespace
+
+Sampler::Sampler(Sampler&& other) noexcept
+    : width(other.width),
+      height(other.height),
+      picture(std::move(other.picture)),
+      transposed(other.transposed),
+      lineStart(std::move(other.lineStart)),
+      lines(std::move(other.lines)),
+      storedColumns(std::move(other.storedColumns)),
+      everyRow(other.everyRow),
+      lineFirst(std::move(other.lineFirst)),
+      lineEnd(std::move(other.lineEnd)),
+      alongFirst(std::move(other.alongFirst)),
+      alongEnd(std::move(other.alongEnd)),
+      lineCount(std::move(other.lineCount)),
+      alongCount(std::move(other.alongCount)),
+      alongSingle(other.alongSingle),
+      sums(std::move(other.sums)) {}
 
 Status checkPictureSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) {
@@ -48,7 +94,8 @@ std::vector<std::uint32_t> nearestIndices(std::uint64_t source, std::uint64_t de
     return indices;
 }
 
-Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseSize& chooseSize) {
+Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseSize& chooseSize,
+                              Sampling sampling) {
     if (auto ok = checkPictureSize(stored.Width, stored.Height); !ok) {
         return std::unexpected(ok.error());
     }
@@ -136,7 +183,78 @@ Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseS
     for (std::uint32_t line = 0; line < rowOfLine.size(); ++line) {
         s.lines[next[rowOfLine[line]]++] = line;
     }
+    if (sampling == Sampling::Area && !lineSource.empty() && !alongSource.empty()) {
+        s.prepareArea(mirrorRow, mirrorColumn);
+    }
     return s;
+}
+
+void Sampler::prepareArea(bool mirrorRow, bool mirrorColumn) {
+    const std::uint64_t rasterWidth = static_cast<std::uint64_t>(picture.Width);
+    const std::uint64_t rasterHeight = static_cast<std::uint64_t>(picture.Height);
+    const footprints byLine = footprintsOf(height, transposed ? rasterWidth : rasterHeight);
+    const footprints byAlong = footprintsOf(width, transposed ? rasterHeight : rasterWidth);
+    lineFirst.resize(height);
+    lineEnd.resize(height);
+    for (std::uint32_t r = 0; r < height; ++r) {
+        const std::uint32_t v = mirrorRow ? height - 1 - r : r;
+        lineFirst[r] = byLine.First[v];
+        lineEnd[r] = byLine.End[v];
+    }
+    alongFirst.resize(width);
+    alongEnd.resize(width);
+    alongSingle = true;
+    for (std::uint32_t c = 0; c < width; ++c) {
+        const std::uint32_t u = mirrorColumn ? width - 1 - c : c;
+        alongFirst[c] = byAlong.First[u];
+        alongEnd[c] = byAlong.End[u];
+        alongSingle = alongSingle && alongEnd[c] == alongFirst[c] + 1;
+    }
+    lineCount = byLine.Count;
+    alongCount = byAlong.Count;
+    storedColumns.resize(width);
+    for (std::uint32_t c = 0; c < width; ++c) {
+        storedColumns[c] = c;
+    }
+    sums.assign(picture.RGB.size(), 0.0);
+    everyRow = true;
+}
+
+// A row's colours go into per-position sums first (a few hundred pixels each, safe in float),
+// and only those are added to the raster's sums, under the lock.
+void Sampler::addToFootprints(std::uint32_t row, const std::uint8_t* line) {
+    const std::size_t positions = alongCount.size();
+    std::vector<float> rowSums(positions * 3, 0.0f);
+    float* out = rowSums.data();
+    if (alongSingle) {
+        for (std::uint32_t c = 0; c < width; ++c, line += 3) {
+            float* p = out + std::size_t{alongFirst[c]} * 3;
+            p[0] += linearFromByte(line[0]);
+            p[1] += linearFromByte(line[1]);
+            p[2] += linearFromByte(line[2]);
+        }
+    } else {
+        for (std::uint32_t c = 0; c < width; ++c, line += 3) {
+            const float r = linearFromByte(line[0]), g = linearFromByte(line[1]),
+                        b = linearFromByte(line[2]);
+            for (std::uint32_t d = alongFirst[c]; d < alongEnd[c]; ++d) {
+                out[std::size_t{d} * 3] += r;
+                out[std::size_t{d} * 3 + 1] += g;
+                out[std::size_t{d} * 3 + 2] += b;
+            }
+        }
+    }
+    const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
+    std::lock_guard lock(sumsLock);
+    for (std::uint32_t l = lineFirst[row]; l < lineEnd[row]; ++l) {
+        for (std::size_t d = 0; d < positions; ++d) {
+            const std::size_t pixel = transposed ? d * rasterWidth + l : l * rasterWidth + d;
+            double* sum = sums.data() + pixel * 3;
+            sum[0] += out[d * 3];
+            sum[1] += out[d * 3 + 1];
+            sum[2] += out[d * 3 + 2];
+        }
+    }
 }
 
 std::uint32_t Sampler::nextWanted(std::uint32_t row) const {
@@ -147,6 +265,10 @@ std::uint32_t Sampler::nextWanted(std::uint32_t row) const {
 }
 
 void Sampler::place(std::uint32_t row, const std::uint8_t* line) {
+    if (everyRow) {
+        addToFootprints(row, line);
+        return;
+    }
     const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
     const std::size_t count = storedColumns.size();
     for (std::uint32_t i = lineStart[row]; i < lineStart[row + 1]; ++i) {
@@ -163,6 +285,21 @@ void Sampler::place(std::uint32_t row, const std::uint8_t* line) {
 }
 
 SampledPicture Sampler::take() {
+    if (everyRow) {
+        const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
+        const std::size_t pixels = picture.RGB.size() / 3;
+        picture.Linear.resize(pixels * 3);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::size_t x = i % rasterWidth, y = i / rasterWidth;
+            const std::size_t line = transposed ? x : y, along = transposed ? y : x;
+            const double count = double{lineCount[line]} * double{alongCount[along]};
+            for (int k = 0; k < 3; ++k) {
+                const double mean = sums[i * 3 + k] / count;
+                picture.Linear[i * 3 + k] = static_cast<float>(mean);
+                picture.RGB[i * 3 + k] = byteFromLinear(mean);
+            }
+        }
+    }
     return std::move(picture);
 }
 

@@ -4,8 +4,11 @@
 // stored rows top to bottom and hand each wanted row over once; nothing else is kept, so memory
 // follows the raster, not the photo. The stored picture may be turned or mirrored (EXIF
 // orientation); the rule is applied to the upright picture and mapped back to stored pixels.
+// With Sampling::Area every stored row and column is wanted, and each filled row is added, in
+// linear light, to the running sums of the footprints it falls in.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,11 +52,14 @@ class Sampler {
     // value (1 upright, 2..8 mirrored/turned; anything else counts as 1). Asks `chooseSize` for
     // the raster size with the upright size. Errors: the picture or the raster is too large, or
     // the chosen size is negative.
-    static Result<Sampler> make(PictureSize stored, int orientation, const ChooseSize& chooseSize);
+    static Result<Sampler> make(PictureSize stored, int orientation, const ChooseSize& chooseSize,
+                                Sampling sampling = Sampling::Centre);
 
     // The first stored row at or after `row` that some stitch reads; the stored height if none.
     std::uint32_t nextWanted(std::uint32_t row) const;
-    bool wanted(std::uint32_t row) const { return lineStart[row] != lineStart[row + 1]; }
+    bool wanted(std::uint32_t row) const {
+        return everyRow || lineStart[row] != lineStart[row + 1];
+    }
 
     // Sampled stored columns of every wanted row, in the order fill() passes them.
     const std::vector<std::uint32_t>& columns() const { return storedColumns; }
@@ -76,8 +82,13 @@ class Sampler {
     // The finished raster. Rows never filled stay black.
     SampledPicture take();
 
+    Sampler() = default;
+    Sampler(Sampler&& other) noexcept;
+
   private:
     void place(std::uint32_t row, const std::uint8_t* line);
+    void addToFootprints(std::uint32_t row, const std::uint8_t* line);
+    void prepareArea(bool mirrorRow, bool mirrorColumn);
 
     std::uint32_t width = 0, height = 0;  // stored
     SampledPicture picture;
@@ -87,6 +98,17 @@ class Sampler {
     std::vector<std::uint32_t> lineStart;
     std::vector<std::uint32_t> lines;
     std::vector<std::uint32_t> storedColumns;  // stored column for each position along a line
+
+    // Sampling::Area. "Line" and "along" are the raster's rows and columns, or its columns and
+    // rows when the picture is stored turned. Each stored row adds to the lines
+    // [lineFirst[r], lineEnd[r]); each stored column to the positions [alongFirst[c],
+    // alongEnd[c]) along them. Two decoders may add rows at once; the lock guards the sums.
+    bool everyRow = false;
+    std::vector<std::uint32_t> lineFirst, lineEnd, alongFirst, alongEnd;
+    std::vector<std::uint32_t> lineCount, alongCount;  // source pixels per line, per position
+    bool alongSingle = false;  // every stored column feeds exactly one position
+    std::vector<double> sums;  // raster-sized, three a pixel
+    std::mutex sumsLock;
 };
 
 }  // namespace backend

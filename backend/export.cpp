@@ -166,6 +166,10 @@ class bandFeeder {
 
 }  // namespace
 
+std::int64_t printableCellSize(std::int64_t asked) {
+    return asked < 5 ? 20 : asked;
+}
+
 Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize) try {
     if (cellSize < 1) {
         return fail("jpeg: cell size must be at least 1");

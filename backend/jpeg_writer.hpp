@@ -30,10 +30,7 @@ yccColor jfifYCbCr(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 void halveChroma(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out,
                  std::size_t outWidth);
 
-// Widths of the planes' rows: whole 8x8 blocks of each plane.
-inline std::int64_t lumaRowWidth(std::int64_t width) {
-    return (width + 7) / 8 * 8;
-}
+// Width of a halved chroma plane's rows: whole 8x8 blocks.
 inline std::int64_t chromaRowWidth(std::int64_t width) {
     return (width + 15) / 16 * 8;
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "chart_decode.hpp"
 #include "decode.hpp"
 #include "fileio.hpp"
 #include "reduce.hpp"
@@ -79,8 +80,8 @@ std::uint64_t matchStitches(const SampledPicture& picture, ProcessedImage& chart
 
 }  // namespace
 
-Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
-                                    std::int64_t colorLimit) try {
+Result<SampledPicture> decodeForChart(const std::string& path, std::int64_t width,
+                                      Sampling sampling) {
     if (width < 0) {
         return fail("width must not be negative");
     }
@@ -91,15 +92,18 @@ Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
 
     bool tooLarge = false;
     bool noWidth = false;
-    auto picture = decodeSampled(file.get(), [&](PictureSize source) {
-        if (source.Width <= 0 || source.Height < 0) {
-            noWidth = true;
-            return PictureSize{0, 0};
-        }
-        const std::int64_t height = heightFor(width, source, tooLarge);
-        // A chart without rows samples nothing, however wide it is.
-        return tooLarge || height == 0 ? PictureSize{0, 0} : PictureSize{width, height};
-    });
+    auto picture = decodeSampled(
+        file.get(),
+        [&](PictureSize source) {
+            if (source.Width <= 0 || source.Height < 0) {
+                noWidth = true;
+                return PictureSize{0, 0};
+            }
+            const std::int64_t height = heightFor(width, source, tooLarge);
+            // A chart without rows samples nothing, however wide it is.
+            return tooLarge || height == 0 ? PictureSize{0, 0} : PictureSize{width, height};
+        },
+        sampling);
     if (!picture) {
         return std::unexpected(picture.error());
     }
@@ -110,7 +114,15 @@ Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
         return fail("image: the chart would have more than " + std::to_string(maxStitches) +
                     " stitches");
     }
-    file.reset();
+    return picture;
+}
+
+Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
+                                    std::int64_t colorLimit) try {
+    auto picture = decodeForChart(path, width, Sampling::Centre);
+    if (!picture) {
+        return std::unexpected(picture.error());
+    }
 
     ProcessedImage chart;
     chart.Width = width;

@@ -48,6 +48,10 @@ Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t wi
 // more, before any file is made), "jpeg: cell size must be at least 1".
 Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize);
 
+// The cell size an export uses for the one asked for: below 5 pixels the squares would print
+// unreadably small, so anything less (the page never asks for it) becomes 20.
+std::int64_t printableCellSize(std::int64_t asked);
+
 // The chart's JSON form: {"width":..,"height":..,"pixels":[[..]],"dmcList":[{"ID",..}]}.
 std::string ChartJSON(const ProcessedImage& chart);
 

@@ -465,17 +465,4 @@ void moveToKept(std::span<const std::uint8_t> rgb, std::span<std::uint8_t> rows,
     }
 }
 
-double meanStitchError(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> rows) {
-    if (rows.empty()) {
-        return 0;
-    }
-    double sum = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const DMCColor& thread = dmcPalette[rows[i]];
-        sum +=
-            colorDistance(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], thread.R, thread.G, thread.B);
-    }
-    return sum / static_cast<double>(rows.size());
-}
-
 }  // namespace backend

@@ -36,7 +36,4 @@ std::vector<int> orderByFrequency(std::span<const std::uint8_t> rows);
 void moveToKept(std::span<const std::uint8_t> rgb, std::span<std::uint8_t> rows,
                 std::span<const int> kept);
 
-// The mean colorDistance between each stitch's sampled colour and its thread; 0 with no stitches.
-double meanStitchError(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> rows);
-
 }  // namespace backend

@@ -41,6 +41,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time libraries (GTK 3, WebKitGTK 4.1, libjpeg-turbo, libpng, the C++ library) are read
 # off the programs by dpkg-shlibdeps, so the list follows whatever the build really links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The PDF pattern embeds DejaVu Sans, found through fontconfig at run time: no library names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 # The About panel hands web addresses to the desktop's opener; the page's labels carry emoji.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-color-emoji")
 

@@ -37,7 +37,7 @@ add_custom_command(OUTPUT ${pageC}
 # App is its own library so that its tests link it without the entry.
 add_library(tramelia_app STATIC ${CMAKE_SOURCE_DIR}/app.cpp)
 target_include_directories(tramelia_app PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tramelia_app PUBLIC shell_core backend)
+target_link_libraries(tramelia_app PUBLIC shell_core backend PRIVATE pattern)
 
 add_executable(tramelia ${CMAKE_SOURCE_DIR}/main.cpp ${pageC})
 target_link_libraries(tramelia PRIVATE tramelia_app shell backend)

@@ -1,7 +1,9 @@
 // The cover and the thread key: what a stitcher reads before the first stitch.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "draw.hpp"
 
@@ -36,11 +38,42 @@ Page freshPage(const Document& doc) {
             pageMargin};
 }
 
+// The whole chart, one pixel a stitch, scaled up without smoothing so that every stitch stays a
+// sharp-edged square at any zoom. A picture rather than one rectangle a stitch: a 200 x 300
+// chart would otherwise double the file and the time to write it for a thumbnail.
 void picture(Document& doc, double left, double top, double boxWidth, double boxHeight) {
     const Key& key = *doc.Threads;
     const double size = std::min({boxWidth / static_cast<double>(key.Width),
                                   boxHeight / static_cast<double>(key.Height), squareSize});
-    fillSquares(doc, {0, key.Width}, {0, key.Height}, left, top, size);
+    SurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(key.Width),
+                                                static_cast<int>(key.Height)));
+    cairo_surface_flush(image.get());
+    unsigned char* data = cairo_image_surface_get_data(image.get());
+    const int stride = cairo_image_surface_get_stride(image.get());
+    if (data != nullptr) {
+        std::vector<std::uint32_t> pixel;
+        for (const KeyThread& t : key.Threads) {
+            const auto channel = [](double v) {
+                return static_cast<std::uint32_t>(std::lround(v * 255));
+            };
+            pixel.push_back(0xff000000u | channel(t.R) << 16 | channel(t.G) << 8 | channel(t.B));
+        }
+        for (std::int64_t r = 0; r < key.Height; ++r) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + r * stride);
+            for (std::int64_t c = 0; c < key.Width; ++c)
+                row[c] = pixel[key.Cells[static_cast<std::size_t>(r * key.Width + c)]];
+        }
+        cairo_surface_mark_dirty(image.get());
+        cairo_save(doc.Cr);
+        cairo_translate(doc.Cr, left, top);
+        cairo_scale(doc.Cr, size, size);
+        cairo_set_source_surface(doc.Cr, image.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(doc.Cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(doc.Cr, 0, 0, static_cast<double>(key.Width),
+                        static_cast<double>(key.Height));
+        cairo_fill(doc.Cr);
+        cairo_restore(doc.Cr);
+    }
     cairo_rectangle(doc.Cr, left, top, static_cast<double>(key.Width) * size,
                     static_cast<double>(key.Height) * size);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);

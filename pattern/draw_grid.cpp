@@ -154,6 +154,34 @@ void shadeOverlap(Document& doc, const GridPage& page) {
     }
 }
 
+// A dashed line where the repeated squares end and the page's own begin: the line to lay on the
+// neighbouring page's last stitches.
+void overlapEdge(Document& doc, const GridPage& page) {
+    cairo_t* cr = doc.Cr;
+    const double repeatedColumns =
+        static_cast<double>(page.Columns.First - page.ShownColumns.First) * squareSize;
+    const double repeatedRows =
+        static_cast<double>(page.Rows.First - page.ShownRows.First) * squareSize;
+    const double width = static_cast<double>(page.ShownColumns.Count) * squareSize;
+    const double height = static_cast<double>(page.ShownRows.Count) * squareSize;
+    if (repeatedColumns > 0) {
+        cairo_move_to(cr, page.GridLeft + repeatedColumns, page.GridTop);
+        cairo_line_to(cr, page.GridLeft + repeatedColumns, page.GridTop + height);
+    }
+    if (repeatedRows > 0) {
+        cairo_move_to(cr, page.GridLeft, page.GridTop + repeatedRows);
+        cairo_line_to(cr, page.GridLeft + width, page.GridTop + repeatedRows);
+    }
+    if (repeatedColumns > 0 || repeatedRows > 0) {
+        const double dash[] = {3.0, 2.0};
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_set_line_width(cr, 1.4);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+}
+
 void symbols(Document& doc, const GridPage& page) {
     const Key& key = *doc.Threads;
     for (std::int64_t r = page.ShownRows.First; r < page.ShownRows.end(); ++r) {
@@ -195,30 +223,50 @@ std::string spanText(const Span& span) {
 void fillSquares(Document& doc, Span columns, Span rows, double left, double top, double size) {
     const Key& key = *doc.Threads;
     cairo_t* cr = doc.Cr;
-    std::vector<std::vector<double>> runs(key.Threads.size());  // x, y, w, h per run
+    // Each run is one stroke as wide as a square along the row's middle: four numbers in the
+    // file where a rectangle takes eight, which halves the file and the time to write it.
+    std::vector<std::vector<double>> runs(key.Threads.size());  // x0, x1, y per run
     for (std::int64_t r = rows.First; r < rows.end(); ++r) {
         const std::uint32_t* row = key.Cells.data() + r * key.Width;
-        const double y = top + static_cast<double>(r - rows.First) * size;
+        const double y = top + (static_cast<double>(r - rows.First) + 0.5) * size;
         std::int64_t c = columns.First;
         while (c < columns.end()) {
             const std::uint32_t thread = row[c];
             std::int64_t end = c + 1;
             while (end < columns.end() && row[end] == thread)
                 ++end;
-            auto& list = runs[thread];
-            list.insert(list.end(), {left + static_cast<double>(c - columns.First) * size, y,
-                                     static_cast<double>(end - c) * size, size});
+            runs[thread].insert(runs[thread].end(),
+                                {left + static_cast<double>(c - columns.First) * size,
+                                 left + static_cast<double>(end - columns.First) * size, y});
             c = end;
         }
     }
-    for (std::size_t t = 0; t < runs.size(); ++t) {
-        if (runs[t].empty())
-            continue;
-        const KeyThread& thread = key.Threads[t];
-        for (std::size_t i = 0; i < runs[t].size(); i += 4)
-            cairo_rectangle(cr, runs[t][i], runs[t][i + 1], runs[t][i + 2], runs[t][i + 3]);
+    // The thread with the most runs is laid as one rectangle under the others, which then cover
+    // its gaps: a background sky or wall costs one rectangle instead of thousands of runs.
+    std::size_t ground = 0;
+    for (std::size_t t = 1; t < runs.size(); ++t) {
+        if (runs[t].size() > runs[ground].size())
+            ground = t;
+    }
+    if (!runs[ground].empty()) {
+        const KeyThread& thread = key.Threads[ground];
+        cairo_rectangle(cr, left, top, static_cast<double>(columns.Count) * size,
+                        static_cast<double>(rows.Count) * size);
         cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
         cairo_fill(cr);
+    }
+    cairo_set_line_width(cr, size);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    for (std::size_t t = 0; t < runs.size(); ++t) {
+        if (runs[t].empty() || t == ground)
+            continue;
+        const KeyThread& thread = key.Threads[t];
+        for (std::size_t i = 0; i < runs[t].size(); i += 3) {
+            cairo_move_to(cr, runs[t][i], runs[t][i + 2]);
+            cairo_line_to(cr, runs[t][i + 1], runs[t][i + 2]);
+        }
+        cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
+        cairo_stroke(cr);
     }
 }
 
@@ -229,6 +277,7 @@ void drawGridPage(Document& doc, const GridPage& page) {
     shadeOverlap(doc, page);
     symbols(doc, page);
     gridLines(doc, page);
+    overlapEdge(doc, page);
     numbers(doc, page);
     centreArrows(doc, page);
     foot(doc, page);

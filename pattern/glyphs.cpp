@@ -26,14 +26,21 @@ shaped shapeText(PangoContext* context, const std::string& text, double size) {
 SymbolGlyphs::SymbolGlyphs(const Typesetter& text, const std::vector<std::string>& symbols,
                            double size, double maxInk) {
     for (const std::string& symbol : symbols) {
+        double used = size;
         shaped s = shapeText(text.context(), symbol, size);
         // A wide or tall symbol (a pair of characters, a long arrow) is shrunk to fit the box.
         const double inkMax =
             std::max(s.Ink.width, s.Ink.height) / static_cast<double>(PANGO_SCALE);
-        if (inkMax > maxInk)
-            s = shapeText(text.context(), symbol, size * maxInk / inkMax);
+        if (inkMax > maxInk) {
+            used = size * maxInk / inkMax;
+            s = shapeText(text.context(), symbol, used);
+        }
         const double centreX = (s.Ink.x + s.Ink.width / 2.0) / PANGO_SCALE;
-        const double centreY = (s.Ink.y + s.Ink.height / 2.0) / PANGO_SCALE;
+        // Across, each symbol's own ink is centred. Down, every symbol of one size shares the
+        // middle of the capitals, so that a row of squares is one line of text in the file
+        // (a few bytes a symbol instead of a position each).
+        const shaped capital = shapeText(text.context(), "H", used);
+        const double centreY = (capital.Ink.y + capital.Ink.height / 2.0) / PANGO_SCALE;
         const double baseline =
             static_cast<double>(pango_layout_get_baseline(s.Layout.get())) / PANGO_SCALE;
 

@@ -8,12 +8,13 @@ namespace pattern {
 
 namespace {
 
-// Solid and outlined shapes first: they read at a glance even on a busy chart. Then marks,
-// arrows, capitals, a few digits and lower-case letters, Greek and Cyrillic letters whose shapes
-// none of the earlier ones share.
+// Light strokes and outlines first: the threads that fill large areas then print as light, open
+// texture rather than a black mass, and the rarer threads stand out with solid shapes. Then
+// marks, arrows, capitals, a few digits and lower-case letters, Greek and Cyrillic letters whose
+// shapes none of the earlier ones share.
 constexpr std::array<std::string_view, 131> symbols = {
-    // shapes
-    "■", "●", "▲", "◆", "□", "○", "△", "◇", "▼", "▽", "★", "☆", "+", "/", "\\", "|", "=", "#", "X",
+    // strokes and outlines, then solid shapes
+    "/", "+", "\\", "|", "=", "○", "□", "△", "X", "◇", "▽", "#", "●", "■", "▲", "◆", "▼", "★", "☆",
     "◀", "▶", "◁", "▷",
     // divided and marked shapes, card suits
     "◐", "◑", "◒", "◓", "◧", "◨", "◩", "◪", "▣", "◈", "◉", "⊕", "⊗", "⊞", "⊠", "⊟", "⊖", "⊘", "♠",

@@ -3,6 +3,7 @@
 //   tramelia-chart convert [--width N] [--colors N] PHOTO          the chart's JSON on stdout
 //   tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg
 //   tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] PHOTO OUT.pdf
+//   every command also takes: [--threads basic|full] [--match rgb|perceptual] [--cleanup]
 //
 // Exit status: 0 done, 1 the engine refused (its message on stderr), 2 the command line is wrong.
 #include <charconv>
@@ -36,7 +37,13 @@ constexpr const char* usageText =
     "  --cell N     side of a stitch's square in pixels, export only (default 20; below 5 is 20)\n"
     "  --paper P    a4, a3 or letter, portrait, pattern only (default a4)\n"
     "  --bw         pattern only: symbols alone, for printing in black and white\n"
-    "  --help       this text\n";
+    "  --help       this text\n"
+    "\n"
+    "Chart options, for every command (the defaults make the basic chart):\n"
+    "  --threads basic|full     the basic 40 threads, or the full DMC range (default basic)\n"
+    "  --match rgb|perceptual   the colour under each stitch's centre by RGB distance, or the\n"
+    "                           average of its whole footprint by CIEDE2000 (default rgb)\n"
+    "  --cleanup                absorb isolated stitches, merge threads of fewer than 10\n";
 
 struct options {
     std::string Command;
@@ -45,6 +52,7 @@ struct options {
     std::int64_t Cell = 20;
     pattern::Paper Sheet = pattern::Paper::A4;
     bool BlackWhite = false;
+    backend::ChartOptions Chart;
     std::vector<std::string> Files;
 };
 
@@ -118,6 +126,38 @@ const std::vector<optionSpec>& optionTable() {
              o.BlackWhite = true;
              return std::nullopt;
          }},
+        {"--threads",
+         {},
+         false,
+         "basic or full",
+         [](options& o, std::string_view v) -> std::optional<std::string> {
+             if (v != "basic" && v != "full") {
+                 return "--threads needs basic or full, not \"" + std::string(v) + "\"";
+             }
+             o.Chart.Threads =
+                 v == "full" ? backend::ThreadRange::Full : backend::ThreadRange::Basic;
+             return std::nullopt;
+         }},
+        {"--match",
+         {},
+         false,
+         "rgb or perceptual",
+         [](options& o, std::string_view v) -> std::optional<std::string> {
+             if (v != "rgb" && v != "perceptual") {
+                 return "--match needs rgb or perceptual, not \"" + std::string(v) + "\"";
+             }
+             o.Chart.Match =
+                 v == "perceptual" ? backend::Matching::Perceptual : backend::Matching::RGB;
+             return std::nullopt;
+         }},
+        {"--cleanup",
+         {},
+         true,
+         "",
+         [](options& o, std::string_view) -> std::optional<std::string> {
+             o.Chart.Cleanup = true;
+             return std::nullopt;
+         }},
     };
     return table;
 }
@@ -150,7 +190,8 @@ int engineError(const backend::Error& error) {
 }
 
 int convert(const options& opts) {
-    const auto chart = backend::ProcessImage(opts.Files[0], opts.Width, opts.Colors);
+    const auto chart =
+        backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
     if (!chart) {
         return engineError(chart.error());
     }
@@ -165,11 +206,12 @@ int convert(const options& opts) {
 }
 
 int exportChart(const options& opts) {
-    const auto chart = backend::ProcessImage(opts.Files[0], opts.Width, opts.Colors);
+    const auto chart =
+        backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
     if (!chart) {
         return engineError(chart.error());
     }
-    const std::int64_t cell = opts.Cell < 5 ? 20 : opts.Cell;
+    const std::int64_t cell = backend::printableCellSize(opts.Cell);
     if (const auto saved = backend::SaveToJPG(opts.Files[1], *chart, cell); !saved) {
         return engineError(saved.error());
     }
@@ -177,7 +219,8 @@ int exportChart(const options& opts) {
 }
 
 int savePattern(const options& opts) {
-    const auto chart = backend::ProcessImage(opts.Files[0], opts.Width, opts.Colors);
+    const auto chart =
+        backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
     if (!chart) {
         return engineError(chart.error());
     }

@@ -79,6 +79,10 @@ TEST(ChartTool, UsageAndItsErrors) {
         {"convert", "a.png", "--colors"},
         {"convert", "--cell", "9", "a.png"},
         {"convert", "--bogus", "1", "a.png"},
+        {"convert", "--threads", "some", "a.png"},
+        {"convert", "--match=lab", "a.png"},
+        {"convert", "a.png", "--threads"},
+        {"convert", "--cleanup=yes", "a.png"},
         {"pattern", "a.png"},
         {"pattern", "--paper", "a5", "a.png", "b.pdf"},
         {"pattern", "--paper", "a.png", "b.pdf", "--bw"},
@@ -87,6 +91,7 @@ TEST(ChartTool, UsageAndItsErrors) {
         {"pattern", "--cell", "9", "a.png", "b.pdf"},
         {"export", "--bw", "a.png", "b.jpg"},
         {"convert", "--paper", "a4", "a.png"},
+        {"pattern", "--threads", "all", "a.png", "b.pdf"},
     };
     for (const auto& args : wrong) {
         const auto result = chart(dir, args);
@@ -142,9 +147,16 @@ TEST(ChartTool, PatternIsTheRenderersPdf) {
         std::int64_t Width, Colors;
         pattern::Paper Sheet;
         pattern::Style Look;
+        backend::ChartOptions Chart{};
     };
     const Case cases[] = {
         {{}, 80, 24, pattern::Paper::A4, pattern::Style::Color},
+        {{"--threads", "full", "--match=perceptual", "--cleanup", "--width", "30"},
+         30,
+         24,
+         pattern::Paper::A4,
+         pattern::Style::Color,
+         {backend::ThreadRange::Full, backend::Matching::Perceptual, true}},
         {{"--paper", "letter", "--bw", "--width", "30"},
          30,
          24,
@@ -162,7 +174,7 @@ TEST(ChartTool, PatternIsTheRenderersPdf) {
         EXPECT_TRUE(result.Out.empty());
         // The same bytes as the renderer's own for the same chart, titled with the file's name
         // and dated with the photo's.
-        const auto expected = backend::ProcessImage(path, c.Width, c.Colors);
+        const auto expected = backend::ProcessImageWith(path, c.Width, c.Colors, c.Chart);
         ASSERT_TRUE(expected);
         pattern::PatternOptions options;
         options.Title = "photo.png";
@@ -203,6 +215,39 @@ TEST(ChartTool, ConvertWritesTheEnginesJSON) {
         EXPECT_EQ(result.Out.back(), '\n');
         EXPECT_TRUE(result.Err.empty());
     }
+}
+
+TEST(ChartTool, ChartOptionsReachTheEngine) {
+    testpics::TempDir dir;
+    const auto path = photo(dir);
+    using backend::Matching;
+    using backend::ThreadRange;
+    struct Case {
+        std::vector<std::string> Options;
+        backend::ChartOptions Chart;
+    };
+    const Case cases[] = {
+        {{"--threads", "basic", "--match", "rgb"}, {}},
+        {{"--threads=full", "--match=perceptual"},
+         {ThreadRange::Full, Matching::Perceptual, false}},
+        {{"--match", "perceptual", "--cleanup"}, {ThreadRange::Basic, Matching::Perceptual, true}},
+        {{"--cleanup", "--threads", "full"}, {ThreadRange::Full, Matching::RGB, true}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"convert", "--width", "20", "--colors", "6"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        args.push_back(path);
+        const auto result = chart(dir, args);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        const auto expected = backend::ProcessImageWith(path, 20, 6, c.Chart);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(result.Out, backend::ChartJSON(*expected) + "\n") << c.Options[0];
+    }
+    const auto saved = dir.file("full.jpg");
+    ASSERT_EQ(
+        chart(dir, {"export", "--threads", "full", "--match", "perceptual", path, saved}).Status,
+        0);
+    EXPECT_EQ(testpics::readFile(saved).at(0), 0xFF);
 }
 
 TEST(ChartTool, ExportCellSizes) {

@@ -19,7 +19,9 @@
 #include "backend/fileio.hpp"
 #include "backend/processor.hpp"
 #include "backend/reduce.hpp"
+#include "canvas_rows.hpp"
 #include "photo.hpp"
+#include "stitch_error.hpp"
 
 namespace {
 
@@ -42,7 +44,7 @@ void makeCanvas(const char* photo, std::int64_t width, std::int64_t cell, const 
                  static_cast<long long>(h));
     std::vector<std::uint8_t> row(w * 3);
     for (std::int64_t y = 0; y < h; ++y) {
-        backend::paintRow(cells, y, cell, row);
+        testpics::paintRow(cells, y, cell, row);
         std::fwrite(row.data(), 1, row.size(), file);
     }
     std::fclose(file);
@@ -67,7 +69,7 @@ void reportErrors(const char* photo) {
     const auto frequency = backend::orderByFrequency(rows);
     std::printf("%s: %lld x %lld stitches, %zu colours used, unreduced error %.2f\n", photo,
                 static_cast<long long>(picture->Width), static_cast<long long>(picture->Height),
-                frequency.size(), backend::meanStitchError(picture->RGB, rows));
+                frequency.size(), testpics::meanStitchError(picture->RGB, rows));
     for (const std::size_t limit : {2, 3, 4, 8, 12, 16, 24}) {
         if (limit >= frequency.size())
             break;
@@ -75,7 +77,7 @@ void reportErrors(const char* photo) {
             auto moved = rows;
             backend::moveToKept(picture->RGB, moved,
                                 std::vector<int>(order.begin(), order.begin() + limit));
-            return backend::meanStitchError(picture->RGB, moved);
+            return testpics::meanStitchError(picture->RGB, moved);
         };
         const double kept = errorOf(backend::chooseKept(picture->RGB, rows, limit));
         const double frequent = errorOf(frequency);

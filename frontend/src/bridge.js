@@ -22,6 +22,10 @@ export const processImage = async (path, width, colorLimit) =>
 export const saveImage = async (path, width, colorLimit, cellSize) =>
   app().SaveImage(path, width, colorLimit, cellSize);
 
+// Resolves with the saved PDF's path, or '' when the stitcher cancelled the save dialog.
+// paper: 'a4', 'a3', 'letter' or 'system'; style: 'color' or 'bw'.
+export const savePattern = async (path, width, colorLimit, paper, style) =>
+  app().SavePattern(path, width, colorLimit, paper, style);
 // The conversion choices the native side takes with the *With operations. These are the
 // choices of the plain operations: the 40 basic threads, matched by RGB distance, no clean-up.
 export const BASIC_OPTIONS = Object.freeze({ threads: 'basic', match: 'rgb', cleanup: false });

@@ -1,4 +1,5 @@
 #include "backend/canvas.hpp"
+#include "canvas_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(Canvas, BandRowsEqualTheLiteralDrawing) {
         const std::int64_t w = canvasExtent(c.Width, c.Cell), h = canvasExtent(c.Height, c.Cell);
         std::vector<std::uint8_t> row(w * 3);
         for (std::int64_t y = 0; y < h; ++y) {
-            backend::paintRow(cells, y, c.Cell, row);
+            testpics::paintRow(cells, y, c.Cell, row);
             for (std::int64_t x = 0; x < w; ++x) {
                 const rgbColor got{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
                 ASSERT_EQ(got, expected[y * w + x])
@@ -95,7 +96,7 @@ TEST(Canvas, WorkedExampleWidthTwelveCellTwenty) {
     };
     for (const auto& s :
          {Span{0, 1, 20}, Span{9, 190, 209}, Span{10, 213, 232}, Span{11, 234, 253}}) {
-        EXPECT_EQ(backend::cellStart(s.Cell, 20), s.First);
+        EXPECT_EQ(testpics::cellStart(s.Cell, 20), s.First);
         for (std::int64_t x = s.First; x <= s.Last; ++x) {
             const auto spot = backend::spotAt(x, 20);
             EXPECT_FALSE(spot.IsLine) << x;

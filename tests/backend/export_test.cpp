@@ -14,6 +14,7 @@
 
 #include "backend/canvas.hpp"
 #include "backend/processor.hpp"
+#include "canvas_rows.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -203,7 +204,7 @@ std::vector<std::uint8_t> plainEncoding(const ProcessedImage& chart, std::int64_
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> row(width * 3);
     for (std::int64_t y = 0; y < height; ++y) {
-        backend::paintRow(cells, y, cell, row);
+        testpics::paintRow(cells, y, cell, row);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "backend/colors.hpp"
+#include "stitch_error.hpp"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(Reduction, CoverageKeepsSmallFeaturesThatFrequencyLoses) {
     auto kept = [&](const std::vector<int>& order) {
         auto rows = face.Rows;
         backend::moveToKept(face.RGB, rows, std::vector<int>(order.begin(), order.begin() + 2));
-        return backend::meanStitchError(face.RGB, rows);
+        return testpics::meanStitchError(face.RGB, rows);
     };
     EXPECT_LT(kept(coverage), kept(frequency));
     const auto chosen = backend::chooseKept(face.RGB, face.Rows, 2);
@@ -240,8 +241,8 @@ TEST(Reduction, MeanStitchError) {
     const std::vector<std::uint8_t> rgb = {0, 0, 0, 3, 4, 0};
     const std::vector<std::uint8_t> rows = {static_cast<std::uint8_t>(rowOf("310")),
                                             static_cast<std::uint8_t>(rowOf("310"))};
-    EXPECT_DOUBLE_EQ(backend::meanStitchError(rgb, rows), 2.5);
-    EXPECT_EQ(backend::meanStitchError({}, {}), 0.0);
+    EXPECT_DOUBLE_EQ(testpics::meanStitchError(rgb, rows), 2.5);
+    EXPECT_EQ(testpics::meanStitchError({}, {}), 0.0);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@ real GTK dialogs. One run starts the shipped `tramelia` once in one system langu
 stitcher's session step by step; each step checks what a person would see or get.
 
     dbus-run-session -- xvfb-run -a -s '-screen 0 1600x1000x24' \
-        /usr/bin/python3 flows.py --program build/tramelia --out build/tests/e2e --lang pt
+        /usr/bin/python3 flows.py --program build/tramelia --chart build/tools/tramelia-chart \
+        --out build/tests/e2e --lang pt
 
 A failed step keeps its screenshot and the page's texts in <out>/failures/.
 """
@@ -54,6 +55,9 @@ TEXTS = {
         "paperA4": "Papel A4 (300 DPI)",
         "paperA3": "Papel A3 (300 DPI)",
         "saveBtn": "Salvar JPG",
+        "savePdf": "Salvar PDF",
+        "styleColor": "Cores + símbolos",
+        "styleBw": "Só símbolos (P&B)",
         "sizePoints": "Tamanho (Pontos)",
         "qtyColors": "Qtd. Cores DMC",
         "zoomPoint": "Zoom do Ponto",
@@ -74,6 +78,9 @@ TEXTS = {
         "paperA4": "A4 Paper (300 DPI)",
         "paperA3": "A3 Paper (300 DPI)",
         "saveBtn": "Save JPG",
+        "savePdf": "Save PDF",
+        "styleColor": "Colour + symbols",
+        "styleBw": "Symbols only (B&W)",
         "sizePoints": "Size (Stitches)",
         "qtyColors": "DMC Colors Qty",
         "zoomPoint": "Stitch Zoom",
@@ -129,6 +136,9 @@ class Session:
         self.desktop = Desktop(self.work)
         self.program = None
         self.chart_columns = None
+        self.photo = None
+        self.colours = 24
+        self.paper = "a4"
 
     # Helpers ------------------------------------------------------------------------------
 
@@ -374,6 +384,7 @@ class Session:
             raise Failure("a photo or the paper selector appeared after a cancelled open dialog")
 
     def open_photo(self, path):
+        self.photo = path
         self.choose_in_open_dialog(path)
         self.page.wait("the open button to read changePhoto", role="push button", text=self.t["changePhoto"])
         image = self.page.wait("the photo", role="image", text="Original", timeout=20)
@@ -486,6 +497,7 @@ class Session:
             raise Failure(f"the palette changed while the slider still moved: {before} -> {seen}")
         if self.program.slider_value(label) != 4:
             raise Failure("the colour slider is not at 4")
+        self.colours = 4
         if self.chart().columns_and_square()[0] != self.chart_columns:
             raise Failure("the chart's width changed with the colour limit")
 
@@ -600,10 +612,51 @@ class Session:
         self.desktop.key("Down")
         self.page.wait("A3 in the paper selector", role="combo box", text=self.t["paperA3"], timeout=10)
         self.desktop.key("Escape")
+        self.paper = "a3"
         target = os.path.join(self.saved, "a3.jpg")
         self.save_through_dialog(target)
         width, height = self.chart_columns, chart_height(self.chart_columns)
         self.check_export(target, width, height, cell_size("A3", width, height))
+
+    def save_pdf(self, style, name):
+        """Saves the PDF pattern in `style` under `name` typed in the dialog; it must be the
+        command line's pattern of the same photo and settings, byte for byte."""
+        if style == "bw":
+            selector = self.page.wait("the style choice", role="combo box", text=self.t["styleColor"])
+            selector.acc.queryComponent().grabFocus()
+            time.sleep(0.3)
+            self.desktop.key("Down")
+            self.page.wait("symbols only chosen", role="combo box", text=self.t["styleBw"], timeout=10)
+            self.desktop.key("Escape")
+        target = os.path.join(self.saved, name)
+        self.program.press("the Save PDF button", text=self.t["savePdf"])
+        self.wait_dialog(SAVE_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+a")
+        self.desktop.type(target)
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        self.wait_dialog_closed(SAVE_TITLE)
+        self.page.wait("the Save PDF button back at rest", role="push button", text=self.t["savePdf"], timeout=60)
+        wait_for(f"{target} to be written whole", lambda: _complete_pdf(target), timeout=30)
+        others = sorted(n for n in os.listdir(self.saved) if n.startswith(name))
+        if others != [name]:
+            raise Failure(f"saving as {name!r} left {others} in the folder")
+        expected = os.path.join(self.work, "expected.pdf")
+        command = [self.args.chart, "pattern", "--width", str(self.chart_columns), "--colors",
+                   str(self.colours), "--paper", self.paper] + (["--bw"] if style == "bw" else [])
+        subprocess.run(command + [self.photo, expected], check=True)
+        with open(target, "rb") as a, open(expected, "rb") as b:
+            if a.read() != b.read():
+                raise Failure(f"the window's {name} differs from `{' '.join(command)}`'s pattern")
+
+    def step_save_pdf_colour(self):
+        """Save PDF in colour writes the pattern under the exact name typed, as the command line makes it."""
+        self.save_pdf("color", "padrao sem extensao")
+
+    def step_save_pdf_bw(self):
+        """Save PDF in symbols only writes the command line's black-and-white pattern."""
+        self.save_pdf("bw", "pattern.pdf")
 
     def step_chart_reach(self):
         """A chart wider and taller than its box shows its first column and row when it arrives,
@@ -621,22 +674,40 @@ class Session:
         self._check_chart_start(self.chart(), "after scrolling back")
 
     def _check_chart_start(self, view, when):
-        left, top, right, bottom = view.box
         # The photo's white border is 8 stitches wide on the left and 6 rows high at the top.
-        # Lines are read through the middle of squares: the offset with the most squares wins.
-        def best(lines):
-            return max(((line, bright_runs(line)) for line in lines), key=lambda lr: len(lr[1]))
-
-        middle_y, middle_x = (top + bottom) // 2, (left + right) // 2
-        row, runs = best(view.shot.row(y, left, right + 1) for y in range(middle_y, middle_y + 12))
-        white = _leading_white(row, runs)
-        column, runs = best(view.shot.column(x, top, bottom + 1) for x in range(middle_x, middle_x + 12))
-        white_rows = _leading_white(column, runs)
+        white, white_rows = _white_start(view)
         if (white, white_rows) != (8, 6):
             raise Failure(
                 f"{when}, the chart's visible edge shows {white} of the 8 white columns and "
                 f"{white_rows} of the 6 white rows: its start lies out of sight"
             )
+
+    def step_big_chart(self):
+        """Width 200 brings the chart of 200 stitches across; a zoom change redraws it at once."""
+        png = os.path.join(self.pictures, "foto.png")
+        write_photo_png(png)
+        self.open_photo(png)
+        self.focus_slider(self.slider_label("sizePoints"))
+        self.desktop.key("End")
+        # The photo's white band is a tenth of its width: 20 stitches at width 200, and 15 rows.
+        big = (PHOTO_SIZE[0] // 10, chart_height(200) // 10)
+        view = self.wait_chart("the chart 200 stitches wide", lambda v: _white_start(v) == big, timeout=120)
+        if self.program.slider_value(self.slider_label("sizePoints")) != 200:
+            raise Failure("the width slider is not at 200")
+        if view.columns_and_square()[1] != 10:
+            raise Failure(f"the 200-wide chart's squares are {view.columns_and_square()[1]} px at zoom 10")
+        self.focus_slider(self.slider_label("zoomPoint"))
+        self.desktop.key("Home")
+        view = self.wait_chart(
+            "the 200-wide chart at 4 px squares",
+            lambda v: v.columns_and_square()[1] == 4 and _white_start(v) == big,
+            timeout=60,
+        )
+        columns = view.columns_and_square()[0]
+        box_width = view.box[2] - view.box[0]
+        # 4 px squares and 1 px gaps: the box shows as many columns as its width allows.
+        if columns < min(200, (box_width - 20) // 5):
+            raise Failure(f"at 4 px the chart shows {columns} columns in {box_width} px")
 
     def step_readme_shot(self):
         """A small picture of the window with a chart, for the README (only when asked)."""
@@ -681,9 +752,10 @@ class Session:
     PLAN = {
         "pt": [
             "start", "cancel_open", "open_png", "zoom", "width", "colours", "save_new",
-            "save_over", "cancel_save", "about", "toggle_language", "damaged", "close",
+            "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged", "close",
         ],
-        "en": ["start", "open_jpeg", "paper_a3_save", "chart_reach", "readme_shot", "sigterm"],
+        "en": ["start", "open_jpeg", "paper_a3_save", "save_pdf_bw", "chart_reach", "readme_shot", "big_chart",
+               "sigterm"],
     }
 
     def run(self):
@@ -724,6 +796,21 @@ class Session:
         log(f"evidence kept in {stem}.png and {stem}.txt")
 
 
+def _white_start(view):
+    """(white columns, white rows) from the chart's visible start, read along a row and a column
+    through the middle of the view, past the photo's white band: the offset with the most squares
+    wins."""
+    left, top, right, bottom = view.box
+
+    def best(lines):
+        return max(((line, bright_runs(line)) for line in lines), key=lambda lr: len(lr[1]))
+
+    middle_y, middle_x = (top + bottom) // 2, (left + right) // 2
+    row, runs = best(view.shot.row(y, left, right + 1) for y in range(middle_y, middle_y + 12))
+    column, column_runs = best(view.shot.column(x, top, bottom + 1) for x in range(middle_x, middle_x + 12))
+    return _leading_white(row, runs), _leading_white(column, column_runs)
+
+
 def _leading_white(pixels, runs):
     """How many squares from the start of a line of squares are white."""
     count = 0
@@ -754,9 +841,18 @@ def _complete_jpeg(path):
     return data[:2] == b"\xff\xd8" and data[-2:] == b"\xff\xd9"
 
 
+def _complete_pdf(path):
+    if not os.path.exists(path):
+        return False
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.startswith(b"%PDF-") and data.rstrip().endswith(b"%%EOF")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
+    parser.add_argument("--chart", required=True, help="tramelia-chart, to compare the saved PDF with")
     parser.add_argument("--out", required=True)
     parser.add_argument("--lang", choices=sorted(TEXTS), required=True)
     parser.add_argument("--screenshot", help="write a small picture of the window with a chart here")

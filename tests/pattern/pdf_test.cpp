@@ -13,6 +13,7 @@
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "pattern/pattern.hpp"
+#include "pattern/symbols.hpp"
 #include "pictures.hpp"
 #include "readback.hpp"
 
@@ -198,7 +199,7 @@ TEST(PatternPdf, OneStitchChart) {
     EXPECT_EQ(lines[0].Code, std::string(backend::dmcPalette[0].ID));
     EXPECT_EQ(lines[0].Stitches, 1);
     EXPECT_EQ(lines[0].Skeins, 1);
-    EXPECT_EQ(lines[0].Symbol, "■");
+    EXPECT_EQ(lines[0].Symbol, pattern::symbolList()[0]);
     EXPECT_NE(readback::pageText(pdf, 2).find("Chart page 1 of 1 · columns 1, rows 1"),
               std::string::npos);
     EXPECT_NE(readback::pageText(pdf, 1).find("1 × 1 stitches"), std::string::npos);

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "pattern/handles.hpp"
@@ -9,6 +14,7 @@
 #include "pattern/layout.hpp"
 #include "pattern/symbols.hpp"
 #include "pattern/text.hpp"
+#include "pictures.hpp"
 #include "readback.hpp"
 
 namespace {
@@ -71,6 +77,44 @@ TEST(PatternLayout, SquaresAndMarginsOnEveryPaper) {
     EXPECT_LT(pattern::layoutGrid(pattern::Paper::A3, 200, 300).Pages.size(),
               pattern::layoutGrid(pattern::Paper::A4, 200, 300).Pages.size());
     EXPECT_EQ(pattern::layoutGrid(pattern::Paper::A4, 1, 1).Pages.size(), 1u);
+}
+
+// A locale holding only a paper size, compiled into `dir` (the machine may have no locale but C).
+bool makePaperLocale(const testpics::TempDir& dir, const std::string& name, int width, int height) {
+    const std::string source = dir.file(name + ".src");
+    std::FILE* f = std::fopen(source.c_str(), "w");
+    if (f == nullptr)
+        return false;
+    std::fprintf(f, "LC_PAPER\nheight %d\nwidth %d\nEND LC_PAPER\n", height, width);
+    std::fclose(f);
+    const std::string command = "localedef -c -i " + readback::quoted(source) + " -f UTF-8 " +
+                                readback::quoted(dir.file(name)) + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 &&
+           std::filesystem::exists(dir.file(name) + "/LC_PAPER");
+}
+
+TEST(PatternPaper, SystemPaperFollowsTheLocalesPaper) {
+    testpics::TempDir dir;
+    if (!makePaperLocale(dir, "letter", 216, 279) || !makePaperLocale(dir, "a4", 210, 297))
+        GTEST_SKIP() << "localedef cannot make a locale here";
+    const char* keptAll = std::getenv("LC_ALL");
+    const std::string all = keptAll ? keptAll : "";
+    unsetenv("LC_ALL");
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    setenv("LC_PAPER", "letter", 1);
+    EXPECT_EQ(pattern::systemPaper(), pattern::Paper::Letter);
+    setenv("LC_PAPER", "a4", 1);
+    EXPECT_EQ(pattern::systemPaper(), pattern::Paper::A4);
+    setenv("LC_PAPER", "no-such-locale", 1);
+    EXPECT_EQ(pattern::systemPaper(), pattern::Paper::A4);
+    unsetenv("LC_PAPER");
+    unsetenv("LOCPATH");
+    if (keptAll)
+        setenv("LC_ALL", all.c_str(), 1);
+
+    EXPECT_EQ(pattern::parsePaper("letter").value(), pattern::Paper::Letter);
+    EXPECT_EQ(pattern::parsePaper("A4").error().Message, "unknown paper \"A4\"");
 }
 
 TEST(PatternKey, CatalogueOrderSkeinsAndSizes) {

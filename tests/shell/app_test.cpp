@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/pictures.hpp"
+#include "pattern/pattern.hpp"
 #include "shell/page_service.hpp"
 #include "shell/scripted_dialogs.hpp"
 
@@ -283,6 +284,48 @@ TEST_F(AppTest, SaveImageCancelledOrFailingWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
 }
 
+TEST_F(AppTest, SavePatternWritesThePdfWhereTheDialogSaysAndReturnsItsPath) {
+    const std::string target = dir.file("my pattern");  // no extension added
+    dialogs->push(target);
+    auto saved = app.SavePattern(photo, 10, 24, "letter", "bw");
+    ASSERT_TRUE(saved) << saved.error().Message;
+    EXPECT_EQ(*saved, target);
+    // The renderer's own file for the same chart: titled and dated from the photo.
+    pattern::PatternOptions options;
+    options.Title = "photo.png";
+    options.Sheet = pattern::Paper::Letter;
+    options.Look = pattern::Style::BlackWhite;
+    options.CreationDate = pattern::photoDate(photo);
+    ASSERT_TRUE(pattern::SavePattern(dir.file("direct.pdf"), *backend::ProcessImage(photo, 10, 24),
+                                     options));
+    EXPECT_EQ(testpics::readFile(target), testpics::readFile(dir.file("direct.pdf")));
+
+    auto asked = dialogs->log().back();
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.options.Title, "Salvar Gráfico de Ponto Cruz");
+    EXPECT_EQ(asked.options.DefaultFilename, "ponto_cruz.pdf");
+    ASSERT_EQ(asked.options.Filters.size(), 1u);
+    EXPECT_EQ(asked.options.Filters[0].Pattern, "*.pdf");
+    EXPECT_FALSE(asked.options.ShowHiddenFiles);
+}
+
+TEST_F(AppTest, SavePatternRefusesUnknownChoicesCancelsAndFailsCleanly) {
+    EXPECT_EQ(app.SavePattern(photo, 10, 24, "a5", "color").error().Message,
+              "unknown paper \"a5\"");
+    EXPECT_EQ(app.SavePattern(photo, 10, 24, "a4", "sepia").error().Message,
+              "unknown style \"sepia\"");
+    EXPECT_TRUE(dialogs->log().empty()) << "refused before any dialog";
+
+    dialogs->push(std::string());
+    EXPECT_EQ(app.SavePattern(dir.file("missing.png"), 10, 24, "system", "color").value(), "");
+
+    testpics::writeFile(dir.file("text.png"), {'n', 'o'});
+    dialogs->push(dir.file("out.pdf"));
+    EXPECT_EQ(app.SavePattern(dir.file("text.png"), 10, 24, "a3", "color").error().Message,
+              "image: unknown format");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+}
+
 TEST_F(AppTest, WithDefaultOptionsTheOperationsGiveTheBasicChart) {
     auto basic = app.ProcessImage(photo, 10, 3);
     auto with = app.ProcessImageWith(photo, 10, 3, backend::ChartOptions{});
@@ -390,8 +433,17 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
               "the name \"/tmp/\uFFFD.png\" is not valid UTF-8, which the page cannot carry "
               "unchanged");
 
+    dialogs->push(dir.file("p.pdf"));
+    EXPECT_EQ(call("SavePattern", json::array({photo, 10, 24, "a4", "color"})).value(),
+              json(dir.file("p.pdf")).dump());
+    dialogs->push(std::string());
+    EXPECT_EQ(call("SavePattern", json::array({photo, 10, 24, "system", "bw"})).value(), "\"\"");
+    EXPECT_TRUE(call("SavePattern", json::array({photo, 10, 24, "a4"}))
+                    .error()
+                    .starts_with("error parsing arguments: "));
+
     // The dialogs were asked only by the calls whose arguments were sound.
-    EXPECT_EQ(dialogs->log().size(), 5u);
+    EXPECT_EQ(dialogs->log().size(), 7u);
 }
 
 }  // namespace

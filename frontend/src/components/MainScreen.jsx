@@ -1,11 +1,13 @@
 import React, { useCallback, useEffect, useRef, useState } from 'react';
-import { getImageBase64, pickFile, saveImageWith } from '../bridge.js';
+import { getImageBase64, pickFile, saveImageWith, savePattern } from '../bridge.js';
 import { cellSize } from '../cellSize.js';
 import { useConversion, useSettle } from '../conversion.js';
 import { useNotices } from '../notices.js';
+import { patternPaper } from '../patternPaper.js';
 import { chartLabel, otherLanguage, texts } from '../texts.js';
 import AboutPanel from './AboutPanel.jsx';
 import BusyIndicator from './BusyIndicator.jsx';
+import ChartChoices, { chartOptions } from './ChartChoices.jsx';
 import ChartGrid from './ChartGrid.jsx';
 import DonateButton from './DonateButton.jsx';
 import LanguageToggle from './LanguageToggle.jsx';
@@ -13,7 +15,7 @@ import Notices from './Notices.jsx';
 import PaletteCard from './PaletteCard.jsx';
 import SliderControl from './SliderControl.jsx';
 
-export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4' };
+export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4', threads: 'basic', cleanup: false };
 
 // The whole page: photo and chart side by side, the sliders, the palette and the save flow.
 // Failures of the native side are written to the console and told in a notice; the screen
@@ -27,7 +29,11 @@ export default function MainScreen({ initialLanguage }) {
   const [colorLimit, setColorLimit] = useState(DEFAULTS.colorLimit);
   const [zoom, setZoom] = useState(DEFAULTS.zoom);
   const [paper, setPaper] = useState(DEFAULTS.paper);
-  const [saving, setSaving] = useState(false);
+  const [threads, setThreads] = useState(DEFAULTS.threads);
+  const [cleanup, setCleanup] = useState(DEFAULTS.cleanup);
+  // '' while nothing is saved, else which save runs: 'jpg' or 'pdf'. One save at a time.
+  const [saving, setSaving] = useState('');
+  const [patternStyle, setPatternStyle] = useState('color');
   const [aboutOpen, setAboutOpen] = useState(false);
   const notices = useNotices();
   const { fail } = notices;
@@ -35,7 +41,8 @@ export default function MainScreen({ initialLanguage }) {
 
   // What the flows started from callbacks must see: the values now, not at their creation.
   const current = useRef({});
-  current.current = { photoPath, photoUrl, width, colorLimit };
+  current.current = { photoPath, photoUrl, width, colorLimit, threads, cleanup };
+  const currentOptions = () => chartOptions(current.current.threads, current.current.cleanup);
   const savingNow = useRef(false);
 
   const showPhoto = (photo) => {
@@ -61,7 +68,7 @@ export default function MainScreen({ initialLanguage }) {
   const settle = useSettle(() => {
     const { width: w, colorLimit: limit } = current.current;
     const photo = currentPhoto();
-    if (photo.path) convert(photo, w, limit);
+    if (photo.path) convert(photo, w, limit, currentOptions());
   });
 
   const changeWidth = (value) => {
@@ -72,6 +79,16 @@ export default function MainScreen({ initialLanguage }) {
   const changeColorLimit = (value) => {
     setColorLimit(value);
     current.current.colorLimit = value;
+    settle();
+  };
+  const changeThreads = (value) => {
+    setThreads(value);
+    current.current.threads = value;
+    settle();
+  };
+  const changeCleanup = (value) => {
+    setCleanup(value);
+    current.current.cleanup = value;
     settle();
   };
 
@@ -103,25 +120,39 @@ export default function MainScreen({ initialLanguage }) {
     setPhotoUrl(url);
     current.current.photoUrl = url;
     const { width: w, colorLimit: limit } = current.current;
-    convert({ path, url }, w, limit);
+    convert({ path, url }, w, limit, currentOptions());
   }, [convert, fail]);
 
-  // The native side answers with the saved file's path, or '' when the dialog was cancelled.
-  const save = async () => {
+  // `call` answers with the saved file's path, or '' when the dialog was cancelled.
+  const runSave = async (kind, call) => {
     if (!photoPath || !chart || savingNow.current) return;
     savingNow.current = true;
-    setSaving(true);
+    setSaving(kind);
     try {
-      const saved = await saveImageWith(chartPhoto.path, width, colorLimit, cellSize(paper, chart, zoom));
+      const saved = await call();
       if (saved) notices.saved(saved);
     } catch (err) {
       console.error(err);
       fail('noticeSaveFailed', err);
     } finally {
       savingNow.current = false;
-      setSaving(false);
+      setSaving('');
     }
   };
+  const save = () =>
+    runSave('jpg', () =>
+      saveImageWith(
+        chartPhoto.path,
+        width,
+        colorLimit,
+        cellSize(paper, chart, zoom),
+        chartOptions(threads, cleanup),
+      ),
+    );
+  const savePdf = () =>
+    runSave('pdf', () =>
+      savePattern(chartPhoto.path, width, colorLimit, patternPaper(paper), patternStyle),
+    );
 
   // Focus goes back to the About button when the panel closes, however it was closed.
   const aboutButton = useRef(null);
@@ -137,6 +168,11 @@ export default function MainScreen({ initialLanguage }) {
     { value: 'SCREEN', text: t.screenSize },
   ];
   const paperText = paperOptions.find((o) => o.value === paper).text;
+  const styleOptions = [
+    { value: 'color', text: t.styleColor },
+    { value: 'bw', text: t.styleBw },
+  ];
+  const styleText = styleOptions.find((o) => o.value === patternStyle).text;
 
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
@@ -191,12 +227,35 @@ export default function MainScreen({ initialLanguage }) {
                   type="button"
                   className="btn-primary"
                   style={{ background: 'var(--accent-color)' }}
-                  disabled={saving}
-                  aria-busy={saving}
+                  disabled={saving !== ''}
+                  aria-busy={saving === 'jpg'}
                   onClick={save}
                 >
-                  {saving ? t.saving : t.saveBtn}
+                  {saving === 'jpg' ? t.saving : t.saveBtn}
                 </button>
+                <button
+                  type="button"
+                  className="btn-primary"
+                  style={{ background: 'var(--accent-color)' }}
+                  disabled={saving !== ''}
+                  aria-busy={saving === 'pdf'}
+                  onClick={savePdf}
+                >
+                  {saving === 'pdf' ? t.saving : t.savePdf}
+                </button>
+                <select
+                  className="btn-primary"
+                  style={paperStyle}
+                  value={patternStyle}
+                  aria-label={styleText}
+                  onChange={(e) => setPatternStyle(e.target.value)}
+                >
+                  {styleOptions.map((o) => (
+                    <option key={o.value} value={o.value}>
+                      {o.text}
+                    </option>
+                  ))}
+                </select>
               </div>
             )}
           </div>
@@ -224,6 +283,7 @@ export default function MainScreen({ initialLanguage }) {
           <SliderControl label={t.sizePoints} value={width} min={10} max={200} onChange={changeWidth} />
           <SliderControl label={t.qtyColors} value={colorLimit} min={2} max={100} onChange={changeColorLimit} />
           <SliderControl label={t.zoomPoint} value={zoom} suffix="px" min={4} max={30} onChange={setZoom} />
+          <ChartChoices t={t} threads={threads} cleanup={cleanup} onThreads={changeThreads} onCleanup={changeCleanup} />
         </div>
       </main>
 

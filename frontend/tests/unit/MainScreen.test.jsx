@@ -39,6 +39,9 @@ async function openPhoto(path = PATH) {
   await settle(fake.next('GetImageBase64'), 'resolve', URL_);
 }
 
+const paperSelector = () => screen.getByRole('combobox', { name: /Paper|Papel|Screen|Tela/ });
+const styleSelector = () => screen.getByRole('combobox', { name: /symbols|símbolos/i });
+
 const chartWidth = () => screen.getByTestId('stitch-grid').style.gridTemplateColumns;
 const busy = () => {
   const mark = screen.getByTestId('busy');
@@ -126,7 +129,8 @@ describe('settle pause', () => {
     ['width before a photo', () => move('Size (Stitches)', 100), false],
     ['colours before a photo', () => move('DMC Colors Qty', 10), false],
     ['zoom', () => move('Stitch Zoom', 20), true],
-    ['paper', () => fireEvent.change(screen.getByRole('combobox'), { target: { value: 'A3' } }), true],
+    ['paper', () => fireEvent.change(paperSelector(), { target: { value: 'A3' } }), true],
+    ['pattern style', () => fireEvent.change(styleSelector(), { target: { value: 'bw' } }), true],
     ['language', () => fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language')), true],
   ])('%s starts no conversion', async (_, change, withPhoto) => {
     renderScreen();
@@ -388,7 +392,7 @@ describe('saving', () => {
     ['SCREEN', 80, 60, 4, 8],
   ])('%s with a %ix%i chart (zoom %s) sends cell size %i', async (paper, w, h, zoom, size) => {
     await withChart(outline(w, h));
-    fireEvent.change(screen.getByRole('combobox'), { target: { value: paper } });
+    fireEvent.change(paperSelector(), { target: { value: paper } });
     if (zoom) move('Stitch Zoom', zoom);
     fireEvent.click(saveButton());
     expect(fake.args('SaveImageWith')).toEqual([[PATH, 80, 24, size, BASIC]]);
@@ -432,6 +436,88 @@ describe('busy mark', () => {
   });
 });
 
+describe('saving the PDF pattern', () => {
+  async function withChart() {
+    renderScreen();
+    await openPhoto();
+    // Only the chart's size matters here; without squares the screen draws nothing to wait for.
+    await settle(fake.next('ProcessImageWith'), 'resolve', { width: 80, height: 60, pixels: [], dmcList: [] });
+  }
+  // The buttons sit side by side before the style selector: JPG, then PDF.
+  const pdfButton = () => styleSelector().previousElementSibling;
+  const jpgButton = () => pdfButton().previousElementSibling;
+
+  it('offers the two styles beside the buttons, colour first, in both languages', async () => {
+    await withChart();
+    expect(styleSelector().value).toBe('color');
+    expect([...styleSelector().options].map((o) => o.textContent)).toEqual([
+      'Colour + symbols',
+      'Symbols only (B&W)',
+    ]);
+    fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language'));
+    expect(screen.getByRole('button', { name: 'Salvar PDF' })).toBeTruthy();
+    expect([...styleSelector().options].map((o) => o.textContent)).toEqual([
+      'Cores + símbolos',
+      'Só símbolos (P&B)',
+    ]);
+  });
+
+  it.each([
+    ['A4', 'color', 'a4'],
+    ['A3', 'bw', 'a3'],
+    ['SCREEN', 'bw', 'system'],
+  ])('paper %s and style %s send %s', async (paper, style, sent) => {
+    await withChart();
+    fireEvent.change(paperSelector(), { target: { value: paper } });
+    fireEvent.change(styleSelector(), { target: { value: style } });
+    move('DMC Colors Qty', 12);
+    fireEvent.click(pdfButton());
+    expect(fake.args('SavePattern')).toEqual([[PATH, 80, 12, sent, style]]);
+    expect(fake.count('SaveImageWith')).toBe(0);
+  });
+
+  it('disables both save buttons while either save runs', async () => {
+    await withChart();
+    fireEvent.click(pdfButton());
+    expect(pdfButton().textContent).toBe('Saving...');
+    expect(pdfButton().disabled).toBe(true);
+    expect(jpgButton().textContent).toBe('Save JPG');
+    expect(jpgButton().disabled).toBe(true);
+    fireEvent.click(jpgButton());
+    fireEvent.click(pdfButton());
+    await flush();
+    expect(fake.count('SavePattern')).toBe(1);
+    expect(fake.count('SaveImageWith')).toBe(0);
+    await settle(fake.next('SavePattern'), 'resolve', '/home/ana/rosa.pdf');
+    expect(pdfButton().disabled).toBe(false);
+    expect(pdfButton().textContent).toBe('Save PDF');
+
+    fireEvent.click(jpgButton());
+    expect(pdfButton().disabled).toBe(true);
+    expect(pdfButton().textContent).toBe('Save PDF');
+    await settle(fake.next('SaveImageWith'), 'resolve', '');
+    expect(pdfButton().disabled).toBe(false);
+  });
+
+  it('logs a failure like the JPEG save and changes nothing else', async () => {
+    await withChart();
+    fireEvent.click(pdfButton());
+    await settle(fake.next('SavePattern'), 'reject', 'write /x.pdf: No space left on device');
+    expect(logged).toHaveBeenCalledWith('write /x.pdf: No space left on device');
+    expect(pdfButton().textContent).toBe('Save PDF');
+    expect(chartWidth()).toBe('repeat(80, var(--zoom))');
+  });
+
+  it('does nothing before the first chart arrives', async () => {
+    renderScreen();
+    await openPhoto();
+    expect(pdfButton().textContent).toBe('Save PDF');
+    fireEvent.click(pdfButton());
+    await flush();
+    expect(fake.count('SavePattern')).toBe(0);
+  });
+});
+
 describe('chart grid', () => {
   async function showChart(chart) {
     renderScreen();
@@ -440,7 +526,7 @@ describe('chart grid', () => {
     return screen.getByTestId('stitch-grid');
   }
   const columnsWith = (grid, cls) =>
-    [...grid.children]
+    [...grid.querySelectorAll('.stitch-pixel')]
       .slice(0, Number(/repeat\((\d+)/.exec(grid.style.gridTemplateColumns)[1]))
       .map((el, i) => (el.classList.contains(cls) ? i + 1 : 0))
       .filter(Boolean);
@@ -470,17 +556,38 @@ describe('chart grid', () => {
 
   it('a zoom change resizes through one variable and keeps every square node', async () => {
     const grid = await showChart(makeChart(20, 15));
-    const before = [...grid.children];
+    const squaresOf = (g) => [...g.querySelectorAll('.stitch-pixel')];
+    const before = squaresOf(grid);
+    expect(before).toHaveLength(20 * 15);
     const attrs = before.map((el) => el.outerHTML).join('');
     expect(grid.style.getPropertyValue('--zoom')).toBe('10px');
     move('Stitch Zoom', 25);
     expect(screen.getByText('25px')).toBeTruthy();
     expect(grid.style.getPropertyValue('--zoom')).toBe('25px');
     expect(grid.style.gridTemplateRows).toBe('repeat(15, var(--zoom))');
-    const after = [...screen.getByTestId('stitch-grid').children];
+    const after = squaresOf(screen.getByTestId('stitch-grid'));
     expect(after.every((el, i) => el === before[i])).toBe(true);
     expect(after.map((el) => el.outerHTML).join('')).toBe(attrs);
     expect(fake.count('ProcessImageWith')).toBe(1);
+  });
+
+  it('a new chart replaces every square of the old one, wide to narrow and back', async () => {
+    const grid = await showChart(makeChart(30, 20, () => '#aa0000'));
+    const titles = () => [...grid.querySelectorAll('.stitch-pixel')].map((el) => el.getAttribute('title'));
+    for (const [width, height, hex] of [
+      [12, 7, '#00bb00'],
+      [30, 20, '#0000cc'],
+    ]) {
+      move('Size (Stitches)', width);
+      await wait(500);
+      await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(width, height, () => hex));
+      const shown = titles();
+      expect(shown).toHaveLength(width * height);
+      expect(shown[0]).toBe(`X: 1, Y: 1 - Hex: ${hex}`);
+      expect(shown.at(-1)).toBe(`X: ${width}, Y: ${height} - Hex: ${hex}`);
+      expect(shown.every((t) => t.endsWith(hex))).toBe(true);
+      expect(grid.style.gridTemplateColumns).toBe(`repeat(${width}, var(--zoom))`);
+    }
   });
 
   it('palette heading counts the chips', async () => {
@@ -629,5 +736,53 @@ describe('language and About panel', () => {
     expect(screen.getByRole('heading', { level: 2 }).textContent).toBe('🧵 Tramelia — Como Usar');
     expect(screen.getByText('Transforme suas fotos em gráficos profissionais de ponto cruz')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Política de Privacidade' })).toBeTruthy();
+  });
+});
+
+describe('thread choice and clean-up', () => {
+  const FULL = { threads: 'full', match: 'perceptual', cleanup: false };
+
+  it.each([
+    ['en', 'Threads:', 'Basic 40', 'Full DMC', 'Clean up single stitches'],
+    ['pt', 'Linhas:', 'Básicas 40', 'DMC completa', 'Limpar pontos isolados'],
+  ])('sits beside the sliders, Basic 40 pressed and clean-up off at start (%s)', (lang, label, basic, full, clean) => {
+    renderScreen(lang);
+    const group = screen.getByRole('group', { name: label });
+    expect(within(group).getByRole('button', { name: basic }).getAttribute('aria-pressed')).toBe('true');
+    expect(within(group).getByRole('button', { name: full }).getAttribute('aria-pressed')).toBe('false');
+    expect(screen.getByRole('checkbox', { name: clean }).checked).toBe(false);
+  });
+
+  it('Full DMC converts perceptually once the choice settles, and the save carries the same options', async () => {
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    expect(screen.getByRole('button', { name: 'Full DMC' }).getAttribute('aria-pressed')).toBe('true');
+    await wait(499);
+    expect(fake.count('ProcessImageWith')).toBe(1);
+    await wait(1);
+    expect(fake.args('ProcessImageWith')[1]).toEqual([PATH, 80, 24, FULL]);
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
+    move('DMC Colors Qty', 12);
+    await wait(500);
+    expect(fake.args('ProcessImageWith')[2]).toEqual([PATH, 80, 12, { ...FULL, cleanup: true }]);
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    expect(fake.args('SaveImageWith')[0][4]).toEqual({ ...FULL, cleanup: true });
+    // Back to the basic 40 with clean-up still on: RGB matching again.
+    fireEvent.click(screen.getByRole('button', { name: 'Basic 40' }));
+    await wait(500);
+    expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
+  });
+
+  it('a photo opened after choosing Full DMC converts with it at once', async () => {
+    renderScreen();
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    await wait(1000);
+    expect(fake.count('ProcessImageWith')).toBe(0);
+    await openPhoto();
+    expect(fake.args('ProcessImageWith')).toEqual([[PATH, 80, 24, FULL]]);
   });
 });

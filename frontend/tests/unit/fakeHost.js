@@ -15,6 +15,7 @@ export function installHost() {
       GetImageBase64: method('GetImageBase64'),
       ProcessImage: method('ProcessImage'),
       SaveImage: method('SaveImage'),
+      SavePattern: method('SavePattern'),
       ProcessImageWith: method('ProcessImageWith'),
       SaveImageWith: method('SaveImageWith'),
     },

@@ -4,7 +4,7 @@ import { languageFor, otherLanguage, texts } from '../../src/texts.js';
 describe('text table', () => {
   it('has the same keys in both languages and no empty text', () => {
     expect(Object.keys(texts.pt).sort()).toEqual(Object.keys(texts.en).sort());
-    expect(Object.keys(texts.en)).toHaveLength(46);
+    expect(Object.keys(texts.en)).toHaveLength(53);
     for (const lang of ['pt', 'en'])
       for (const [key, text] of Object.entries(texts[lang])) expect(text, `${lang}.${key}`).toMatch(/\S/);
   });
@@ -22,8 +22,22 @@ describe('text table', () => {
     ['en', 'github', 'GitHub'],
     ['pt', 'donate', 'Apoiar Projeto'],
     ['en', 'paperA4', 'A4 Paper (300 DPI)'],
+    ['pt', 'savePdf', 'Salvar PDF'],
+    ['en', 'savePdf', 'Save PDF'],
+    ['pt', 'styleColor', 'Cores + símbolos'],
+    ['en', 'styleColor', 'Colour + symbols'],
+    ['pt', 'styleBw', 'Só símbolos (P&B)'],
+    ['en', 'styleBw', 'Symbols only (B&W)'],
     ['en', 'noticeReadFailed', 'This picture could not be read'],
     ['pt', 'noticeSaved', 'Salvo'],
+    ['pt', 'threadsLabel', 'Linhas:'],
+    ['pt', 'threadsBasic', 'Básicas 40'],
+    ['pt', 'threadsFull', 'DMC completa'],
+    ['pt', 'cleanupStitches', 'Limpar pontos isolados'],
+    ['en', 'threadsLabel', 'Threads:'],
+    ['en', 'threadsBasic', 'Basic 40'],
+    ['en', 'threadsFull', 'Full DMC'],
+    ['en', 'cleanupStitches', 'Clean up single stitches'],
   ])('%s.%s is exactly %j', (lang, key, text) => {
     expect(texts[lang][key]).toBe(text);
   });

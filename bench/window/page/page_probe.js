@@ -1,0 +1,404 @@
+// Drives the shipped page through a stitcher's steps and times each one, then builds the same
+// squares with plain DOM calls in the same window for comparison. Loaded after the page's own
+// script; reports through window.tramelia.Probe.
+//
+// Timeline of one step: the action (a slider set, the open button pressed); for a conversion the
+// bridge call and its reply (seen through JSON.stringify / JSON.parse, which the bridge uses);
+// the commit (the first mutation observer callback after which the chart box holds the expected
+// squares, i.e. the end of the task that built them); style and layout (forced right there with
+// offsetHeight); paint (two animation frames later: the frame that draws the change, then the
+// next one, which the engine only starts once that drawing was handed over).
+
+const Probe = window.tramelia.Probe;
+const now = () => performance.now();
+const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(now())));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// --- The bridge, watched through JSON ---------------------------------------------------------
+const bridge = { calls: [], chart: null, chartAt: 0, pathAt: 0 };
+const stringify = JSON.stringify;
+const parse = JSON.parse;
+JSON.stringify = function (value, ...rest) {
+  if (value && typeof value === 'object' && value.object === 'App' && 'token' in value)
+    bridge.calls.push({ method: value.method, at: now() });
+  return stringify.call(this, value, ...rest);
+};
+JSON.parse = function (text, ...rest) {
+  const value = parse.call(this, text, ...rest);
+  if (value && typeof value === 'object' && Array.isArray(value.pixels)) {
+    bridge.chart = value;
+    bridge.chartAt = now();
+  } else if (typeof value === 'string' && !value.startsWith('data:')) {
+    bridge.pathAt = now(); // the open dialog's answer: the dialog has closed
+  }
+  return value;
+};
+// A conversion goes out as ProcessImage, or ProcessImageWith where the host has it.
+const callAfter = (method, t) => {
+  const c = bridge.calls.find((x) => x.method.startsWith(method) && x.at >= t);
+  return c ? c.at : NaN;
+};
+
+// --- The page -------------------------------------------------------------------------------
+const chartBox = () => document.querySelector('.chart-preview');
+const photoBox = () => document.querySelector('.preview-box');
+const grid = () => chartBox() && chartBox().querySelector('.stitch-grid');
+const squares = (root = grid()) => (root ? root.getElementsByClassName('stitch-pixel').length : 0);
+const valueSetter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+
+// Index 0: width, 1: colour limit, 2: zoom (the order of the controls row).
+function setSlider(index, value) {
+  const input = document.querySelectorAll('input[type=range]')[index];
+  valueSetter.call(input, String(value));
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+async function waitFor(what, test, timeout = 120000) {
+  const end = now() + timeout;
+  while (!test()) {
+    if (now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(20);
+  }
+}
+
+// Quiet: four frames in a row at most 60 ms apart, or 10 s at most on a machine busy with
+// other work.
+async function idle() {
+  const start = now();
+  let last = await frame();
+  let calm = 0;
+  while (calm < 4 && now() - start < 10000) {
+    const t = await frame();
+    calm = t - last <= 60 ? calm + 1 : 0;
+    last = t;
+  }
+  await sleep(100);
+}
+
+// Resolves at the commit that makes `done()` true inside `box`, with the three timestamps.
+function nextCommit(box, done) {
+  return new Promise((resolve) => {
+    const observer = new MutationObserver(() => {
+      if (!done()) return;
+      observer.disconnect();
+      const commit = now();
+      void document.body.offsetHeight;
+      const layout = now();
+      frame()
+        .then(frame)
+        .then(() => resolve({ commit, layout, paint: now() }));
+    });
+    observer.observe(box, { childList: true, subtree: true, attributes: true });
+  });
+}
+
+async function measure(box, act, done) {
+  await idle();
+  const seen = nextCommit(box, done);
+  const t0 = now();
+  act();
+  return { t0, ...(await seen) };
+}
+
+// A conversion step: the action, the pause, the engine and bridge, then the page's part.
+function conversionTimes(m) {
+  const call = callAfter('ProcessImage', m.t0);
+  return {
+    afterPause: m.paint - call,
+    engine: bridge.chartAt - call,
+    script: m.commit - bridge.chartAt,
+    layout: m.layout - m.commit,
+    paint: m.paint - m.layout,
+  };
+}
+
+const plainTimes = (m) => ({
+  afterPause: m.paint - m.t0,
+  engine: 0,
+  script: m.commit - m.t0,
+  layout: m.layout - m.commit,
+  paint: m.paint - m.layout,
+});
+
+function waitWidth(width) {
+  return () => bridge.chart && bridge.chart.width === width && squares() === width * bridge.chart.height;
+}
+
+async function setWidthAndSettle(width) {
+  if (Number(document.querySelectorAll('input[type=range]')[0].value) === width) return;
+  const t = now();
+  setSlider(0, width);
+  await waitFor(`a chart ${width} wide`, () => bridge.chartAt > t && squares() === width * bridge.chart.height);
+  await idle();
+}
+
+// Opens `path` through the open button; the scripted dialog answers at once.
+async function openPhoto(path, width) {
+  await Probe.QueueOpen(path);
+  await idle();
+  const oldSrc = (photoBox().querySelector('img') || {}).src;
+  const photo = new Promise((resolve) => {
+    const check = () => {
+      const img = photoBox().querySelector('img');
+      if (!img || img.src === oldSrc) return;
+      observer.disconnect();
+      img
+        .decode()
+        .catch(() => {})
+        .then(frame)
+        .then(frame)
+        .then(() => resolve(now()));
+    };
+    const observer = new MutationObserver(check);
+    observer.observe(photoBox(), { childList: true, subtree: true, attributes: true });
+  });
+  const started = now();
+  const chart = nextCommit(chartBox(), () => bridge.chartAt > started && squares() === width * bridge.chart.height);
+  document.querySelector('button.btn-primary').click();
+  const m = await chart;
+  const photoPaint = await photo;
+  const closed = bridge.pathAt > started ? bridge.pathAt : started;
+  const call = callAfter('ProcessImage', started);
+  return {
+    photo: photoPaint - closed,
+    chart: m.paint - closed,
+    engine: bridge.chartAt - call,
+    script: m.commit - bridge.chartAt,
+    layout: m.layout - m.commit,
+    paint: m.paint - m.layout,
+  };
+}
+
+// A slider drag over a big chart: one step per frame, down by `span` and back. Reports the
+// longest gap between frames (what the stitcher sees as a stall) and the longest step handler.
+async function drag(index, from, span) {
+  await idle();
+  const values = [];
+  for (let k = 1; k <= span; k++) values.push(from - k);
+  for (let k = span - 1; k >= 0; k--) values.push(from - k);
+  let longestFrame = 0;
+  let longestStep = 0;
+  let last = await frame();
+  let lastStep = 0;
+  for (const v of values) {
+    const a = now();
+    lastStep = a;
+    setSlider(index, v);
+    await Promise.resolve();
+    longestStep = Math.max(longestStep, now() - a);
+    const t = await frame();
+    longestFrame = Math.max(longestFrame, t - last);
+    last = t;
+  }
+  // The pause ends in one conversion at the width the drag ended on: let it land first.
+  await waitFor('the chart after the drag', () => bridge.chartAt > lastStep + 500);
+  await idle();
+  return { longestFrame, longestStep };
+}
+
+// --- Plain DOM: the same squares, classes, tooltips and colours, built straight -------------
+function squareClass(row, col) {
+  let name = 'stitch-pixel';
+  if (col % 10 === 0) name += ' major-grid-x';
+  if (row % 10 === 0) name += ' major-grid-y';
+  return name;
+}
+
+function plainGrid(chart, zoom) {
+  const g = document.createElement('div');
+  g.className = 'stitch-grid';
+  g.style.setProperty('--zoom', `${zoom}px`);
+  g.style.gridTemplateColumns = `repeat(${chart.width}, var(--zoom))`;
+  g.style.gridTemplateRows = `repeat(${chart.height}, var(--zoom))`;
+  for (let r = 0; r < chart.height; r++) {
+    const row = chart.pixels[r];
+    for (let c = 0; c < chart.width; c++) {
+      const sq = document.createElement('div');
+      sq.className = squareClass(r + 1, c + 1);
+      sq.title = `X: ${c + 1}, Y: ${r + 1} - Hex: ${row[c]}`;
+      sq.style.backgroundColor = row[c];
+      g.appendChild(sq);
+    }
+  }
+  return g;
+}
+
+// The page is set aside (display none) and a box of the chart box's classes and size takes its
+// place: the same scrolling box and style sheet, none of the page around it.
+function plainStage() {
+  const rect = chartBox().getBoundingClientRect();
+  const root = document.getElementById('root');
+  root.style.display = 'none';
+  const stage = document.createElement('div');
+  stage.className = 'preview-box chart-preview';
+  stage.style.width = `${rect.width}px`;
+  stage.style.margin = '1rem';
+  document.body.appendChild(stage);
+  return {
+    stage,
+    async restore() {
+      stage.remove();
+      root.style.display = '';
+      await idle();
+    },
+  };
+}
+
+const plainBuild = (stage, chart, zoom) =>
+  measure(stage, () => stage.replaceChildren(plainGrid(chart, zoom)), () => squares(stage) === chart.width * chart.height);
+const plainZoom = (stage, zoom) =>
+  measure(stage, () => stage.firstChild.style.setProperty('--zoom', `${zoom}px`), () => true);
+
+// --- The run --------------------------------------------------------------------------------
+const median = (xs) => {
+  const s = xs.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
+  if (!s.length) return NaN;
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+const log = (text) => Probe.Log(text);
+const digits = (k, v) => (typeof v === 'number' ? Math.round(v) : v);
+let fx = {};
+
+// With SHOTS set, a screenshot of the whole screen; `target`: an element to put the pointer on.
+async function shoot(name, target) {
+  if (!fx.shots) return;
+  await idle();
+  let x = -1;
+  let y = -1;
+  if (target) {
+    const r = target.getBoundingClientRect();
+    x = Math.round(window.screenX + r.left + r.width / 2);
+    y = Math.round(window.screenY + (window.outerHeight - window.innerHeight) + r.top + r.height / 2);
+  }
+  await Probe.Shoot(name, x, y);
+}
+
+async function bigChartRounds(path, rounds, samples, key) {
+  await setWidthAndSettle(10);
+  await openPhoto(path, 10);
+  for (let i = 0; i < rounds; i++) {
+    const s = samples[key];
+    const build = await measure(chartBox(), () => setSlider(0, 200), waitWidth(200));
+    s.build.push(conversionTimes(build));
+    log(`${key} round ${i + 1}: width 10->200 ${stringify(s.build.at(-1), digits)}`);
+    const big = bridge.chart;
+    const last = grid().lastElementChild;
+    if (i === 0 && last && last.firstElementChild && last.checkVisibility)
+      log(`the last row is ${last.firstElementChild.checkVisibility({ contentVisibilityAuto: true }) ? 'drawn' : 'skipped'} while out of sight`);
+    if (i === 0) {
+      await shoot(`${key}-200`);
+      await shoot(`${key}-200-hover`, grid().getElementsByClassName('stitch-pixel')[200 * 12 + 12]);
+      await shoot(`${key}-200-rest`);
+    }
+    s.zoom.push(conversionOrZoom(await measure(chartBox(), () => setSlider(2, 14), () => true)));
+    s.zoom.push(conversionOrZoom(await measure(chartBox(), () => setSlider(2, 10), () => true)));
+    log(`${key} round ${i + 1}: zoom ${stringify(s.zoom.slice(-2), digits)}`);
+    const down = await measure(chartBox(), () => setSlider(0, 10), waitWidth(10));
+    s.down.push(conversionTimes(down));
+    log(`${key} round ${i + 1}: width 200->10 ${stringify(s.down.at(-1), digits)}`);
+    const small = bridge.chart;
+
+    const plain = plainStage();
+    s.plainBuild.push(plainTimes(await plainBuild(plain.stage, big, 10)));
+    s.plainZoom.push(plainTimes(await plainZoom(plain.stage, 14)));
+    s.plainZoom.push(plainTimes(await plainZoom(plain.stage, 10)));
+    s.plainDown.push(plainTimes(await plainBuild(plain.stage, small, 10)));
+    await plain.restore();
+    log(`${key} round ${i + 1}: plain build, zoom, zoom, down ${stringify([s.plainBuild.at(-1), ...s.plainZoom.slice(-2), s.plainDown.at(-1)], digits)}`);
+  }
+}
+
+function conversionOrZoom(m) {
+  return { afterPause: m.paint - m.t0, engine: 0, script: m.commit - m.t0, layout: m.layout - m.commit, paint: m.paint - m.layout };
+}
+
+function summary(list) {
+  const out = {};
+  for (const k of ['afterPause', 'engine', 'script', 'layout', 'paint', 'photo', 'chart'])
+    out[k] = median(list.map((x) => x[k]));
+  out.n = list.length;
+  return out;
+}
+
+function table(samples, rounds) {
+  const f = (x) => (Number.isFinite(x) ? x.toFixed(0).padStart(6) : '     -');
+  const r = (a, b) => (Number.isFinite(a) && b > 0 ? `${(a / b).toFixed(2)}x`.padStart(7) : '      -');
+  const lines = [];
+  lines.push(`medians of ${rounds} rounds (zoom: ${2 * rounds} changes); ms; page = the shipped page, plain = the same squares built with DOM calls`);
+  lines.push('step                              |  page: total engine script layout  paint | plain: total script layout  paint |  ratio | target');
+  lines.push('----------------------------------+------------------------------------------+------------------------------------+--------+-------------------');
+  const row = (name, page, plain, target) => {
+    const p = summary(page);
+    const q = plain ? summary(plain) : null;
+    lines.push(
+      `${name.padEnd(34)}|       ${f(p.afterPause)} ${f(p.engine)} ${f(p.script)} ${f(p.layout)} ${f(p.paint)} |` +
+        (q ? `        ${f(q.afterPause)} ${f(q.script)} ${f(q.layout)} ${f(q.paint)} | ${r(p.afterPause, q.afterPause)}` : `${' '.repeat(36)}|       -`) +
+        ` | ${target}`,
+    );
+  };
+  const open = summary(samples.open);
+  lines.push(
+    `${'open photo, 80x80: on screen'.padEnd(34)}|  photo ${f(open.photo)}, chart ${f(open.chart)} (engine ${f(open.engine).trim()}, script ${f(open.script).trim()}, layout ${f(open.layout).trim()}, paint ${f(open.paint).trim()}) from the dialog closing | target: both <= 1000`,
+  );
+  row('open photo: chart part', samples.open.map((x) => ({ ...x, afterPause: x.chart })), samples.openPlain, '(no target)');
+  for (const [key, name] of [['square', '200x200'], ['tall', '200x300']]) {
+    const s = samples[key];
+    row(`width 10->200, ${name} (after pause)`, s.build, s.plainBuild, '<= 1.30x');
+    row(`zoom 10<->14 on ${name}`, s.zoom, s.plainZoom, '<= 1.30x');
+    row(`width 200->10 from ${name} (after pause)`, s.down, s.plainDown, '<= 300 ms');
+  }
+  const longest = samples.drag.map((d) => d.longestFrame);
+  const steps = samples.drag.map((d) => d.longestStep);
+  lines.push(
+    `${'drag width 200->190->200'.padEnd(34)}| longest frame gap: median ${f(median(longest)).trim()} ms, worst ${f(Math.max(...longest)).trim()} ms; longest input step: median ${f(median(steps)).trim()} ms, worst ${f(Math.max(...steps)).trim()} ms | target: no task > 100 ms`,
+  );
+  lines.push('total = page: from the ProcessImage call (the end of the 500 ms pause) or the zoom input to the second frame after the commit; plain: from the first DOM call.');
+  lines.push('engine = ProcessImage call to its parsed reply; script = reply to commit; layout = forced style and layout; paint = two frames.');
+  return lines;
+}
+
+async function main() {
+  fx = await Probe.Fixtures();
+  const rounds = Math.max(1, fx.rounds);
+  await waitFor('the page', () => document.querySelector('button.btn-primary') && document.querySelectorAll('input[type=range]').length === 3);
+  await document.fonts.ready;
+  log(`engine: content-visibility ${CSS.supports('content-visibility', 'auto') ? 'supported' : 'not supported'}`);
+  if (fx.css) {
+    const extra = document.createElement('style');
+    extra.textContent = fx.css;
+    document.head.appendChild(extra);
+    log(`extra style: ${fx.css}`);
+  }
+  const samples = { open: [], openPlain: [], drag: [] };
+  for (const key of ['square', 'tall'])
+    samples[key] = { build: [], zoom: [], down: [], plainBuild: [], plainZoom: [], plainDown: [] };
+
+  for (let i = 0; i < rounds + 1; i++) {
+    const sample = await openPhoto(i % 2 ? fx.squareB : fx.squareA, 80);
+    if (i === 0) {
+      await shoot('open-80');
+      continue; // the first open also loads the engine's code and the page's paths
+    }
+    samples.open.push(sample);
+    const plain = plainStage();
+    samples.openPlain.push(plainTimes(await plainBuild(plain.stage, bridge.chart, 10)));
+    await plain.restore();
+    log(`open round ${i}: photo ${sample.photo.toFixed(0)} ms, chart ${sample.chart.toFixed(0)} ms`);
+  }
+  await bigChartRounds(fx.squareA, rounds, samples, 'square');
+  await bigChartRounds(fx.tall, rounds, samples, 'tall');
+  // Last, the drags over a 200-wide chart: a busy machine can stretch a step past the settle
+  // pause, and the conversion that then lands must not disturb the other steps.
+  await openPhoto(fx.squareA, 10);
+  await setWidthAndSettle(200);
+  for (let i = 0; i < rounds; i++) {
+    samples.drag.push(await drag(0, 200, 10));
+    log(`drag round ${i + 1}: ${stringify(samples.drag.at(-1), digits)}`);
+  }
+  return { lines: table(samples, rounds), samples };
+}
+
+main()
+  .then((result) => Probe.Report(stringify(result)))
+  .catch((e) => Probe.Report(stringify({ error: String(e && e.stack ? e.stack : e) })));

@@ -1,0 +1,239 @@
+// The shipped page in the real window, timed step by step as a stitcher uses it: opening a photo,
+// width 10 -> 200 on a many-coloured photo (200x200 and 200x300 charts), a zoom change on the big
+// chart, 200 -> 10, and a drag of the width slider over a 200-wide chart. Each step is set beside
+// the same squares built with plain DOM calls in the same window, in the same run.
+//
+// The page is the built bundle the program embeds (/frontend/dist), served unchanged; only its
+// document gets one more script, the probe (page/page_probe.js), which drives the page's own
+// controls and reports through the bound object Probe. App is the real one, with the real engine;
+// its open dialog is scripted. Run with bench/window/page_bench.sh (Xvfb + openbox).
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "app.hpp"
+#include "backend/pictures.hpp"
+#include "shell/page_service.hpp"
+#include "shell/window.hpp"
+
+namespace {
+
+// Many colours, and neighbouring stitches that differ: hue across, lightness down, and a
+// brightness jitter per 4-pixel block (one stitch at width 200 of an 800-pixel photo).
+void writeManyColouredPNG(const std::string& path, std::uint32_t w, std::uint32_t h,
+                          unsigned seed) {
+    testpics::PngSpec pic;
+    pic.Width = w;
+    pic.Height = h;
+    pic.Kind = testpics::PngKind::RGB;
+    pic.Samples.resize(std::size_t(w) * h * 3);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint32_t block = (x / 4) * 2654435761u ^ (y / 4 + seed) * 40503u;
+            block ^= block >> 13;
+            double hue = std::fmod(double(x) / w * 6.0 + seed + (block & 7) * 0.08, 6.0);
+            double light = 0.2 + 0.6 * double(y) / h + ((block >> 3) & 3) * 0.05;
+            double c = (1 - std::fabs(2 * light - 1)) * 0.9;
+            double m = light - c / 2;
+            double xPart = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
+            double rgb[3] = {0, 0, 0};
+            int sector = int(hue);
+            const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+            rgb[order[sector][0]] = c;
+            rgb[order[sector][1]] = xPart;
+            std::size_t i = (std::size_t(y) * w + x) * 3;
+            for (int k = 0; k < 3; ++k)
+                pic.Samples[i + k] = std::uint16_t(std::lround(std::clamp(rgb[k] + m, 0.0, 1.0) * 255));
+        }
+    }
+    testpics::writePNG(path, pic);
+}
+
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = -1;
+    in >> one;
+    return one;
+}
+
+// The open dialog's answers, queued by the probe before it presses the open button.
+class QueuedDialogs final : public shell::FileDialogs {
+  public:
+    void push(std::string path) {
+        std::lock_guard lock(mutex);
+        answer = std::move(path);
+    }
+    shell::DialogResult openFile(const shell::DialogOptions&) override {
+        std::lock_guard lock(mutex);
+        return std::exchange(answer, std::string());
+    }
+    shell::DialogResult saveFile(const shell::DialogOptions&) override { return std::string(); }
+
+  private:
+    std::mutex mutex;
+    std::string answer;
+};
+
+// A file of the built page: the embedded one, or with PAGE_BENCH_DIST=<folder> one from a page
+// built there (npm run build -- --outDir <folder>), for trying a change without relinking.
+std::optional<std::string> distFile(const std::string& path) {
+    const char* folder = std::getenv("PAGE_BENCH_DIST");
+    if (!folder)
+        return shell::embeddedFile("/frontend/dist" + path);
+    if (path.find("..") != std::string::npos)
+        return std::nullopt;
+    std::ifstream in(std::string(folder) + path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The real document with the probe added after the page's own module script.
+shell::Response pageFile(const shell::Request& request) {
+    auto path = shell::percentDecode(request.Path).value_or("/");
+    if (path == "/page-probe.js") {
+        auto body = shell::embeddedFile("/bench/window/page/page_probe.js");
+        shell::Response r;
+        r.setHeader("Content-Type", "text/javascript; charset=utf-8");
+        r.Body = body.value_or("");
+        return r;
+    }
+    if (path == "/")
+        path = "/index.html";
+    auto body = distFile(path);
+    if (!body)
+        return imageRequest(request);
+    shell::Response r;
+    if (path == "/index.html") {
+        auto at = body->find("</body>");
+        body->insert(at == std::string::npos ? body->size() : at,
+                     "<script type=\"module\" src=\"/page-probe.js\"></script>\n");
+        r.setHeader("Content-Type", "text/html; charset=utf-8");
+        r.setHeader("Content-Security-Policy", std::string(shell::pagePolicy));
+    } else if (path.ends_with(".js")) {
+        r.setHeader("Content-Type", "text/javascript; charset=utf-8");
+    } else if (path.ends_with(".css")) {
+        r.setHeader("Content-Type", "text/css; charset=utf-8");
+    } else if (path.ends_with(".woff2")) {
+        r.setHeader("Content-Type", "font/woff2");
+    }
+    r.Body = std::move(*body);
+    return r;
+}
+
+}  // namespace
+
+int main() {
+    using nlohmann::json;
+    testpics::TempDir dir;
+    std::string squareA = dir.file("square-a.png");
+    std::string squareB = dir.file("square-b.png");
+    std::string tall = dir.file("tall.png");
+    writeManyColouredPNG(squareA, 800, 800, 0);
+    writeManyColouredPNG(squareB, 800, 800, 3);
+    writeManyColouredPNG(tall, 800, 1200, 1);
+
+    std::printf("page bench: the shipped page in the real window; load average at start %.2f\n",
+                loadAverage());
+    std::fflush(stdout);
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::minutes(30));
+        std::fprintf(stderr, "page bench: no report after 30 minutes\n");
+        std::_Exit(1);
+    }).detach();
+
+    auto dialogs = std::make_shared<QueuedDialogs>();
+    App app;
+    std::string report;
+    shell::BoundObject probe{
+        "Probe",
+        {shell::bindMethod<>("Fixtures",
+                             [&]() -> shell::CallResult {
+                                 return json{{"squareA", squareA},
+                                             {"squareB", squareB},
+                                             {"tall", tall},
+                                             {"shots", std::getenv("SHOTS") != nullptr},
+                                             // Extra style rules, for finding what costs.
+                                             {"css", std::getenv("PAGE_BENCH_CSS")
+                                                         ? std::getenv("PAGE_BENCH_CSS")
+                                                         : ""},
+                                             {"rounds", std::getenv("ROUNDS")
+                                                            ? std::atoi(std::getenv("ROUNDS"))
+                                                            : 5}}
+                                     .dump();
+                             }),
+         shell::bindMethod<std::string>("QueueOpen",
+                                        [&](std::string path) -> shell::CallResult {
+                                            dialogs->push(std::move(path));
+                                            return std::string("null");
+                                        }),
+         shell::bindMethod<std::string>("Log",
+                                        [&](std::string line) -> shell::CallResult {
+                                            std::printf("  %s\n", line.c_str());
+                                            std::fflush(stdout);
+                                            return std::string("null");
+                                        }),
+         // Screenshots for looking at the page (only with SHOTS=<folder>): the pointer goes to
+         // (x, y) on the screen first, or out of the way when x is negative.
+         shell::bindMethod<std::string, std::int64_t, std::int64_t>(
+             "Shoot",
+             [&](std::string name, std::int64_t x, std::int64_t y) -> shell::CallResult {
+                 const char* shots = std::getenv("SHOTS");
+                 if (!shots)
+                     return std::string("null");
+                 std::string move = x >= 0 ? "xdotool mousemove " + std::to_string(x) + " " +
+                                                 std::to_string(y)
+                                           : std::string("xdotool mousemove 2 500");
+                 std::string command = move + " && sleep 0.6 && import -window root '" +
+                                       std::string(shots) + "/" + name + ".png'";
+                 if (std::system(command.c_str()) != 0)
+                     std::fprintf(stderr, "page bench: %s failed\n", command.c_str());
+                 return std::string("null");
+             }),
+         shell::bindMethod<std::string>("Report", [&](std::string text) -> shell::CallResult {
+             report = std::move(text);
+             shell::quitWindow();
+             return std::string("null");
+         })}};
+
+    shell::Settings settings;
+    settings.Title = "tramelia";
+    settings.Width = 1280;
+    settings.Height = 800;
+    settings.StartState = shell::WindowState::Maximised;
+    settings.BackgroundColour = {27, 38, 54, 1};
+    // No page tree of its own: every file comes through pageFile, which adds the probe.
+    settings.Pages = {"/bench/window/page/none", pageFile};
+    settings.OnStartup = [&](shell::WindowContext context) { app.startup(std::move(context)); };
+    settings.Bind = {app.binding(), probe};
+
+    shell::Outside outside;
+    outside.Dialogs = dialogs;
+    auto ran = shell::runWindow(settings, outside);
+    if (!ran) {
+        std::fprintf(stderr, "Error: %s\n", ran.error().c_str());
+        return 1;
+    }
+    auto result = json::parse(report, nullptr, false);
+    if (!result.is_object() || !result.contains("lines")) {
+        std::fprintf(stderr, "page bench failed: %s\n", report.c_str());
+        std::_Exit(1);
+    }
+    for (const auto& line : result["lines"])
+        std::printf("%s\n", line.get<std::string>().c_str());
+    std::printf("load average at the end %.2f (2 cores: above 1 the figures carry other work)\n",
+                loadAverage());
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,162 @@
+// Writes the fuzz targets' seed corpora, made by code: small pictures of every kind the
+// decoders read (each behind the two bytes that choose the chart), EXIF blocks of every
+// orientation and byte order, and bridge messages of every shape the page posts.
+// Usage: fuzz_seeds <folder>; writes <folder>/picture, <folder>/exif and <folder>/bridge.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pictures.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testpics;
+using bytes = std::vector<std::uint8_t>;
+
+void put(const fs::path& folder, const std::string& name, const bytes& data) {
+    fs::create_directories(folder);
+    writeFile((folder / name).string(), data);
+}
+
+// A picture seed: width byte, colour-limit byte, then the file.
+bytes seed(std::uint8_t width, std::uint8_t limit, const bytes& file) {
+    bytes out(file.size() + 2);
+    out[0] = width;
+    out[1] = limit;
+    std::copy(file.begin(), file.end(), out.begin() + 2);
+    return out;
+}
+
+bytes pngOf(const PngSpec& pic) {
+    TempDir dir;
+    writePNG(dir.file("seed.png"), pic);
+    return readFile(dir.file("seed.png"));
+}
+
+std::vector<std::uint16_t> samples(std::uint32_t w, std::uint32_t h, int channels, int depth) {
+    std::vector<std::uint16_t> out;
+    const std::uint32_t top = (1u << depth) - 1;
+    for (std::uint32_t i = 0; i < w * h * static_cast<std::uint32_t>(channels); ++i) {
+        out.push_back(static_cast<std::uint16_t>((i * 2654435761u >> 7) % (top + 1)));
+    }
+    return out;
+}
+
+void pictures(const fs::path& folder) {
+    struct pngSeed {
+        const char* name;
+        PngKind kind;
+        int depth;
+        bool interlaced;
+    } pngs[] = {
+        {"grey1", PngKind::Grey, 1, false},
+        {"grey4-interlaced", PngKind::Grey, 4, true},
+        {"grey16", PngKind::Grey, 16, false},
+        {"grey-alpha8", PngKind::GreyAlpha, 8, false},
+        {"rgb8", PngKind::RGB, 8, false},
+        {"rgb16-interlaced", PngKind::RGB, 16, true},
+        {"rgba8", PngKind::RGBA, 8, true},
+        {"rgba16", PngKind::RGBA, 16, false},
+        {"palette2", PngKind::Palette, 2, false},
+        {"palette8-interlaced", PngKind::Palette, 8, true},
+    };
+    for (const pngSeed& s : pngs) {
+        PngSpec pic{.Width = 13,
+                    .Height = 9,
+                    .Kind = s.kind,
+                    .BitDepth = s.depth,
+                    .Interlaced = s.interlaced};
+        pic.Samples = samples(13, 9, channels(s.kind), s.depth);
+        if (s.kind == PngKind::Palette) {
+            for (int i = 0; i < (1 << s.depth); ++i) {
+                pic.Palette.push_back({static_cast<std::uint8_t>(i * 40),
+                                       static_cast<std::uint8_t>(255 - i * 20), 90,
+                                       static_cast<std::uint8_t>(i == 1 ? 0 : 255)});
+            }
+        }
+        if (s.kind == PngKind::RGB && s.depth == 8) {
+            pic.TransparentKey = {pic.Samples[0], pic.Samples[1], pic.Samples[2]};
+        }
+        put(folder, std::string("png-") + s.name, seed(12, 0, pngOf(pic)));
+    }
+    struct jpegSeed {
+        const char* name;
+        JpegSpec pic;
+    } jpegs[] = {
+        {"baseline-420", {.Chroma = Subsampling::S420}},
+        {"baseline-444-restarts", {.Chroma = Subsampling::S444, .RestartInterval = 2}},
+        {"baseline-411", {.Chroma = Subsampling::S411}},
+        {"progressive", {.Progressive = true}},
+        {"grey", {.Kind = JpegKind::Grey}},
+        {"grey-progressive", {.Kind = JpegKind::Grey, .Progressive = true}},
+        {"cmyk-adobe", {.Kind = JpegKind::CMYK}},
+        {"ycck", {.Kind = JpegKind::CMYK, .Ycck = true}},
+        {"cmyk-plain", {.Kind = JpegKind::CMYK, .AdobeMarker = false}},
+        {"turned", {.Orientation = 6, .BigEndianExif = true}},
+    };
+    for (jpegSeed& s : jpegs) {
+        JpegSpec& pic = s.pic;
+        pic.Width = 21;
+        pic.Height = 17;
+        const int components = pic.Kind == JpegKind::Grey ? 1 : pic.Kind == JpegKind::CMYK ? 4 : 3;
+        for (std::uint16_t v : samples(21, 17, components, 8)) {
+            pic.Samples.push_back(static_cast<std::uint8_t>(v));
+        }
+        const bytes file = encodeJPEG(pic);
+        put(folder, std::string("jpeg-") + s.name, seed(20, 4, file));
+        if (pic.Progressive) {
+            put(folder, std::string("jpeg-stream-") + s.name, seed(7, 0x80, file));
+        }
+    }
+}
+
+void exifBlocks(const fs::path& folder) {
+    for (bool bigEndian : {false, true}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            put(folder, "orientation-" + std::to_string(orientation) + (bigEndian ? "-mm" : "-ii"),
+                exifOrientation(orientation, bigEndian));
+        }
+    }
+}
+
+void bridgeMessages(const fs::path& folder) {
+    const std::string token = "\"token\":\"0123456789abcdef0123456789abcdef\"";
+    const char* bodies[] = {
+        R"("object":"App","method":"PickFile","args":[])",
+        R"("object":"App","method":"GetImageBase64","args":["/tmp/photo.jpg"])",
+        R"("object":"App","method":"ProcessImage","args":["/tmp/photo.jpg",80,12])",
+        R"("object":"App","method":"ProcessImage","args":["/tmp/photo.jpg",1.5,-1e300])",
+        R"("object":"App","method":"SaveImage","args":["/tmp/chart.jpg",80,0,20])",
+        R"("object":"App","method":"ProcessImageWith","args":["a.png",80,0,{"threads":"full"}])",
+        R"("object":"App","method":"Missing","args":{})",
+        R"("openURL":"https://example.org/threads?colour=310")",
+        R"("openURL":null)",
+    };
+    int n = 0;
+    for (const char* body : bodies) {
+        const std::string text = "{" + token + "," + body + "}";
+        put(folder, "message-" + std::to_string(n++), bytes(text.begin(), text.end()));
+    }
+    const std::string stranger =
+        R"({"token":"wrong","object":"App","method":"PickFile","args":[]})";
+    put(folder, "message-stranger", bytes(stranger.begin(), stranger.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const fs::path root(argv[1]);
+    pictures(root / "picture");
+    exifBlocks(root / "exif");
+    bridgeMessages(root / "bridge");
+    return 0;
+}
