@@ -159,10 +159,20 @@ std::uint16_t threadMatcher::nearest(const stitchColor& color, std::uint16_t hin
         bestDifference = ciede2000(lab, labs_[hint]);
         best = hint;
     }
+    // How far in lightness a thread may lie and still beat the best: the lightness term alone
+    // is |dL| / SL(mean L), and SL over a stretch of lightness is largest at one of its ends.
+    double reachUp = 0, reachDown = 0, reachFor = -1;
     for (;;) {
-        const double reach = bestDifference * maxLightnessWeight;
-        const bool canUp = up < count && labs_[byLightness_[up]].L - lab.L <= reach;
-        const bool canDown = down >= 0 && lab.L - labs_[byLightness_[down]].L <= reach;
+        if (bestDifference != reachFor) {
+            reachFor = bestDifference;
+            const double widest = bestDifference * maxLightnessWeight;
+            reachUp = bestDifference * std::max(own.LightnessWeight,
+                                                lightnessWeightAt(std::min(100.0, lab.L + widest)));
+            reachDown = bestDifference * std::max(own.LightnessWeight,
+                                                  lightnessWeightAt(std::max(0.0, lab.L - widest)));
+        }
+        const bool canUp = up < count && labs_[byLightness_[up]].L - lab.L <= reachUp;
+        const bool canDown = down >= 0 && lab.L - labs_[byLightness_[down]].L <= reachDown;
         if (!canUp && !canDown) {
             break;
         }

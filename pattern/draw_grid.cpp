@@ -133,16 +133,23 @@ void centreArrows(Document& doc, const GridPage& page) {
     }
 }
 
+struct overlap {
+    double Columns, Rows;  // the repeated squares' width at the left and height at the top
+    double Width, Height;  // the whole shown grid
+};
+
+overlap overlapOf(const GridPage& page) {
+    return {static_cast<double>(page.Columns.First - page.ShownColumns.First) * squareSize,
+            static_cast<double>(page.Rows.First - page.ShownRows.First) * squareSize,
+            static_cast<double>(page.ShownColumns.Count) * squareSize,
+            static_cast<double>(page.ShownRows.Count) * squareSize};
+}
+
 // The repeated columns and rows of the neighbouring pages, under a grey veil that keeps their
 // symbols readable.
 void shadeOverlap(Document& doc, const GridPage& page) {
     cairo_t* cr = doc.Cr;
-    const double repeatedColumns =
-        static_cast<double>(page.Columns.First - page.ShownColumns.First) * squareSize;
-    const double repeatedRows =
-        static_cast<double>(page.Rows.First - page.ShownRows.First) * squareSize;
-    const double width = static_cast<double>(page.ShownColumns.Count) * squareSize;
-    const double height = static_cast<double>(page.ShownRows.Count) * squareSize;
+    const auto [repeatedColumns, repeatedRows, width, height] = overlapOf(page);
     if (repeatedColumns > 0)
         cairo_rectangle(cr, page.GridLeft, page.GridTop + repeatedRows, repeatedColumns,
                         height - repeatedRows);
@@ -158,12 +165,7 @@ void shadeOverlap(Document& doc, const GridPage& page) {
 // neighbouring page's last stitches.
 void overlapEdge(Document& doc, const GridPage& page) {
     cairo_t* cr = doc.Cr;
-    const double repeatedColumns =
-        static_cast<double>(page.Columns.First - page.ShownColumns.First) * squareSize;
-    const double repeatedRows =
-        static_cast<double>(page.Rows.First - page.ShownRows.First) * squareSize;
-    const double width = static_cast<double>(page.ShownColumns.Count) * squareSize;
-    const double height = static_cast<double>(page.ShownRows.Count) * squareSize;
+    const auto [repeatedColumns, repeatedRows, width, height] = overlapOf(page);
     if (repeatedColumns > 0) {
         cairo_move_to(cr, page.GridLeft + repeatedColumns, page.GridTop);
         cairo_line_to(cr, page.GridLeft + repeatedColumns, page.GridTop + height);

@@ -16,33 +16,21 @@ Needs: the test build (cmake -DTRAMELIA_TESTS=ON) and time (bash scripts/deps.sh
 import argparse
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
 import shutil
-import time
 import struct
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "bench", "engine"))
+import compare as engine_compare  # noqa: E402  the engine bench's timing under /usr/bin/time -v
 
 
 def timed(argv, runs):
     """Fastest wall seconds, fastest CPU seconds and largest peak RSS (MB) of `runs` runs."""
-    walls, cpus, peaks = [], [], []
-    for _ in range(runs):
-        start = time.perf_counter()
-        proc = subprocess.run(["/usr/bin/time", "-v"] + argv, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE, text=True)
-        walls.append(time.perf_counter() - start)
-        if proc.returncode != 0:
-            sys.exit("failed: %s\n%s" % (" ".join(argv), proc.stderr))
-        field = lambda name: re.search(name + r": ([\d.]+)", proc.stderr).group(1)
-        cpus.append(float(field(r"User time \(seconds\)")) +
-                    float(field(r"System time \(seconds\)")))
-        peaks.append(int(field(r"Maximum resident set size \(kbytes\)")) / 1024)
-    return min(walls), min(cpus), max(peaks)
+    return engine_compare.timed(argv, os.devnull, runs)
 
 
 def write_png(path, width, height, pixel):

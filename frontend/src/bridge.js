@@ -26,6 +26,14 @@ export const saveImage = async (path, width, colorLimit, cellSize) =>
 // paper: 'a4', 'a3', 'letter' or 'system'; style: 'color' or 'bw'.
 export const savePattern = async (path, width, colorLimit, paper, style) =>
   app().SavePattern(path, width, colorLimit, paper, style);
+
+// SavePattern with the conversion choices; a native side without SavePatternWith saves with the
+// plain operation, whose choices are BASIC_OPTIONS.
+export const savePatternWith = async (path, width, colorLimit, paper, style, options = BASIC_OPTIONS) => {
+  const host = app();
+  if (!host.SavePatternWith) return host.SavePattern(path, width, colorLimit, paper, style);
+  return host.SavePatternWith(path, width, colorLimit, paper, style, options);
+};
 // The conversion choices the native side takes with the *With operations. These are the
 // choices of the plain operations: the 40 basic threads, matched by RGB distance, no clean-up.
 export const BASIC_OPTIONS = Object.freeze({ threads: 'basic', match: 'rgb', cleanup: false });

@@ -261,10 +261,10 @@ class Session:
     def slider_label(self, key):
         return f"(?i)^{re.escape(self.t[key])}$"
 
-    def save_through_dialog(self, target, answer_overwrite=None, on_refused=None, saved=True):
-        """Saves through the dialog. While it is open the chart box says a save runs; with
-        `saved`, the page then confirms the file's name for a few seconds."""
-        self.program.press("the save button", text=self.t["saveBtn"])
+    def name_in_save_dialog(self, what, button, target):
+        """Presses a save button and types `target` over the name the dialog offers. While the
+        dialog is open the chart box says a save runs."""
+        self.program.press(what, text=button)
         self.wait_dialog(SAVE_TITLE)
         self.page.wait("the busy mark over the chart", role="paragraph", text=self.t["saving"], timeout=10)
         time.sleep(0.5)
@@ -272,6 +272,11 @@ class Session:
         self.desktop.type(target)
         time.sleep(0.3)
         self.desktop.key("Return")
+
+    def save_through_dialog(self, target, answer_overwrite=None, on_refused=None, saved=True):
+        """Saves the JPEG through the dialog; with `saved`, the page then confirms the file's
+        name for a few seconds."""
+        self.name_in_save_dialog("the save button", self.t["saveBtn"], target)
         if answer_overwrite:
             for answer in answer_overwrite:
                 button = wait_for("the overwrite question", self._overwrite_button(answer), timeout=10)
@@ -808,13 +813,7 @@ class Session:
             self.page.wait("symbols only chosen", role="combo box", text=self.t["styleBw"], timeout=10)
             self.desktop.key("Escape")
         target = os.path.join(self.saved, name)
-        self.program.press("the Save PDF button", text=self.t["savePdf"])
-        self.wait_dialog(SAVE_TITLE)
-        time.sleep(0.5)
-        self.desktop.key("ctrl+a")
-        self.desktop.type(target)
-        time.sleep(0.3)
-        self.desktop.key("Return")
+        self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target)
         self.wait_dialog_closed(SAVE_TITLE)
         self.page.wait("the Save PDF button back at rest", role="push button", text=self.t["savePdf"], timeout=60)
         wait_for(f"{target} to be written whole", lambda: _complete_pdf(target), timeout=30)

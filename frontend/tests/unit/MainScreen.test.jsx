@@ -496,7 +496,7 @@ describe('saving the PDF pattern', () => {
     fireEvent.click(jpgButton());
     expect(pdfButton().disabled).toBe(true);
     expect(pdfButton().textContent).toBe('Save PDF');
-    await settle(fake.next('SaveImageWith'), 'resolve', null);
+    await settle(fake.next('SaveImageWith'), 'resolve', '');
     expect(pdfButton().disabled).toBe(false);
   });
 
@@ -777,6 +777,24 @@ describe('thread choice and clean-up', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Basic 40' }));
     await wait(500);
     expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
+  });
+
+  it('Save PDF sends the same options through SavePatternWith where the native side has it', async () => {
+    const sent = [];
+    fake.host.App.SavePatternWith = vi.fn((...args) => {
+      sent.push(args);
+      return Promise.resolve('/home/ana/rosa.pdf');
+    });
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Save PDF' }));
+    await flush();
+    expect(sent).toEqual([[PATH, 80, 24, 'a4', 'color', { ...FULL, cleanup: true }]]);
+    expect(fake.count('SavePattern')).toBe(0);
+    expect(doneNotices()).toEqual(['Saved rosa.pdf']);
   });
 
   it('a photo opened after choosing Full DMC converts with it at once', async () => {
