@@ -1,6 +1,8 @@
 #include "app.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,31 +12,96 @@
 
 #include "backend/fileio.hpp"
 #include "pattern/pattern.hpp"
+#include "shell/page_service.hpp"
 
 namespace {
 
-// The whole file, or "<operation> <path>: <reason>" as the engine words its file errors.
-backend::Result<std::string> readWholeFile(const std::string& path) {
-    backend::FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return backend::fail(backend::fileError("open", path, errno));
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            if (std::ferror(file.get()))
-                return backend::fail(backend::fileError("read", path, errno));
-            break;
-        }
+// A file descriptor closed on every way out.
+class fileDescriptor {
+  public:
+    explicit fileDescriptor(int fd) : fd(fd) {}
+    ~fileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
     }
+    fileDescriptor(const fileDescriptor&) = delete;
+    fileDescriptor& operator=(const fileDescriptor&) = delete;
+    explicit operator bool() const { return fd >= 0; }
+    int get() const { return fd; }
+
+  private:
+    int fd;
+};
+
+// Opens `path` for reading only when it names a regular file of at most maxPictureBytes:
+// refused at once, without reading, are folders, devices (/dev/zero), FIFOs and sockets (which
+// could block or never end) and files over the limit. Errors in the engine's form.
+backend::Result<std::string> readWholeFile(const std::string& path) {
+    if (path.find('\0') != std::string::npos)
+        return backend::fail("open: the path holds a NUL character");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return backend::fail(backend::fileError("open", path, errno));
+    if (S_ISDIR(info.st_mode))
+        return backend::fail(backend::fileError("open", path, EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return backend::fail("open " + path + ": not a regular file");
+    // O_NONBLOCK: should the path have become a FIFO since, the open does not wait for a writer.
+    fileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd)
+        return backend::fail(backend::fileError("open", path, errno));
+    if (::fstat(fd.get(), &info) != 0)
+        return backend::fail(backend::fileError("read", path, errno));
+    if (!S_ISREG(info.st_mode))
+        return backend::fail("open " + path + ": not a regular file");
+    auto tooLarge = [&] {
+        return backend::fail("read " + path + ": larger than the " +
+                             std::to_string(maxPictureBytes >> 20) + " MB a picture may have");
+    };
+    if (info.st_size > static_cast<off_t>(maxPictureBytes))
+        return tooLarge();
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > maxPictureBytes)
+                return tooLarge();
+            // The file may have grown since: look for more, a little at a time.
+            bytes.resize(std::min(bytes.size() + (1 << 16), maxPictureBytes + 1));
+        }
+        ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return backend::fail(backend::fileError("read", path, errno));
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
     return bytes;
 }
 
+// "image/png" or "image/jpeg" from a body's signature; empty for anything else.
+std::string pictureType(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n"))
+        return "image/png";
+    if (bytes.starts_with("\xFF\xD8\xFF"))
+        return "image/jpeg";
+    return {};
+}
+
+// A text result as JSON. A text that is not valid UTF-8 (a file name in another encoding) is
+// refused rather than altered, since the page would hand back a name that opens nothing.
 shell::CallResult asCall(const backend::Result<std::string>& text) {
     if (!text)
         return std::unexpected(text.error().Message);
+    if (!shell::isUTF8(*text)) {
+        std::string shown =
+            nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return std::unexpected("the name " + shown +
+                               " is not valid UTF-8, which the page cannot carry unchanged");
+    }
     return shell::jsonString(*text);
 }
 
@@ -90,11 +157,15 @@ std::string imageMediaType(const std::string& path) {
     return extension == ".png" ? "image/png" : "image/jpeg";
 }
 
-std::string base64Encode(const std::string& bytes) {
+namespace {
+
+// Appends the base64 form of `bytes` to `out`.
+void appendBase64(std::string& out, std::string_view bytes) {
     static constexpr char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out((bytes.size() + 2) / 3 * 4, '=');
-    char* o = out.data();
+    std::size_t start = out.size();
+    out.resize(start + (bytes.size() + 2) / 3 * 4, '=');
+    char* o = out.data() + start;
     std::size_t i = 0;
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     for (; i + 3 <= bytes.size(); i += 3) {
@@ -111,6 +182,13 @@ std::string base64Encode(const std::string& bytes) {
         if (rest == 2)
             *o++ = alphabet[v >> 6 & 63];
     }
+}
+
+}  // namespace
+
+std::string base64Encode(const std::string& bytes) {
+    std::string out;
+    appendBase64(out, bytes);
     return out;
 }
 
@@ -119,10 +197,10 @@ backend::Result<std::string> App::GetImageBase64(const std::string& path) {
     if (!bytes)
         return std::unexpected(bytes.error());
     std::string type = imageMediaType(path);
-    std::string encoded = base64Encode(*bytes);
     std::string url;
-    url.reserve(5 + type.size() + 8 + encoded.size());
-    url.append("data:").append(type).append(";base64,").append(encoded);
+    url.reserve(5 + type.size() + 8 + (bytes->size() + 2) / 3 * 4);
+    url.append("data:").append(type).append(";base64,");
+    appendBase64(url, *bytes);
     return url;
 }
 
@@ -203,6 +281,13 @@ std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
 backend::Result<std::string> App::SavePattern(const std::string& path, std::int64_t width,
                                               std::int64_t colorLimit, const std::string& paper,
                                               const std::string& style) {
+    return SavePatternWith(path, width, colorLimit, paper, style, backend::ChartOptions{});
+}
+
+backend::Result<std::string> App::SavePatternWith(const std::string& path, std::int64_t width,
+                                                  std::int64_t colorLimit, const std::string& paper,
+                                                  const std::string& style,
+                                                  const backend::ChartOptions& chartOptions) {
     pattern::PatternOptions options;
     if (paper == "system") {
         options.Sheet = pattern::systemPaper();
@@ -223,7 +308,7 @@ backend::Result<std::string> App::SavePattern(const std::string& path, std::int6
         return backend::fail(target.error());
     if (target->empty())
         return std::string();
-    auto chart = backend::ProcessImage(path, width, colorLimit);
+    auto chart = backend::ProcessImageWith(path, width, colorLimit, chartOptions);
     if (!chart)
         return std::unexpected(chart.error());
     // Titled and dated from the photo, so the window's file is the command line's, byte for byte.
@@ -265,6 +350,13 @@ shell::BoundObject App::binding() {
                 [this](string path, int64_t width, int64_t colorLimit, string paper, string style) {
                     return asCall(SavePattern(path, width, colorLimit, paper, style));
                 }),
+            shell::bindMethod<string, int64_t, int64_t, string, string, chartOptionsArgument>(
+                "SavePatternWith",
+                [this](string path, int64_t width, int64_t colorLimit, string paper, string style,
+                       chartOptionsArgument options) {
+                    return asCall(
+                        SavePatternWith(path, width, colorLimit, paper, style, options.Value));
+                }),
             shell::bindMethod<string, int64_t, int64_t, chartOptionsArgument>(
                 "ProcessImageWith",
                 [this](string path, int64_t width, int64_t colorLimit,
@@ -293,7 +385,15 @@ shell::Response imageRequest(const shell::Request& request) {
     auto bytes = readWholeFile(file);
     if (!bytes)
         return shell::errorResponse(404, "File not found");
+    // Only pictures are served, typed by their signature and never sniffed into anything else,
+    // under the page's policy: a document on disk never runs as our page.
+    std::string type = pictureType(*bytes);
+    if (type.empty())
+        return shell::errorResponse(415, "Not a PNG or JPEG picture");
     shell::Response response;
+    response.setHeader("Content-Type", type);
+    response.setHeader("X-Content-Type-Options", "nosniff");
+    response.setHeader("Content-Security-Policy", std::string(shell::pagePolicy));
     response.Body = std::move(*bytes);
     return response;
 }

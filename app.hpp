@@ -3,6 +3,7 @@
 // around the chart engine and keep nothing between calls. Every operation runs on a worker thread
 // of the bridge, several at once; none may run on the GUI thread (the dialogs block the caller).
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <nlohmann/json.hpp>
@@ -20,7 +21,8 @@ class App {
 
     // The chosen picture's path, or an empty text when the stitcher cancels.
     backend::Result<std::string> PickFile();
-    // "data:<media type>;base64,<bytes>"; the media type comes from the extension alone.
+    // "data:<media type>;base64,<bytes>"; the media type comes from the extension alone. Only a
+    // regular file of at most maxPictureBytes is read.
     backend::Result<std::string> GetImageBase64(const std::string& path);
     backend::Result<backend::ProcessedImage> ProcessImage(const std::string& path,
                                                           std::int64_t width,
@@ -37,6 +39,12 @@ class App {
     backend::Result<std::string> SavePattern(const std::string& path, std::int64_t width,
                                              std::int64_t colorLimit, const std::string& paper,
                                              const std::string& style);
+    // SavePattern with a choice of threads, matching and clean-up; the default options give
+    // exactly what SavePattern gives.
+    backend::Result<std::string> SavePatternWith(const std::string& path, std::int64_t width,
+                                                 std::int64_t colorLimit, const std::string& paper,
+                                                 const std::string& style,
+                                                 const backend::ChartOptions& options);
     // The same two with a choice of threads, matching and clean-up; the default options give
     // exactly what the operations above give. SaveImageWith answers the saved file's path, or an
     // empty text when the stitcher cancels.
@@ -55,6 +63,9 @@ class App {
   private:
     shell::WindowContext ctx;
 };
+
+// The largest picture file GetImageBase64 and the image request read: 256 MiB.
+inline constexpr std::size_t maxPictureBytes = std::size_t{256} << 20;
 
 // The options argument as the page sends it: {"threads": "basic"|"full", "match": "rgb"|
 // "perceptual", "cleanup": true|false}. A missing key keeps the basic default; an unknown key or
@@ -75,7 +86,9 @@ std::string imageMediaType(const std::string& path);
 // RFC 4648 base64, standard alphabet, padded, no line breaks.
 std::string base64Encode(const std::string& bytes);
 
-// The fallback handler of the page service: "/image?path=<file>" answers the file's bytes
-// (typed by sniffing), a file that cannot be read "File not found", any other path "404 page
-// not found". Keeps no state; any thread.
+// The fallback handler of the page service: "/image?path=<file>" answers the bytes of a PNG or
+// JPEG file, typed by its signature, with "nosniff" and the page's security policy; another kind
+// of file "415 Not a PNG or JPEG picture"; a file that cannot be read (missing, not a regular
+// file, over maxPictureBytes) "File not found"; any other path "404 page not found". Keeps no
+// state; any thread.
 shell::Response imageRequest(const shell::Request& request);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app.hpp"
+#include "backend/atomic_file.hpp"
 #include "shell/shell.hpp"
 
 int main() {
@@ -18,7 +19,11 @@ int main() {
     settings.OnStartup = [&app](shell::WindowContext context) { app.startup(std::move(context)); };
     settings.Bind = {app.binding()};
 
-    if (auto ran = shell::run(settings); !ran) {
+    auto ran = shell::run(settings);
+    // The window is gone (closed, SIGINT or SIGTERM) and running calls are not waited for: a
+    // save still writing leaves no temporary file behind and does not replace its target.
+    backend::AtomicFile::removeUnfinished();
+    if (!ran) {
         std::fprintf(stderr, "Error: %s\n", ran.error().c_str());
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "fileio.hpp"
@@ -15,6 +16,19 @@
 namespace backend {
 
 namespace {
+
+// The temporary files not yet committed or removed. Never destroyed, since saving threads may
+// still use it while the program ends.
+struct registry {
+    std::mutex mutex;
+    std::set<std::string> live;
+    bool closing = false;
+};
+
+registry& unfinished() {
+    static auto* r = new registry;
+    return *r;
+}
 
 // The process's file-creation mask, read without changing it (umask() alone cannot read it
 // without setting it, which would race with other threads creating files).
@@ -50,6 +64,9 @@ Result<mode_t> checkTarget(const std::string& target) {
     if (S_ISDIR(info.st_mode)) {
         return fail(fileError("open", target, EISDIR));
     }
+    if (!S_ISREG(info.st_mode)) {
+        return fail("open " + target + ": not a regular file");
+    }
     if (::access(target.c_str(), W_OK) != 0) {
         return fail(fileError("open", target, errno));
     }
@@ -62,10 +79,14 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     std::string target = path;
     struct stat link {};
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) {
+            // Writing through a link to nothing would replace the link with a file of its own.
+            return fail("open " + path + ": the link points to nothing (" + systemReason(errno) +
+                        ")");
         }
+        target = resolved;
+        std::free(resolved);
     }
     const auto mode = checkTarget(target);
     if (!mode) {
@@ -75,10 +96,16 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string pattern = folder + "." + base + ".XXXXXX";
+    registry& r = unfinished();
+    std::lock_guard lock(r.mutex);
+    if (r.closing) {
+        return fail("open " + target + ": the program is closing");
+    }
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         return fail(fileError("open", target, errno));
     }
+    r.live.insert(pattern);
     return AtomicFile(fd, std::move(pattern), std::move(target), *mode);
 }
 
@@ -96,7 +123,11 @@ AtomicFile::~AtomicFile() {
         ::close(fd_);
     }
     if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        registry& r = unfinished();
+        std::lock_guard lock(r.mutex);
+        if (r.live.erase(temporary_) > 0) {  // not removed by removeUnfinished already
+            ::unlink(temporary_.c_str());
+        }
     }
 }
 
@@ -104,15 +135,47 @@ Status AtomicFile::commit() {
     if (::fchmod(fd_, mode_) != 0) {
         return fail(fileError("chmod", target_, errno));
     }
+    // The data reaches the disk before the name does: a crash right after the rename must not
+    // leave an empty or partial file under the stitcher's name.
+    if (::fsync(fd_) != 0) {
+        return fail(fileError("write", target_, errno));
+    }
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) {
         return fail(fileError("close", target_, errno));
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        return fail(fileError("rename", target_, errno));
+    {
+        registry& r = unfinished();
+        std::lock_guard lock(r.mutex);
+        if (r.closing || r.live.erase(temporary_) == 0) {
+            return fail("open " + target_ + ": the program is closing");
+        }
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            const int err = errno;
+            r.live.insert(temporary_);  // still ours: the destructor removes it
+            return fail(fileError("rename", target_, err));
+        }
     }
     temporary_.clear();
+    // The rename itself reaches the disk with the folder; a failure here loses nothing written.
+    const auto slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return {};
+}
+
+void AtomicFile::removeUnfinished() {
+    registry& r = unfinished();
+    std::lock_guard lock(r.mutex);
+    r.closing = true;
+    for (const auto& temporary : r.live) {
+        ::unlink(temporary.c_str());
+    }
+    r.live.clear();
 }
 
 }  // namespace backend

@@ -292,7 +292,8 @@ SampledPicture Sampler::take() {
         for (std::size_t i = 0; i < pixels; ++i) {
             const std::size_t x = i % rasterWidth, y = i / rasterWidth;
             const std::size_t line = transposed ? x : y, along = transposed ? y : x;
-            const double count = double{lineCount[line]} * double{alongCount[along]};
+            const double count =
+                static_cast<double>(lineCount[line]) * static_cast<double>(alongCount[along]);
             for (int k = 0; k < 3; ++k) {
                 const double mean = sums[i * 3 + k] / count;
                 picture.Linear[i * 3 + k] = static_cast<float>(mean);

@@ -1,5 +1,7 @@
 #include "shell/bind.hpp"
 
+#include <glib.h>
+
 #include <algorithm>
 
 namespace shell {
@@ -41,16 +43,27 @@ std::string jsonString(std::string_view text) {
     return out;
 }
 
-CallResult callBound(const std::vector<BoundObject>& objects, std::string_view object,
-                     std::string_view method, const nlohmann::json& arguments) {
+bool isUTF8(std::string_view text) {
+    return g_utf8_validate_len(text.data(), text.size(), nullptr);
+}
+
+const BoundMethod* findBound(const std::vector<BoundObject>& objects, std::string_view object,
+                             std::string_view method) {
     for (const auto& bound : objects) {
         if (bound.Name != object)
             continue;
         for (const auto& m : bound.Methods) {
             if (m.Name == method)
-                return m.Call(arguments);
+                return &m;
         }
     }
+    return nullptr;
+}
+
+CallResult callBound(const std::vector<BoundObject>& objects, std::string_view object,
+                     std::string_view method, const nlohmann::json& arguments) {
+    if (const BoundMethod* m = findBound(objects, object, method))
+        return m->Call(arguments);
     return std::unexpected("no bound operation " + std::string(object) + "." + std::string(method));
 }
 

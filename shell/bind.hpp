@@ -4,7 +4,9 @@
 // integers are JSON numbers holding a whole value within the signed 64-bit range, objects are
 // JSON objects; anything else, or the wrong count, is refused before the operation runs. A type
 // of the caller's own that has `static std::expected<T, std::string> readJSON(const json&)` is
-// read by that function, so a record is refused (or accepted) before the operation runs too.
+// read by that function, so a record is refused (or accepted) before the operation runs too. A
+// text holding a NUL character is refused: every text an operation takes is a path or a name,
+// which a NUL would cut short.
 
 #include <cmath>
 #include <concepts>
@@ -25,7 +27,7 @@ using CallResult = std::expected<std::string, std::string>;
 
 struct BoundMethod {
     std::string Name;
-    // Runs on a worker thread of its own; never throws.
+    // Runs on a worker of the bridge's pool; never throws.
     std::function<CallResult(const nlohmann::json& arguments)> Call;
 };
 
@@ -67,7 +69,10 @@ inline std::expected<std::string, std::string> readArgument<std::string>(
     const nlohmann::json& value) {
     if (!value.is_string())
         return std::unexpected("expected a string, got " + describe(value));
-    return value.get<std::string>();
+    auto text = value.get<std::string>();
+    if (text.find('\0') != std::string::npos)
+        return std::unexpected(std::string("the text holds a NUL character"));
+    return text;
 }
 
 template <>
@@ -146,6 +151,13 @@ BoundMethod bindMethod(std::string name, F operation) {
 // `text` as a JSON string. Texts that need no escaping (a data URL, most paths) are copied
 // straight through; bytes that are not UTF-8 become U+FFFD rather than failing the call.
 std::string jsonString(std::string_view text);
+
+// Whether `text` is valid UTF-8, the only text JSON and the page can carry unchanged.
+bool isUTF8(std::string_view text);
+
+// The bound method `object.method`; null when there is none.
+const BoundMethod* findBound(const std::vector<BoundObject>& objects, std::string_view object,
+                             std::string_view method);
 
 // Finds and runs `object.method`; an unknown name is an error message, not a crash.
 CallResult callBound(const std::vector<BoundObject>& objects, std::string_view object,

@@ -2,12 +2,47 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <random>
+
+#include "shell/gobject_ptr.hpp"
 
 namespace shell {
 
+namespace {
+
+// Whether arrays and objects nest no deeper than `limit` in a JSON text: brackets inside strings
+// do not count. The text need not be valid; the parser judges that afterwards.
+bool nestsWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::expected<BridgeMessage, std::string> parseMessage(std::string_view text,
                                                        std::string_view token) {
+    if (!nestsWithin(text, maxMessageDepth)) {
+        return std::unexpected("bridge: message nested deeper than " +
+                               std::to_string(maxMessageDepth) + " levels");
+    }
     auto message = nlohmann::json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
         return std::unexpected(std::string("bridge: malformed message"));
@@ -58,6 +93,11 @@ const post = handler.postMessage.bind(handler);
 const token = )" +
            json(token).dump() +
            R"(;
+const activation = navigator.userActivation;
+const activeGetter = activation &&
+  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(activation), "isActive");
+const apply = Reflect.apply;
+const userActive = () => Boolean(activeGetter && activeGetter.get && apply(activeGetter.get, activation, []));
 const text = (e) => (e && typeof e === "object" && "message" in e ? String(e.message) : String(e));
 const call = (object, method, args) => {
   let message;
@@ -79,6 +119,7 @@ const call = (object, method, args) => {
 const api = Object.freeze({
 )" + members +
            R"(openURL: (address) => {
+  if (!userActive()) return undefined;
   let message;
   try {
     message = JSON.stringify({ token, openURL: address === undefined ? null : address });
@@ -107,20 +148,21 @@ std::string newToken() {
 }
 
 bool isWebAddress(std::string_view address) {
-    std::string text(address);
-    if (text.find_first_of(" \t\r\n") != std::string::npos)
+    bool printable = std::ranges::all_of(address, [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7F && c != '\\';
+    });
+    if (!printable)
         return false;
-    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+    std::string text(address);  // holds no NUL, so the parser sees all of it
+    HandlePtr<GUri, g_uri_unref> uri(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
     if (!uri)
         return false;
-    const char* scheme = g_uri_get_scheme(uri);
-    const char* host = g_uri_get_host(uri);
-    bool web =
-        scheme &&
-        (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0) &&
-        host && *host;
-    g_uri_unref(uri);
-    return web;
+    const char* scheme = g_uri_get_scheme(uri.get());
+    const char* host = g_uri_get_host(uri.get());
+    return scheme &&
+           (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0) &&
+           host && *host && !g_uri_get_userinfo(uri.get());
 }
 
 }  // namespace shell

@@ -4,9 +4,11 @@
 //
 // A call posts {"token", "object", "method", "args"} as JSON text and gets a text back: "R" and
 // the result's JSON, or "E" and the error message, which the script turns into a resolved or a
-// rejected promise. openURL posts {"token", "openURL"} and expects nothing. The token is a
-// secret of one window run that only the script injected into our page's main frame knows, so
-// a message from any other frame or script is refused.
+// rejected promise. openURL posts {"token", "openURL"} and expects nothing; the script posts it
+// only while the page holds a stitcher's click or key press (its transient user activation), so
+// a script cannot open the browser on its own. The token is a secret of one window run that only
+// the script injected into our page's main frame knows, so a message from any other frame or
+// script is refused.
 
 #include <expected>
 #include <nlohmann/json.hpp>
@@ -31,7 +33,11 @@ struct OpenAddress {
 
 using BridgeMessage = std::variant<BridgeCall, OpenAddress>;
 
-// Reads a posted message; an error when it is malformed or does not carry `token`.
+// How deep arrays and objects may nest in a message; the deepest the page sends is 3.
+inline constexpr int maxMessageDepth = 64;
+
+// Reads a posted message; an error when it is malformed, nested deeper than maxMessageDepth
+// (checked before it is parsed) or does not carry `token`.
 std::expected<BridgeMessage, std::string> parseMessage(std::string_view text,
                                                        std::string_view token);
 
@@ -46,7 +52,8 @@ std::string bridgeScript(std::string_view global, std::string_view handlerName,
 // 32 random hexadecimal digits.
 std::string newToken();
 
-// An absolute, well-formed http or https address with a host.
+// An absolute, well-formed http or https address with a host and no user information, written
+// in printable ASCII alone (no control character, NUL, blank, backslash or byte above 0x7E).
 bool isWebAddress(std::string_view address);
 
 }  // namespace shell

@@ -5,37 +5,48 @@
 #include <glib-object.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace shell {
 
-struct objectUnref {
-    void operator()(gpointer object) const noexcept {
-        if (object)
-            g_object_unref(object);
+// Calls `Release` on a non-null handle: the deleter of every owner below.
+template <auto Release>
+struct releaseWith {
+    template <class T>
+    void operator()(T* handle) const noexcept {
+        if (handle)
+            Release(handle);
     }
 };
+
+// A handle of type T released by `Release`, e.g. HandlePtr<GUri, g_uri_unref>.
+template <class T, auto Release>
+using HandlePtr = std::unique_ptr<T, releaseWith<Release>>;
+
 template <class T>
-using ObjectPtr = std::unique_ptr<T, objectUnref>;
+using ObjectPtr = HandlePtr<T, g_object_unref>;
+using BytesPtr = HandlePtr<GBytes, g_bytes_unref>;
+using ErrorPtr = HandlePtr<GError, g_error_free>;
+using CharsPtr = HandlePtr<char, g_free>;
 
-struct bytesUnref {
-    void operator()(GBytes* bytes) const noexcept {
-        if (bytes)
-            g_bytes_unref(bytes);
-    }
+// A C++ value handed to a C callback as its user data, freed by the destroy notify GLib calls
+// when the callback is disconnected or done. `give` moves the value to the heap; `of` reads it
+// back inside the callback; `destroy` (or `closureDestroy` for signal connections) frees it.
+template <class T>
+struct CallbackData {
+    static gpointer give(T value) { return new T(std::move(value)); }
+    static T& of(gpointer data) { return *static_cast<T*>(data); }
+    static void destroy(gpointer data) { delete static_cast<T*>(data); }
+    static void closureDestroy(gpointer data, GClosure*) { destroy(data); }
 };
-using BytesPtr = std::unique_ptr<GBytes, bytesUnref>;
 
-struct errorFree {
-    void operator()(GError* error) const noexcept {
-        if (error)
-            g_error_free(error);
-    }
-};
-using ErrorPtr = std::unique_ptr<GError, errorFree>;
-
-struct charsFree {
-    void operator()(char* text) const noexcept { g_free(text); }
-};
-using CharsPtr = std::unique_ptr<char, charsFree>;
+// The bytes of `text` as a GBytes without copying them: the GBytes owns the string.
+inline BytesPtr bytesOf(std::string text) {
+    using box = CallbackData<std::string>;
+    gpointer data = box::give(std::move(text));
+    const std::string& owned = box::of(data);
+    return BytesPtr(g_bytes_new_with_free_func(owned.data(), owned.size(), box::destroy, data));
+}
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "shell/gobject_ptr.hpp"
+#include "shell/gui_thread.hpp"
 
 namespace shell {
 
@@ -30,30 +31,30 @@ void addFilter(GtkFileChooser* chooser, const DialogFilter& filter) {
     gtk_file_chooser_add_filter(chooser, f);  // the chooser takes the floating reference
 }
 
+using requestBox = CallbackData<std::unique_ptr<dialogRequest>>;
+
+// GUI thread. The dialog is released here, and with it the request (the handler's data).
 void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
-    std::unique_ptr<dialogRequest> request(static_cast<dialogRequest*>(data));
-    std::string path;
-    if (response == GTK_RESPONSE_ACCEPT) {
-        CharsPtr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-        if (!name) {
-            request->answer.set_value(std::unexpected(std::string("the chosen file is not local")));
-            g_object_unref(dialog);
-            return;
-        }
-        path = name.get();
+    dialogRequest& request = *requestBox::of(data);
+    ObjectPtr<GtkNativeDialog> owned(dialog);
+    if (response != GTK_RESPONSE_ACCEPT) {
+        request.answer.set_value(std::string());
+        return;
     }
-    request->answer.set_value(path);
-    g_object_unref(dialog);
+    CharsPtr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+    if (!name) {
+        request.answer.set_value(std::unexpected(std::string("the chosen file is not local")));
+        return;
+    }
+    request.answer.set_value(std::string(name.get()));
 }
 
 // GUI thread: builds and shows the dialog; the answer arrives in onResponse.
-gboolean showDialog(gpointer data) {
-    auto* request = static_cast<dialogRequest*>(data);
+void showDialog(std::unique_ptr<dialogRequest> request) {
     GtkWindow* window = request->parent->window;
     if (!window) {
         request->answer.set_value(std::unexpected(std::string("the window is closed")));
-        delete request;
-        return G_SOURCE_REMOVE;
+        return;
     }
     const DialogOptions& o = request->options;
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
@@ -76,9 +77,10 @@ gboolean showDialog(gpointer data) {
             gtk_file_chooser_set_current_name(chooser, o.DefaultFilename.c_str());
         }
     }
-    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), request);
+    g_signal_connect_data(dialog, "response", G_CALLBACK(onResponse),
+                          requestBox::give(std::move(request)), requestBox::closureDestroy,
+                          GConnectFlags(0));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-    return G_SOURCE_REMOVE;
 }
 
 class gtkDialogs final : public FileDialogs {
@@ -94,9 +96,9 @@ class gtkDialogs final : public FileDialogs {
             // Waiting here would stop the very loop that has to show the dialog.
             return std::unexpected(std::string("a file dialog was asked for on the GUI thread"));
         }
-        auto* request = new dialogRequest{parent, options, save, {}};
+        auto request = std::make_unique<dialogRequest>(parent, options, save);
         auto answer = request->answer.get_future();
-        g_main_context_invoke(nullptr, showDialog, request);
+        onGuiThread([request = std::move(request)]() mutable { showDialog(std::move(request)); });
         return answer.get();
     }
 

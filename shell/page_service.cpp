@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "shell/gobject_ptr.hpp"
 #include "shell/mime.hpp"
 
 namespace shell {
@@ -29,24 +30,41 @@ bool isPlainPath(std::string_view path) {
 
 }  // namespace
 
+std::optional<std::string> pageResourcePath(std::string_view path, std::string_view root) {
+    auto decoded = percentDecode(path);
+    if (!decoded)
+        return std::nullopt;
+    if (*decoded == "/")
+        *decoded = "/index.html";
+    if (!isPlainPath(*decoded))
+        return std::nullopt;
+    return std::string(root) + *decoded;
+}
+
+bool isPageAddress(std::string_view address, std::string_view origin, std::string_view root,
+                   const std::function<bool(const std::string& resourcePath)>& exists) {
+    if (!address.starts_with(origin))
+        return false;
+    auto rest = address.substr(origin.size());
+    if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#')
+        return false;
+    auto resource = pageResourcePath(requestFromAddress("GET", address).Path, root);
+    return resource && exists(*resource);
+}
+
 std::optional<Response> servePageFile(const Request& request, std::string_view root,
                                       const FileLookup& lookup) {
     if (request.Method != "GET")
         return std::nullopt;
-    auto path = percentDecode(request.Path);
-    if (!path)
+    auto resourcePath = pageResourcePath(request.Path, root);
+    if (!resourcePath)
         return std::nullopt;
-    if (*path == "/")
-        *path = "/index.html";
-    if (!isPlainPath(*path))
-        return std::nullopt;
-    std::string resourcePath = std::string(root) + *path;
-    auto body = lookup(resourcePath);
+    auto body = lookup(*resourcePath);
     if (!body)
         return std::nullopt;
     Response response;
     response.Status = 200;
-    std::string type = typeByExtension(*path);
+    std::string type = typeByExtension(*resourcePath);
     response.setHeader("Content-Type", type.empty() ? sniffContentType(*body) : type);
     if (response.header("Content-Type")->starts_with("text/html")) {
         response.setHeader("Content-Security-Policy", std::string(pagePolicy));
@@ -65,22 +83,21 @@ Response serveFallback(const Request& request, const Handler& fallback) {
     return response;
 }
 
-Response serve(const Request& request, const PageFiles& pages, const FileLookup& lookup) {
-    if (auto page = servePageFile(request, pages.Root, lookup))
-        return std::move(*page);
-    return serveFallback(request, pages.Fallback);
-}
-
 std::optional<std::string> embeddedFile(const std::string& resourcePath) {
-    GBytes* bytes =
-        g_resources_lookup_data(resourcePath.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    BytesPtr bytes(
+        g_resources_lookup_data(resourcePath.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
     if (!bytes)
         return std::nullopt;
     gsize size = 0;
-    auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string out(data ? data : "", size);
-    g_bytes_unref(bytes);
-    return out;
+    auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    return std::string(data ? data : "", size);
+}
+
+bool hasEmbeddedFile(const std::string& resourcePath) {
+    gsize size = 0;
+    guint32 flags = 0;
+    return g_resources_get_info(resourcePath.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &size, &flags,
+                                nullptr);
 }
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 #pragma once
 // The page service: the built-in page files first, then the host's fallback handler. Plain
-// request-in, response-out functions; the web view adaptor (scheme.hpp) sits on top.
+// request-in, response-out functions; the web view adaptor (scheme_service.hpp) sits on top.
 
 #include <functional>
 #include <optional>
@@ -28,6 +28,16 @@ inline constexpr std::string_view pagePolicy =
     "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; media-src 'self'; "
     "object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
 
+// The resource path a request path names among the page files below `root` ("/" is
+// index.html); `nullopt` when the path is malformed or has ".", ".." or empty segments.
+std::optional<std::string> pageResourcePath(std::string_view path, std::string_view root);
+
+// Whether `address` names one of the page's own files at `origin` ("/", "/index.html",
+// "/assets/…"; a query or fragment is allowed), for which `exists` says yes. Never anything the
+// fallback handler answers, so never "/image": the window shows no other document.
+bool isPageAddress(std::string_view address, std::string_view origin, std::string_view root,
+                   const std::function<bool(const std::string& resourcePath)>& exists);
+
 // The page-file half, cheap enough for the GUI thread: a GET whose path names a page file ("/"
 // is index.html) gets that file, typed by its extension; anything else gives `nullopt` and goes
 // to `serveFallback`.
@@ -38,10 +48,8 @@ std::optional<Response> servePageFile(const Request& request, std::string_view r
 // wrote none and a sniffed Content-Type when it set none.
 Response serveFallback(const Request& request, const Handler& fallback);
 
-// Both halves in order.
-Response serve(const Request& request, const PageFiles& pages, const FileLookup& lookup);
-
 // The GResource files linked into this program (any thread).
 std::optional<std::string> embeddedFile(const std::string& resourcePath);
+bool hasEmbeddedFile(const std::string& resourcePath);
 
 }  // namespace shell

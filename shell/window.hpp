@@ -23,8 +23,4 @@ std::expected<void, std::string> runWindow(const Settings& settings, const Outsi
 // Any thread: ends the running window's loop as closing the window would.
 void quitWindow();
 
-// The page's address in the web view: our scheme's root.
-inline constexpr const char* pageScheme = "tramelia";
-inline constexpr const char* pageOrigin = "tramelia://app";
-
 }  // namespace shell

@@ -148,8 +148,8 @@ int main() {
                 loadAverage());
     std::fflush(stdout);
     std::thread([] {
-        std::this_thread::sleep_for(std::chrono::minutes(30));
-        std::fprintf(stderr, "page bench: no report after 30 minutes\n");
+        std::this_thread::sleep_for(std::chrono::minutes(120));
+        std::fprintf(stderr, "page bench: no report after 2 hours\n");
         std::_Exit(1);
     }).detach();
 

@@ -26,25 +26,25 @@ export const saveImage = async (path, width, colorLimit, cellSize) =>
 // paper: 'a4', 'a3', 'letter' or 'system'; style: 'color' or 'bw'.
 export const savePattern = async (path, width, colorLimit, paper, style) =>
   app().SavePattern(path, width, colorLimit, paper, style);
+
+// SavePattern with the conversion choices; a native side without SavePatternWith saves with the
+// plain operation, whose choices are BASIC_OPTIONS.
+export const savePatternWith = async (path, width, colorLimit, paper, style, options = BASIC_OPTIONS) => {
+  const host = app();
+  if (!host.SavePatternWith) return host.SavePattern(path, width, colorLimit, paper, style);
+  return host.SavePatternWith(path, width, colorLimit, paper, style, options);
+};
 // The conversion choices the native side takes with the *With operations. These are the
 // choices of the plain operations: the 40 basic threads, matched by RGB distance, no clean-up.
 export const BASIC_OPTIONS = Object.freeze({ threads: 'basic', match: 'rgb', cleanup: false });
 
-// Resolves with the chart, converted with `options`. A native side without the *With
-// operations converts with the plain ones, whose choices are BASIC_OPTIONS.
-export const processImageWith = async (path, width, colorLimit, options = BASIC_OPTIONS) => {
-  const host = app();
-  if (!host.ProcessImageWith) return host.ProcessImage(path, width, colorLimit);
-  return host.ProcessImageWith(path, width, colorLimit, options);
-};
+// Resolves with the chart, converted with `options`.
+export const processImageWith = async (path, width, colorLimit, options = BASIC_OPTIONS) =>
+  app().ProcessImageWith(path, width, colorLimit, options);
 
-// Resolves with the saved file's path, or '' when the stitcher cancelled the save dialog
-// (null from a native side without SaveImageWith: saved or cancelled, nobody knows which).
-export const saveImageWith = async (path, width, colorLimit, cellSize, options = BASIC_OPTIONS) => {
-  const host = app();
-  if (!host.SaveImageWith) return host.SaveImage(path, width, colorLimit, cellSize);
-  return host.SaveImageWith(path, width, colorLimit, cellSize, options);
-};
+// Resolves with the saved file's path, or '' when the stitcher cancelled the save dialog.
+export const saveImageWith = async (path, width, colorLimit, cellSize, options = BASIC_OPTIONS) =>
+  app().SaveImageWith(path, width, colorLimit, cellSize, options);
 
 // Opens a web address in the system browser; nothing comes back and nothing is awaited.
 export function openURL(address) {

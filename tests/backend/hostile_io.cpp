@@ -16,12 +16,10 @@ namespace {
 std::atomic<std::size_t> held{0}, peak{0};
 constexpr std::size_t sizeSlot = alignof(std::max_align_t);
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void* counted(std::size_t size) noexcept {
     auto* block = static_cast<unsigned char*>(std::malloc(size + sizeSlot));
     if (block == nullptr) {
-        throw std::bad_alloc();
+        return nullptr;
     }
     *reinterpret_cast<std::size_t*>(block) = size;
     const std::size_t now = held.fetch_add(size, std::memory_order_relaxed) + size;
@@ -31,7 +29,7 @@ void* operator new(std::size_t size) {
     return block + sizeSlot;
 }
 
-void operator delete(void* pointer) noexcept {
+void uncounted(void* pointer) noexcept {
     if (pointer == nullptr) {
         return;
     }
@@ -40,8 +38,47 @@ void operator delete(void* pointer) noexcept {
     std::free(block);
 }
 
+void* countedOrThrow(std::size_t size) {
+    void* pointer = counted(size);
+    if (pointer == nullptr) {
+        throw std::bad_alloc();
+    }
+    return pointer;
+}
+
+}  // namespace
+
+// Every unaligned form is replaced, so no block is made by one allocator and freed by another
+// (a sanitizer's runtime brings its own forms of all of them).
+void* operator new(std::size_t size) {
+    return countedOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return countedOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return counted(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return counted(size);
+}
+void operator delete(void* pointer) noexcept {
+    uncounted(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+    uncounted(pointer);
+}
 void operator delete(void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
+    uncounted(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+    uncounted(pointer);
+}
+void operator delete(void* pointer, const std::nothrow_t&) noexcept {
+    uncounted(pointer);
+}
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
+    uncounted(pointer);
 }
 
 namespace testpics {

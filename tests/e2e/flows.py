@@ -33,6 +33,7 @@ from harness import (
     log,
     make_locale,
     near,
+    own_text,
     wait_for,
     write_damaged_png,
     write_photo_jpeg,
@@ -64,6 +65,17 @@ TEXTS = {
         "paletteUsed": "Paleta DMC Utilizada",
         "colors": "cores",
         "toggle": "🇧🇷 PT",
+        "labelOriginal": "📷 ORIGINAL",
+        "labelCrossStitch": "🧵 PONTO CRUZ",
+        "noImage": "Nenhuma imagem",
+        "waitingImage": "Aguardando imagem",
+        "saving": "Salvando...",
+        "noticeReadFailed": "Esta imagem não pôde ser lida",
+        "noticeSaveFailed": "Não foi possível salvar o gráfico",
+        "noticeSaved": "Salvo",
+        "noticeDismiss": "Fechar aviso",
+        "chartLabel": "Gráfico, {w} × {h} pontos, {n} cores",
+        "stitches": "pontos",
     },
     "en": {
         "aboutBtn": "ℹ️ About Tramelia",
@@ -87,6 +99,17 @@ TEXTS = {
         "paletteUsed": "DMC Palette Used",
         "colors": "colors",
         "toggle": "🇺🇸 EN",
+        "labelOriginal": "📷 ORIGINAL",
+        "labelCrossStitch": "🧵 CROSS STITCH",
+        "noImage": "No image",
+        "waitingImage": "Waiting for image",
+        "saving": "Saving...",
+        "noticeReadFailed": "This picture could not be read",
+        "noticeSaveFailed": "The chart could not be saved",
+        "noticeSaved": "Saved",
+        "noticeDismiss": "Dismiss notice",
+        "chartLabel": "Chart, {w} × {h} stitches, {n} threads",
+        "stitches": "stitches",
     },
 }
 OTHER = {"pt": "en", "en": "pt"}
@@ -136,6 +159,7 @@ class Session:
         self.desktop = Desktop(self.work)
         self.program = None
         self.chart_columns = None
+        self.lossless_photo = False
         self.photo = None
         self.colours = 24
         self.paper = "a4"
@@ -191,19 +215,38 @@ class Session:
         if heading is None:
             return None
         count = int(re.match(pattern, heading.text).group(1))
-        # The card's own boxes are not on the bus: the chips follow the heading as siblings.
+        chips = self.chips(heading)
+        return count, None if chips is None else len(chips)
+
+    def chips(self, heading=None):
+        """The palette chips as a screen reader reads them: (code, name, stitches) each, from the
+        list that follows the palette heading; None without a palette."""
+        if heading is None:
+            pattern = rf"^{re.escape(self.t['paletteUsed'])} \(\d+ {self.t['colors']}\)$"
+            heading = self.page.find(role="heading", pattern=pattern)
+            if heading is None:
+                return None
+        # The card's own boxes are not on the bus: the list of chips follows the heading.
         parent = heading.acc.parent
-        chips, after = 0, False
-        for i in range(parent.childCount):
-            child = parent.getChildAtIndex(i)
-            if child is None:
-                continue
-            if after and child.getRoleName() != "section":
-                break
-            if after:
-                chips += 1
-            after = after or (child.getRoleName() == "heading" and child.name == heading.text)
-        return count, chips
+        index = heading.acc.getIndexInParent()
+        if index + 1 >= parent.childCount:
+            return None
+        chip_list = parent.getChildAtIndex(index + 1)
+        if chip_list is None or chip_list.getRoleName() != "list":
+            return None
+        chips = []
+        reading = re.compile(rf"^(\S+) (.+) ([\d.,]+) {self.t['stitches']}$|^(\S+) (.+) 1 \S+$")
+        for i in range(chip_list.childCount):
+            chip = chip_list.getChildAtIndex(i)
+            text = " ".join((chip.name or "").split())
+            match = reading.match(text)
+            if match is None:
+                raise Failure(f"a palette chip reads {text!r}: not a code, a name and a count of {self.t['stitches']}")
+            if match.group(1):
+                chips.append((match.group(1), match.group(2), int(re.sub(r"[.,]", "", match.group(3)))))
+            else:
+                chips.append((match.group(4), match.group(5), 1))
+        return chips
 
     def focus_slider(self, label):
         node = self.program.slider(label)
@@ -219,16 +262,20 @@ class Session:
         return f"(?i)^{re.escape(self.t[key])}$"
 
     def name_in_save_dialog(self, what, button, target):
-        """Presses a save button and types `target` over the name the dialog offers."""
+        """Presses a save button and types `target` over the name the dialog offers. While the
+        dialog is open the chart box says a save runs."""
         self.program.press(what, text=button)
         self.wait_dialog(SAVE_TITLE)
+        self.page.wait("the busy mark over the chart", role="paragraph", text=self.t["saving"], timeout=10)
         time.sleep(0.5)
         self.desktop.key("ctrl+a")
         self.desktop.type(target)
         time.sleep(0.3)
         self.desktop.key("Return")
 
-    def save_through_dialog(self, target, answer_overwrite=None, on_refused=None):
+    def save_through_dialog(self, target, answer_overwrite=None, on_refused=None, saved=True):
+        """Saves the JPEG through the dialog; with `saved`, the page then confirms the file's
+        name for a few seconds."""
         self.name_in_save_dialog("the save button", self.t["saveBtn"], target)
         if answer_overwrite:
             for answer in answer_overwrite:
@@ -242,7 +289,38 @@ class Session:
                         on_refused()
                     self.desktop.key("Return")
         self.wait_dialog_closed(SAVE_TITLE)
+        if saved:
+            self.expect_saved_notice(os.path.basename(target))
         self.page.wait("the save button back at rest", role="push button", text=self.t["saveBtn"], timeout=60)
+
+    def expect_saved_notice(self, name):
+        """The page says "Saved <name>" as polite news, and takes it away a few seconds later."""
+        text = f"{self.t['noticeSaved']} {name}"
+        wait_for(f"the notice {text!r}", lambda: text in self.page.live_texts("status bar"), timeout=60, interval=0.05)
+        if self.page.live_texts("notification"):
+            raise Failure(f"a save that worked shows failures: {self.page.live_texts('notification')}")
+        wait_for(f"the notice {text!r} to go", lambda: text not in self.page.live_texts("status bar"), timeout=20)
+
+    def expect_failure_notice(self, prefix):
+        """A failure notice that starts with `prefix` and gives a reason; returns its text."""
+        pattern = re.compile(rf"^{re.escape(prefix)}: \S")
+        texts = wait_for(
+            f"a notice {prefix!r}",
+            lambda: [t for t in self.page.live_texts("notification") if pattern.match(t)],
+            timeout=20,
+        )
+        return texts[-1]
+
+    def dismiss_notices(self):
+        """Presses the dismiss button of every notice, as a stitcher clears them."""
+        while (button := self.page.find(role="push button", text=self.t["noticeDismiss"])) is not None:
+            count = len(self.page.live_texts("notification")) + len(self.page.live_texts("status bar"))
+            self.program.click(button)
+            wait_for(
+                "the notice to go",
+                lambda: len(self.page.live_texts("notification")) + len(self.page.live_texts("status bar")) < count,
+                timeout=10,
+            )
 
     def _overwrite_button(self, answer):
         names = {"replace": ("Replace", "Substituir"), "cancel": ("Cancel", "Cancelar")}[answer]
@@ -428,6 +506,7 @@ class Session:
         if self.page.find(role="combo box", text=self.t["paperA4"]) is None:
             raise Failure("the paper selector does not show A4")
         self.chart_columns = 80
+        self.lossless_photo = True
 
     def step_open_jpeg(self):
         """A JPEG opens the same way."""
@@ -540,24 +619,123 @@ class Session:
         after = sorted(os.listdir(self.saved)), [os.path.getmtime(os.path.join(self.saved, n)) for n in sorted(os.listdir(self.saved))]
         if after != before:
             raise Failure(f"a cancelled save changed the folder: {before} -> {after}")
+        news = [t for t in self.page.live_texts("status bar") + self.page.live_texts("notification") if t != self.t["saving"]]
+        if any(t.startswith(self.t["noticeSaved"] + " ") or ":" in t for t in news):
+            raise Failure(f"a cancelled save shows {news}")
 
     def step_damaged(self):
-        """Damaged pictures leave the chart and the palette as they were, and nothing crashes."""
+        """Damaged pictures say why they could not be read; the chart, its palette and its photo
+        stay as they were, and nothing crashes."""
         damaged = os.path.join(self.pictures, "danificada.png")
         write_damaged_png(damaged)
         not_a_picture = os.path.join(self.pictures, "nota.jpg")
         with open(not_a_picture, "w") as f:
             f.write("not a picture\n")
-        palette = self.palette()
-        for path in (damaged, not_a_picture):
+        # A camera's photo cut off half-way, as a failed copy leaves it.
+        source = os.path.join(self.pictures, "inteira.png")
+        write_photo_png(source)
+        cut = os.path.join(self.pictures, "cortada.jpg")
+        write_photo_jpeg(source, cut)
+        with open(cut, "rb") as f:
+            data = f.read()
+        with open(cut, "wb") as f:
+            f.write(data[: len(data) // 2])
+        palette, chart = self.palette(), self.chart_seen()
+        for path in (damaged, not_a_picture, cut):
             self.choose_in_open_dialog(path)
-            time.sleep(2.0)
+            notice = self.expect_failure_notice(self.t["noticeReadFailed"])
+            log(f"{os.path.basename(path)}: {notice}")
             self.program.assert_running()
-            view = self.chart()
-            if not view.present or view.columns_and_square()[0] != self.chart_columns:
-                raise Failure(f"after opening {os.path.basename(path)} the chart is gone or changed")
+            self.expect_chart_seen(chart, f"after opening {os.path.basename(path)}")
             if self.palette() != palette:
                 raise Failure(f"after opening {os.path.basename(path)} the palette changed")
+            # The photo beside the chart is still the one the chart was made from.
+            image = self.page.wait("the photo", role="image", text="Original")
+            self.check_photo_shown(image)
+            self.dismiss_notices()
+
+    def step_failed_save(self):
+        """Saving into a folder nobody can write (not even root): the page says why, the chart
+        stays, nothing is written."""
+        palette, chart = self.palette(), self.chart_seen()
+        target = "/proc/grafico.jpg"
+        self.save_through_dialog(target, saved=False)
+        notice = self.expect_failure_notice(self.t["noticeSaveFailed"])
+        log(f"{target}: {notice}")
+        if os.path.exists(target):
+            raise Failure(f"{target} exists after a failed save")
+        if any(t.startswith(self.t["noticeSaved"] + " ") for t in self.page.live_texts("status bar")):
+            raise Failure("a failed save was confirmed as saved")
+        self.expect_chart_seen(chart, "after a failed save")
+        if self.palette() != palette:
+            raise Failure("after a failed save the palette changed")
+        self.dismiss_notices()
+
+    def chart_seen(self):
+        """The chart as seen on screen (squares across and their size) and as read aloud."""
+        view = self.chart()
+        image = self.page.find(role="image", pattern=r"\d+ × \d+")
+        return view.present and view.columns_and_square(), image and image.text
+
+    def expect_chart_seen(self, seen, when):
+        """The chart is the one `chart_seen` saw, once the busy mark over it has gone."""
+        try:
+            wait_for("the chart as it was", lambda: self.chart_seen() == seen, timeout=30, interval=0.5)
+        except Failure:
+            raise Failure(f"{when} the chart is gone or changed: {self.chart_seen()} instead of {seen}")
+
+    def step_read_empty(self):
+        """A screen reader finds the previews' captions and texts and the sliders' values."""
+        texts = self.page.texts()
+        for key in ("labelOriginal", "labelCrossStitch", "noImage", "waitingImage"):
+            if self.page.find(role="paragraph", text=self.t[key]) is None:
+                raise Failure(f"no paragraph reads {self.t[key]!r}; the page reads {texts}")
+        self.expect_slider_values({"sizePoints": (80, "80"), "qtyColors": (24, "24"), "zoomPoint": (10, "10px")})
+
+    def expect_slider_values(self, wanted):
+        """Each slider's value as the slider's own value, its text, and the text shown beside it."""
+        for key, (value, shown) in wanted.items():
+            node = self.program.slider(self.slider_label(key))
+            got = node.acc.queryValue().currentValue
+            text = dict(a.split(":", 1) for a in node.acc.getAttributes() if ":" in a).get("valuetext")
+            if (round(got), text) != (value, shown):
+                raise Failure(f"the slider {self.t[key]!r} reads {got} / {text!r}, not {value} / {shown!r}")
+            beside = [
+                n
+                for n in self.page.nodes()
+                if n.role == "status bar" and own_text(n.acc) == shown
+                and abs(n.box[1] - node.box[1]) < 60
+            ]
+            if not beside:
+                raise Failure(f"no text {shown!r} beside the slider {self.t[key]!r}")
+
+    def step_read_chart(self):
+        """A screen reader hears the chart as one picture with its size and threads, and each
+        chip's code, name and stitches; the chips' stitches add up to the chart."""
+        count = self.check_palette(24)
+        width, height = self.chart_columns, chart_height(self.chart_columns)
+        label = self.t["chartLabel"].format(w=width, h=height, n=count)
+        chart = self.page.wait(f"the chart read as {label!r}", role="image", text=label)
+        if chart.acc.childCount != 0:
+            raise Failure(f"the chart's picture has {chart.acc.childCount} children on the bus, not none")
+        chips = self.chips()
+        total = sum(n for _, _, n in chips)
+        if total != width * height:
+            raise Failure(f"the chips count {total} stitches on a {width} x {height} chart: {chips}")
+        # The PNG photo's white border: 8 columns and 6 rows of the 80-wide chart (a JPEG's
+        # edges blur into the field).
+        white = [n for code, name, n in chips if code == "BLANC"]
+        if self.lossless_photo and white != [8 * height + 6 * (width - 8)]:
+            raise Failure(f"the white thread counts {white}, expected {8 * height + 6 * (width - 8)}")
+        log(f"chips: {chips[:3]} ... ({len(chips)})")
+
+    def step_about_escape(self):
+        """Escape closes the About panel and the keyboard is back on its button."""
+        self.program.press("the About button", text=self.t["aboutBtn"])
+        self.page.wait("the About heading", role="heading", text=self.t["aboutTitle"])
+        self.desktop.key("Escape")
+        self.page.wait_gone("the About panel to close with Escape", role="heading", text=self.t["aboutTitle"])
+        wait_for("the focus back on the About button", lambda: self.page.focused("push button", self.t["aboutBtn"]), timeout=10)
 
     def step_about(self):
         """The About panel opens; its buttons and the dark layer leave it open; × closes it."""
@@ -593,6 +771,7 @@ class Session:
             raise Failure("a press on the dark layer closed the About panel")
         self.program.press("the close button", text="×")
         self.page.wait_gone("the About panel to close", role="heading", text=self.t["aboutTitle"])
+        self.step_about_escape()
 
     def step_toggle_language(self):
         """The toggle switches every text and nothing else; pressing it again switches back."""
@@ -750,11 +929,14 @@ class Session:
 
     PLAN = {
         "pt": [
-            "start", "cancel_open", "open_png", "zoom", "width", "colours", "save_new",
-            "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged", "close",
+            "start", "read_empty", "cancel_open", "open_png", "read_chart", "zoom", "width", "colours",
+            "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
+            "failed_save", "close",
         ],
-        "en": ["start", "open_jpeg", "paper_a3_save", "save_pdf_bw", "chart_reach", "readme_shot", "big_chart",
-               "sigterm"],
+        "en": [
+            "start", "read_empty", "open_jpeg", "read_chart", "paper_a3_save", "save_pdf_bw", "damaged",
+            "failed_save", "about_escape", "chart_reach", "readme_shot", "big_chart", "sigterm",
+        ],
     }
 
     def run(self):

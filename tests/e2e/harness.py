@@ -404,6 +404,15 @@ def accessible_text(acc):
         return ""
 
 
+def own_text(acc):
+    """The text an accessible carries itself (not its name); empty when it has none."""
+    try:
+        text = acc.queryText()
+        return text.getText(0, text.characterCount) or ""
+    except Exception:
+        return ""
+
+
 class Page:
     """Reads the page from the program's accessibility tree."""
 
@@ -442,7 +451,8 @@ class Page:
         return None
 
     # What the flows look for. The chart's thousands of squares are left out by role, so one
-    # query answers in milliseconds whatever the size of the chart.
+    # query answers in milliseconds whatever the size of the chart. Status bars are the
+    # sliders' shown values and the page's live regions; notifications its alerts.
     ROLES = [
         Atspi.Role.PUSH_BUTTON,
         Atspi.Role.SLIDER,
@@ -450,7 +460,10 @@ class Page:
         Atspi.Role.HEADING,
         Atspi.Role.IMAGE,
         Atspi.Role.PARAGRAPH,
+        Atspi.Role.LIST,
         Atspi.Role.LIST_ITEM,
+        Atspi.Role.STATUS_BAR,
+        Atspi.Role.NOTIFICATION,
     ]
 
     def nodes(self):
@@ -468,13 +481,45 @@ class Page:
         )
         found = []
         for acc in self.document().get_matches(rule, Atspi.CollectionSortOrder.CANONICAL, 0, True):
-            ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            try:
+                ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except NotImplementedError:
+                continue  # gone between the query and now: a notice that just went away
             box = (ext.x, ext.y, ext.width, ext.height)
             found.append(Node(acc, acc.getRoleName(), accessible_text(acc), box))
         return found
 
     def texts(self):
         return [n.text for n in self.nodes() if n.text]
+
+    def live_texts(self, region):
+        """The paragraphs inside the page's live regions of the role `region` ("notification"
+        for alerts, "status bar" for polite news), in document order. Asks only for the
+        regions and their children: a notice shown for a few seconds is not missed on a busy
+        machine."""
+        role = {"notification": Atspi.Role.NOTIFICATION, "status bar": Atspi.Role.STATUS_BAR}[region]
+        rule = Atspi.MatchRule.new(
+            Atspi.StateSet.new([]),
+            Atspi.CollectionMatchType.ALL,
+            {},
+            Atspi.CollectionMatchType.ALL,
+            [role],
+            Atspi.CollectionMatchType.ANY,
+            [],
+            Atspi.CollectionMatchType.ALL,
+            False,
+        )
+        texts = []
+        for acc in self.document().get_matches(rule, Atspi.CollectionSortOrder.CANONICAL, 0, True):
+            for i in range(acc.childCount):
+                child = acc.getChildAtIndex(i)
+                if child is not None and child.getRoleName() == "paragraph":
+                    texts.append(own_text(child))
+        return texts
+
+    def focused(self, role, text):
+        node = self.find(role=role, text=text)
+        return node is not None and node.acc.getState().contains(pyatspi.STATE_FOCUSED)
 
     def find(self, role=None, text=None, pattern=None):
         for node in self.nodes():

@@ -1,7 +1,8 @@
 // Fuzz target: a picture file through the whole conversion, address and undefined-behaviour
-// checks on. The first byte chooses the chart's width (1 to 64 stitches), the second the colour
-// limit (its low four bits) and, when its top bit is set, a stream that cannot be read twice
-// (as from a pipe) instead of a regular file; the rest is the file.
+// checks on. The first byte chooses the chart's width (1 to 64 stitches); the second the colour
+// limit (its low four bits), the chart options (the next three: the full thread range,
+// perceptual matching of whole footprints, clean-up) and, when its top bit is set, a stream that
+// cannot be read twice (as from a pipe) instead of a regular file; the rest is the file.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "backend/chart_options.hpp"
 #include "backend/decode.hpp"
 #include "backend/fileio.hpp"
 #include "backend/processor.hpp"
@@ -35,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t width = 1 + data[0] % 64;
     const std::int64_t colorLimit = data[1] & 0x0F;
     const bool stream = (data[1] & 0x80) != 0;
+    backend::ChartOptions options;
+    options.Threads =
+        (data[1] & 0x10) != 0 ? backend::ThreadRange::Full : backend::ThreadRange::Basic;
+    options.Match = (data[1] & 0x20) != 0 ? backend::Matching::Perceptual : backend::Matching::RGB;
+    options.Cleanup = (data[1] & 0x40) != 0;
     data += 2;
     size -= 2;
     if (stream) {
@@ -52,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
         std::abort();
     }
-    (void)backend::ProcessImage("/proc/self/fd/" + std::to_string(fd), width, colorLimit);
+    (void)backend::ProcessImageWith("/proc/self/fd/" + std::to_string(fd), width, colorLimit,
+                                    options);
     return 0;
 }

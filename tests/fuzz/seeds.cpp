@@ -109,6 +109,8 @@ void pictures(const fs::path& folder) {
         }
         const bytes file = encodeJPEG(pic);
         put(folder, std::string("jpeg-") + s.name, seed(20, 4, file));
+        // The full thread range, matched by footprint, cleaned up.
+        put(folder, std::string("jpeg-options-") + s.name, seed(30, 0x76, file));
         if (pic.Progressive) {
             put(folder, std::string("jpeg-stream-") + s.name, seed(7, 0x80, file));
         }

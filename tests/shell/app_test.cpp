@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "backend/pictures.hpp"
 #include "pattern/pattern.hpp"
+#include "shell/page_service.hpp"
 #include "shell/scripted_dialogs.hpp"
 
 namespace {
@@ -127,6 +134,101 @@ TEST_F(AppTest, GetImageBase64FailuresNameThePath) {
     EXPECT_NE(folder.error().Message.find(dir.file("folder.png")), std::string::npos);
 }
 
+// A sparse file of `size` bytes starting with `head`: large on paper, cheap on disk.
+void writeSparse(const std::string& path, const std::string& head, off_t size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+// Files no picture reader should wait on or swallow whole: each is refused at once with a text
+// that names it, by GetImageBase64 and by the image request alike.
+TEST_F(AppTest, HostileFilesAreRefusedAtOnce) {
+    const std::string fifo = dir.file("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.png"));
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.png"));
+    writeSparse(dir.file("huge.png"), "\x89PNG\r\n\x1a\n", off_t(maxPictureBytes) + 1);
+    struct row {
+        std::string path;
+        std::string error;
+    };
+    const row rows[] = {
+        {"/dev/zero", "open /dev/zero: not a regular file"},
+        {dir.file("zero.png"), "open " + dir.file("zero.png") + ": not a regular file"},
+        {fifo, "open " + fifo + ": not a regular file"},
+        {dir.file("folder.png"), "open " + dir.file("folder.png") + ": Is a directory"},
+        {dir.file("huge.png"),
+         "read " + dir.file("huge.png") + ": larger than the 256 MB a " + "picture may have"},
+        {photo + std::string("\0.txt", 5), "open: the path holds a NUL character"},
+    };
+    for (const auto& r : rows) {
+        // Run apart, so that a reader stuck on the FIFO fails the test instead of hanging it.
+        auto read = std::async(std::launch::async, [&] { return app.GetImageBase64(r.path); });
+        ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << r.path;
+        auto url = read.get();
+        ASSERT_FALSE(url) << r.path;
+        EXPECT_EQ(url.error().Message, r.error);
+
+        shell::Request request;
+        request.Path = "/image";
+        request.Query = "path=" + r.path;
+        if (r.path.find('\0') != std::string::npos)
+            request.Query = "path=" + photo + "%00.txt";
+        auto served = std::async(std::launch::async, [&] { return imageRequest(request); });
+        ASSERT_EQ(served.wait_for(std::chrono::seconds(10)), std::future_status::ready) << r.path;
+        auto response = served.get();
+        EXPECT_EQ(response.Status, 404) << r.path;
+        EXPECT_EQ(response.Body, "File not found\n") << r.path;
+    }
+}
+
+TEST_F(AppTest, ImageRequestServesOnlyPictures) {
+    // A document on disk must never come back as something the view would run.
+    struct row {
+        std::string name;
+        std::string bytes;
+        int status;
+        std::string type;
+    };
+    const row rows[] = {
+        {"page.html", "<!doctype html><script>alert(1)</script>", 415, "text/plain; charset=utf-8"},
+        {"page.png", "<html><body>not a picture</body></html>", 415, "text/plain; charset=utf-8"},
+        {"anim.gif", "GIF89a\x01\x00\x01\x00", 415, "text/plain; charset=utf-8"},
+        {"vector.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>", 415,
+         "text/plain; charset=utf-8"},
+        {"empty.jpg", "", 415, "text/plain; charset=utf-8"},
+        {"photo.jpg", "\xFF\xD8\xFF\xE0 rest", 200, "image/jpeg"},
+        {"photo.html", "\x89PNG\r\n\x1a\n rest", 200, "image/png"},
+    };
+    for (const auto& r : rows) {
+        testpics::writeFile(dir.file(r.name), {r.bytes.begin(), r.bytes.end()});
+        shell::Request request;
+        request.Path = "/image";
+        request.Query = "path=" + dir.file(r.name);
+        auto response = imageRequest(request);
+        EXPECT_EQ(response.Status, r.status == 200 ? 0 : r.status) << r.name;
+        EXPECT_EQ(response.header("Content-Type"), r.type) << r.name;
+        EXPECT_EQ(response.header("X-Content-Type-Options"), "nosniff") << r.name;
+        if (r.status == 200) {
+            EXPECT_EQ(response.Body, r.bytes) << r.name;
+            EXPECT_EQ(response.header("Content-Security-Policy"), std::string(shell::pagePolicy));
+        } else {
+            EXPECT_EQ(response.Body, "Not a PNG or JPEG picture\n") << r.name;
+        }
+    }
+}
+
+TEST_F(AppTest, PicturesUpTo200MBStillWork) {
+    const off_t size = off_t{200} << 20;
+    writeSparse(dir.file("big.png"), "\x89PNG\r\n\x1a\n", size);
+    auto url = app.GetImageBase64(dir.file("big.png"));
+    ASSERT_TRUE(url) << url.error().Message;
+    EXPECT_EQ(url->size(), std::string("data:image/png;base64,").size() + (size + 2) / 3 * 4);
+}
+
 TEST_F(AppTest, ProcessImagePassesTheEngineOn) {
     auto chart = app.ProcessImage(photo, 10, 24);
     ASSERT_TRUE(chart) << chart.error().Message;
@@ -222,6 +324,35 @@ TEST_F(AppTest, SavePatternRefusesUnknownChoicesCancelsAndFailsCleanly) {
     EXPECT_EQ(app.SavePattern(dir.file("text.png"), 10, 24, "a3", "color").error().Message,
               "image: unknown format");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+}
+
+TEST_F(AppTest, SavePatternWithPrintsTheChartOfItsOptions) {
+    // Default options: the very file SavePattern writes.
+    dialogs->push(dir.file("plain.pdf"));
+    ASSERT_TRUE(app.SavePattern(photo, 10, 24, "a4", "color"));
+    dialogs->push(dir.file("with.pdf"));
+    EXPECT_EQ(app.SavePatternWith(photo, 10, 24, "a4", "color", {}).value(), dir.file("with.pdf"));
+    EXPECT_EQ(testpics::readFile(dir.file("with.pdf")), testpics::readFile(dir.file("plain.pdf")));
+
+    // Full DMC: the renderer's own file for the chart made with those options.
+    const backend::ChartOptions full{backend::ThreadRange::Full, backend::Matching::Perceptual,
+                                     true};
+    dialogs->push(dir.file("full.pdf"));
+    EXPECT_EQ(app.SavePatternWith(photo, 10, 24, "a3", "bw", full).value(), dir.file("full.pdf"));
+    pattern::PatternOptions options;
+    options.Title = "photo.png";
+    options.Sheet = pattern::Paper::A3;
+    options.Look = pattern::Style::BlackWhite;
+    options.CreationDate = pattern::photoDate(photo);
+    ASSERT_TRUE(pattern::SavePattern(dir.file("direct.pdf"),
+                                     *backend::ProcessImageWith(photo, 10, 24, full), options));
+    EXPECT_EQ(testpics::readFile(dir.file("full.pdf")), testpics::readFile(dir.file("direct.pdf")));
+
+    EXPECT_EQ(app.SavePatternWith(photo, 10, 24, "a5", "color", full).error().Message,
+              "unknown paper \"a5\"");
+    dialogs->push(std::string());
+    EXPECT_EQ(app.SavePatternWith(dir.file("missing.png"), 10, 24, "a4", "color", full).value(),
+              "");
 }
 
 TEST_F(AppTest, WithDefaultOptionsTheOperationsGiveTheBasicChart) {
@@ -324,9 +455,12 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
     EXPECT_EQ(call("SaveImageWith", json::array({photo, 10, 24, 4, json::object()})).value(),
               "\"\"");
 
-    // A path that is not valid UTF-8 still crosses as JSON.
+    // A chosen name that is not valid UTF-8 is refused, never handed on altered: the page
+    // would send back a name that opens nothing.
     dialogs->push(std::string("/tmp/\xFF.png"));
-    EXPECT_TRUE(call("PickFile", json::array()));
+    EXPECT_EQ(call("PickFile", json::array()).error(),
+              "the name \"/tmp/\uFFFD.png\" is not valid UTF-8, which the page cannot carry "
+              "unchanged");
 
     dialogs->push(dir.file("p.pdf"));
     EXPECT_EQ(call("SavePattern", json::array({photo, 10, 24, "a4", "color"})).value(),
@@ -337,8 +471,18 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
                     .error()
                     .starts_with("error parsing arguments: "));
 
+    dialogs->push(dir.file("w.pdf"));
+    EXPECT_EQ(call("SavePatternWith", json::array({photo, 10, 24, "a4", "color",
+                                                   json::parse(R"({"threads":"full"})")}))
+                  .value(),
+              json(dir.file("w.pdf")).dump());
+    EXPECT_EQ(call("SavePatternWith",
+                   json::array({photo, 10, 24, "a4", "color", json::parse(R"({"cleanup":"no"})")}))
+                  .error(),
+              "error parsing arguments: argument 6: \"cleanup\" must be true or false, got \"no\"");
+
     // The dialogs were asked only by the calls whose arguments were sound.
-    EXPECT_EQ(dialogs->log().size(), 7u);
+    EXPECT_EQ(dialogs->log().size(), 8u);
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ TEST(ParseArguments, ReasonsNameTheArgument) {
     EXPECT_EQ(parse("[80, 10, 2]").error(), "argument 1: expected a string, got a number");
     EXPECT_EQ(parse("[\"/p\", \"80\", 2]").error(),
               "argument 2: expected an integer, got a string");
+    // A NUL would cut a path short where the system reads it: the photo instead of photo\0.txt.
+    EXPECT_EQ(parse("[\"/photo.png\\u0000.txt\", 80, 2]").error(),
+              "argument 1: the text holds a NUL character");
+    EXPECT_EQ(parse("[\"\\u0000\", 80, 2]").error(), "argument 1: the text holds a NUL character");
     EXPECT_EQ(parse("[\"/p\", 80]").error(), "expected 3 arguments, got 2");
     EXPECT_EQ(parse("[\"/p\", 80, 2, 4]").error(), "expected 3 arguments, got 4");
     EXPECT_EQ(parse("{}").error(), "arguments are not a list");

@@ -30,6 +30,41 @@ TEST(ParseMessage, AcceptsOnlyMessagesCarryingTheToken) {
         EXPECT_FALSE(shell::parseMessage(text, "t1")) << text;
 }
 
+TEST(ParseMessage, DeepNestingIsRefusedBeforeParsing) {
+    auto nested = [](int depth, const std::string& open, const std::string& close) {
+        std::string args;
+        for (int i = 0; i < depth; ++i)
+            args += open;
+        for (int i = 0; i < depth; ++i)
+            args += close;
+        return R"({"token":"t1","object":"App","method":"PickFile","args":)" + args + "}";
+    };
+    struct row {
+        std::string name;
+        std::string text;
+        bool accepted;
+    };
+    const row rows[] = {
+        {"arrays at the limit", nested(shell::maxMessageDepth - 1, "[", "]"), true},
+        {"arrays one deeper", nested(shell::maxMessageDepth, "[", "]"), false},
+        {"100000 arrays", nested(100000, "[", "]"), false},
+        {"100000 objects", nested(100000, "{\"a\":", "}"), false},
+        {"100000 unclosed", std::string(100000, '['), false},
+        // Brackets inside strings are text, not nesting.
+        {"brackets in a string",
+         R"({"token":"t1","object":"App","method":"GetImageBase64","args":[")" +
+             std::string(100000, '[') + R"(\"]"]})",
+         true},
+    };
+    for (const auto& r : rows) {
+        auto message = shell::parseMessage(r.text, "t1");
+        EXPECT_EQ(bool(message), r.accepted) << r.name;
+        if (!r.accepted) {
+            EXPECT_EQ(message.error(), "bridge: message nested deeper than 64 levels") << r.name;
+        }
+    }
+}
+
 TEST(EncodeReply, MarksResultsAndErrors) {
     EXPECT_EQ(shell::encodeReply(std::string("\"x\"")), "R\"x\"");
     EXPECT_EQ(shell::encodeReply(std::unexpected(std::string("image: unknown format"))),
@@ -71,9 +106,25 @@ TEST(IsWebAddress, OnlyWellFormedHttpAndHttps) {
         {"", false},
         {"https://exa mple.org/", false},
         {"https://example.org/\n", false},
+        // Hostile forms: user information that hides the real host, control characters the
+        // browser's command line might act on, a NUL that would cut the address short.
+        {"https://example.org@evil.test/", false},
+        {"https://user:pass@example.org/", false},
+        {"https://@example.org/", false},
+        {"https://example.org/\x01", false},
+        {"https://example.org/\x1b[2J", false},
+        {"https://example.org/\x7f", false},
+        {"https://example.org/\t", false},
+        {"https://evil.test\\@example.org/", false},
+        {"https://exampl\xC3\xA9.org/", false},
+        {"https://example.org/%00", true},  // escaped, so it stays part of the address
+        {"https://example.org/a%20b%FF?q=%C3%A9", true},
     };
     for (const auto& r : rows)
         EXPECT_EQ(shell::isWebAddress(r.address), r.web) << r.address;
+    using namespace std::string_literals;
+    EXPECT_FALSE(shell::isWebAddress("https://example.org/\0.evil.test"s));
+    EXPECT_FALSE(shell::isWebAddress("https://example.org\0"s));
 }
 
 }  // namespace

@@ -26,7 +26,11 @@ class PageService : public ::testing::Test {
     }
 
     shell::Response get(const std::string& method, const std::string& address) {
-        return shell::serve(shell::requestFromAddress(method, address), pages, lookup);
+        // Both halves in order, as the window's scheme service runs them.
+        auto request = shell::requestFromAddress(method, address);
+        if (auto page = shell::servePageFile(request, pages.Root, lookup))
+            return std::move(*page);
+        return shell::serveFallback(request, pages.Fallback);
     }
 
     std::string query(const std::string& name) {
@@ -78,11 +82,13 @@ TEST_F(PageService, PageFilesComeFirstForGet) {
     EXPECT_EQ(fallbackCalls, 0);
 }
 
-TEST_F(PageService, ImageRequestAnswersTheFileBytesTypedBySniffing) {
+TEST_F(PageService, ImageRequestAnswersPicturesTypedByTheirSignature) {
     auto png = get("GET", "tramelia://app/image?path=" + query("photo.png"));
     EXPECT_EQ(png.Status, 200);
     EXPECT_EQ(png.Body, pngBytes);
     EXPECT_EQ(png.header("Content-Type"), "image/png");
+    EXPECT_EQ(png.header("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(png.header("Content-Security-Policy"), std::string(shell::pagePolicy));
 
     // A blank and a "+" in the name survive the encoding; the first "path" wins.
     auto jpeg = get("GET", "tramelia://app/image?path=" + query("my photo+1.jpg") +
@@ -90,9 +96,10 @@ TEST_F(PageService, ImageRequestAnswersTheFileBytesTypedBySniffing) {
     EXPECT_EQ(jpeg.Body, jpegBytes);
     EXPECT_EQ(jpeg.header("Content-Type"), "image/jpeg");
 
+    // An empty file is no picture.
     auto empty = get("GET", "tramelia://app/image?path=" + query("empty"));
-    EXPECT_EQ(empty.Status, 200);
-    EXPECT_EQ(empty.Body, "");
+    EXPECT_EQ(empty.Status, 415);
+    EXPECT_EQ(empty.Body, "Not a PNG or JPEG picture\n");
 
     // Any method on /image is answered as a GET.
     EXPECT_EQ(get("POST", "tramelia://app/image?path=" + query("photo.png")).Body, pngBytes);
@@ -136,6 +143,33 @@ TEST_F(PageService, ImagePathMatchesAfterPercentDecoding) {
     files["/frontend/dist/image"] = "a page file named image";
     EXPECT_EQ(get("GET", "tramelia://app/image?path=" + query("photo.png")).Body,
               "a page file named image");
+}
+
+TEST_F(PageService, OnlyThePagesOwnFilesAreItsAddresses) {
+    auto exists = [this](const std::string& path) { return files.contains(path); };
+    const std::pair<std::string, bool> rows[] = {
+        {"tramelia://app", true},
+        {"tramelia://app/", true},
+        {"tramelia://app/?lang=en#top", true},
+        {"tramelia://app/index.html", true},
+        {"tramelia://app/assets/index-abc.js", true},
+        {"tramelia://app/image?path=" + query("photo.png"), false},
+        {"tramelia://app/image", false},
+        {"tramelia://app/im%61ge?path=/tmp/x.html", false},
+        {"tramelia://app/missing.html", false},
+        {"tramelia://app/assets/", false},
+        {"tramelia://app/assets/../index.html", false},
+        {"tramelia://app//index.html", false},
+        {"tramelia://application/", false},
+        {"tramelia://app.evil.test/", false},
+        {"https://app/", false},
+        {"file:///frontend/dist/index.html", false},
+        {"", false},
+    };
+    for (const auto& [address, page] : rows) {
+        EXPECT_EQ(shell::isPageAddress(address, "tramelia://app", "/frontend/dist", exists), page)
+            << address;
+    }
 }
 
 TEST(PageServiceFallback, UntypedBodiesAreSniffedAndGetStatus200) {

@@ -1,17 +1,24 @@
 // The real window under Xvfb: our shell, a probe page calling every operation through
 // window.tramelia, the App answered by scripted dialogs. Exits non-zero on any failure.
 
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app.hpp"
 #include "backend/pictures.hpp"
+#include "shell/gui_thread.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "shell/window.hpp"
 #include "window/checks.hpp"
@@ -20,9 +27,54 @@ namespace {
 
 using nlohmann::json;
 
-std::mutex openedMutex;
+// What reached the opener, and the navigations the window refused (from its log lines).
+std::mutex seenMutex;
+std::condition_variable seenChanged;
 std::vector<std::string> opened;
+std::vector<std::string> refused;
 std::string report;
+
+// Waits until `list` holds `value`; false after 10 s.
+bool waitFor(const std::vector<std::string>& list, const std::string& value) {
+    std::unique_lock lock(seenMutex);
+    return seenChanged.wait_for(lock, std::chrono::seconds(10), [&] {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    });
+}
+
+void onLogMessage(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+    std::string text = message ? message : "";
+    constexpr std::string_view prefix = "navigation refused: ";
+    if (text.starts_with(prefix)) {
+        std::lock_guard lock(seenMutex);
+        refused.push_back(text.substr(prefix.size()));
+        seenChanged.notify_all();
+    }
+}
+
+// A real pointer click at (x, y) of the window, as a stitcher's: xdotool moves the pointer there
+// and presses the button through the X server, so the page sees a trusted click.
+void clickAt(int x, int y) {
+    std::promise<std::pair<int, int>> origin;
+    auto found = origin.get_future();
+    shell::onGuiThread([&origin] {
+        int left = -1, top = -1;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* l = windows; l; l = l->next) {
+            GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(l->data));
+            if (window && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+                gdk_window_get_origin(window, &left, &top);
+                break;
+            }
+        }
+        g_list_free(windows);
+        origin.set_value({left, top});
+    });
+    auto [left, top] = found.get();
+    std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
+                          std::to_string(top + y) + " sleep 0.1 click 1";
+    g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr);
+}
 
 using windowtest::expect;
 using windowtest::failures;
@@ -39,6 +91,12 @@ int main() {
     testpics::writeFile(notPicture, {'n', 'o', 'p', 'e'});
     std::string saved = dir.file("chart");  // no extension: written under exactly this name
     std::string neverWritten = dir.file("never.jpg");
+    std::string fifo = dir.file("fifo.png");
+    ::mkfifo(fifo.c_str(), 0600);
+    std::string html = dir.file("page.html");
+    std::string htmlText = "<!doctype html><script>window.tramelia.App.PickFile()</script>";
+    testpics::writeFile(html, {htmlText.begin(), htmlText.end()});
+    g_log_set_handler(nullptr, G_LOG_LEVEL_MESSAGE, onLogMessage, nullptr);
     auto photoBytes = testpics::readFile(photo);
 
     auto dialogs = std::make_shared<testing_dialogs::ScriptedDialogs>();
@@ -74,9 +132,21 @@ int main() {
                                                                   base64Encode({photoBytes.begin(),
                                                                                 photoBytes.end()})},
                                              {"notPicture", notPicture},
+                                             {"fifo", fifo},
+                                             {"html", html},
                                              {"missing", dir.file("missing.png")}}
                                      .dump();
                              }),
+         shell::bindMethod<std::string>("Refused",
+                                        [&](std::string address) -> shell::CallResult {
+                                            return waitFor(refused, address) ? "true" : "false";
+                                        }),
+         shell::bindMethod<std::int64_t, std::int64_t, std::string>(
+             "Click",
+             [&](std::int64_t x, std::int64_t y, std::string address) -> shell::CallResult {
+                 clickAt(int(x), int(y));
+                 return waitFor(opened, address) ? "true" : "false";
+             }),
          shell::bindMethod<std::string>("Report", [&](std::string text) -> shell::CallResult {
              report = std::move(text);
              shell::quitWindow();
@@ -87,8 +157,9 @@ int main() {
     shell::Outside outside;
     outside.Dialogs = dialogs;
     outside.OpenAddress = [](const std::string& address) {
-        std::lock_guard lock(openedMutex);
+        std::lock_guard lock(seenMutex);
         opened.push_back(address);
+        seenChanged.notify_all();
     };
 
     auto ran = shell::runWindow(settings, outside);
@@ -106,9 +177,13 @@ int main() {
     }
 
     {
-        std::lock_guard lock(openedMutex);
-        expect(opened == std::vector<std::string>{"https://example.org/tramelia"},
-               "only the web address reached the opener (" + std::to_string(opened.size()) + ")");
+        std::lock_guard lock(seenMutex);
+        std::string all;
+        for (const auto& a : opened)
+            all += " " + a;
+        expect(opened == std::vector<std::string>{"https://example.org/tramelia",
+                                                  "https://example.org/clicked"},
+               "only the clicked web addresses reached the opener:" + all);
     }
     auto asked = dialogs->log();
     expect(asked.size() == 6, "six dialogs were shown (" + std::to_string(asked.size()) + ")");

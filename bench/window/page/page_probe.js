@@ -169,8 +169,10 @@ async function openPhoto(path, width) {
   };
 }
 
-// A slider drag over a big chart: one step per frame, down by `span` and back. Reports the
-// longest gap between frames (what the stitcher sees as a stall) and the longest step handler.
+// A slider drag over a big chart: one step every 16 ms, as a pointer sends them whatever the
+// page is doing, down by `span` and back. Reports the longest gap between frames (what the
+// stitcher sees as a stall) and the longest step handler. The steps come far faster than the
+// settle pause, so no conversion lands during the drag.
 async function drag(index, from, span) {
   await idle();
   const values = [];
@@ -178,7 +180,15 @@ async function drag(index, from, span) {
   for (let k = span - 1; k >= 0; k--) values.push(from - k);
   let longestFrame = 0;
   let longestStep = 0;
-  let last = await frame();
+  let dragging = true;
+  const frames = (async () => {
+    let last = await frame();
+    while (dragging) {
+      const t = await frame();
+      longestFrame = Math.max(longestFrame, t - last);
+      last = t;
+    }
+  })();
   let lastStep = 0;
   for (const v of values) {
     const a = now();
@@ -186,10 +196,10 @@ async function drag(index, from, span) {
     setSlider(index, v);
     await Promise.resolve();
     longestStep = Math.max(longestStep, now() - a);
-    const t = await frame();
-    longestFrame = Math.max(longestFrame, t - last);
-    last = t;
+    await sleep(16);
   }
+  dragging = false;
+  await frames;
   // The pause ends in one conversion at the width the drag ended on: let it land first.
   await waitFor('the chart after the drag', () => bridge.chartAt > lastStep + 500);
   await idle();

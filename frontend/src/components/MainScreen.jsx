@@ -1,5 +1,5 @@
 import React, { useCallback, useEffect, useRef, useState } from 'react';
-import { getImageBase64, pickFile, saveImageWith, savePattern } from '../bridge.js';
+import { getImageBase64, pickFile, saveImageWith, savePatternWith } from '../bridge.js';
 import { cellSize } from '../cellSize.js';
 import { useConversion, useSettle } from '../conversion.js';
 import { useNotices } from '../notices.js';
@@ -151,7 +151,14 @@ export default function MainScreen({ initialLanguage }) {
     );
   const savePdf = () =>
     runSave('pdf', () =>
-      savePattern(chartPhoto.path, width, colorLimit, patternPaper(paper), patternStyle),
+      savePatternWith(
+        chartPhoto.path,
+        width,
+        colorLimit,
+        patternPaper(paper),
+        patternStyle,
+        chartOptions(threads, cleanup),
+      ),
     );
 
   // Focus goes back to the About button when the panel closes, however it was closed.
@@ -180,7 +187,7 @@ export default function MainScreen({ initialLanguage }) {
 
   let chartContent;
   if (chart) chartContent = <ChartGrid chart={chart} zoom={zoom} label={chartLabel(language, chart)} />;
-  else chartContent = <p style={{ margin: 0 }}>{processing ? t.processing : t.waitingImage}</p>;
+  else chartContent = <p>{processing ? t.processing : t.waitingImage}</p>;
 
   // Over a chart, work in progress shows as a small mark; an empty box says it in its text.
   let busyText = '';

@@ -10,7 +10,7 @@ export default function Notices({ notices, t, onDismiss, inert }) {
       .filter((n) => n.kind === kind)
       .map((n) => (
         <div key={n.id} className={`notice notice-${kind}`}>
-          <span className="notice-text">{noticeText(t, n)}</span>
+          <p className="notice-text">{noticeText(t, n)}</p>
           <button
             type="button"
             className="notice-dismiss"

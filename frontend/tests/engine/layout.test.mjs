@@ -265,7 +265,9 @@ test('a notice lies over the page without moving it; the busy mark keeps its cor
     // stays there while the chart under it scrolls.
     await page.getByRole('slider', { name: 'DMC Colors Qty' }).fill('12');
     const mark = page.getByTestId('busy');
-    await page.waitForFunction(() => getComputedStyle(document.querySelector('.busy-indicator')).opacity === '1');
+    await page.waitForSelector('.busy-indicator.is-busy');
+    await mark.evaluate((el) => el.getAnimations().forEach((a) => a.finish()));
+    assert.equal(await mark.evaluate((el) => getComputedStyle(el).opacity), '1');
     assert.equal(await mark.textContent(), 'Processing...');
     const preview = page.getByTestId('chart-preview');
     const frame = await preview.boundingBox();

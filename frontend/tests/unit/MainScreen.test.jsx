@@ -491,6 +491,7 @@ describe('saving the PDF pattern', () => {
     await settle(fake.next('SavePattern'), 'resolve', '/home/ana/rosa.pdf');
     expect(pdfButton().disabled).toBe(false);
     expect(pdfButton().textContent).toBe('Save PDF');
+    expect(doneNotices()).toEqual(['Saved rosa.pdf']);
 
     fireEvent.click(jpgButton());
     expect(pdfButton().disabled).toBe(true);
@@ -499,11 +500,12 @@ describe('saving the PDF pattern', () => {
     expect(pdfButton().disabled).toBe(false);
   });
 
-  it('logs a failure like the JPEG save and changes nothing else', async () => {
+  it('logs and tells a failure like the JPEG save and changes nothing else', async () => {
     await withChart();
     fireEvent.click(pdfButton());
     await settle(fake.next('SavePattern'), 'reject', 'write /x.pdf: No space left on device');
     expect(logged).toHaveBeenCalledWith('write /x.pdf: No space left on device');
+    expect(failedNotices()).toEqual(['The chart could not be saved: write /x.pdf: No space left on device']);
     expect(pdfButton().textContent).toBe('Save PDF');
     expect(chartWidth()).toBe('repeat(80, var(--zoom))');
   });
@@ -775,6 +777,24 @@ describe('thread choice and clean-up', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Basic 40' }));
     await wait(500);
     expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
+  });
+
+  it('Save PDF sends the same options through SavePatternWith where the native side has it', async () => {
+    const sent = [];
+    fake.host.App.SavePatternWith = vi.fn((...args) => {
+      sent.push(args);
+      return Promise.resolve('/home/ana/rosa.pdf');
+    });
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Save PDF' }));
+    await flush();
+    expect(sent).toEqual([[PATH, 80, 24, 'a4', 'color', { ...FULL, cleanup: true }]]);
+    expect(fake.count('SavePattern')).toBe(0);
+    expect(doneNotices()).toEqual(['Saved rosa.pdf']);
   });
 
   it('a photo opened after choosing Full DMC converts with it at once', async () => {

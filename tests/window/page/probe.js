@@ -63,11 +63,31 @@ async function main() {
   rejectedWith("SaveImage bad arguments", await outcome(App.SaveImage(f.photo, 10, 24, 0.5)),
     (e) => e.startsWith("error parsing arguments: "));
 
+  // Hostile paths: refused at once with a text naming them.
+  for (const [name, path, text] of [
+    ["/dev/zero", "/dev/zero", "open /dev/zero: not a regular file"],
+    ["a FIFO", f.fifo, "open " + f.fifo + ": not a regular file"],
+    ["a NUL", f.photo + "\0.txt", "error parsing arguments: argument 1: the text holds a NUL character"],
+  ]) {
+    rejectedWith("GetImageBase64 " + name, await outcome(App.GetImageBase64(path)), (e) => e === text);
+  }
+
   // The page service: the image request and page files.
   let r = await fetch("/image?path=" + encodeURIComponent(f.photo));
   let bytes = new Uint8Array(await r.arrayBuffer());
   check("fetch /image", r.status === 200 && r.headers.get("content-type") === "image/png" &&
+    r.headers.get("x-content-type-options") === "nosniff" &&
+    (r.headers.get("content-security-policy") || "").startsWith("default-src 'self'") &&
     bytes.length === f.photoSize && bytes[0] === 0x89, r.status + " " + r.headers.get("content-type") + " " + bytes.length);
+  r = await fetch("/image?path=" + encodeURIComponent(f.html));
+  check("fetch /image of an HTML file", r.status === 415 &&
+    r.headers.get("content-type") === "text/plain; charset=utf-8" &&
+    r.headers.get("x-content-type-options") === "nosniff" &&
+    (await r.text()) === "Not a PNG or JPEG picture\n", r.status + " " + r.headers.get("content-type"));
+  for (const path of ["/dev/zero", f.fifo]) {
+    r = await fetch("/image?path=" + encodeURIComponent(path));
+    check("fetch /image of " + path, r.status === 404 && (await r.text()) === "File not found\n", r.status);
+  }
   r = await fetch("/image");
   check("fetch /image without path", r.status === 404 && (await r.text()) === "File not found\n" &&
     r.headers.get("x-content-type-options") === "nosniff" &&
@@ -87,16 +107,35 @@ async function main() {
   o = await outcome(fetch("https://example.org/"));
   check("remote fetch refused", "error" in o, JSON.stringify(o));
 
-  // openURL returns nothing; only the web address may reach the opener.
+  // openURL returns nothing; without a click of the stitcher's nothing reaches the opener.
   const opened = [window.tramelia.openURL("file:///etc/hostname"),
     window.tramelia.openURL("javascript:alert(1)"), window.tramelia.openURL(42),
-    window.tramelia.openURL("https://example.org/tramelia")];
+    window.tramelia.openURL("https://example.org/unclicked")];
   check("openURL returns undefined", opened.every((v) => v === undefined));
 
-  // Navigation away from the page is refused: the page stays and goes on.
-  window.location.assign("file:///etc/hostname");
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  check("navigation refused", location.href.startsWith("tramelia://app/"), location.href);
+  // A link followed by a script is refused like any navigation away.
+  document.getElementById("scripted").click();
+  await window.tramelia.Probe.Refused("https://example.org/scripted");
+
+  // A real click on a button calling openURL, then on a link: both reach the opener, each
+  // checked by the address it gave, not by the order.
+  document.getElementById("open").addEventListener("click", () => {
+    check("openURL inside a click", window.tramelia.openURL("https://example.org/tramelia") === undefined);
+  });
+  check("a clicked button opens", await window.tramelia.Probe.Click(80, 40, "https://example.org/tramelia"));
+  check("a clicked link opens", await window.tramelia.Probe.Click(80, 100, "https://example.org/clicked"));
+
+  // Navigation away from the page's own files is refused: the page stays and goes on. Our own
+  // image request is no page either, even for a file that holds HTML. The engine itself stops a
+  // file: address before asking the window, at once.
+  for (const address of ["file:///etc/hostname", "/image?path=" + encodeURIComponent(f.html),
+    "/image?path=" + encodeURIComponent(f.photo), "/missing.html", "tramelia://other/"]) {
+    const target = new URL(address, location.href).href;
+    window.location.assign(address);
+    const refused = address.startsWith("file:") || await window.tramelia.Probe.Refused(target);
+    check("navigation refused: " + address, refused && location.href.startsWith("tramelia://app/") &&
+      window.tramelia && window.tramelia.App === App, location.href);
+  }
 }
 
 main()
