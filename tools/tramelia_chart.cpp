@@ -163,16 +163,16 @@ const std::vector<optionSpec>& optionTable() {
 }
 
 const optionSpec* findOption(std::string_view command, std::string_view name) {
-    for (const auto& spec : optionTable()) {
-        if (spec.Name != name) {
+    for (const auto& option : optionTable()) {
+        if (option.Name != name) {
             continue;
         }
-        if (spec.Commands.empty()) {
-            return &spec;
+        if (option.Commands.empty()) {
+            return &option;
         }
-        for (const auto c : spec.Commands) {
+        for (const auto c : option.Commands) {
             if (c == command) {
-                return &spec;
+                return &option;
             }
         }
     }
@@ -265,20 +265,20 @@ int main(int argc, char** argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        const optionSpec* spec = findOption(opts.Command, name);
-        if (spec == nullptr) {
+        const optionSpec* option = findOption(opts.Command, name);
+        if (option == nullptr) {
             return usageError("unknown option " + std::string(name));
         }
-        if (spec->Flag && value) {
+        if (option->Flag && value) {
             return usageError(std::string(name) + " takes no value");
         }
-        if (!spec->Flag && !value) {
+        if (!option->Flag && !value) {
             if (i + 1 >= args.size()) {
-                return usageError(std::string(name) + " needs " + std::string(spec->Wants));
+                return usageError(std::string(name) + " needs " + std::string(option->Wants));
             }
             value = args[++i];
         }
-        if (const auto refused = spec->Read(opts, value.value_or("")); refused) {
+        if (const auto refused = option->Read(opts, value.value_or("")); refused) {
             return usageError(*refused);
         }
     }

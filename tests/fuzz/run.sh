@@ -21,7 +21,7 @@ rm -rf "$build/seeds"
 "$seeder" "$build/seeds"
 status=0
 for target in picture exif bridge; do
-    # The corpus grows from run to run in the build folder; the seeds start it.
+    # The corpus grows from run to run in the build folder; the generated inputs start it.
     mkdir -p "$build/corpus/$target"
     echo "== fuzz_$target for ${seconds}s"
     if ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
