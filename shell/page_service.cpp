@@ -100,4 +100,12 @@ bool hasEmbeddedFile(const std::string& resourcePath) {
                                 nullptr);
 }
 
+std::optional<std::string> readPageFile(const PageFiles& pages, const std::string& resourcePath) {
+    return pages.Files ? pages.Files(resourcePath) : embeddedFile(resourcePath);
+}
+
+bool hasPageFile(const PageFiles& pages, const std::string& resourcePath) {
+    return pages.Files ? pages.Files(resourcePath).has_value() : hasEmbeddedFile(resourcePath);
+}
+
 }  // namespace shell

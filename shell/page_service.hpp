@@ -11,14 +11,19 @@
 
 namespace shell {
 
-// The embedded page tree and the handler for whatever it cannot answer.
+// Reads one page file by its full resource path; `nullopt` when there is no such file.
+using FileLookup = std::function<std::optional<std::string>(const std::string& resourcePath)>;
+
+// The page tree and the handler for whatever it cannot answer. The files below Root are the only
+// documents the window shows and the only ones its bridge answers.
 struct PageFiles {
     std::string Root;  // resource folder holding index.html, e.g. "/frontend/dist"
     Handler Fallback;  // may be empty: then every miss is "404 page not found"
+    // Where the files below Root are read: empty for the GResources linked into the program
+    // (embeddedFile); a window that serves a page of its own making (a bench) gives its reader.
+    // Called on the GUI thread.
+    FileLookup Files;
 };
-
-// Reads one embedded file by its full resource path; `nullopt` when there is no such file.
-using FileLookup = std::function<std::optional<std::string>(const std::string& resourcePath)>;
 
 // The page document's content security policy: scripts, styles, fonts and requests only from the
 // page's own origin (pictures also as data: URLs), so nothing remote is ever loaded into the
@@ -51,5 +56,9 @@ Response serveFallback(const Request& request, const Handler& fallback);
 // The GResource files linked into this program (any thread).
 std::optional<std::string> embeddedFile(const std::string& resourcePath);
 bool hasEmbeddedFile(const std::string& resourcePath);
+
+// One file of `pages` (through its Files, or embedded when it has none), and whether it exists.
+std::optional<std::string> readPageFile(const PageFiles& pages, const std::string& resourcePath);
+bool hasPageFile(const PageFiles& pages, const std::string& resourcePath);
 
 }  // namespace shell

@@ -33,7 +33,9 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     Request r =
         requestFromAddress(method ? method : "GET", webkit_uri_scheme_request_get_uri(request));
-    if (auto page = servePageFile(r, s->pages.Root, embeddedFile)) {
+    if (auto page = servePageFile(r, s->pages.Root, [&](const std::string& path) {
+            return readPageFile(s->pages, path);
+        })) {
         finish(request, std::move(*page));
         return;
     }

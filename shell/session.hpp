@@ -38,9 +38,11 @@ using SessionPtr = std::shared_ptr<session>;
 inline constexpr const char* pageScheme = "tramelia";
 inline constexpr const char* pageOrigin = "tramelia://app";
 
-// Whether `address` is one of the page's own embedded files at our origin. Any thread.
+// Whether `address` is one of the page's own files at our origin. GUI thread (pages.Files may
+// be the owner's reader); any thread when the page is the embedded one.
 inline bool isOurPage(std::string_view address, const PageFiles& pages) {
-    return isPageAddress(address, pageOrigin, pages.Root, hasEmbeddedFile);
+    return isPageAddress(address, pageOrigin, pages.Root,
+                         [&](const std::string& path) { return hasPageFile(pages, path); });
 }
 
 }  // namespace shell

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -28,6 +28,8 @@
 #include "shell/window.hpp"
 
 namespace {
+
+constexpr std::string_view pageRoot = "/frontend/dist";
 
 // Many colours, and neighbouring stitches that differ: hue across, lightness down, and a
 // brightness jitter per 4-pixel block (one stitch at width 200 of an 800-pixel photo).
@@ -49,12 +51,14 @@ void writeManyColouredPNG(const std::string& path, std::uint32_t w, std::uint32_
             double xPart = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
             double rgb[3] = {0, 0, 0};
             int sector = int(hue);
-            const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+            const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1},
+                                     {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
             rgb[order[sector][0]] = c;
             rgb[order[sector][1]] = xPart;
             std::size_t i = (std::size_t(y) * w + x) * 3;
             for (int k = 0; k < 3; ++k)
-                pic.Samples[i + k] = std::uint16_t(std::lround(std::clamp(rgb[k] + m, 0.0, 1.0) * 255));
+                pic.Samples[i + k] =
+                    std::uint16_t(std::lround(std::clamp(rgb[k] + m, 0.0, 1.0) * 255));
         }
     }
     testpics::writePNG(path, pic);
@@ -66,6 +70,46 @@ double loadAverage() {
     in >> one;
     return one;
 }
+
+// Ends the bench with a message when the page goes quiet: no first word within a minute (the
+// page did not load, or the window refused it), or none for five minutes after that (every step
+// logs, and the probe gives up on a wait after two). Any thread.
+class Watchdog {
+  public:
+    Watchdog() {
+        std::thread([this] { watch(); }).detach();
+    }
+    void heard(const std::string& what) {
+        std::lock_guard lock(mutex);
+        last = what;
+        at = std::chrono::steady_clock::now();
+    }
+
+  private:
+    void watch() {
+        using namespace std::chrono;
+        for (;;) {
+            std::this_thread::sleep_for(seconds(1));
+            std::lock_guard lock(mutex);
+            auto quiet = steady_clock::now() - at;
+            if (last.empty() && quiet > minutes(1)) {
+                std::fprintf(
+                    stderr,
+                    "page bench: the page did not start within a minute (no call from "
+                    "its probe; see the window's log above, e.g. \"navigation refused\")\n");
+                std::_Exit(1);
+            }
+            if (!last.empty() && quiet > minutes(5)) {
+                std::fprintf(stderr, "page bench: no word from the page for 5 minutes; last: %s\n",
+                             last.c_str());
+                std::_Exit(1);
+            }
+        }
+    }
+    std::mutex mutex;
+    std::string last;
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+};
 
 // The open dialog's answers, queued by the probe before it presses the open button.
 class QueuedDialogs final : public shell::FileDialogs {
@@ -90,46 +134,29 @@ class QueuedDialogs final : public shell::FileDialogs {
 std::optional<std::string> distFile(const std::string& path) {
     const char* folder = std::getenv("PAGE_BENCH_DIST");
     if (!folder)
-        return shell::embeddedFile("/frontend/dist" + path);
-    if (path.find("..") != std::string::npos)
-        return std::nullopt;
+        return shell::embeddedFile(std::string(pageRoot) + path);
     std::ifstream in(std::string(folder) + path, std::ios::binary);
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The real document with the probe added after the page's own module script.
-shell::Response pageFile(const shell::Request& request) {
-    auto path = shell::percentDecode(request.Path).value_or("/");
-    if (path == "/page-probe.js") {
-        auto body = shell::embeddedFile("/bench/window/page/page_probe.js");
-        shell::Response r;
-        r.setHeader("Content-Type", "text/javascript; charset=utf-8");
-        r.Body = body.value_or("");
-        return r;
-    }
-    if (path == "/")
-        path = "/index.html";
+// The page files the window serves and shows: the real ones, with the probe added after the
+// page's own module script. They sit under the program's page root, so the window takes the
+// document as its own page (navigation and bridge alike) exactly as it takes the program's.
+std::optional<std::string> pageFile(const std::string& resourcePath) {
+    if (!resourcePath.starts_with(pageRoot))
+        return std::nullopt;
+    std::string path = resourcePath.substr(pageRoot.size());
+    if (path == "/page-probe.js")
+        return shell::embeddedFile("/bench/window/page/page_probe.js");
     auto body = distFile(path);
-    if (!body)
-        return imageRequest(request);
-    shell::Response r;
-    if (path == "/index.html") {
+    if (body && path == "/index.html") {
         auto at = body->find("</body>");
         body->insert(at == std::string::npos ? body->size() : at,
                      "<script type=\"module\" src=\"/page-probe.js\"></script>\n");
-        r.setHeader("Content-Type", "text/html; charset=utf-8");
-        r.setHeader("Content-Security-Policy", std::string(shell::pagePolicy));
-    } else if (path.ends_with(".js")) {
-        r.setHeader("Content-Type", "text/javascript; charset=utf-8");
-    } else if (path.ends_with(".css")) {
-        r.setHeader("Content-Type", "text/css; charset=utf-8");
-    } else if (path.ends_with(".woff2")) {
-        r.setHeader("Content-Type", "font/woff2");
     }
-    r.Body = std::move(*body);
-    return r;
+    return body;
 }
 
 }  // namespace
@@ -147,39 +174,36 @@ int main() {
     std::printf("page bench: the shipped page in the real window; load average at start %.2f\n",
                 loadAverage());
     std::fflush(stdout);
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::minutes(120));
-        std::fprintf(stderr, "page bench: no report after 2 hours\n");
-        std::_Exit(1);
-    }).detach();
+    Watchdog watchdog;
 
     auto dialogs = std::make_shared<QueuedDialogs>();
     App app;
     std::string report;
     shell::BoundObject probe{
         "Probe",
-        {shell::bindMethod<>("Fixtures",
-                             [&]() -> shell::CallResult {
-                                 return json{{"squareA", squareA},
-                                             {"squareB", squareB},
-                                             {"tall", tall},
-                                             {"shots", std::getenv("SHOTS") != nullptr},
-                                             // Extra style rules, for finding what costs.
-                                             {"css", std::getenv("PAGE_BENCH_CSS")
-                                                         ? std::getenv("PAGE_BENCH_CSS")
-                                                         : ""},
-                                             {"rounds", std::getenv("ROUNDS")
-                                                            ? std::atoi(std::getenv("ROUNDS"))
-                                                            : 5}}
-                                     .dump();
-                             }),
+        {shell::bindMethod<>(
+             "Fixtures",
+             [&]() -> shell::CallResult {
+                 watchdog.heard("the page started");
+                 return json{
+                     {"squareA", squareA},
+                     {"squareB", squareB},
+                     {"tall", tall},
+                     {"shots", std::getenv("SHOTS") != nullptr},
+                     // Extra style rules, for finding what costs.
+                     {"css", std::getenv("PAGE_BENCH_CSS") ? std::getenv("PAGE_BENCH_CSS") : ""},
+                     {"rounds", std::getenv("ROUNDS") ? std::atoi(std::getenv("ROUNDS")) : 5}}
+                     .dump();
+             }),
          shell::bindMethod<std::string>("QueueOpen",
                                         [&](std::string path) -> shell::CallResult {
+                                            watchdog.heard("open " + path);
                                             dialogs->push(std::move(path));
                                             return std::string("null");
                                         }),
          shell::bindMethod<std::string>("Log",
                                         [&](std::string line) -> shell::CallResult {
+                                            watchdog.heard(line);
                                             std::printf("  %s\n", line.c_str());
                                             std::fflush(stdout);
                                             return std::string("null");
@@ -192,9 +216,9 @@ int main() {
                  const char* shots = std::getenv("SHOTS");
                  if (!shots)
                      return std::string("null");
-                 std::string move = x >= 0 ? "xdotool mousemove " + std::to_string(x) + " " +
-                                                 std::to_string(y)
-                                           : std::string("xdotool mousemove 2 500");
+                 std::string move =
+                     x >= 0 ? "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)
+                            : std::string("xdotool mousemove 2 500");
                  std::string command = move + " && sleep 0.6 && import -window root '" +
                                        std::string(shots) + "/" + name + ".png'";
                  if (std::system(command.c_str()) != 0)
@@ -202,6 +226,7 @@ int main() {
                  return std::string("null");
              }),
          shell::bindMethod<std::string>("Report", [&](std::string text) -> shell::CallResult {
+             watchdog.heard("the report");
              report = std::move(text);
              shell::quitWindow();
              return std::string("null");
@@ -213,8 +238,7 @@ int main() {
     settings.Height = 800;
     settings.StartState = shell::WindowState::Maximised;
     settings.BackgroundColour = {27, 38, 54, 1};
-    // No page tree of its own: every file comes through pageFile, which adds the probe.
-    settings.Pages = {"/bench/window/page/none", pageFile};
+    settings.Pages = {std::string(pageRoot), imageRequest, pageFile};
     settings.OnStartup = [&](shell::WindowContext context) { app.startup(std::move(context)); };
     settings.Bind = {app.binding(), probe};
 

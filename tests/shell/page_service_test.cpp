@@ -28,7 +28,8 @@ class PageService : public ::testing::Test {
     shell::Response get(const std::string& method, const std::string& address) {
         // Both halves in order, as the window's scheme service runs them.
         auto request = shell::requestFromAddress(method, address);
-        if (auto page = shell::servePageFile(request, pages.Root, lookup))
+        auto read = [this](const std::string& path) { return shell::readPageFile(pages, path); };
+        if (auto page = shell::servePageFile(request, pages.Root, read))
             return std::move(*page);
         return shell::serveFallback(request, pages.Fallback);
     }
@@ -61,10 +62,13 @@ class PageService : public ::testing::Test {
             return std::nullopt;
         return it->second;
     };
-    shell::PageFiles pages{"/frontend/dist", [this](const shell::Request& r) {
+    // The window's owner gives its own reader, as a bench serving a page of its making does.
+    shell::PageFiles pages{"/frontend/dist",
+                           [this](const shell::Request& r) {
                                ++fallbackCalls;
                                return imageRequest(r);
-                           }};
+                           },
+                           lookup};
 };
 
 TEST_F(PageService, PageFilesComeFirstForGet) {
@@ -146,7 +150,8 @@ TEST_F(PageService, ImagePathMatchesAfterPercentDecoding) {
 }
 
 TEST_F(PageService, OnlyThePagesOwnFilesAreItsAddresses) {
-    auto exists = [this](const std::string& path) { return files.contains(path); };
+    // Asked of the owner's reader, as the window's navigation policy and bridge ask.
+    auto exists = [this](const std::string& path) { return shell::hasPageFile(pages, path); };
     const std::pair<std::string, bool> rows[] = {
         {"tramelia://app", true},
         {"tramelia://app/", true},
@@ -170,6 +175,14 @@ TEST_F(PageService, OnlyThePagesOwnFilesAreItsAddresses) {
         EXPECT_EQ(shell::isPageAddress(address, "tramelia://app", "/frontend/dist", exists), page)
             << address;
     }
+    // The reader decides: a file it adds is a page address, and the program's own embedded tree
+    // does not stand in for a reader that lacks a file.
+    files["/frontend/dist/missing.html"] = "<!doctype html>";
+    EXPECT_TRUE(shell::isPageAddress("tramelia://app/missing.html", "tramelia://app",
+                                     "/frontend/dist", exists));
+    files.erase("/frontend/dist/index.html");
+    EXPECT_FALSE(
+        shell::isPageAddress("tramelia://app/", "tramelia://app", "/frontend/dist", exists));
 }
 
 TEST(PageServiceFallback, UntypedBodiesAreSniffedAndGetStatus200) {

@@ -336,20 +336,20 @@ function table(samples, rounds) {
   const r = (a, b) => (Number.isFinite(a) && b > 0 ? `${(a / b).toFixed(2)}x`.padStart(7) : '      -');
   const lines = [];
   lines.push(`medians of ${rounds} rounds (zoom: ${2 * rounds} changes); ms; page = the shipped page, plain = the same squares built with DOM calls`);
-  lines.push('step                              |  page: total engine script layout  paint | plain: total script layout  paint |  ratio | target');
-  lines.push('----------------------------------+------------------------------------------+------------------------------------+--------+-------------------');
+  lines.push('step                                      |  page: total engine script layout  paint | plain: total script layout  paint |  ratio | target');
+  lines.push('------------------------------------------+------------------------------------------+------------------------------------+--------+-------------------');
   const row = (name, page, plain, target) => {
     const p = summary(page);
     const q = plain ? summary(plain) : null;
     lines.push(
-      `${name.padEnd(34)}|       ${f(p.afterPause)} ${f(p.engine)} ${f(p.script)} ${f(p.layout)} ${f(p.paint)} |` +
+      `${name.padEnd(42)}|       ${f(p.afterPause)} ${f(p.engine)} ${f(p.script)} ${f(p.layout)} ${f(p.paint)} |` +
         (q ? `        ${f(q.afterPause)} ${f(q.script)} ${f(q.layout)} ${f(q.paint)} | ${r(p.afterPause, q.afterPause)}` : `${' '.repeat(36)}|       -`) +
         ` | ${target}`,
     );
   };
   const open = summary(samples.open);
   lines.push(
-    `${'open photo, 80x80: on screen'.padEnd(34)}|  photo ${f(open.photo)}, chart ${f(open.chart)} (engine ${f(open.engine).trim()}, script ${f(open.script).trim()}, layout ${f(open.layout).trim()}, paint ${f(open.paint).trim()}) from the dialog closing | target: both <= 1000`,
+    `${'open photo, 80x80: on screen'.padEnd(42)}|  photo ${f(open.photo)}, chart ${f(open.chart)} (engine ${f(open.engine).trim()}, script ${f(open.script).trim()}, layout ${f(open.layout).trim()}, paint ${f(open.paint).trim()}) from the dialog closing | target: both <= 1000`,
   );
   row('open photo: chart part', samples.open.map((x) => ({ ...x, afterPause: x.chart })), samples.openPlain, '(no target)');
   for (const [key, name] of [['square', '200x200'], ['tall', '200x300']]) {
@@ -361,7 +361,7 @@ function table(samples, rounds) {
   const longest = samples.drag.map((d) => d.longestFrame);
   const steps = samples.drag.map((d) => d.longestStep);
   lines.push(
-    `${'drag width 200->190->200'.padEnd(34)}| longest frame gap: median ${f(median(longest)).trim()} ms, worst ${f(Math.max(...longest)).trim()} ms; longest input step: median ${f(median(steps)).trim()} ms, worst ${f(Math.max(...steps)).trim()} ms | target: no task > 100 ms`,
+    `${'drag width 200->190->200'.padEnd(42)}| longest frame gap: median ${f(median(longest)).trim()} ms, worst ${f(Math.max(...longest)).trim()} ms; longest input step: median ${f(median(steps)).trim()} ms, worst ${f(Math.max(...steps)).trim()} ms | target: no task > 100 ms`,
   );
   lines.push('total = page: from the ProcessImage call (the end of the 500 ms pause) or the zoom input to the second frame after the commit; plain: from the first DOM call.');
   lines.push('engine = ProcessImage call to its parsed reply; script = reply to commit; layout = forced style and layout; paint = two frames.');
