@@ -64,6 +64,11 @@ void writeManyColouredPNG(const std::string& path, std::uint32_t w, std::uint32_
     testpics::writePNG(path, pic);
 }
 
+std::string envOr(const char* name, const char* otherwise) {
+    const char* value = std::getenv(name);
+    return value ? value : otherwise;
+}
+
 double loadAverage() {
     std::ifstream in("/proc/loadavg");
     double one = -1;
@@ -181,20 +186,21 @@ int main() {
     std::string report;
     shell::BoundObject probe{
         "Probe",
-        {shell::bindMethod<>(
-             "Fixtures",
-             [&]() -> shell::CallResult {
-                 watchdog.heard("the page started");
-                 return json{
-                     {"squareA", squareA},
-                     {"squareB", squareB},
-                     {"tall", tall},
-                     {"shots", std::getenv("SHOTS") != nullptr},
-                     // Extra style rules, for finding what costs.
-                     {"css", std::getenv("PAGE_BENCH_CSS") ? std::getenv("PAGE_BENCH_CSS") : ""},
-                     {"rounds", std::getenv("ROUNDS") ? std::atoi(std::getenv("ROUNDS")) : 5}}
-                     .dump();
-             }),
+        {shell::bindMethod<>("Fixtures",
+                             [&]() -> shell::CallResult {
+                                 watchdog.heard("the page started");
+                                 return json{
+                                     {"squareA", squareA},
+                                     {"squareB", squareB},
+                                     {"tall", tall},
+                                     {"shots", std::getenv("SHOTS") != nullptr},
+                                     // Extra style rules, for finding what costs.
+                                     {"css", envOr("PAGE_BENCH_CSS", "")},
+                                     // Some of the steps only, also for finding what costs.
+                                     {"steps", envOr("PAGE_BENCH_STEPS", "open,square,tall,drag")},
+                                     {"rounds", std::atoi(envOr("ROUNDS", "5").c_str())}}
+                                     .dump();
+                             }),
          shell::bindMethod<std::string>("QueueOpen",
                                         [&](std::string path) -> shell::CallResult {
                                             watchdog.heard("open " + path);

@@ -128,6 +128,7 @@ async function setWidthAndSettle(width) {
   if (Number(document.querySelectorAll('input[type=range]')[0].value) === width) return;
   const t = now();
   setSlider(0, width);
+  if (!bridge.chart) return sleep(1000); // no photo yet: nothing to convert
   await waitFor(`a chart ${width} wide`, () => bridge.chartAt > t && squares() === width * bridge.chart.height);
   await idle();
 }
@@ -169,26 +170,51 @@ async function openPhoto(path, width) {
   };
 }
 
+// The longest stretch the page's main thread was busy with one thing (a task, or a rendering
+// update) until stop(): a zero timeout set again each time it fires (every 4 ms at most, so it
+// leaves the thread to the page), and the longest wait between two of them. Also the longest gap
+// between two frames and how many there were.
+function busyWatch() {
+  const out = { longestTask: 0, longestFrame: 0, frames: 0, on: true };
+  let lastTick = now();
+  const tick = () => {
+    const t = now();
+    out.longestTask = Math.max(out.longestTask, t - lastTick);
+    lastTick = t;
+    if (out.on) setTimeout(tick, 0);
+  };
+  setTimeout(tick, 0);
+  const frames = (async () => {
+    let last = await frame();
+    while (out.on) {
+      const t = await frame();
+      out.longestFrame = Math.max(out.longestFrame, t - last);
+      out.frames++;
+      last = t;
+    }
+  })();
+  return {
+    async stop() {
+      out.on = false;
+      await frames;
+      return out;
+    },
+  };
+}
+
 // A slider drag over a big chart: one step every 16 ms, as a pointer sends them whatever the
-// page is doing, down by `span` and back. Reports the longest gap between frames (what the
-// stitcher sees as a stall) and the longest step handler. The steps come far faster than the
-// settle pause, so no conversion lands during the drag.
+// page is doing, down by `span` and back. Reports the longest main-thread task, the longest gap
+// between frames (what the stitcher sees as a stall), how many frames were drawn and the longest
+// step handler. The steps come far faster than the settle pause, so no conversion lands during
+// the drag.
 async function drag(index, from, span) {
   await idle();
   const values = [];
   for (let k = 1; k <= span; k++) values.push(from - k);
   for (let k = span - 1; k >= 0; k--) values.push(from - k);
-  let longestFrame = 0;
   let longestStep = 0;
-  let dragging = true;
-  const frames = (async () => {
-    let last = await frame();
-    while (dragging) {
-      const t = await frame();
-      longestFrame = Math.max(longestFrame, t - last);
-      last = t;
-    }
-  })();
+  const watch = busyWatch();
+  const start = now();
   let lastStep = 0;
   for (const v of values) {
     const a = now();
@@ -198,12 +224,12 @@ async function drag(index, from, span) {
     longestStep = Math.max(longestStep, now() - a);
     await sleep(16);
   }
-  dragging = false;
-  await frames;
+  const busy = await watch.stop();
+  const took = now() - start;
   // The pause ends in one conversion at the width the drag ended on: let it land first.
   await waitFor('the chart after the drag', () => bridge.chartAt > lastStep + 500);
   await idle();
-  return { longestFrame, longestStep };
+  return { longestTask: busy.longestTask, longestFrame: busy.longestFrame, frames: busy.frames, took, longestStep };
 }
 
 // --- Plain DOM: the same squares, classes, tooltips and colours, built straight -------------
@@ -358,10 +384,12 @@ function table(samples, rounds) {
     row(`zoom 10<->14 on ${name}`, s.zoom, s.plainZoom, '<= 1.30x');
     row(`width 200->10 from ${name} (after pause)`, s.down, s.plainDown, '<= 300 ms');
   }
-  const longest = samples.drag.map((d) => d.longestFrame);
-  const steps = samples.drag.map((d) => d.longestStep);
+  const spread = (key) => {
+    const xs = samples.drag.map((d) => d[key]);
+    return `median ${f(median(xs)).trim()}, worst ${f(Math.max(...xs)).trim()}`;
+  };
   lines.push(
-    `${'drag width 200->190->200'.padEnd(42)}| longest frame gap: median ${f(median(longest)).trim()} ms, worst ${f(Math.max(...longest)).trim()} ms; longest input step: median ${f(median(steps)).trim()} ms, worst ${f(Math.max(...steps)).trim()} ms | target: no task > 100 ms`,
+    `${'drag width 200->190->200 (20 steps)'.padEnd(42)}| longest main-thread task ${spread('longestTask')} ms; longest frame gap ${spread('longestFrame')} ms; frames ${spread('frames')}; longest step handler ${spread('longestStep')} ms | target: no task > 100 ms`,
   );
   lines.push('total = page: from the ProcessImage call (the end of the 500 ms pause) or the zoom input to the second frame after the commit; plain: from the first DOM call.');
   lines.push('engine = ProcessImage call to its parsed reply; script = reply to commit; layout = forced style and layout; paint = two frames.');
@@ -384,7 +412,8 @@ async function main() {
   for (const key of ['square', 'tall'])
     samples[key] = { build: [], zoom: [], down: [], plainBuild: [], plainZoom: [], plainDown: [] };
 
-  for (let i = 0; i < rounds + 1; i++) {
+  const steps = new Set(fx.steps.split(','));
+  for (let i = 0; steps.has('open') && i < rounds + 1; i++) {
     const sample = await openPhoto(i % 2 ? fx.squareB : fx.squareA, 80);
     if (i === 0) {
       await shoot('open-80');
@@ -396,13 +425,16 @@ async function main() {
     await plain.restore();
     log(`open round ${i}: photo ${sample.photo.toFixed(0)} ms, chart ${sample.chart.toFixed(0)} ms`);
   }
-  await bigChartRounds(fx.squareA, rounds, samples, 'square');
-  await bigChartRounds(fx.tall, rounds, samples, 'tall');
+  if (steps.has('square')) await bigChartRounds(fx.squareA, rounds, samples, 'square');
+  if (steps.has('tall')) await bigChartRounds(fx.tall, rounds, samples, 'tall');
   // Last, the drags over a 200-wide chart: a busy machine can stretch a step past the settle
   // pause, and the conversion that then lands must not disturb the other steps.
-  await openPhoto(fx.squareA, 10);
-  await setWidthAndSettle(200);
-  for (let i = 0; i < rounds; i++) {
+  if (steps.has('drag')) {
+    await setWidthAndSettle(10);
+    await openPhoto(fx.squareA, 10);
+    await setWidthAndSettle(200);
+  }
+  for (let i = 0; steps.has('drag') && i < rounds; i++) {
     samples.drag.push(await drag(0, 200, 10));
     log(`drag round ${i + 1}: ${stringify(samples.drag.at(-1), digits)}`);
   }
