@@ -933,11 +933,9 @@ class Session:
             "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
             "failed_save", "close",
         ],
-        # step_big_chart is not in a run yet: on a correct 200-wide chart its reading of the white
-        # band still times out, so it would fail a good page.
         "en": [
             "start", "read_empty", "open_jpeg", "read_chart", "paper_a3_save", "save_pdf_bw", "damaged",
-            "failed_save", "about_escape", "chart_reach", "readme_shot", "sigterm",
+            "failed_save", "about_escape", "chart_reach", "readme_shot", "big_chart", "sigterm",
         ],
     }
 
@@ -995,10 +993,14 @@ def _white_start(view):
 
 
 def _leading_white(pixels, runs):
-    """How many squares from the start of a line of squares are white."""
+    """How many squares from the start of a line of squares are white. A square is judged by its
+    middle pixel in brightness: the pixels at its edges blend with the dark lines around it (where
+    a major line starts, a white square's last pixel is drawn half covered, about 143), and such a
+    pixel is still bright enough to count as part of the square."""
     count = 0
     for start, length in runs:
-        if min(min(p) for p in pixels[start : start + length]) < 200:
+        darkest = sorted(min(p) for p in pixels[start : start + length])
+        if darkest[len(darkest) // 2] < 200:
             break
         count += 1
     return count
