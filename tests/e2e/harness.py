@@ -481,12 +481,15 @@ class Page:
         )
         found = []
         for acc in self.document().get_matches(rule, Atspi.CollectionSortOrder.CANONICAL, 0, True):
+            # A node gone between the query and its reading is skipped: a notice that just went
+            # away, or a slider's shown value replaced by the next step's while a key is held.
             try:
                 ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            except NotImplementedError:
-                continue  # gone between the query and now: a notice that just went away
-            box = (ext.x, ext.y, ext.width, ext.height)
-            found.append(Node(acc, acc.getRoleName(), accessible_text(acc), box))
+                box = (ext.x, ext.y, ext.width, ext.height)
+                node = Node(acc, acc.getRoleName(), accessible_text(acc), box)
+            except (NotImplementedError, GLib.GError):
+                continue
+            found.append(node)
         return found
 
     def texts(self):
