@@ -85,6 +85,41 @@ TEST(AreaSampling, EachPixelIsTheLinearMeanOfItsWholeFootprint) {
     }
 }
 
+// Footprints of a photo's size, where every pixel of a row is summed in runs: the mean stays
+// that of every full-size pixel, for odd sizes, turned pictures and a picture big enough to be
+// read by two decoders at once.
+TEST(AreaSampling, LargeFootprintsKeepTheMeanOfEveryPixel) {
+    testpics::TempDir dir;
+    struct row {
+        const char* name;
+        std::uint32_t width, height;
+        int orientation;
+        PictureSize raster;
+    };
+    const row rows[] = {
+        {"odd sizes", 333, 171, 1, {10, 5}},
+        {"turned 90", 333, 171, 6, {5, 10}},
+        {"mirrored", 333, 171, 2, {10, 5}},
+        {"two decoders", 2001, 1203, 1, {40, 24}},
+    };
+    for (const auto& r : rows) {
+        const std::string path = dir.file(std::string(r.name) + ".jpg");
+        testpics::JpegSpec pic{.Width = r.width, .Height = r.height};
+        pic.Samples = testpics::asymmetricRGB(r.width, r.height);
+        pic.Orientation = r.orientation;
+        testpics::writeJPEG(path, pic);
+        const auto whole = testpics::decodeWith(path, [](PictureSize s) { return s; });
+        const auto area = decodeArea(path, r.raster);
+        ASSERT_TRUE(whole && area) << r.name;
+        ASSERT_EQ(area->Width, r.raster.Width);
+        ASSERT_EQ(area->Height, r.raster.Height);
+        const auto expected = footprintMeans(*whole, r.raster);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_NEAR(area->Linear[i], expected[i], 1e-5) << r.name << " sample " << i;
+        }
+    }
+}
+
 TEST(AreaSampling, ACheckerboardGivesTheMixNotOneOfItsColours) {
     testpics::TempDir dir;
     testpics::PngSpec pic{.Width = 40, .Height = 40, .Kind = testpics::PngKind::RGBA};
