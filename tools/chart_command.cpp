@@ -254,3 +254,15 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
     }
     return opts;
 }
+
+int runChartCommand(int argc, char** argv, patternCommand pattern) {
+    const auto read = readCommandLine(argc, argv);
+    if (const int* status = std::get_if<int>(&read)) {
+        return *status;
+    }
+    const chartCommand& command = std::get<chartCommand>(read);
+    if (command.Command == "pattern") {
+        return pattern(command, argv);
+    }
+    return command.Command == "convert" ? convert(command) : exportChart(command);
+}

@@ -37,3 +37,8 @@ int engineError(const backend::Error& error);
 int convert(const chartCommand& command);
 // The chart as a printable JPEG.
 int exportChart(const chartCommand& command);
+
+// A whole run: reads the command line, then runs convert or export, or hands `pattern` to
+// `pattern` (with the command read and the program's own argv). Returns the exit status.
+using patternCommand = int (*)(const chartCommand& command, char** argv);
+int runChartCommand(int argc, char** argv, patternCommand pattern);

@@ -1,15 +1,13 @@
 // The pattern writer: `tramelia-chart pattern`, which tramelia-chart hands over to this program
 // with its own command line, so that only this program loads cairo and Pango. Reads the command
 // line as tramelia-chart does and answers with the same texts and exit statuses.
-#include <variant>
-
 #include "backend/processor.hpp"
 #include "chart_command.hpp"
 #include "pattern/pattern.hpp"
 
 namespace {
 
-int savePattern(const chartCommand& command) {
+int savePattern(const chartCommand& command, char**) {
     const auto chart =
         backend::ProcessImageWith(command.Files[0], command.Width, command.Colors, command.Chart);
     if (!chart) {
@@ -28,15 +26,7 @@ int savePattern(const chartCommand& command) {
 
 }  // namespace
 
+// Started by hand for another command, it does what tramelia-chart would.
 int main(int argc, char** argv) {
-    const auto read = readCommandLine(argc, argv);
-    if (const int* status = std::get_if<int>(&read)) {
-        return *status;
-    }
-    const chartCommand& command = std::get<chartCommand>(read);
-    if (command.Command != "pattern") {
-        // Started by hand for another command: do what tramelia-chart would.
-        return command.Command == "convert" ? convert(command) : exportChart(command);
-    }
-    return savePattern(command);
+    return runChartCommand(argc, argv, savePattern);
 }

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <variant>
 
 #include "chart_command.hpp"
 
@@ -35,7 +34,7 @@ std::string ownFolder() {
 
 // Installed, the writer lives in the package's own libexec folder; in a build, beside this
 // program.
-int runPatternWriter(char** argv) {
+int runPatternWriter(const chartCommand&, char** argv) {
     const std::string folder = ownFolder();
     std::string writer;
     for (const char* place : {TRAMELIA_PATTERN_WRITER_INSTALLED, TRAMELIA_PATTERN_WRITER_BUILT}) {
@@ -60,13 +59,5 @@ int runPatternWriter(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto read = readCommandLine(argc, argv);
-    if (const int* status = std::get_if<int>(&read)) {
-        return *status;
-    }
-    const chartCommand& command = std::get<chartCommand>(read);
-    if (command.Command == "pattern") {
-        return runPatternWriter(argv);
-    }
-    return command.Command == "convert" ? convert(command) : exportChart(command);
+    return runChartCommand(argc, argv, runPatternWriter);
 }

@@ -60,6 +60,11 @@ TEST(AreaSampling, EachPixelIsTheLinearMeanOfItsWholeFootprint) {
         {"jpeg turned 180", 41, 29, 3, {9, 7}},
         {"jpeg turned 90", 41, 29, 6, {8, 11}},
         {"jpeg transposed and mirrored", 41, 29, 7, {8, 11}},
+        // Footprints of a photo's size, whose pixels are summed in runs.
+        {"jpeg large footprints", 333, 171, 1, {10, 5}},
+        {"jpeg large footprints mirrored", 333, 171, 2, {10, 5}},
+        {"jpeg large footprints turned 90", 333, 171, 6, {5, 10}},
+        {"jpeg read by two decoders at once", 2001, 1203, 1, {40, 24}},
     };
     for (const auto& r : rows) {
         const std::string path = dir.file(std::string(r.name) + (r.orientation ? ".jpg" : ".png"));
@@ -81,41 +86,6 @@ TEST(AreaSampling, EachPixelIsTheLinearMeanOfItsWholeFootprint) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             ASSERT_NEAR(area->Linear[i], expected[i], 1e-5) << r.name << " sample " << i;
             ASSERT_EQ(area->RGB[i], backend::byteFromLinear(expected[i])) << r.name << " " << i;
-        }
-    }
-}
-
-// Footprints of a photo's size, where every pixel of a row is summed in runs: the mean stays
-// that of every full-size pixel, for odd sizes, turned pictures and a picture big enough to be
-// read by two decoders at once.
-TEST(AreaSampling, LargeFootprintsKeepTheMeanOfEveryPixel) {
-    testpics::TempDir dir;
-    struct row {
-        const char* name;
-        std::uint32_t width, height;
-        int orientation;
-        PictureSize raster;
-    };
-    const row rows[] = {
-        {"odd sizes", 333, 171, 1, {10, 5}},
-        {"turned 90", 333, 171, 6, {5, 10}},
-        {"mirrored", 333, 171, 2, {10, 5}},
-        {"two decoders", 2001, 1203, 1, {40, 24}},
-    };
-    for (const auto& r : rows) {
-        const std::string path = dir.file(std::string(r.name) + ".jpg");
-        testpics::JpegSpec pic{.Width = r.width, .Height = r.height};
-        pic.Samples = testpics::asymmetricRGB(r.width, r.height);
-        pic.Orientation = r.orientation;
-        testpics::writeJPEG(path, pic);
-        const auto whole = testpics::decodeWith(path, [](PictureSize s) { return s; });
-        const auto area = decodeArea(path, r.raster);
-        ASSERT_TRUE(whole && area) << r.name;
-        ASSERT_EQ(area->Width, r.raster.Width);
-        ASSERT_EQ(area->Height, r.raster.Height);
-        const auto expected = footprintMeans(*whole, r.raster);
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            ASSERT_NEAR(area->Linear[i], expected[i], 1e-5) << r.name << " sample " << i;
         }
     }
 }
