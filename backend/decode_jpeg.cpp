@@ -327,6 +327,10 @@ void placeRow(jpegJob& job, std::uint32_t row, const JSAMPLE* data) {
             break;
         }
         default:
+            if (sampler.takesWholeRows()) {
+                sampler.placeWhole(row, data);
+                break;
+            }
             sampler.fill(row, line, [data](std::uint32_t x, std::uint8_t* out) {
                 const JSAMPLE* p = data + std::size_t{x} * 3;
                 out[0] = p[0];

@@ -62,6 +62,7 @@ Sampler::Sampler(Sampler&& other) noexcept
       lineCount(std::move(other.lineCount)),
       alongCount(std::move(other.alongCount)),
       alongSingle(other.alongSingle),
+      alongRuns(std::move(other.alongRuns)),
       sums(std::move(other.sums)) {}
 
 Status checkPictureSize(std::int64_t width, std::int64_t height) {
@@ -210,6 +211,13 @@ void Sampler::prepareArea(bool mirrorRow, bool mirrorColumn) {
         alongEnd[c] = byAlong.End[u];
         alongSingle = alongSingle && alongEnd[c] == alongFirst[c] + 1;
     }
+    if (alongSingle) {
+        for (std::uint32_t c = 0; c < width; ++c) {
+            if (c + 1 == width || alongFirst[c + 1] != alongFirst[c]) {
+                alongRuns.push_back({alongFirst[c], c + 1});
+            }
+        }
+    }
     lineCount = byLine.Count;
     alongCount = byAlong.Count;
     storedColumns.resize(width);
@@ -221,22 +229,43 @@ void Sampler::prepareArea(bool mirrorRow, bool mirrorColumn) {
 }
 
 // A row's colours go into per-position sums first (a few hundred pixels each, safe in float),
-// and only those are added to the raster's sums, under the lock.
+// and only those are added to the raster's sums, under the lock. Every pixel of a photo passes
+// through here, so the usual case (each stored column feeds one position, the columns of a
+// position side by side) sums each position's run of pixels in registers.
 void Sampler::addToFootprints(std::uint32_t row, const std::uint8_t* line) {
     const std::size_t positions = alongCount.size();
-    std::vector<float> rowSums(positions * 3, 0.0f);
+    thread_local std::vector<float> rowSums;
+    rowSums.assign(positions * 3, 0.0f);
     float* out = rowSums.data();
+    const float* linear = linearOfByte.data();
     if (alongSingle) {
-        for (std::uint32_t c = 0; c < width; ++c, line += 3) {
-            float* p = out + std::size_t{alongFirst[c]} * 3;
-            p[0] += linearFromByte(line[0]);
-            p[1] += linearFromByte(line[1]);
-            p[2] += linearFromByte(line[2]);
+        std::uint32_t c = 0;
+        for (const columnRun& run : alongRuns) {
+            const std::uint32_t d = run.Position, end = run.End;
+            const std::uint8_t* p = line + std::size_t{c} * 3;
+            const std::uint8_t* const stop = line + std::size_t{end} * 3;
+            float r0 = 0, g0 = 0, b0 = 0, r1 = 0, g1 = 0, b1 = 0;
+            for (; p + 6 <= stop; p += 6) {
+                r0 += linear[p[0]];
+                g0 += linear[p[1]];
+                b0 += linear[p[2]];
+                r1 += linear[p[3]];
+                g1 += linear[p[4]];
+                b1 += linear[p[5]];
+            }
+            if (p < stop) {
+                r0 += linear[p[0]];
+                g0 += linear[p[1]];
+                b0 += linear[p[2]];
+            }
+            out[std::size_t{d} * 3] = r0 + r1;
+            out[std::size_t{d} * 3 + 1] = g0 + g1;
+            out[std::size_t{d} * 3 + 2] = b0 + b1;
+            c = end;
         }
     } else {
         for (std::uint32_t c = 0; c < width; ++c, line += 3) {
-            const float r = linearFromByte(line[0]), g = linearFromByte(line[1]),
-                        b = linearFromByte(line[2]);
+            const float r = linear[line[0]], g = linear[line[1]], b = linear[line[2]];
             for (std::uint32_t d = alongFirst[c]; d < alongEnd[c]; ++d) {
                 out[std::size_t{d} * 3] += r;
                 out[std::size_t{d} * 3 + 1] += g;

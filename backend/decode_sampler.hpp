@@ -79,6 +79,11 @@ class Sampler {
     }
     std::size_t lineBytes() const { return storedColumns.size() * 3; }
 
+    // Sampling::Area reads every stored column in order, so a decoder that already has a row
+    // as packed 8-bit RGB hands it over whole instead of copying it through fill().
+    bool takesWholeRows() const { return everyRow; }
+    void placeWhole(std::uint32_t row, const std::uint8_t* rgb) { addToFootprints(row, rgb); }
+
     // The finished raster. Rows never filled stay black.
     SampledPicture take();
 
@@ -107,6 +112,12 @@ class Sampler {
     std::vector<std::uint32_t> lineFirst, lineEnd, alongFirst, alongEnd;
     std::vector<std::uint32_t> lineCount, alongCount;  // source pixels per line, per position
     bool alongSingle = false;  // every stored column feeds exactly one position
+    // When alongSingle: the stored columns of each position form one run; the runs in stored
+    // column order, a position and the end of its run each.
+    struct columnRun {
+        std::uint32_t Position, End;
+    };
+    std::vector<columnRun> alongRuns;
     std::vector<double> sums;  // raster-sized, three a pixel
     std::mutex sumsLock;
 };

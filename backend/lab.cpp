@@ -35,6 +35,49 @@ double pow7(double x) {
     return x3 * x3 * x;
 }
 
+// CIEDE2000's rotation term acts through sin(2 dTheta), dTheta = 30 exp(-((h - 275) / 25)^2)
+// degrees, h the mean hue in [0, 360). As a function of u = tan((h - 275) / 2), which the mean
+// hue's unit vector gives with one division, it is tabulated with its slope and read by cubic
+// Hermite interpolation: within 1e-9 of the angle formulation, for a fraction of what atan2, exp
+// and sin cost on every difference between greens, blues, purples and reds. From 275 - 120 up to
+// 360 degrees (u from -tan 60 to tan 42.5) it is the table; from 0 to 35 degrees the formula's
+// h - 275 lies beyond -240 degrees and the factor is below 1e-40, so it is nothing.
+class rotationFactor {
+  public:
+    static constexpr double first = -1.7320508075688772;  // tan(-60 degrees)
+    static constexpr double last = 0.9163311740174234;    // tan(42.5 degrees): h = 360
+
+    rotationFactor() {
+        for (int i = 0; i <= steps; ++i) {
+            const double u = first + i * step;
+            const double turn = 2.0 * std::atan(u) * degrees;  // h - 275
+            const double dTheta = 30.0 * std::exp(-(turn / 25.0) * (turn / 25.0));
+            value[i] = std::sin(2.0 * dTheta * radians);
+            // d/du: cos(2 dTheta) * 2 dTheta'(h) * h'(u), in the sine's radians.
+            const double dThetaPerTurn = dTheta * (-2.0 * turn / 625.0);
+            const double turnPerU = 2.0 * degrees / (1.0 + u * u);
+            slope[i] = std::cos(2.0 * dTheta * radians) * 2.0 * radians * dThetaPerTurn * turnPerU;
+        }
+    }
+
+    // sin(2 dTheta) for u >= first.
+    double operator()(double u) const {
+        if (u >= last) {
+            return 0.0;
+        }
+        const double at = std::clamp((u - first) / step, 0.0, static_cast<double>(steps));
+        const int i = std::min(static_cast<int>(at), steps - 1);
+        const double t = at - i, t2 = t * t, t3 = t2 * t;
+        return (2 * t3 - 3 * t2 + 1) * value[i] + (t3 - 2 * t2 + t) * step * slope[i] +
+               (-2 * t3 + 3 * t2) * value[i + 1] + (t3 - t2) * step * slope[i + 1];
+    }
+
+  private:
+    static constexpr int steps = 2048;
+    static constexpr double step = (last - first) / steps;
+    std::array<double, steps + 1> value{}, slope{};
+};
+
 double lightnessWeight(double meanL) {
     const double d = (meanL - 50.0) * (meanL - 50.0);
     return 1.0 + 0.015 * d / std::sqrt(20.0 + d);
@@ -121,14 +164,13 @@ double ciede2000(const Lab& x, const Lab& y) {
     // The rotation term: only within 120 degrees of 275 is it above 1e-9.
     double rt = 0;
     constexpr double cos275 = 0.08715574274765824, sin275 = -0.9961946980917455;
-    if (product != 0 && ch * cos275 + sh_ * sin275 > -0.5) {
-        double meanH = std::atan2(sh_, ch) * degrees;
-        if (meanH < 0)
-            meanH += 360.0;
-        const double dTheta = 30.0 * std::exp(-((meanH - 275.0) / 25.0) * ((meanH - 275.0) / 25.0));
+    const double towards = ch * cos275 + sh_ * sin275;  // cos(h - 275)
+    if (product != 0 && towards > -0.5) {
+        static const rotationFactor factor;
+        const double across = sh_ * cos275 - ch * sin275;  // sin(h - 275)
         const double meanCp7 = pow7(meanCp);
         const double rc = 2.0 * std::sqrt(meanCp7 / (meanCp7 + 6103515625.0));
-        rt = -std::sin(2.0 * dTheta * radians) * rc;
+        rt = -factor(across / (1.0 + towards)) * rc;
     }
     const double sl = lightnessWeight(meanL);
     const double sc = 1.0 + 0.045 * meanCp;

@@ -1,15 +1,17 @@
 // The conversion with options: the basic chart unless the options ask for more.
 //
 // Perceptual matching averages each stitch's whole footprint in linear light and matches the
-// mean by CIEDE2000; the colour limit then keeps the threads that leave the chart closest in the
-// same difference, and clean-up absorbs confetti and merges threads of a few stitches.
+// mean, as 8-bit sRGB, by CIEDE2000; the colour limit then keeps the threads that leave the chart
+// closest in the same difference, and clean-up absorbs confetti and merges threads of a few
+// stitches. A chart of a photo has far fewer distinct 8-bit colours than stitches (a 200 x 300
+// chart a few thousand), so each colour is converted, matched and weighed once.
 #include <algorithm>
 #include <new>
 #include <system_error>
-#include <thread>
 
 #include "chart_decode.hpp"
 #include "cleanup.hpp"
+#include "parallel.hpp"
 #include "processor.hpp"
 #include "thread_match.hpp"
 #include "thread_reduce.hpp"
@@ -18,45 +20,57 @@ namespace backend {
 
 namespace {
 
-constexpr int workerCount = 8;
 // Threads with fewer stitches than this are merged away by clean-up.
 constexpr std::int64_t rareMinimum = 10;
 // The most differences the colour limit's search works out (candidates x colours).
 constexpr std::size_t reductionBudget = 3'000'000;
 
-// Runs work(first, last) over the stitches in eight bands, and waits for all of them.
-template <class Work>
-void inBands(std::size_t count, Work work) {
-    const std::size_t band = (count + workerCount - 1) / workerCount;
-    std::vector<std::jthread> workers;
-    for (int i = 0; i < workerCount; ++i) {
-        const std::size_t first = std::min(count, i * band);
-        const std::size_t last = std::min(count, first + band);
-        workers.emplace_back([&work, first, last] { work(first, last); });
-    }
-}
+// The stitches' colours, each distinct colour once and in ascending order of its 24-bit RGB
+// value, with how many stitches have it and which colour each stitch has.
+struct distinctColors {
+    std::vector<stitchColor> Colors;
+    std::vector<std::int64_t> Counts;
+    std::vector<std::uint32_t> Of;  // per stitch, an index into Colors
+};
 
-std::vector<stitchColor> stitchColors(const SampledPicture& picture) {
+distinctColors distinctColorsOf(const SampledPicture& picture) {
     const std::size_t count = picture.RGB.size() / 3;
-    std::vector<stitchColor> colors(count);
-    inBands(count, [&](std::size_t first, std::size_t last) {
+    std::vector<std::uint64_t> keyed(count);  // RGB value above, stitch index below
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* px = &picture.RGB[3 * i];
+        const std::uint64_t key = std::uint64_t{px[0]} << 16 | std::uint64_t{px[1]} << 8 | px[2];
+        keyed[i] = key << 32 | i;
+    }
+    std::sort(keyed.begin(), keyed.end());
+    distinctColors distinct;
+    distinct.Of.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t key = static_cast<std::uint32_t>(keyed[i] >> 32);
+        if (i == 0 || key != static_cast<std::uint32_t>(keyed[i - 1] >> 32)) {
+            stitchColor c;
+            c.R = static_cast<std::uint8_t>(key >> 16);
+            c.G = static_cast<std::uint8_t>(key >> 8);
+            c.B = static_cast<std::uint8_t>(key);
+            distinct.Colors.push_back(c);
+            distinct.Counts.push_back(0);
+        }
+        ++distinct.Counts.back();
+        distinct.Of[keyed[i] & 0xffffffffu] =
+            static_cast<std::uint32_t>(distinct.Colors.size() - 1);
+    }
+    inBands(distinct.Colors.size(), [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
-            const std::uint8_t* px = &picture.RGB[3 * i];
-            colors[i].R = px[0];
-            colors[i].G = px[1];
-            colors[i].B = px[2];
-            colors[i].Perceived = picture.Linear.empty() ? labFromRGB(px[0], px[1], px[2])
-                                                         : labFromLinear(picture.Linear[3 * i],
-                                                                         picture.Linear[3 * i + 1],
-                                                                         picture.Linear[3 * i + 2]);
+            stitchColor& c = distinct.Colors[i];
+            c.Perceived = labFromRGB(c.R, c.G, c.B);
         }
     });
-    return colors;
+    return distinct;
 }
 
-// The stitch colours grouped by their 8-bit value, or by coarser steps when there are too many
-// groups for the search to weigh; a group counts with its stitches and its mean colour.
-weightedColors weigh(std::span<const stitchColor> colors, std::size_t candidates) {
+// The distinct colours as the colour limit's search weighs them: each with its stitches, or,
+// when there are too many to weigh one by one, grouped by coarser steps with their mean colour.
+weightedColors weigh(const distinctColors& distinct, std::size_t candidates) {
+    const std::vector<stitchColor>& colors = distinct.Colors;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(colors.size());
     for (int shift = 0;; ++shift) {
         for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -65,7 +79,9 @@ weightedColors weigh(std::span<const stitchColor> colors, std::size_t candidates
                             std::uint32_t{c.B} >> shift,
                         static_cast<std::uint32_t>(i)};
         }
-        std::sort(keyed.begin(), keyed.end());
+        if (shift > 0) {
+            std::sort(keyed.begin(), keyed.end());
+        }
         std::size_t groups = 0;
         for (std::size_t i = 0; i < keyed.size(); ++i) {
             groups += i == 0 || keyed[i].first != keyed[i - 1].first;
@@ -77,17 +93,18 @@ weightedColors weigh(std::span<const stitchColor> colors, std::size_t candidates
     weightedColors weighed;
     for (std::size_t i = 0; i < keyed.size();) {
         std::size_t end = i;
-        double r = 0, g = 0, b = 0, l = 0, a = 0, bb = 0;
+        double r = 0, g = 0, b = 0, l = 0, a = 0, bb = 0, n = 0;
         for (; end < keyed.size() && keyed[end].first == keyed[i].first; ++end) {
             const stitchColor& c = colors[keyed[end].second];
-            r += c.R;
-            g += c.G;
-            b += c.B;
-            l += c.Perceived.L;
-            a += c.Perceived.a;
-            bb += c.Perceived.b;
+            const double w = static_cast<double>(distinct.Counts[keyed[end].second]);
+            r += w * c.R;
+            g += w * c.G;
+            b += w * c.B;
+            l += w * c.Perceived.L;
+            a += w * c.Perceived.a;
+            bb += w * c.Perceived.b;
+            n += w;
         }
-        const double n = static_cast<double>(end - i);
         stitchColor mean;
         mean.R = static_cast<std::uint8_t>(r / n + 0.5);
         mean.G = static_cast<std::uint8_t>(g / n + 0.5);
@@ -137,18 +154,19 @@ Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t wi
         return std::unexpected(picture.error());
     }
     const threadMatcher matcher(threadsOf(options.Threads), options.Match);
-    const std::vector<stitchColor> colors = stitchColors(*picture);
-    std::vector<std::uint16_t> rows(colors.size());
-    inBands(colors.size(), [&](std::size_t first, std::size_t last) {
+    const distinctColors distinct = distinctColorsOf(*picture);
+    // Neighbours in RGB order are near in colour, so each band's previous match is a good hint.
+    std::vector<std::uint16_t> matched(distinct.Colors.size());
+    inBands(matched.size(), [&](std::size_t first, std::size_t last) {
         std::uint16_t previous = threadMatcher::noHint;
         for (std::size_t i = first; i < last; ++i) {
-            rows[i] = previous = matcher.nearest(colors[i], previous);
+            matched[i] = previous = matcher.nearest(distinct.Colors[i], previous);
         }
     });
 
     std::vector<std::int64_t> counts(matcher.size(), 0);
-    for (const std::uint16_t r : rows) {
-        ++counts[r];
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        counts[matched[i]] += distinct.Counts[i];
     }
     std::vector<std::uint16_t> used;
     std::vector<std::int64_t> stitches;
@@ -159,18 +177,26 @@ Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t wi
         }
     }
     if (colorLimit > 0 && static_cast<std::uint64_t>(colorLimit) < used.size()) {
-        const auto kept = chooseKeptThreads(matcher, weigh(colors, used.size()), used, stitches,
+        const auto kept = chooseKeptThreads(matcher, weigh(distinct, used.size()), used, stitches,
                                             static_cast<std::size_t>(colorLimit));
-        // A stitch on a kept thread stays: its thread is the nearest of all, so of the kept too.
-        inBands(rows.size(), [&](std::size_t first, std::size_t last) {
+        // A colour on a kept thread stays: its thread is the nearest of all, so of the kept too.
+        inBands(matched.size(), [&](std::size_t first, std::size_t last) {
             for (std::size_t i = first; i < last; ++i) {
-                if (!std::binary_search(kept.begin(), kept.end(), rows[i])) {
-                    rows[i] = matcher.nearestOf(colors[i], kept);
+                if (!std::binary_search(kept.begin(), kept.end(), matched[i])) {
+                    matched[i] = matcher.nearestOf(distinct.Colors[i], kept);
                 }
             }
         });
     }
+    std::vector<std::uint16_t> rows(distinct.Of.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = matched[distinct.Of[i]];
+    }
     if (options.Cleanup) {
+        std::vector<stitchColor> colors(rows.size());
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            colors[i] = distinct.Colors[distinct.Of[i]];
+        }
         absorbIsolated(matcher, colors, rows, picture->Width, absorbLimit(options.Match));
         absorbConfetti(matcher, colors, rows, picture->Width, absorbLimit(options.Match));
         mergeRare(matcher, colors, rows, rareMinimum);

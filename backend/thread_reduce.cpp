@@ -4,31 +4,24 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <thread>
+#include "parallel.hpp"
 
 namespace backend {
 
 namespace {
-
-constexpr int helperCount = 8;
 
 // table[k * n + j]: difference from colour j to candidate k, worked out on helper threads.
 std::vector<double> differenceTable(const threadMatcher& matcher, const weightedColors& colors,
                                     std::span<const std::uint16_t> candidates) {
     const std::size_t n = colors.Colors.size(), count = candidates.size();
     std::vector<double> table(count * n);
-    auto work = [&](int helper) {
-        for (std::size_t k = static_cast<std::size_t>(helper); k < count; k += helperCount) {
+    onEveryWorker([&](std::size_t helper, std::size_t helpers) {
+        for (std::size_t k = helper; k < count; k += helpers) {
             for (std::size_t j = 0; j < n; ++j) {
                 table[k * n + j] = matcher.difference(colors.Colors[j], candidates[k]);
             }
         }
-    };
-    std::vector<std::jthread> helpers;
-    for (int i = 1; i < helperCount; ++i) {
-        helpers.emplace_back(work, i);
-    }
-    work(0);
+    });
     return table;
 }
 

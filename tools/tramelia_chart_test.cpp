@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "backend/canvas.hpp"
 #include "backend/processor.hpp"
@@ -28,9 +30,10 @@ void appendQuoted(std::string& command, const std::string& arg) {
     command.push_back('\'');
 }
 
-run chart(const testpics::TempDir& dir, const std::vector<std::string>& args) {
+run chart(const testpics::TempDir& dir, const std::vector<std::string>& args,
+          const std::string& program = TRAMELIA_CHART) {
     std::string command;
-    appendQuoted(command, TRAMELIA_CHART);
+    appendQuoted(command, program);
     for (const auto& arg : args) {
         command.push_back(' ');
         appendQuoted(command, arg);
@@ -136,6 +139,23 @@ TEST(ChartTool, UsageNamesThePatternError) {
     EXPECT_TRUE(result.Err.starts_with(
         "tramelia-chart: --paper needs a4, a3 or letter, not \"legal\"\nUsage:"))
         << result.Err;
+}
+
+// The PDF is written by a program of its own, found beside tramelia-chart (or in the package's
+// libexec folder); without it, pattern fails with a reason and writes nothing.
+TEST(ChartTool, PatternWithoutItsWriterSaysSo) {
+    testpics::TempDir dir;
+    const auto alone = dir.file("tramelia-chart");
+    testpics::writeFile(alone, testpics::readFile(TRAMELIA_CHART));
+    ASSERT_EQ(::chmod(alone.c_str(), 0755), 0);
+    const auto out = dir.file("out.pdf");
+    const auto result = chart(dir, {"pattern", photo(dir), out}, alone);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_TRUE(result.Err.starts_with("tramelia-chart: the pattern writer is not installed "))
+        << result.Err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    // convert and export need no writer.
+    EXPECT_EQ(chart(dir, {"convert", "--width", "8", photo(dir)}, alone).Status, 0);
 }
 
 TEST(ChartTool, PatternIsTheRenderersPdf) {

@@ -60,6 +60,11 @@ TEST(AreaSampling, EachPixelIsTheLinearMeanOfItsWholeFootprint) {
         {"jpeg turned 180", 41, 29, 3, {9, 7}},
         {"jpeg turned 90", 41, 29, 6, {8, 11}},
         {"jpeg transposed and mirrored", 41, 29, 7, {8, 11}},
+        // Footprints of a photo's size, whose pixels are summed in runs.
+        {"jpeg large footprints", 333, 171, 1, {10, 5}},
+        {"jpeg large footprints mirrored", 333, 171, 2, {10, 5}},
+        {"jpeg large footprints turned 90", 333, 171, 6, {5, 10}},
+        {"jpeg read by two decoders at once", 2001, 1203, 1, {40, 24}},
     };
     for (const auto& r : rows) {
         const std::string path = dir.file(std::string(r.name) + (r.orientation ? ".jpg" : ".png"));

@@ -48,9 +48,14 @@ TEST(ThreadMatcher, ThePrunedSearchFindsWhatTryingEveryThreadFinds) {
                     some.push_back(static_cast<std::uint16_t>(k));
                 }
             }
+            std::uniform_int_distribution<std::size_t> thread(0, m.size() - 1);
             for (int i = 0; i < 3000; ++i) {
                 const auto c = backend::stitchColorOf(byte(random), byte(random), byte(random));
-                ASSERT_EQ(m.nearest(c), bruteNearest(m, c, all)) << i;
+                const std::uint16_t nearest = bruteNearest(m, c, all);
+                ASSERT_EQ(m.nearest(c), nearest) << i;
+                // A hint, near or far, only changes where the search starts.
+                const auto hint = static_cast<std::uint16_t>(thread(random));
+                ASSERT_EQ(m.nearest(c, hint), nearest) << i << " hint " << hint;
                 ASSERT_EQ(m.nearestOf(c, some), bruteNearest(m, c, some)) << i;
             }
             // Every thread's own colour finds that thread.
@@ -335,8 +340,10 @@ TEST(ProcessImageWith, PerceptualChartsTakeTheMixOfACheckerboard) {
     auto half = [](std::uint8_t p, std::uint8_t q) {
         return (backend::linearFromByte(p) + backend::linearFromByte(q)) / 2.0;
     };
-    stitchColor mixed;
-    mixed.Perceived = backend::labFromLinear(half(230, 20), half(20, 40), half(30, 200));
+    // The mean is matched as the 8-bit sRGB colour nearest to it.
+    const stitchColor mixed = backend::stitchColorOf(backend::byteFromLinear(half(230, 20)),
+                                                     backend::byteFromLinear(half(20, 40)),
+                                                     backend::byteFromLinear(half(30, 200)));
     EXPECT_EQ(mix, m.thread(m.nearest(mixed)));
     // The basic chart samples one pixel: red or blue.
     const auto basic = backend::ProcessImage(dir.file("checker.png"), 15, 0);

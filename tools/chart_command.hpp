@@ -1,0 +1,44 @@
+#pragma once
+// The command line of tramelia-chart: its usage, its options and how they are read, and the
+// commands that need the chart engine alone. Shared by tramelia-chart and its pattern writer,
+// so both read a command line the same way and answer it with the same texts.
+//
+// Exit statuses: 0 done, 1 the engine refused (its message on stderr), 2 the command line is
+// wrong.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "backend/chart_options.hpp"
+#include "backend/error.hpp"
+#include "pattern/paper.hpp"
+
+struct chartCommand {
+    std::string Command;  // convert, export or pattern
+    std::int64_t Width = 80;
+    std::int64_t Colors = 24;
+    std::int64_t Cell = 20;
+    pattern::Paper Sheet = pattern::Paper::A4;
+    bool BlackWhite = false;
+    backend::ChartOptions Chart;
+    std::vector<std::string> Files;
+};
+
+// The command `argv` asks for, or the status to exit with at once: 0 after printing the usage
+// for --help, 2 after printing what is wrong and the usage to stderr.
+std::variant<chartCommand, int> readCommandLine(int argc, char** argv);
+
+// "tramelia-chart: <message>" on stderr; returns 1.
+int engineError(const backend::Error& error);
+
+// The chart's JSON on stdout.
+int convert(const chartCommand& command);
+// The chart as a printable JPEG.
+int exportChart(const chartCommand& command);
+
+// A whole run: reads the command line, then runs convert or export, or hands `pattern` to
+// `pattern` (with the command read and the program's own argv). Returns the exit status.
+using patternCommand = int (*)(const chartCommand& command, char** argv);
+int runChartCommand(int argc, char** argv, patternCommand pattern);
