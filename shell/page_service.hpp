@@ -22,7 +22,7 @@ struct PageFiles {
     // Where the files below Root are read: empty for the GResources linked into the program
     // (embeddedFile); a window that serves a page of its own making (a bench) gives its reader.
     // Called on the GUI thread.
-    FileLookup Files;
+    FileLookup Files = {};
 };
 
 // The page document's content security policy: scripts, styles, fonts and requests only from the
