@@ -22,8 +22,11 @@ namespace {
 
 // Threads with fewer stitches than this are merged away by clean-up.
 constexpr std::int64_t rareMinimum = 10;
-// The most differences the colour limit's search works out (candidates x colours).
-constexpr std::size_t reductionBudget = 3'000'000;
+// The most differences the colour limit's search works out (candidates x colours), about 15 ms
+// of work. Beyond it, colours one level apart are weighed together: on photos that leaves the
+// chart's error as it was (within 0.01 dE00), while the search would otherwise take as long as
+// the rest of the conversion.
+constexpr std::size_t reductionBudget = 250'000;
 
 // The stitches' colours, each distinct colour once and in ascending order of its 24-bit RGB
 // value, with how many stitches have it and which colour each stitch has.
