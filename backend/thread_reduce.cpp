@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+
 #include "parallel.hpp"
 
 namespace backend {
