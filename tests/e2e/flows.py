@@ -525,13 +525,24 @@ class Session:
         label = self.slider_label("zoomPoint")
         self.focus_slider(label)
         self.desktop.key("Home")
-        view = self.wait_chart("4 px squares", lambda v: v.columns_and_square()[1] == 4)
+        self.wait_chart("4 px squares", lambda v: v.columns_and_square()[1] == 4)
         if self.program.slider_value(label) != 4:
             raise Failure("the zoom slider is not at 4")
-        columns, rows = view.columns_and_square()[0], view.rows()
-        if (columns, rows) != (80, chart_height(80)):
-            raise Failure(f"the chart shows {columns}x{rows} stitches, expected 80x{chart_height(80)}")
-        self.chart_columns = columns
+        # The engine paints the rows of the new size as it gets to them, so a screenshot may catch
+        # the top at 4 px before the bottom: the whole chart at 4 px is what to wait for.
+        expected = (80, chart_height(80))
+        seen = []
+
+        def whole(view):
+            seen.append((view.columns_and_square()[0], view.rows()))
+            return seen[-1] == expected
+
+        try:
+            self.wait_chart(f"all {expected[0]}x{expected[1]} stitches at 4 px", whole, timeout=10)
+        except Failure:
+            columns, rows = seen[-1] if seen else (0, 0)
+            raise Failure(f"the chart shows {columns}x{rows} stitches, expected {expected[0]}x{expected[1]}")
+        self.chart_columns = expected[0]
 
     def drive_while_watching(self, keys, watch):
         """Presses `keys` at a key-repeat pace, far inside the settle pause, while `watch`
