@@ -452,16 +452,22 @@ class Session:
         time.sleep(0.5)
         self.desktop.key("Escape")
         self.wait_dialog_closed(OPEN_TITLE)
-        time.sleep(1.0)
         after_texts = self.page.texts()
         if after_texts != before_texts:
             raise Failure(f"cancelling the open dialog changed the page: {before_texts} -> {after_texts}")
-        after_screen = self.previews(band)[1]
-        # Text in the previews may repaint with other anti-aliasing after the dialog; a photo
-        # or a chart would change a large part of the band.
-        changed = changed_pixels(before_screen, after_screen)
-        if changed > 0.01:
-            raise Failure(f"cancelling the open dialog changed {changed:.1%} of the previews on screen")
+        # The window repaints what the dialog covered when the engine gets to it, which on a
+        # busy machine can take seconds. Text in the previews may come back with other
+        # anti-aliasing; a photo or a chart would change a large part of the band, and stay.
+        changed = [1.0]
+
+        def as_before():
+            changed[0] = changed_pixels(before_screen, self.previews(band)[1])
+            return changed[0] <= 0.01
+
+        try:
+            wait_for("the previews to look as before the dialog", as_before, timeout=20, interval=0.3)
+        except Failure:
+            raise Failure(f"cancelling the open dialog changed {changed[0]:.1%} of the previews on screen")
         if self.page.find(role="image", text="Original") or self.page.find(role="combo box"):
             raise Failure("a photo or the paper selector appeared after a cancelled open dialog")
 
@@ -859,8 +865,11 @@ class Session:
         self.desktop.xdotool("mousemove", (left + right) // 2, (top + bottom) // 2, "sleep", 0.2)
         for button in (5, 7, 4, 6):
             self.desktop.xdotool("click", "--repeat", 20, "--delay", 30, button)
-        time.sleep(0.5)
-        self._check_chart_start(self.chart(), "after scrolling back")
+        # A busy engine may take a moment to paint the scrolled rows; their start must show.
+        try:
+            self.wait_chart("the chart's start after scrolling back", lambda v: _white_start(v) == (8, 6), timeout=20)
+        except Failure:
+            self._check_chart_start(self.chart(), "after scrolling back")
 
     def _check_chart_start(self, view, when):
         # The photo's white border is 8 stitches wide on the left and 6 rows high at the top.
