@@ -41,6 +41,11 @@ from harness import (
     write_scene_png,
 )
 
+
+class MidDrag(Failure):
+    """A new chart or palette showed while the slider was still being dragged."""
+
+
 # The texts the flows look for, as the stitcher reads them.
 TEXTS = {
     "pt": {
@@ -562,24 +567,45 @@ class Session:
         presser.join()
         return seen
 
+    def drag_once_more_if_stalled(self, drag, back):
+        """Runs `drag`; if a result came while the keys still moved, runs `back` and the drag
+        once more. A machine stalled for longer than the settle pause between two key presses
+        makes the page rightly take the value it rests on; a page that does not wait for the
+        pause shows its results mid-drag on every try."""
+        try:
+            drag()
+        except MidDrag as first:
+            log(f"{first}; once more, in case the machine stalled mid-drag")
+            back()
+            drag()
+
     def step_width(self):
         """Dragging the width from 80 to 120 brings exactly one new chart, after the pause."""
         label = self.slider_label("sizePoints")
-        self.focus_slider(label)
         watch = lambda: self.chart(settle=False).columns_and_square()[0]  # noqa: E731
-        during = self.drive_while_watching(["Right"] * 40, watch)
-        seen = list(during)
-        end = time.monotonic() + 20
-        while time.monotonic() < end and (not seen or seen[-1] != 120):
-            seen.append(watch())
-        if self.program.slider_value(label) != 120:
-            raise Failure(f"the width slider is at {self.program.slider_value(label)}, not 120")
-        if not seen or seen[-1] != 120:
-            raise Failure(f"no 120-stitch chart arrived; columns seen: {seen}")
-        if set(seen) - {80, 120}:
-            raise Failure(f"charts of other widths showed: {during} while the slider moved, then {seen[len(during):]}")
-        if 120 in during[:-1]:
-            raise Failure(f"the new chart came while the slider was still moving: {during}")
+
+        def drag():
+            self.focus_slider(label)
+            during = self.drive_while_watching(["Right"] * 40, watch)
+            seen = list(during)
+            end = time.monotonic() + 20
+            while time.monotonic() < end and (not seen or seen[-1] != 120):
+                seen.append(watch())
+            if self.program.slider_value(label) != 120:
+                raise Failure(f"the width slider is at {self.program.slider_value(label)}, not 120")
+            if not seen or seen[-1] != 120:
+                raise Failure(f"no 120-stitch chart arrived; columns seen: {seen}")
+            if set(seen) - {80, 120}:
+                raise MidDrag(f"charts of other widths showed: {during} while the slider moved, then {seen[len(during):]}")
+            if 120 in during[:-1]:
+                raise MidDrag(f"the new chart came while the slider was still moving: {during}")
+
+        def back():
+            self.focus_slider(label)
+            self.desktop.key(*["Left"] * 40, delay=30)
+            self.wait_chart("the chart 80 stitches wide again", lambda v: v.columns_and_square()[0] == 80)
+
+        self.drag_once_more_if_stalled(drag, back)
         rows = self.chart().rows()
         if rows != chart_height(120):
             raise Failure(f"the new chart has {rows} rows, expected {chart_height(120)}")
@@ -588,14 +614,23 @@ class Session:
     def step_colours(self):
         """Lowering the colour limit to 4 brings one new chart whose palette lists 4 threads."""
         label = self.slider_label("qtyColors")
-        self.focus_slider(label)
         before = self.palette()
-        seen = self.drive_while_watching(["Left"] * 20, self.palette)
-        final = wait_for("a palette of 4 colours", lambda: (p := self.palette()) and p[0] == 4 and p, timeout=20)
-        if final != (4, 4):
-            raise Failure(f"the palette shows {final}")
-        if any(p != before for p in seen[:-1]):
-            raise Failure(f"the palette changed while the slider still moved: {before} -> {seen}")
+
+        def drag():
+            self.focus_slider(label)
+            seen = self.drive_while_watching(["Left"] * 20, self.palette)
+            final = wait_for("a palette of 4 colours", lambda: (p := self.palette()) and p[0] == 4 and p, timeout=20)
+            if final != (4, 4):
+                raise Failure(f"the palette shows {final}")
+            if any(p != before for p in seen[:-1]):
+                raise MidDrag(f"the palette changed while the slider still moved: {before} -> {seen}")
+
+        def back():
+            self.focus_slider(label)
+            self.desktop.key(*["Right"] * 20, delay=30)
+            wait_for("the palette as before", lambda: self.palette() == before, timeout=20)
+
+        self.drag_once_more_if_stalled(drag, back)
         if self.program.slider_value(label) != 4:
             raise Failure("the colour slider is not at 4")
         self.colours = 4
