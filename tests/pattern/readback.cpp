@@ -10,7 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "backend/colors.hpp"
+#include "colour/colors.hpp"
 #include "pattern/layout.hpp"
 
 namespace readback {
