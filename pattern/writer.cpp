@@ -127,7 +127,7 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
     if (out.Errno == 0)
         out.drain();
     if (out.Errno != 0)
-        return backend::fail(backend::fileError("write", path, out.Errno));
+        return backend::failFile("write", path, out.Errno);
     if (status != CAIRO_STATUS_SUCCESS)
         return backend::fail(std::string("pdf: ") + cairo_status_to_string(status));
     return file->commit();

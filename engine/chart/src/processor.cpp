@@ -87,7 +87,7 @@ Result<SampledPicture> decodeForChart(const std::string& path, std::int64_t widt
     }
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        return fail(fileError("open", path, errno));
+        return failFile("open", path, errno);
     }
 
     bool tooLarge = false;
