@@ -36,9 +36,16 @@ void runWorkers(std::size_t workers, bool callerWorks, Work& work) {
     }
 }  // every started thread has ended here
 
-// Band i of [0, count) cut into bands of `band`: empty once i * band is past the end.
-inline std::size_t bandStart(std::size_t count, std::size_t band, std::size_t i) {
-    return std::min(count, i * band);
+// Runs work(first, last) over [0, count) cut into `workers` bands of ceil(count / workers), band
+// i on worker i (empty once i * band is past the end), as runWorkers does.
+template <class Work>
+void runBands(std::size_t count, std::size_t workers, bool callerWorks, Work& work) {
+    const std::size_t band = (count + workers - 1) / workers;
+    auto one = [&](std::size_t i) {
+        const std::size_t first = std::min(count, i * band);
+        work(first, std::min(count, first + band));
+    };
+    runWorkers(workers, callerWorks, one);
 }
 
 }  // namespace parallel_detail
@@ -48,12 +55,7 @@ inline std::size_t bandStart(std::size_t count, std::size_t band, std::size_t i)
 template <class Work>
 void inBands(std::size_t count, Work work) {
     const std::size_t workers = std::min(workerCount(), std::max<std::size_t>(count, 1));
-    const std::size_t band = (count + workers - 1) / workers;
-    auto one = [&](std::size_t i) {
-        const std::size_t first = parallel_detail::bandStart(count, band, i);
-        work(first, std::min(count, first + band));
-    };
-    parallel_detail::runWorkers(workers, true, one);
+    parallel_detail::runBands(count, workers, true, work);
 }
 
 // Runs work(first, last) over [0, count) on exactly `workers` threads started for it, worker i
@@ -62,13 +64,7 @@ void inBands(std::size_t count, Work work) {
 // machine (at least one). Throws std::system_error as inBands does.
 template <class Work>
 void inFixedBands(std::size_t count, std::size_t workers, Work work) {
-    workers = std::max<std::size_t>(workers, 1);
-    const std::size_t band = (count + workers - 1) / workers;
-    auto one = [&](std::size_t i) {
-        const std::size_t first = parallel_detail::bandStart(count, band, i);
-        work(first, std::min(count, first + band));
-    };
-    parallel_detail::runWorkers(workers, false, one);
+    parallel_detail::runBands(count, std::max<std::size_t>(workers, 1), false, work);
 }
 
 // Runs work(helper, helpers) on every worker, helper = 0 .. helpers - 1, and waits for all.
