@@ -21,7 +21,8 @@ namespace backend {
 class reductionDifferences {
   public:
     // fillRow(k, out): the difference from candidate k to every colour, into out[0 .. colours).
-    // one(k, j): the same difference for one colour, as the same double fillRow gives.
+    // one(k, j): the same difference for one colour, as the same double fillRow gives. Both are
+    // called for as long as the differences are used, from helper threads too when `costly`.
     using rowFiller = std::function<void(std::size_t k, double* out)>;
     using oneDifference = std::function<double(std::size_t k, std::size_t j)>;
 
