@@ -85,11 +85,38 @@ SymbolGlyphs::SymbolGlyphs(const Typesetter& text, const std::vector<std::string
         shapes_.push_back(std::move(out));
     }
     batches_.resize(fonts_.size() * 2);
+    outlines_.resize(fonts_.size() * 2);
+    for (const auto& font : fonts_) {
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font.get()));
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        unsigned long space = 0;
+        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, " ", 1, &glyphs, &count, nullptr,
+                                             nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+            count == 1)
+            space = glyphs[0].index;
+        cairo_glyph_free(glyphs);
+        spaces_.push_back(space);
+    }
 }
 
-void SymbolGlyphs::add(std::size_t index, double x, double y, bool white) {
+void SymbolGlyphs::add(std::size_t index, double x, double y, bool white, bool outline) {
+    const std::size_t colour = white ? 1 : 0;
+    if (outline) {
+        for (const glyph& g : shapes_[index].Glyphs)
+            outlines_[g.Font * 2 + colour].Glyphs.push_back({g.Index, x + g.X, y + g.Y});
+        return;
+    }
+    bool first = true;
     for (const glyph& g : shapes_[index].Glyphs) {
-        batch& b = batches_[g.Font * 2 + (white ? 1 : 0)];
+        batch& b = batches_[g.Font * 2 + colour];
+        if (first && !b.Glyphs.empty()) {
+            // The space sits where the symbol starts; it has no ink, only its character.
+            b.Glyphs.push_back({spaces_[g.Font], x + g.X, y + g.Y});
+            b.Clusters.push_back({1, 1});
+            b.Text += ' ';
+        }
+        first = false;
         b.Glyphs.push_back({g.Index, x + g.X, y + g.Y});
         if (g.Text.empty()) {
             // A glyph sharing the previous one's characters joins its cluster.
@@ -105,6 +132,18 @@ void SymbolGlyphs::add(std::size_t index, double x, double y, bool white) {
 }
 
 void SymbolGlyphs::flush(cairo_t* cr) {
+    for (std::size_t i = 0; i < outlines_.size(); ++i) {
+        batch& b = outlines_[i];
+        if (b.Glyphs.empty())
+            continue;
+        cairo_set_scaled_font(
+            cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(fonts_[i / 2].get())));
+        cairo_glyph_path(cr, b.Glyphs.data(), static_cast<int>(b.Glyphs.size()));
+        const double level = i % 2 == 1 ? 1.0 : 0.0;
+        cairo_set_source_rgb(cr, level, level, level);
+        cairo_fill(cr);
+        b.Glyphs.clear();
+    }
     for (std::size_t i = 0; i < batches_.size(); ++i) {
         batch& b = batches_[i];
         if (b.Glyphs.empty())

@@ -2,7 +2,10 @@
 // The threads' symbols as glyphs, shaped once by Pango and then placed by the thousand: every
 // square's symbol is queued and a whole page's symbols are drawn with a few
 // cairo_show_text_glyphs calls, which keep each glyph's character so that the file's text reads
-// back as the symbols. One per document, on the drawing thread.
+// back as the symbols. An invisible space goes between two symbols, so that a reader that splits
+// text into words (a viewer's search, a pattern-reading app) finds one word a square. Symbols
+// that repeat a neighbouring page's squares are drawn as outlines instead, not text, so that
+// each stitch is in the file's text once. One per document, on the drawing thread.
 
 #include <cstddef>
 #include <string>
@@ -20,8 +23,9 @@ class SymbolGlyphs {
     SymbolGlyphs(const Typesetter& text, const std::vector<std::string>& symbols, double size,
                  double maxInk);
 
-    // Queues symbol `index` with its ink centred on (x, y), white or black.
-    void add(std::size_t index, double x, double y, bool white);
+    // Queues symbol `index` with its ink centred on (x, y), white or black; as text, or as a
+    // drawn outline when `outline`.
+    void add(std::size_t index, double x, double y, bool white, bool outline = false);
     // Draws everything queued on `cr` and empties the queue.
     void flush(cairo_t* cr);
 
@@ -43,8 +47,10 @@ class SymbolGlyphs {
     };
 
     std::vector<PangoPtr<PangoFont>> fonts_;  // in order of first use, so files come out alike
+    std::vector<unsigned long> spaces_;       // each font's space glyph
     std::vector<shape> shapes_;
-    std::vector<batch> batches_;  // two per font: black, then white
+    std::vector<batch> batches_;   // two per font: black, then white
+    std::vector<batch> outlines_;  // the same, drawn as paths
 };
 
 }  // namespace pattern

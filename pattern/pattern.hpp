@@ -9,6 +9,7 @@
 
 #include "backend/error.hpp"
 #include "backend/processor.hpp"
+#include "language.hpp"
 #include "paper.hpp"
 
 namespace pattern {
@@ -22,9 +23,14 @@ enum class Style {
 backend::Result<Style> parseStyle(std::string_view text);
 
 struct PatternOptions {
-    std::string Title;  // shown on the cover and every page's foot; the photo's file name
+    // Shown on the cover and every page's foot: the chart document's title, or the photo's file
+    // name when it has none. Empty: the PDF's own file name.
+    std::string Title;
+    std::string Designer;   // the cover and every foot, when not empty
+    std::string Copyright;  // the same, after "©"
     Paper Sheet = Paper::A4;
     Style Look = Style::Color;
+    Language Lang = Language::English;  // every text of the file
     // The file's creation date, "YYYY-MM-DDThh:mm:ssZ". The same chart and options always make
     // the same bytes, so callers pass a date of the photo rather than the clock's.
     std::string CreationDate = "2000-01-01T00:00:00Z";
