@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "pattern/handles.hpp"
@@ -210,6 +211,51 @@ TEST(PatternPaper, SystemPaperFollowsTheLocalesPaper) {
 
     EXPECT_EQ(pattern::parsePaper("letter").value(), pattern::Paper::Letter);
     EXPECT_EQ(pattern::parsePaper("A4").error().Message, "unknown paper \"A4\"");
+}
+
+// The window's page is Portuguese when the system's language tag starts with "pt"; the pattern
+// mirrors that from the first of LC_ALL, LC_MESSAGES and LANG that is set.
+TEST(PatternLanguage, TheWindowsChoiceFromTheEnvironment) {
+    struct row {
+        const char *All, *Messages, *Lang;
+        pattern::Language Expected;
+    } rows[] = {
+        {nullptr, nullptr, nullptr, pattern::Language::English},
+        {nullptr, nullptr, "pt_BR.UTF-8", pattern::Language::Portuguese},
+        {nullptr, nullptr, "pt", pattern::Language::Portuguese},
+        {nullptr, nullptr, "en_GB.UTF-8", pattern::Language::English},
+        {nullptr, "pt_PT.UTF-8", "en_US.UTF-8", pattern::Language::Portuguese},
+        {"C", "pt_PT.UTF-8", "pt_BR.UTF-8", pattern::Language::English},
+        {"", "", "pt_BR.UTF-8", pattern::Language::Portuguese},
+        {nullptr, nullptr, "PT_BR", pattern::Language::English},
+    };
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        kept.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const auto& r : rows) {
+        const char* values[] = {r.All, r.Messages, r.Lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_EQ(pattern::systemLanguage(), r.Expected)
+            << (r.All ? r.All : "-") << " " << (r.Messages ? r.Messages : "-") << " "
+            << (r.Lang ? r.Lang : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kept[static_cast<std::size_t>(i)])
+            setenv(names[i], kept[static_cast<std::size_t>(i)]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+    EXPECT_EQ(pattern::parseLanguage("pt").value(), pattern::Language::Portuguese);
+    EXPECT_EQ(pattern::parseLanguage("en").value(), pattern::Language::English);
+    EXPECT_EQ(pattern::parseLanguage("pt-BR").error().Message, "unknown language \"pt-BR\"");
 }
 
 TEST(PatternKey, CatalogueOrderSkeinsAndSizes) {
