@@ -34,8 +34,7 @@ std::string creditText(const Document& doc);
 
 // The page map drawn in the box at (left, top), `width` x `height`, as small as it needs to be:
 // the chart's outline cut into its pages, page `filled` (1-based; 0 for none) filled.
-void pageLocator(Document& doc, double left, double top, double width, double height,
-                 int filled);
+void pageLocator(Document& doc, double left, double top, double width, double height, int filled);
 
 // The cover (title, picture, sizes, page map, the key's start) and as many key pages as the
 // key needs; each page is ended with cairo_show_page.

@@ -175,8 +175,8 @@ void planningTable(Document& doc, Page& page) {
         const FinishedSize& size = sizes[i];
         const double margin = 2 * cutMarginCm / 2.54;  // both sides, in inches
         text.draw(say.Fabrics[i], page.Left, page.Y, bodySize);
-        text.draw(pair(size.WidthInches * 2.54, size.HeightInches * 2.54, "cm"), finishedCm,
-                  page.Y, bodySize, Align::Right);
+        text.draw(pair(size.WidthInches * 2.54, size.HeightInches * 2.54, "cm"), finishedCm, page.Y,
+                  bodySize, Align::Right);
         text.draw(pair(size.WidthInches, size.HeightInches, inches.c_str()), finishedIn, page.Y,
                   bodySize, Align::Right);
         text.draw(pair(size.WidthInches * 2.54 + 2 * cutMarginCm,
@@ -276,8 +276,8 @@ void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight) {
     if (!thread.Stray)
         text.drawCentredAt(doc.Say->Brand, c.Brand, middle, bodySize, Align::Left);
     text.drawCentredAt(thread.Code, c.Code, middle, bodySize, Align::Left);
-    text.drawCentredAt(thread.Stray ? std::string(doc.Say->StrayName) : thread.Name, c.Name,
-                       middle, bodySize, Align::Left);
+    text.drawCentredAt(thread.Stray ? std::string(doc.Say->StrayName) : thread.Name, c.Name, middle,
+                       bodySize, Align::Left);
     text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize, Align::Right);
     text.drawCentredAt(std::to_string(thread.Skeins), c.Skeins, middle, bodySize, Align::Right);
     page.Y += rowHeight;

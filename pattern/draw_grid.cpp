@@ -23,8 +23,10 @@ void forEachLine(const Span& shown, double square, Draw&& draw) {
         draw(n, static_cast<double>(n - shown.First) * square);
 }
 
-// Over dark fills a black ten-line or border would vanish, so there it turns light.
+// Over dark fills a black ten-line would vanish, so there it turns light; the chart's edge
+// keeps its black and gains a light line inside it.
 constexpr double lightLine = 0.92;
+constexpr double lightEdge = 0.7;
 
 // The stretches of one counting line, each as long as a square, in runs of one shade: the
 // squares on both sides dark (or the one side, at the chart's edge) give a light run.
@@ -99,43 +101,58 @@ void gridLines(Document& doc, const GridPage& page) {
         cairo_stroke(cr);
     }
     // The heavy lines in two passes, black then light, so that the file holds two strokes a
-    // kind however the fills alternate.
+    // kind however the fills alternate. The chart's edge stays black against the paper outside
+    // it and takes a light edge on its inner side over dark squares instead.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     for (int kind = 1; kind < 3; ++kind) {
+        const bool edge = kind == 2;
         for (const bool lightPass : {false, true}) {
             bool drawn = false;
-            const auto lay = [&](const std::vector<double>& spans, double fixed, bool vertical) {
+            // `inward`: the side of the chart the line's squares are on, for the light edge.
+            const auto lay = [&](const std::vector<double>& spans, double fixed, bool vertical,
+                                 double inward) {
+                // Runs reach half a line's width past their squares, so that crossing lines
+                // meet without a notch.
+                const double reach = lightPass && edge ? 0 : widths[kind] / 2;
+                const double at =
+                    lightPass && edge ? fixed + inward * (borderLine + lightEdge) / 2 : fixed;
                 for (std::size_t i = 0; i < spans.size(); i += 2) {
-                    // Runs reach half a line's width past their squares, so that crossing lines
-                    // meet without a notch.
-                    const double reach = widths[kind] / 2;
                     if (vertical) {
-                        cairo_move_to(cr, fixed, top + spans[i] - reach);
-                        cairo_line_to(cr, fixed, top + spans[i + 1] + reach);
+                        cairo_move_to(cr, at, top + spans[i] - reach);
+                        cairo_line_to(cr, at, top + spans[i + 1] + reach);
                     } else {
-                        cairo_move_to(cr, left + spans[i] - reach, fixed);
-                        cairo_line_to(cr, left + spans[i + 1] + reach, fixed);
+                        cairo_move_to(cr, left + spans[i] - reach, at);
+                        cairo_line_to(cr, left + spans[i + 1] + reach, at);
                     }
                     drawn = true;
                 }
             };
+            const auto pick = [&](const lineRuns& runs) {
+                if (lightPass)
+                    return runs.Light;
+                if (!edge)
+                    return runs.Dark;
+                std::vector<double> all = runs.Dark;
+                all.insert(all.end(), runs.Light.begin(), runs.Light.end());
+                return all;
+            };
             forEachLine(page.ShownColumns, square, [&](std::int64_t n, double x) {
                 if (kindOf(n, chartWidth) != kind)
                     return;
-                const lineRuns runs = runsAlong(doc, true, n, page.ShownRows, square);
-                lay(lightPass ? runs.Light : runs.Dark, left + x, true);
+                lay(pick(runsAlong(doc, true, n, page.ShownRows, square)), left + x, true,
+                    n == 0 ? 1 : -1);
             });
             forEachLine(page.ShownRows, square, [&](std::int64_t n, double y) {
                 if (kindOf(n, chartHeight) != kind)
                     return;
-                const lineRuns runs = runsAlong(doc, false, n, page.ShownColumns, square);
-                lay(lightPass ? runs.Light : runs.Dark, top + y, false);
+                lay(pick(runsAlong(doc, false, n, page.ShownColumns, square)), top + y, false,
+                    n == 0 ? 1 : -1);
             });
             if (!drawn)
                 continue;
             const double level = lightPass ? lightLine : 0.0;
             cairo_set_source_rgb(cr, level, level, level);
-            cairo_set_line_width(cr, widths[kind]);
+            cairo_set_line_width(cr, lightPass && edge ? lightEdge : widths[kind]);
             cairo_stroke(cr);
         }
     }
@@ -272,8 +289,8 @@ void symbols(Document& doc, const GridPage& page) {
             page.GridTop + (static_cast<double>(r - page.ShownRows.First) + 0.5) * square;
         for (std::int64_t c = page.ShownColumns.First; c < page.ShownColumns.end(); ++c) {
             const std::uint32_t thread = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
-            const double x = page.GridLeft +
-                             (static_cast<double>(c - page.ShownColumns.First) + 0.5) * square;
+            const double x =
+                page.GridLeft + (static_cast<double>(c - page.ShownColumns.First) + 0.5) * square;
             const bool white = doc.Look == Style::Color && key.Threads[thread].WhiteSymbol;
             const bool repeated = c < page.Columns.First || r < page.Rows.First;
             doc.GridSymbols->add(thread, x, y, white, repeated);
@@ -287,17 +304,15 @@ void symbols(Document& doc, const GridPage& page) {
 void foot(Document& doc, const GridPage& page) {
     const PaperSize sheet = doc.Layout->Sheet;
     const double y = sheet.Height - pageMargin - doc.Text->height(footSize);
-    const std::string where =
-        pageFootText(*doc.Say, page.Number, doc.Layout->Pages.size(), spanText(page.Columns),
-                     spanText(page.Rows));
+    const std::string where = pageFootText(*doc.Say, page.Number, doc.Layout->Pages.size(),
+                                           spanText(page.Columns), spanText(page.Rows));
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     doc.Text->draw(where, pageMargin, y, footSize);
     const double used = doc.Text->width(where, footSize);
     const double mapHeight = footerHeight - 1 * pointsPerMm;
     const double mapWidth = 3 * mapHeight;
     const double mapTop = sheet.Height - pageMargin - mapHeight;
-    pageLocator(doc, sheet.Width - pageMargin - mapWidth, mapTop, mapWidth, mapHeight,
-                page.Number);
+    pageLocator(doc, sheet.Width - pageMargin - mapWidth, mapTop, mapWidth, mapHeight, page.Number);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     const double right = sheet.Width - pageMargin - mapWidth - 4 * pointsPerMm;
     const double room = right - pageMargin - used - 6 * pointsPerMm;
@@ -316,13 +331,12 @@ std::string creditText(const Document& doc) {
     return text;
 }
 
-void pageLocator(Document& doc, double left, double top, double width, double height,
-                 int filled) {
+void pageLocator(Document& doc, double left, double top, double width, double height, int filled) {
     const Key& key = *doc.Threads;
     const GridLayout& layout = *doc.Layout;
     cairo_t* cr = doc.Cr;
-    const double scale = std::min(width / static_cast<double>(key.Width),
-                                  height / static_cast<double>(key.Height));
+    const double scale =
+        std::min(width / static_cast<double>(key.Width), height / static_cast<double>(key.Height));
     // At the right of its box, so that it lines up with the page's right margin.
     const double x0 = left + width - static_cast<double>(key.Width) * scale;
     cairo_set_line_width(cr, 0.4);

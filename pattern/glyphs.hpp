@@ -5,7 +5,8 @@
 // back as the symbols. An invisible space goes between two symbols, so that a reader that splits
 // text into words (a viewer's search, a pattern-reading app) finds one word a square. Symbols
 // that repeat a neighbouring page's squares are drawn as outlines instead, not text, so that
-// each stitch is in the file's text once. One per document, on the drawing thread.
+// each stitch is in the file's text once; each symbol's outline is drawn once in the file and
+// placed wherever it repeats. One per document, on the drawing thread.
 
 #include <cstddef>
 #include <string>
@@ -46,11 +47,19 @@ class SymbolGlyphs {
         std::string Text;
     };
 
+    struct placed {
+        std::size_t Outline;  // into outlines_
+        double X, Y;
+    };
+    cairo_surface_t* outline(std::size_t index, bool white);
+
     std::vector<PangoPtr<PangoFont>> fonts_;  // in order of first use, so files come out alike
     std::vector<unsigned long> spaces_;       // each font's space glyph
     std::vector<shape> shapes_;
-    std::vector<batch> batches_;   // two per font: black, then white
-    std::vector<batch> outlines_;  // the same, drawn as paths
+    std::vector<batch> batches_;        // two per font: black, then white
+    double box_ = 0;                    // the side of the square an outline is drawn in
+    std::vector<SurfacePtr> outlines_;  // two per symbol, black then white, made when first used
+    std::vector<placed> placed_;
 };
 
 }  // namespace pattern

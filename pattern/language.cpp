@@ -22,8 +22,7 @@ Language systemLanguage() {
         const char* value = std::getenv(name);
         if (value == nullptr || *value == '\0')
             continue;
-        return std::string_view(value).starts_with("pt") ? Language::Portuguese
-                                                         : Language::English;
+        return std::string_view(value).starts_with("pt") ? Language::Portuguese : Language::English;
     }
     return Language::English;
 }

@@ -169,8 +169,8 @@ std::vector<std::size_t> rankByStitches(const std::vector<std::int64_t>& stitche
     return rank;
 }
 
-Touching::Touching(const std::vector<std::uint32_t>& cells, std::int64_t width,
-                   std::int64_t height, std::size_t threads)
+Touching::Touching(const std::vector<std::uint32_t>& cells, std::int64_t width, std::int64_t height,
+                   std::size_t threads)
     : threads_(threads), pairs_(threads * threads, 0) {
     const auto meet = [&](std::uint32_t a, std::uint32_t b) {
         if (a == b)
@@ -209,11 +209,11 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
     };
     std::vector<candidate> pool;
     for (std::size_t i = 0; i < list.Symbols.size(); ++i)
-        pool.push_back({std::string(list.Symbols[i]), list.Family[i],
-                        families[list.Family[i]].Outline});
+        pool.push_back(
+            {std::string(list.Symbols[i]), list.Family[i], families[list.Family[i]].Outline});
     for (std::size_t i = 0; i < threads; ++i)
-        pool.push_back({symbolForRank(list.Symbols.size() + i), families.size() + i,
-                        outline::none});
+        pool.push_back(
+            {symbolForRank(list.Symbols.size() + i), families.size() + i, outline::none});
     const std::size_t familyIds = families.size() + threads;
     const std::size_t slash = familyOf("/");
 

@@ -103,20 +103,20 @@ std::string summaryText(const Words& words, const Summary& s) {
     std::string paper(paperName(s.Sheet));
     if (pt && s.Sheet == Paper::Letter)
         paper = "Carta (EUA)";
-    std::string text = std::to_string(s.Width) + " × " + std::to_string(s.Height) +
-                       (pt ? " pontos · " : " stitches · ") +
-                       count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
-                             pt ? "cores" : "threads") +
-                       " · " +
-                       count(static_cast<std::int64_t>(s.Pages),
-                             pt ? "página do gráfico" : "chart page",
-                             pt ? "páginas do gráfico" : "chart pages") +
-                       (pt ? " em " : " on ") + paper;
+    std::string text =
+        std::to_string(s.Width) + " × " + std::to_string(s.Height) +
+        (pt ? " pontos · " : " stitches · ") +
+        count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
+              pt ? "cores" : "threads") +
+        " · " +
+        count(static_cast<std::int64_t>(s.Pages), pt ? "página do gráfico" : "chart page",
+              pt ? "páginas do gráfico" : "chart pages") +
+        (pt ? " em " : " on ") + paper;
     if (s.Landscape)
         text += pt ? " paisagem" : " landscape";
     if (s.SquareMm < 2.95)
-        text += (pt ? ", quadrados de " : ", squares of ") + decimal(s.SquareMm, words.Lang) +
-                " mm";
+        text +=
+            (pt ? ", quadrados de " : ", squares of ") + decimal(s.SquareMm, words.Lang) + " mm";
     if (pt)
         text += s.Colour ? " · cores e símbolos" : " · só símbolos";
     else
@@ -132,8 +132,8 @@ std::string totalsText(const Words& words, std::int64_t stitches, std::int64_t s
            count(skeins, "skein", "skeins");
 }
 
-std::string pageFootText(const Words& words, int page, std::size_t pages,
-                         std::string_view columns, std::string_view rows) {
+std::string pageFootText(const Words& words, int page, std::size_t pages, std::string_view columns,
+                         std::string_view rows) {
     if (words.Lang == Language::Portuguese)
         return "Página do gráfico " + std::to_string(page) + " de " + std::to_string(pages) +
                " · colunas " + std::string(columns) + ", linhas " + std::string(rows);

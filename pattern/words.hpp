@@ -28,7 +28,7 @@ struct Words {
     std::string_view Key, KeyContinued, KeyContinues;
     std::string_view SymbolHeader, ColourHeader, ThreadHeader, NameHeader, StitchesHeader,
         SkeinsHeader;
-    std::string_view Brand;     // before each listed thread's code
+    std::string_view Brand;      // before each listed thread's code
     std::string_view StrayName;  // a stitch colour the chart does not list
     std::string_view SkeinsNote;
 };
@@ -55,7 +55,7 @@ std::string summaryText(const Words& words, const Summary& summary);
 std::string totalsText(const Words& words, std::int64_t stitches, std::int64_t skeins);
 
 // "Chart page 2 of 9 · columns 1–56, rows 1–85".
-std::string pageFootText(const Words& words, int page, std::size_t pages,
-                         std::string_view columns, std::string_view rows);
+std::string pageFootText(const Words& words, int page, std::size_t pages, std::string_view columns,
+                         std::string_view rows);
 
 }  // namespace pattern

@@ -23,12 +23,12 @@ namespace {
 // The symbol list as it was before families: plainest first, by stitches alone.
 const char* const formerOrder[] = {
     "/", "+", "\\", "|", "=", "○", "□", "△", "X", "◇", "▽", "#", "●", "■", "▲", "◆", "▼", "★", "☆",
-    "◀", "▶", "◁", "▷", "◐", "◑", "◒", "◓", "◧", "◨", "◩", "◪", "▣", "◈", "◉", "⊕", "⊗", "⊞", "⊠",
-    "⊟", "⊖", "⊘", "♠", "♣", "♥", "♤", "♧", "♡", "✱", "%", "&", "@", "?", "!", "$", "<", ">", "^",
-    "~", "÷", "±", "§", "¶", "∞", "√", "£", "€", "←", "↑", "→", "↓", "↔", "↕", "↖", "↗", "↘", "↙",
-    "A", "B", "C", "D", "E", "F", "G", "H", "J", "K", "L", "M", "N", "P", "R", "S", "T", "U", "V",
-    "W", "Y", "Z", "3", "4", "7", "a", "b", "d", "e", "f", "h", "k", "m", "n", "r", "y", "α", "β",
-    "δ", "λ", "μ", "π", "σ", "Ω", "Φ", "Ψ", "Γ", "Σ", "Ж", "Я", "Ш", "Д", "Ю", "И", "Б"};
+    "◀", "▶", "◁",  "▷", "◐", "◑", "◒", "◓", "◧", "◨", "◩", "◪", "▣", "◈", "◉", "⊕", "⊗", "⊞", "⊠",
+    "⊟", "⊖", "⊘",  "♠", "♣", "♥", "♤", "♧", "♡", "✱", "%", "&", "@", "?", "!", "$", "<", ">", "^",
+    "~", "÷", "±",  "§", "¶", "∞", "√", "£", "€", "←", "↑", "→", "↓", "↔", "↕", "↖", "↗", "↘", "↙",
+    "A", "B", "C",  "D", "E", "F", "G", "H", "J", "K", "L", "M", "N", "P", "R", "S", "T", "U", "V",
+    "W", "Y", "Z",  "3", "4", "7", "a", "b", "d", "e", "f", "h", "k", "m", "n", "r", "y", "α", "β",
+    "δ", "λ", "μ",  "π", "σ", "Ω", "Φ", "Ψ", "Γ", "Σ", "Ж", "Я", "Ш", "Д", "Ю", "И", "Б"};
 
 pattern::Key byStitchesAlone(pattern::Key key) {
     std::vector<std::int64_t> stitches;
@@ -47,10 +47,11 @@ std::string name(const std::string& path) {
 }
 
 void photos(int count, char** paths) {
-    std::printf("Look-alike neighbours: squares beside a square of another thread whose symbol is "
-                "of the same family\n(%zu families; target 0 wherever a chart has fewer threads "
-                "than families). Pages: chart pages on A4 / least possible.\n\n",
-                pattern::familyCount());
+    std::printf(
+        "Look-alike neighbours: squares beside a square of another thread whose symbol is "
+        "of the same family\n(%zu families; target 0 wherever a chart has fewer threads "
+        "than families). Pages: chart pages on A4 / least possible.\n\n",
+        pattern::familyCount());
     std::printf("%-18s %6s %8s %8s %10s %10s %12s\n", "photo", "width", "limit", "threads",
                 "before", "after", "pages/least");
     std::int64_t missed = 0;
@@ -82,9 +83,10 @@ void photos(int count, char** paths) {
             }
         }
     }
-    std::printf("\nlook-alike squares on charts with fewer threads than families: %lld "
-                "(target 0)\npages above the least possible: %lld (target 0)\n\n",
-                static_cast<long long>(missed), static_cast<long long>(extraPages));
+    std::printf(
+        "\nlook-alike squares on charts with fewer threads than families: %lld "
+        "(target 0)\npages above the least possible: %lld (target 0)\n\n",
+        static_cast<long long>(missed), static_cast<long long>(extraPages));
 }
 
 // The pages of the former layout: 3 mm squares on an upright sheet, cut from the top-left.
@@ -101,11 +103,12 @@ std::size_t uprightThreeMm(pattern::Paper paper, std::int64_t w, std::int64_t h)
 }
 
 void sizes() {
-    std::printf("Chart pages for sizes from 10 x 10 to 200 x 300: 3 mm upright as before > "
-                "layout / least possible, square mm, u(pright) or l(andscape)\n");
+    std::printf(
+        "Chart pages for sizes from 10 x 10 to 200 x 300: 3 mm upright as before > "
+        "layout / least possible, square mm, u(pright) or l(andscape)\n");
     const std::pair<std::int64_t, std::int64_t> charts[] = {
-        {10, 10},   {40, 60},   {60, 89},   {80, 80},   {100, 150}, {120, 90},
-        {150, 93},  {150, 150}, {150, 225}, {200, 200}, {200, 300}, {300, 200}};
+        {10, 10},  {40, 60},   {60, 89},   {80, 80},   {100, 150}, {120, 90},
+        {150, 93}, {150, 150}, {150, 225}, {200, 200}, {200, 300}, {300, 200}};
     const std::pair<pattern::Paper, const char*> papers[] = {
         {pattern::Paper::A4, "A4"}, {pattern::Paper::A3, "A3"}, {pattern::Paper::Letter, "Letter"}};
     std::printf("%-10s", "size");

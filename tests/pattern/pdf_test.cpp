@@ -121,8 +121,8 @@ TEST(PatternPdf, KeyListsEveryThreadOnceAndTheSymbolsMatchTheSquares) {
                 continue;
             const auto at = std::make_pair(page.ShownRows.First + static_cast<std::int64_t>(gy),
                                            page.ShownColumns.First + static_cast<std::int64_t>(gx));
-            EXPECT_GE(at.first, page.Rows.First) << "text in a repeated square, page "
-                                                 << page.Number;
+            EXPECT_GE(at.first, page.Rows.First)
+                << "text in a repeated square, page " << page.Number;
             EXPECT_GE(at.second, page.Columns.First)
                 << "text in a repeated square, page " << page.Number;
             EXPECT_LT(w.XMax - w.XMin, square) << w.Text << " spills over its square";
@@ -200,8 +200,8 @@ TEST(PatternPdf, CoverPlansTheProjectInEitherLanguage) {
         std::vector<std::string> Cover, Foot, Never;
     } rows[] = {
         {pattern::Language::English,
-         {"garden.jpg", "200 × 300 stitches", "40 threads", "Total: 60000 stitches, " + total +
-          " skeins",
+         {"garden.jpg", "200 × 300 stitches", "40 threads",
+          "Total: 60000 stitches, " + total + " skeins",
           // 200 / 11 = 18.18 in, 300 / 11 = 27.27 in; to cut: 15 cm more each way
           "11-count Aida", "46.2 × 69.3 cm", "18.2 × 27.3 in", "61.2 × 84.3 cm", "24.1 × 33.2 in",
           "14-count Aida", "36.3 × 54.4 cm", "14.3 × 21.4 in", "16-count Aida", "31.8 × 47.6 cm",
@@ -211,8 +211,7 @@ TEST(PatternPdf, CoverPlansTheProjectInEitherLanguage) {
          {"Chart page 1 of "},
          {"pontos", "Legenda", "Página"}},
         {pattern::Language::Portuguese,
-         {"garden.jpg", "200 × 300 pontos", "40 cores", "Total: 60000 pontos, " + total +
-          " meadas",
+         {"garden.jpg", "200 × 300 pontos", "40 cores", "Total: 60000 pontos, " + total + " meadas",
           "Aida 11", "46,2 × 69,3 cm", "18,2 × 27,3 pol", "61,2 × 84,3 cm", "24,1 × 33,2 pol",
           "1 ou 2", "Tecido a cortar", "Fios", "Legenda das linhas",
           "Confira: esta barra mede 5 cm quando impressa em tamanho real"},
@@ -234,8 +233,8 @@ TEST(PatternPdf, CoverPlansTheProjectInEitherLanguage) {
         for (int page = 1; page <= pages; ++page) {
             const std::string text = readback::pageText(pdf, page);
             for (const auto& never : r.Never)
-                EXPECT_EQ(text.find(never), std::string::npos) << name << " page " << page
-                                                                << ": " << never;
+                EXPECT_EQ(text.find(never), std::string::npos)
+                    << name << " page " << page << ": " << never;
         }
     }
 }
@@ -255,8 +254,9 @@ TEST(PatternPdf, CreditsOnEveryPage) {
     EXPECT_NE(readback::pageText(pdf, 1).find("Designed by Ana Lima · © 2026 Ana Lima"),
               std::string::npos);
     for (int page = 1; page <= pages; ++page)
-        EXPECT_NE(readback::pageText(pdf, page).find("Harbour at dusk · Ana Lima · © 2026 Ana Lima"),
-                  std::string::npos)
+        EXPECT_NE(
+            readback::pageText(pdf, page).find("Harbour at dusk · Ana Lima · © 2026 Ana Lima"),
+            std::string::npos)
             << "page " << page;
 
     const std::string untitled = dir.file("untitled.pdf");
@@ -358,8 +358,7 @@ TEST(PatternPdf, NoLookAlikeSymbolsSideBySide) {
                 if (other == symbolAt.end() || other->second == symbol)
                     continue;
                 const auto family = pattern::familyOf(symbol);
-                alike += family != pattern::ownFamily &&
-                                 family == pattern::familyOf(other->second)
+                alike += family != pattern::ownFamily && family == pattern::familyOf(other->second)
                              ? 1
                              : 0;
             }

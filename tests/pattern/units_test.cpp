@@ -58,8 +58,8 @@ std::size_t leastPages(pattern::Paper paper, std::int64_t width, std::int64_t he
     using namespace pattern;
     const PaperSize sheet = paperSize(paper);
     std::size_t least = 0;
-    for (const auto [across, down] : {std::pair{sheet.Width, sheet.Height},
-                                      std::pair{sheet.Height, sheet.Width}}) {
+    for (const auto [across, down] :
+         {std::pair{sheet.Width, sheet.Height}, std::pair{sheet.Height, sheet.Width}}) {
         const auto fit = [](double room) {
             return static_cast<std::int64_t>(room / (2.5 * pointsPerMm) + 1e-9);
         };
@@ -79,7 +79,7 @@ std::size_t leastPages(pattern::Paper paper, std::int64_t width, std::int64_t he
 
 TEST(PatternLayout, TheFewestPagesOnEveryPaper) {
     const std::pair<std::int64_t, std::int64_t> sizes[] = {
-        {10, 10}, {1, 300}, {300, 1}, {56, 85}, {57, 86}, {60, 89}, {80, 80}, {100, 150},
+        {10, 10},  {1, 300},  {300, 1},   {56, 85},   {57, 86},   {60, 89},   {80, 80},  {100, 150},
         {120, 90}, {150, 93}, {150, 150}, {150, 225}, {200, 200}, {200, 300}, {300, 200}};
     for (const auto paper : {pattern::Paper::A4, pattern::Paper::A3, pattern::Paper::Letter}) {
         for (const auto& [width, height] : sizes) {
@@ -333,8 +333,8 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
 TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
     const std::vector<std::vector<std::string_view>> alike = {
         {"◐", "◑", "◒", "◓"}, {"◧", "◨", "◩", "◪"}, {"▲", "▼", "▶", "◀"}, {"△", "▽", "▷", "◁"},
-        {"↖", "↗", "↙", "↘"}, {"⊕", "⊗"}, {"⊞", "⊠"}, {"/", "\\"}, {"N", "Z"}, {"M", "W"},
-        {"C", "U"}, {"<", ">", "^"}};
+        {"↖", "↗", "↙", "↘"}, {"⊕", "⊗"},           {"⊞", "⊠"},           {"/", "\\"},
+        {"N", "Z"},           {"M", "W"},           {"C", "U"},           {"<", ">", "^"}};
     for (const auto& set : alike) {
         for (const auto symbol : set) {
             EXPECT_NE(pattern::familyOf(symbol), pattern::ownFamily) << symbol;
