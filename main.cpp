@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "app.hpp"
-#include "backend/atomic_file.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
+#include "core/atomic_file.hpp"
 #include "shell/shell.hpp"
 
 int main() {

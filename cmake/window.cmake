@@ -23,8 +23,8 @@ file(GLOB_RECURSE pageInputs CONFIGURE_DEPENDS
 
 add_custom_command(OUTPUT ${pageStamp} ${pageXml}
     COMMAND ${CMAKE_COMMAND} -DFRONTEND=${pageSource} -DOUT=${pageOut} -DNPM=${TRAMELIA_NPM}
-            -DXML=${pageXml} -DSTAMP=${pageStamp} -P ${CMAKE_SOURCE_DIR}/shell/build/page.cmake
-    DEPENDS ${pageInputs} ${CMAKE_SOURCE_DIR}/shell/build/page.cmake
+            -DXML=${pageXml} -DSTAMP=${pageStamp} -P ${CMAKE_SOURCE_DIR}/cmake/page.cmake
+    DEPENDS ${pageInputs} ${CMAKE_SOURCE_DIR}/cmake/page.cmake
     COMMENT "Building the page (npm ci when needed, then vite build)"
     VERBATIM)
 add_custom_command(OUTPUT ${pageC}
@@ -35,7 +35,8 @@ add_custom_command(OUTPUT ${pageC}
     VERBATIM)
 
 # App is its own library so that its tests link it without the entry.
-add_library(tramelia_app STATIC ${CMAKE_SOURCE_DIR}/app.cpp)
+file(GLOB appSources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+add_library(tramelia_app STATIC ${appSources})
 target_include_directories(tramelia_app PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tramelia_app PUBLIC shell_core backend PRIVATE pattern)
 

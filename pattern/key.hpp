@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/processor.hpp"
+#include "chart/processor.hpp"
 
 namespace pattern {
 

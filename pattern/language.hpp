@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "backend/error.hpp"
+#include "core/error.hpp"
 
 namespace pattern {
 

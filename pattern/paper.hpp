@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/error.hpp"
+#include "core/error.hpp"
 
 namespace pattern {
 

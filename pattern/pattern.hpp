@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "backend/error.hpp"
-#include "backend/processor.hpp"
+#include "chart/processor.hpp"
+#include "core/error.hpp"
 #include "language.hpp"
 #include "paper.hpp"
 

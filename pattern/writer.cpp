@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "backend/atomic_file.hpp"
-#include "backend/fileio.hpp"
+#include "core/atomic_file.hpp"
+#include "core/fileio.hpp"
 #include "draw.hpp"
 
 namespace pattern {

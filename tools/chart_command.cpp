@@ -5,7 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "backend/processor.hpp"
+#include "chart/processor.hpp"
+#include "export/export.hpp"
+#include "export/chart_json.hpp"
 
 namespace {
 

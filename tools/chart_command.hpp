@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "backend/chart_options.hpp"
-#include "backend/error.hpp"
+#include "core/chart_options.hpp"
+#include "core/error.hpp"
 #include "pattern/language.hpp"
 #include "pattern/paper.hpp"
 

@@ -1,7 +1,7 @@
 // The pattern writer: `tramelia-chart pattern`, which tramelia-chart hands over to this program
 // with its own command line, so that only this program loads cairo and Pango. Reads the command
 // line as tramelia-chart does and answers with the same texts and exit statuses.
-#include "backend/processor.hpp"
+#include "chart/processor.hpp"
 #include "chart_command.hpp"
 #include "pattern/pattern.hpp"
 

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "backend/canvas.hpp"
-#include "backend/processor.hpp"
+#include "export/canvas.hpp"
+#include "chart/processor.hpp"
 #include "pattern/pattern.hpp"
 #include "pictures.hpp"
+#include "export/chart_json.hpp"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/canvas.hpp"
-#include "backend/colors.hpp"
-#include "backend/decode.hpp"
-#include "backend/fileio.hpp"
-#include "backend/processor.hpp"
-#include "backend/reduce.hpp"
+#include "export/canvas.hpp"
+#include "colour/colors.hpp"
+#include "decode/decode.hpp"
+#include "core/fileio.hpp"
+#include "chart/processor.hpp"
+#include "reduce.hpp"
 #include "canvas_rows.hpp"
 #include "photo.hpp"
 #include "stitch_error.hpp"

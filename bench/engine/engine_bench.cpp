@@ -9,12 +9,14 @@
 #include <random>
 #include <string>
 
-#include "backend/colors.hpp"
-#include "backend/decode.hpp"
-#include "backend/fileio.hpp"
-#include "backend/processor.hpp"
-#include "backend/reduce.hpp"
+#include "colour/colors.hpp"
+#include "decode/decode.hpp"
+#include "core/fileio.hpp"
+#include "chart/processor.hpp"
+#include "reduce.hpp"
 #include "photo.hpp"
+#include "export/export.hpp"
+#include "export/chart_json.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/colors.hpp"
+#include "colour/colors.hpp"
 
 namespace benchpics {
 

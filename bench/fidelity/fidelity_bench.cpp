@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/chart_decode.hpp"
-#include "backend/cleanup.hpp"
-#include "backend/lab.hpp"
-#include "backend/processor.hpp"
+#include "chart_decode.hpp"
+#include "chart/cleanup.hpp"
+#include "colour/lab.hpp"
+#include "chart/processor.hpp"
 
 namespace {
 

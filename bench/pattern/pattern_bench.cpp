@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/processor.hpp"
+#include "chart/processor.hpp"
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "pattern/symbols.hpp"

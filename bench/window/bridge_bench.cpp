@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
 #include "backend/pictures.hpp"
 #include "shell/bridge_protocol.hpp"
 #include "shell/window.hpp"

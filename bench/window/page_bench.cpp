@@ -22,7 +22,8 @@
 #include <thread>
 #include <utility>
 
-#include "app.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
 #include "backend/pictures.hpp"
 #include "shell/page_service.hpp"
 #include "shell/window.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "backend/lab.hpp"
+#include "colour/lab.hpp"
 #include "decoding.hpp"
 #include "pictures.hpp"
 

@@ -1,6 +1,6 @@
 // The temporary-file-then-rename writer: only regular files are replaced, and every unfinished
 // temporary file goes when the program ends.
-#include "backend/atomic_file.hpp"
+#include "core/atomic_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

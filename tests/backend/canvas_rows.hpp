@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "backend/canvas.hpp"
+#include "export/canvas.hpp"
 
 namespace testpics {
 

@@ -1,4 +1,4 @@
-#include "backend/canvas.hpp"
+#include "export/canvas.hpp"
 #include "canvas_rows.hpp"
 
 #include <gtest/gtest.h>

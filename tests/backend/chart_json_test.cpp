@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "backend/processor.hpp"
+#include "chart/processor.hpp"
+#include "export/chart_json.hpp"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <random>
 #include <set>
 
-#include "backend/cleanup.hpp"
-#include "backend/dmc_full.hpp"
-#include "backend/processor.hpp"
-#include "backend/thread_match.hpp"
-#include "backend/thread_reduce.hpp"
+#include "chart/cleanup.hpp"
+#include "colour/dmc_full.hpp"
+#include "chart/processor.hpp"
+#include "colour/thread_match.hpp"
+#include "thread_reduce.hpp"
 #include "pictures.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "backend/colors.hpp"
+#include "colour/colors.hpp"
 
 #include <gtest/gtest.h>
 

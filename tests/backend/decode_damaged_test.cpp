@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/decode.hpp"
+#include "decode/decode.hpp"
 #include "decoding.hpp"
 #include "pictures.hpp"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/decode.hpp"
-#include "backend/exif.hpp"
+#include "decode/decode.hpp"
+#include "decode/exif.hpp"
 #include "decoding.hpp"
 #include "pictures.hpp"
 

@@ -1,7 +1,7 @@
 // Decoding and sampling: format recognition, every PNG kind, premultiplied alpha and the
 // nearest-neighbour rule.
 
-#include "backend/decode.hpp"
+#include "decode/decode.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/decode.hpp"
-#include "backend/fileio.hpp"
+#include "decode/decode.hpp"
+#include "core/fileio.hpp"
 
 namespace testpics {
 

@@ -12,10 +12,11 @@
 
 #include <jpeglib.h>
 
-#include "backend/canvas.hpp"
-#include "backend/processor.hpp"
+#include "export/canvas.hpp"
+#include "chart/processor.hpp"
 #include "canvas_rows.hpp"
 #include "pictures.hpp"
+#include "export/export.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/decode.hpp"
-#include "backend/jpeg_cost.hpp"
+#include "decode/decode.hpp"
+#include "jpeg_cost.hpp"
 #include "decoding.hpp"
 #include "hostile_io.hpp"
 #include "pictures.hpp"

@@ -1,4 +1,4 @@
-#include "backend/lab.hpp"
+#include "colour/lab.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "backend/colors.hpp"
-#include "backend/dmc_full.hpp"
+#include "colour/colors.hpp"
+#include "colour/dmc_full.hpp"
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "backend/processor.hpp"
+#include "chart/processor.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "pictures.hpp"
+#include "export/chart_json.hpp"
 
 namespace {
 

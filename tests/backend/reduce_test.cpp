@@ -1,4 +1,4 @@
-#include "backend/reduce.hpp"
+#include "reduce.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "backend/colors.hpp"
+#include "colour/colors.hpp"
 #include "stitch_error.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "backend/colors.hpp"
+#include "colour/colors.hpp"
 
 namespace testpics {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "backend/exif.hpp"
+#include "decode/exif.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const int orientation = backend::exifOrientation(data, size);

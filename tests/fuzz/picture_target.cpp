@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "backend/chart_options.hpp"
-#include "backend/decode.hpp"
-#include "backend/fileio.hpp"
-#include "backend/processor.hpp"
+#include "core/chart_options.hpp"
+#include "decode/decode.hpp"
+#include "core/fileio.hpp"
+#include "chart/processor.hpp"
 
 namespace {
 

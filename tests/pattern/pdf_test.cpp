@@ -10,7 +10,7 @@
 #include <regex>
 #include <set>
 
-#include "backend/colors.hpp"
+#include "colour/colors.hpp"
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "pattern/pattern.hpp"

@@ -10,8 +10,8 @@
 #include <regex>
 #include <sstream>
 
-#include "backend/colors.hpp"
-#include "backend/dmc_full.hpp"
+#include "colour/colors.hpp"
+#include "colour/dmc_full.hpp"
 #include "pattern/layout.hpp"
 
 namespace readback {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/processor.hpp"
+#include "chart/processor.hpp"
 
 namespace readback {
 

@@ -1,4 +1,7 @@
-#include "app.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
+#include "app/picture_files.hpp"
+#include "app/options_argument.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include "pattern/pattern.hpp"
 #include "shell/page_service.hpp"
 #include "shell/scripted_dialogs.hpp"
+#include "export/chart_json.hpp"
 
 namespace {
 

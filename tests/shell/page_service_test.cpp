@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <map>
 
-#include "app.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
 #include "backend/pictures.hpp"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "app.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
 #include "backend/pictures.hpp"
 #include "shell/window.hpp"
 #include "window/checks.hpp"

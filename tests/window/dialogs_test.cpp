@@ -11,7 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "app.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
 #include "backend/pictures.hpp"
 #include "shell/window.hpp"
 #include "window/checks.hpp"

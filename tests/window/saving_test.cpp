@@ -13,8 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "app.hpp"
-#include "backend/atomic_file.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
+#include "core/atomic_file.hpp"
 #include "backend/pictures.hpp"
 #include "shell/gui_thread.hpp"
 #include "shell/scripted_dialogs.hpp"

@@ -16,7 +16,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "app.hpp"
+#include "app/app.hpp"
+#include "app/image_request.hpp"
+#include "app/picture_files.hpp"
 #include "backend/pictures.hpp"
 #include "shell/gui_thread.hpp"
 #include "shell/scripted_dialogs.hpp"

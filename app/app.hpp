@@ -1,0 +1,63 @@
+#pragma once
+// App: the one object bound to the page. Its operations wrap the window's file dialogs
+// around the chart engine and keep nothing between calls. Every operation runs on a worker thread
+// of the bridge, several at once; none may run on the GUI thread (the dialogs block the caller).
+
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "chart/processor.hpp"
+#include "core/chart_options.hpp"
+#include "shell/bind.hpp"
+#include "shell/dialogs.hpp"
+
+class App {
+  public:
+    // The start-up hook: stores the window context. Called once, before the first operation.
+    void startup(shell::WindowContext context);
+
+    // The chosen picture's path, or an empty text when the stitcher cancels.
+    backend::Result<std::string> PickFile();
+    // "data:<media type>;base64,<bytes>"; the media type comes from the extension alone. Only a
+    // regular file of at most maxPictureBytes is read.
+    backend::Result<std::string> GetImageBase64(const std::string& path);
+    backend::Result<backend::ProcessedImage> ProcessImage(const std::string& path,
+                                                          std::int64_t width,
+                                                          std::int64_t colorLimit);
+    // Asks for the target, converts the picture again and writes the JPEG there. A cancelled
+    // dialog converts and writes nothing.
+    backend::Status SaveImage(const std::string& path, std::int64_t width, std::int64_t colorLimit,
+                              std::int64_t cellSize);
+
+    // Asks for the target with a dialog offering "ponto_cruz.pdf", converts the picture again as
+    // SaveImage does and writes the printable pattern there. `paper`: "a4", "a3", "letter" or
+    // "system" (the locale's paper); `style`: "color" or "bw"; others are refused before any
+    // dialog. Returns the saved file's path, or "" when the stitcher cancelled.
+    backend::Result<std::string> SavePattern(const std::string& path, std::int64_t width,
+                                             std::int64_t colorLimit, const std::string& paper,
+                                             const std::string& style);
+    // SavePattern with a choice of threads, matching and clean-up; the default options give
+    // exactly what SavePattern gives.
+    backend::Result<std::string> SavePatternWith(const std::string& path, std::int64_t width,
+                                                 std::int64_t colorLimit, const std::string& paper,
+                                                 const std::string& style,
+                                                 const backend::ChartOptions& options);
+    // The same two with a choice of threads, matching and clean-up; the default options give
+    // exactly what the operations above give. SaveImageWith answers the saved file's path, or an
+    // empty text when the stitcher cancels.
+    backend::Result<backend::ProcessedImage> ProcessImageWith(const std::string& path,
+                                                              std::int64_t width,
+                                                              std::int64_t colorLimit,
+                                                              const backend::ChartOptions& options);
+    backend::Result<std::string> SaveImageWith(const std::string& path, std::int64_t width,
+                                               std::int64_t colorLimit, std::int64_t cellSize,
+                                               const backend::ChartOptions& options);
+
+    // The operations as the bridge publishes them, under the name "App". `this` must
+    // outlive every call.
+    shell::BoundObject binding();
+
+  private:
+    shell::WindowContext ctx;
+};

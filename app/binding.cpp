@@ -1,0 +1,84 @@
+// The App's operations as the bridge publishes them: arguments read from the page's JSON, results
+// written back as JSON, errors passed on as their text.
+
+#include <cstdint>
+#include <string>
+
+#include "app/app.hpp"
+#include "app/options_argument.hpp"
+#include "export/chart_json.hpp"
+#include "shell/bind.hpp"
+
+namespace {
+
+// A text result as JSON. A text that is not valid UTF-8 (a file name in another encoding) is
+// refused rather than altered, since the page would hand back a name that opens nothing.
+shell::CallResult asCall(const backend::Result<std::string>& text) {
+    if (!text)
+        return std::unexpected(text.error().Message);
+    if (!shell::isUTF8(*text)) {
+        std::string shown =
+            nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return std::unexpected("the name " + shown +
+                               " is not valid UTF-8, which the page cannot carry unchanged");
+    }
+    return shell::jsonString(*text);
+}
+
+}  // namespace
+
+shell::BoundObject App::binding() {
+    using std::int64_t;
+    using std::string;
+    return shell::BoundObject{
+        "App",
+        {
+            shell::bindMethod<>("PickFile", [this]() { return asCall(PickFile()); }),
+            shell::bindMethod<string>("GetImageBase64",
+                                      [this](string path) { return asCall(GetImageBase64(path)); }),
+            shell::bindMethod<string, int64_t, int64_t>(
+                "ProcessImage",
+                [this](string path, int64_t width, int64_t colorLimit) -> shell::CallResult {
+                    auto chart = ProcessImage(path, width, colorLimit);
+                    if (!chart)
+                        return std::unexpected(chart.error().Message);
+                    return backend::ChartJSON(*chart);
+                }),
+            shell::bindMethod<string, int64_t, int64_t, int64_t>(
+                "SaveImage",
+                [this](string path, int64_t width, int64_t colorLimit,
+                       int64_t cellSize) -> shell::CallResult {
+                    auto saved = SaveImage(path, width, colorLimit, cellSize);
+                    if (!saved)
+                        return std::unexpected(saved.error().Message);
+                    return std::string("null");
+                }),
+            shell::bindMethod<string, int64_t, int64_t, string, string>(
+                "SavePattern",
+                [this](string path, int64_t width, int64_t colorLimit, string paper, string style) {
+                    return asCall(SavePattern(path, width, colorLimit, paper, style));
+                }),
+            shell::bindMethod<string, int64_t, int64_t, string, string, chartOptionsArgument>(
+                "SavePatternWith",
+                [this](string path, int64_t width, int64_t colorLimit, string paper, string style,
+                       chartOptionsArgument options) {
+                    return asCall(
+                        SavePatternWith(path, width, colorLimit, paper, style, options.Value));
+                }),
+            shell::bindMethod<string, int64_t, int64_t, chartOptionsArgument>(
+                "ProcessImageWith",
+                [this](string path, int64_t width, int64_t colorLimit,
+                       chartOptionsArgument options) -> shell::CallResult {
+                    auto chart = ProcessImageWith(path, width, colorLimit, options.Value);
+                    if (!chart)
+                        return std::unexpected(chart.error().Message);
+                    return backend::ChartJSON(*chart);
+                }),
+            shell::bindMethod<string, int64_t, int64_t, int64_t, chartOptionsArgument>(
+                "SaveImageWith",
+                [this](string path, int64_t width, int64_t colorLimit, int64_t cellSize,
+                       chartOptionsArgument options) -> shell::CallResult {
+                    return asCall(SaveImageWith(path, width, colorLimit, cellSize, options.Value));
+                }),
+        }};
+}

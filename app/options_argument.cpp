@@ -1,0 +1,38 @@
+#include "app/options_argument.hpp"
+
+#include "shell/bind.hpp"
+
+std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
+    const nlohmann::json& value) {
+    auto object = shell::detail::readArgument<shell::JsonObject>(value);
+    if (!object)
+        return std::unexpected(object.error());
+    chartOptionsArgument parsed;
+    backend::ChartOptions& options = parsed.Value;
+    for (const auto& [key, v] : object->Value.items()) {
+        if (key == "threads") {
+            if (v == "basic")
+                options.Threads = backend::ThreadRange::Basic;
+            else if (v == "full")
+                options.Threads = backend::ThreadRange::Full;
+            else
+                return std::unexpected("\"threads\" must be \"basic\" or \"full\", got " +
+                                       v.dump());
+        } else if (key == "match") {
+            if (v == "rgb")
+                options.Match = backend::Matching::RGB;
+            else if (v == "perceptual")
+                options.Match = backend::Matching::Perceptual;
+            else
+                return std::unexpected("\"match\" must be \"rgb\" or \"perceptual\", got " +
+                                       v.dump());
+        } else if (key == "cleanup") {
+            if (!v.is_boolean())
+                return std::unexpected("\"cleanup\" must be true or false, got " + v.dump());
+            options.Cleanup = v.get<bool>();
+        } else {
+            return std::unexpected("unknown option " + nlohmann::json(key).dump());
+        }
+    }
+    return parsed;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The chart options argument as the page sends it: {"threads": "basic"|"full", "match": "rgb"|
+// "perceptual", "cleanup": true|false}. A missing key keeps the basic default; an unknown key or
+// a wrong value is refused with the reason, e.g. `unknown option "colour"`.
+
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/chart_options.hpp"
+
+struct chartOptionsArgument {
+    backend::ChartOptions Value;
+    static std::expected<chartOptionsArgument, std::string> readJSON(const nlohmann::json& value);
+};

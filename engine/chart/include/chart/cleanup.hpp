@@ -1,0 +1,44 @@
+#pragma once
+// Clean-up of a finished chart, for stitchers who do not want confetti: single stitches of a
+// thread scattered in a field of another, and threads bought for a handful of stitches.
+// `rows` holds the thread of each stitch (row-major, `width` a row), `colors` each stitch's own
+// colour; the matcher's difference (CIEDE2000 or RGB distance) says what a change costs. Pure
+// functions of their arguments; any thread.
+
+#include <cstdint>
+#include <span>
+
+#include "colour/thread_match.hpp"
+
+namespace backend {
+
+// The most a stitch's difference may grow when it is absorbed by its surroundings: a step a
+// stitcher barely sees among the field around it.
+double absorbLimit(Matching match);
+
+// A stitch whose eight neighbours all hold one thread that is not its own takes that thread,
+// when that adds at most `limit` to its difference from its own colour. Stitches on the chart's
+// edge (fewer than eight neighbours) stay. Every decision is taken on the chart as it was, so a
+// line one stitch wide, whose stitches each have two like neighbours, stays whole. Returns how
+// many stitches changed.
+std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitchColor> colors,
+                            std::span<std::uint16_t> rows, std::int64_t width, double limit);
+
+// Confetti where the neighbours do not agree: a stitch none of whose neighbours (eight, fewer on
+// the edge) holds its thread takes the neighbours' thread that adds least to its difference,
+// when that is at most `limit`; of two that add the same, the one more neighbours hold. Goes
+// row by row from the top over the chart as it changes, so a stitch that joined its neighbour
+// is not left alone again by that neighbour. A line one stitch wide is never isolated and stays.
+std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitchColor> colors,
+                            std::span<std::uint16_t> rows, std::int64_t width, double limit);
+
+// Threads held by fewer than `minimum` stitches are dropped: each of their stitches takes the
+// nearest thread (to its own colour) of those that keep at least `minimum` stitches. When no
+// thread has that many, the thread with most stitches stays. Returns how many stitches changed.
+std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor> colors,
+                       std::span<std::uint16_t> rows, std::int64_t minimum);
+
+// Stitches none of whose neighbours (the eight around it, fewer on the edge) holds its thread.
+std::int64_t isolatedStitches(std::span<const std::uint16_t> rows, std::int64_t width);
+
+}  // namespace backend

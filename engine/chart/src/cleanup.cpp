@@ -1,0 +1,171 @@
+#include "chart/cleanup.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace backend {
+
+double absorbLimit(Matching match) {
+    // CIEDE2000 units, or RGB distance for the basic matching (about three times larger for
+    // the same step to the eye in the mid tones).
+    return match == Matching::Perceptual ? 5.0 : 15.0;
+}
+
+std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitchColor> colors,
+                            std::span<std::uint16_t> rows, std::int64_t width, double limit) {
+    if (width < 3 || rows.size() < static_cast<std::size_t>(3 * width)) {
+        return 0;
+    }
+    const std::int64_t height = static_cast<std::int64_t>(rows.size()) / width;
+    const std::vector<std::uint16_t> before(rows.begin(), rows.end());
+    std::int64_t changed = 0;
+    for (std::int64_t y = 1; y + 1 < height; ++y) {
+        for (std::int64_t x = 1; x + 1 < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            const std::uint16_t own = before[i];
+            const std::uint16_t field = before[i - width - 1];
+            if (field == own) {
+                continue;
+            }
+            bool agree = true;
+            for (std::int64_t dy = -1; dy <= 1 && agree; ++dy) {
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    if ((dx != 0 || dy != 0) &&
+                        before[static_cast<std::size_t>((y + dy) * width + x + dx)] != field) {
+                        agree = false;
+                        break;
+                    }
+                }
+            }
+            if (agree &&
+                matcher.difference(colors[i], field) - matcher.difference(colors[i], own) <=
+                    limit) {
+                rows[i] = field;
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
+std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitchColor> colors,
+                            std::span<std::uint16_t> rows, std::int64_t width, double limit) {
+    if (width <= 0) {
+        return 0;
+    }
+    const std::int64_t height = static_cast<std::int64_t>(rows.size()) / width;
+    std::int64_t changed = 0;
+    std::array<std::uint16_t, 8> threads{};
+    std::array<int, 8> held{};
+    for (std::int64_t y = 0; y < height; ++y) {
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            const std::uint16_t own = rows[i];
+            std::size_t kinds = 0;
+            bool alone = true;
+            for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    const std::int64_t nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) {
+                        continue;
+                    }
+                    const std::uint16_t t = rows[static_cast<std::size_t>(ny * width + nx)];
+                    if (t == own) {
+                        alone = false;
+                        break;
+                    }
+                    std::size_t k = 0;
+                    while (k < kinds && threads[k] != t) {
+                        ++k;
+                    }
+                    if (k == kinds) {
+                        threads[kinds] = t;
+                        held[kinds++] = 0;
+                    }
+                    ++held[k];
+                }
+            }
+            if (!alone || kinds == 0) {
+                continue;
+            }
+            const double base = matcher.difference(colors[i], own);
+            std::size_t best = kinds;
+            double bestAdded = limit;
+            for (std::size_t k = 0; k < kinds; ++k) {
+                const double added = matcher.difference(colors[i], threads[k]) - base;
+                if (added < bestAdded ||
+                    (added == bestAdded && best < kinds && held[k] > held[best]) ||
+                    (added == bestAdded && best == kinds)) {
+                    best = k;
+                    bestAdded = added;
+                }
+            }
+            if (best < kinds) {
+                rows[i] = threads[best];
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
+std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor> colors,
+                       std::span<std::uint16_t> rows, std::int64_t minimum) {
+    std::vector<std::int64_t> counts(matcher.size(), 0);
+    for (const std::uint16_t r : rows) {
+        ++counts[r];
+    }
+    std::vector<std::uint16_t> kept;
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        if (counts[k] >= minimum) {
+            kept.push_back(static_cast<std::uint16_t>(k));
+        }
+    }
+    if (kept.empty()) {
+        const auto most = std::max_element(counts.begin(), counts.end());
+        if (most == counts.end() || *most == 0) {
+            return 0;
+        }
+        kept.push_back(static_cast<std::uint16_t>(most - counts.begin()));
+    }
+    std::int64_t changed = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!std::binary_search(kept.begin(), kept.end(), rows[i])) {
+            rows[i] = matcher.nearestOf(colors[i], kept);
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+std::int64_t isolatedStitches(std::span<const std::uint16_t> rows, std::int64_t width) {
+    if (width <= 0) {
+        return 0;
+    }
+    const std::int64_t height = static_cast<std::int64_t>(rows.size()) / width;
+    std::int64_t isolated = 0;
+    for (std::int64_t y = 0; y < height; ++y) {
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::uint16_t own = rows[static_cast<std::size_t>(y * width + x)];
+            bool alone = true, anyNeighbour = false;
+            for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    const std::int64_t nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) {
+                        continue;
+                    }
+                    anyNeighbour = true;
+                    if (rows[static_cast<std::size_t>(ny * width + nx)] == own) {
+                        alone = false;
+                        break;
+                    }
+                }
+            }
+            isolated += alone && anyNeighbour;
+        }
+    }
+    return isolated;
+}
+
+}  // namespace backend

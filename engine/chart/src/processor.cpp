@@ -1,0 +1,168 @@
+// The conversion: a picture file into a chart of thread colours.
+#include "chart/processor.hpp"
+
+#include <bit>
+#include <cerrno>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "chart_decode.hpp"
+#include "core/fileio.hpp"
+#include "decode/decode.hpp"
+#include "reduce.hpp"
+
+namespace backend {
+
+namespace {
+
+constexpr int workerCount = 8;
+
+// A chart is for stitching by hand; a picture thousands of times taller than wide would otherwise
+// ask for billions of stitches. 2048 x 2048 stitches is far beyond any embroidery.
+constexpr std::int64_t maxStitches = std::int64_t{1} << 22;
+
+// The height that keeps the picture's proportions: the ratio first, then the product, truncated.
+// The order matters: 300 x 110 at width 150 gives 54.99999999999999, hence 54.
+std::int64_t heightFor(std::int64_t width, PictureSize source, bool& tooLarge) {
+    const double ratio = static_cast<double>(source.Height) / static_cast<double>(source.Width);
+    const double height = static_cast<double>(width) * ratio;
+    if (!(height < static_cast<double>(maxStitches) + 1)) {
+        tooLarge = true;
+        return 0;
+    }
+    const auto truncated = static_cast<std::int64_t>(height);
+    if (width > 0 && truncated > maxStitches / width) {
+        tooLarge = true;
+        return 0;
+    }
+    return truncated;
+}
+
+// Matches every stitch to its nearest thread with exactly eight workers over bands of rows. Each
+// worker gathers the rows it met in a local set and merges it into the shared one under the lock
+// once, which gives the same table as taking the lock for every stitch.
+std::uint64_t matchStitches(const SampledPicture& picture, ProcessedImage& chart,
+                            std::vector<std::uint8_t>& rows) {
+    const std::int64_t width = picture.Width;
+    const std::int64_t height = picture.Height;
+    const std::int64_t band = (height + workerCount - 1) / workerCount;
+    std::mutex usedLock;
+    std::uint64_t used = 0;
+    auto work = [&](int worker) {
+        std::uint64_t seen = 0;
+        const std::int64_t first = worker * band;
+        const std::int64_t last = std::min((worker + 1) * band, height);
+        for (std::int64_t y = first; y < last; ++y) {
+            auto& gridRow = chart.Pixels[y];
+            for (std::int64_t x = 0; x < width; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * width + x);
+                const std::uint8_t* px = &picture.RGB[3 * i];
+                const int row = nearestPaletteIndex(px[0], px[1], px[2]);
+                gridRow[x] = dmcPalette[row].Hex;
+                rows[i] = static_cast<std::uint8_t>(row);
+                seen |= std::uint64_t{1} << row;
+            }
+        }
+        std::lock_guard lock(usedLock);
+        used |= seen;
+    };
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(workerCount);
+        for (int i = 0; i < workerCount; ++i) {
+            workers.emplace_back(work, i);
+        }
+    }  // every worker has ended here
+    return used;
+}
+
+}  // namespace
+
+Result<SampledPicture> decodeForChart(const std::string& path, std::int64_t width,
+                                      Sampling sampling) {
+    if (width < 0) {
+        return fail("width must not be negative");
+    }
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return fail(fileError("open", path, errno));
+    }
+
+    bool tooLarge = false;
+    bool noWidth = false;
+    auto picture = decodeSampled(
+        file.get(),
+        [&](PictureSize source) {
+            if (source.Width <= 0 || source.Height < 0) {
+                noWidth = true;
+                return PictureSize{0, 0};
+            }
+            const std::int64_t height = heightFor(width, source, tooLarge);
+            // A chart without rows samples nothing, however wide it is.
+            return tooLarge || height == 0 ? PictureSize{0, 0} : PictureSize{width, height};
+        },
+        sampling);
+    if (!picture) {
+        return std::unexpected(picture.error());
+    }
+    if (noWidth) {
+        return fail("image: the picture has no width");
+    }
+    if (tooLarge) {
+        return fail("image: the chart would have more than " + std::to_string(maxStitches) +
+                    " stitches");
+    }
+    return picture;
+}
+
+Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
+                                    std::int64_t colorLimit) try {
+    auto picture = decodeForChart(path, width, Sampling::Centre);
+    if (!picture) {
+        return std::unexpected(picture.error());
+    }
+
+    ProcessedImage chart;
+    chart.Width = width;
+    chart.Height = picture->Height;
+    chart.Pixels.resize(static_cast<std::size_t>(chart.Height));
+    for (auto& row : chart.Pixels) {
+        row.resize(static_cast<std::size_t>(width));
+    }
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width * chart.Height));
+    const std::uint64_t used = matchStitches(*picture, chart, rows);
+
+    std::vector<int> listed;
+    if (colorLimit > 0 && colorLimit < std::popcount(used)) {
+        // The kept colours are those that leave the chart closest to the photo, not merely the
+        // most frequent: a portrait's small dark eyes survive a cut to a few colours.
+        listed = chooseKept(picture->RGB, rows, static_cast<std::size_t>(colorLimit));
+        moveToKept(picture->RGB, rows, listed);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::string_view hex = dmcPalette[rows[i]].Hex;
+            std::string& cell = chart.Pixels[i / width][i % width];
+            if (cell != hex) {
+                cell = hex;
+            }
+        }
+    } else {
+        for (int row = 0; row < static_cast<int>(paletteSize); ++row) {
+            if (used >> row & 1) {
+                listed.push_back(row);
+            }
+        }
+    }
+    chart.DMCList.reserve(listed.size());
+    for (const int row : listed) {
+        chart.DMCList.push_back(dmcPalette[row]);
+    }
+    return chart;
+} catch (const std::bad_alloc&) {
+    return fail("image: not enough memory for the chart");
+} catch (const std::system_error& e) {
+    return fail(std::string("image: cannot start the conversion workers: ") + e.what());
+}
+
+}  // namespace backend

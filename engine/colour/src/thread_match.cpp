@@ -1,0 +1,189 @@
+#include "colour/thread_match.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "colour/dmc_full.hpp"
+
+namespace backend {
+
+namespace {
+
+// The largest CIEDE2000 lightness weight, at lightness 0 or 100.
+const double maxLightnessWeight = 1.0 + 0.015 * 2500.0 / std::sqrt(2520.0);
+
+// Whether a colour's hue stays more than 100 degrees from 275 (the blues, where CIEDE2000's
+// rotation term acts) even after a is stretched by up to 1.5, as the a' of the formulation is:
+// hue angle of (a, b) between 23 and 171 degrees. The mean hue of two such colours lies between
+// them, so their rotation term is below 3e-7.
+bool calmHue(double a, double b) {
+    return a >= 0 ? b > 0.4245 * a : b > 0.1584 * -a;
+}
+
+double lightnessWeightAt(double lightness) {
+    const double d = (lightness - 50.0) * (lightness - 50.0);
+    return 1.0 + 0.015 * d / std::sqrt(20.0 + d);
+}
+
+boundTerms termsOf(const Lab& lab) {
+    const double chroma = std::hypot(lab.a, lab.b);
+    const double c = 1.5 * chroma, c7 = c * c * c * c * c * c * c;
+    return {lab.L,
+            lab.a,
+            lab.b,
+            chroma,
+            lightnessWeightAt(lab.L),
+            2.0 * std::sqrt(c7 / (c7 + 6103515625.0)),
+            calmHue(lab.a, lab.b)};
+}
+
+// A lower bound on the square of CIEDE2000, from the lightness term and the a, b difference.
+// SL at the mean lightness is at most the larger SL of the two (it grows with the distance from
+// 50). The chroma and hue terms c, h satisfy c^2 + h^2 >= (da'^2 + db^2) / SC^2 >=
+// (da^2 + db^2) / SC^2, as SH <= SC and a' stretches a; SC = 1 + 0.045 C'mean <=
+// 1 + 0.03375 (C1 + C2). The rotation term takes at most |RT|/2 of c^2 + h^2, with |RT| <=
+// RC sin 60 deg and RC at most its value at 1.5 times the larger chroma; between calm hues it is
+// nothing.
+double lowerBoundSquared(const boundTerms& x, const boundTerms& y) {
+    const double dl = (x.L - y.L) / std::max(x.LightnessWeight, y.LightnessWeight);
+    const double da = x.a - y.a, db = x.b - y.b;
+    const double weight = 1.0 + 0.03375 * (x.Chroma + y.Chroma);
+    const double share =
+        x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+    return dl * dl + share * (da * da + db * db) / (weight * weight);
+}
+
+}  // namespace
+
+std::span<const DMCColor> threadsOf(ThreadRange range) {
+    if (range == ThreadRange::Full) {
+        return dmcFullPalette;
+    }
+    return dmcPalette;
+}
+
+stitchColor stitchColorOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return {r, g, b, labFromRGB(r, g, b)};
+}
+
+threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match)
+    : threads_(threads), match_(match) {
+    labs_.reserve(threads.size());
+    for (const DMCColor& t : threads) {
+        labs_.push_back(labFromRGB(t.R, t.G, t.B));
+        terms_.push_back(termsOf(labs_.back()));
+        byLightness_.push_back(static_cast<std::uint16_t>(byLightness_.size()));
+    }
+    std::stable_sort(byLightness_.begin(), byLightness_.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return labs_[a].L < labs_[b].L; });
+}
+
+double threadMatcher::difference(const stitchColor& color, std::size_t thread) const {
+    if (match_ == Matching::RGB) {
+        const DMCColor& t = threads_[thread];
+        return colorDistance(color.R, color.G, color.B, t.R, t.G, t.B);
+    }
+    return ciede2000(color.Perceived, labs_[thread]);
+}
+
+std::uint16_t threadMatcher::nearestOf(const stitchColor& color,
+                                       std::span<const std::uint16_t> candidates) const {
+    std::uint16_t best = candidates.front();
+    if (match_ == Matching::RGB) {
+        int bestSum = std::numeric_limits<int>::max();
+        for (const std::uint16_t k : candidates) {
+            const DMCColor& t = threads_[k];
+            const int dr = int{color.R} - t.R, dg = int{color.G} - t.G, db = int{color.B} - t.B;
+            const int sum = dr * dr + dg * dg + db * db;
+            if (sum < bestSum) {
+                bestSum = sum;
+                best = k;
+            }
+        }
+        return best;
+    }
+    const boundTerms own = termsOf(color.Perceived);
+    double bestDifference = std::numeric_limits<double>::infinity();
+    for (const std::uint16_t k : candidates) {
+        if (lowerBoundSquared(own, terms_[k]) > bestDifference * bestDifference) {
+            continue;
+        }
+        const double d = ciede2000(color.Perceived, labs_[k]);
+        if (d < bestDifference || (d == bestDifference && k < best)) {
+            bestDifference = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+// Walks outward from the stitch's lightness in both directions, nearer lightness first; a
+// direction ends once its lightness difference alone exceeds the best difference found.
+std::uint16_t threadMatcher::nearest(const stitchColor& color, std::uint16_t hint) const {
+    if (match_ == Matching::RGB) {
+        int bestSum = std::numeric_limits<int>::max();
+        std::uint16_t best = 0;
+        for (std::size_t k = 0; k < threads_.size(); ++k) {
+            const DMCColor& t = threads_[k];
+            const int dr = int{color.R} - t.R, dg = int{color.G} - t.G, db = int{color.B} - t.B;
+            const int sum = dr * dr + dg * dg + db * db;
+            if (sum < bestSum) {
+                bestSum = sum;
+                best = static_cast<std::uint16_t>(k);
+            }
+        }
+        return best;
+    }
+    const Lab& lab = color.Perceived;
+    const boundTerms own = termsOf(lab);
+    const auto start =
+        std::lower_bound(byLightness_.begin(), byLightness_.end(), lab.L,
+                         [&](std::uint16_t k, double lightness) { return labs_[k].L < lightness; });
+    std::ptrdiff_t up = start - byLightness_.begin();  // next to visit going lighter
+    std::ptrdiff_t down = up - 1;                      // next to visit going darker
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(byLightness_.size());
+    double bestDifference = std::numeric_limits<double>::infinity();
+    std::uint16_t best = 0;
+    auto visit = [&](std::uint16_t k) {
+        if (lowerBoundSquared(own, terms_[k]) > bestDifference * bestDifference) {
+            return;
+        }
+        const double d = ciede2000(lab, labs_[k]);
+        if (d < bestDifference || (d == bestDifference && k < best)) {
+            bestDifference = d;
+            best = k;
+        }
+    };
+    if (hint < threads_.size()) {
+        bestDifference = ciede2000(lab, labs_[hint]);
+        best = hint;
+    }
+    // How far in lightness a thread may lie and still beat the best: the lightness term alone
+    // is |dL| / SL(mean L), and SL over a stretch of lightness is largest at one of its ends.
+    double reachUp = 0, reachDown = 0, reachFor = -1;
+    for (;;) {
+        if (bestDifference != reachFor) {
+            reachFor = bestDifference;
+            const double widest = bestDifference * maxLightnessWeight;
+            reachUp = bestDifference * std::max(own.LightnessWeight,
+                                                lightnessWeightAt(std::min(100.0, lab.L + widest)));
+            reachDown = bestDifference * std::max(own.LightnessWeight,
+                                                  lightnessWeightAt(std::max(0.0, lab.L - widest)));
+        }
+        const bool canUp = up < count && labs_[byLightness_[up]].L - lab.L <= reachUp;
+        const bool canDown = down >= 0 && lab.L - labs_[byLightness_[down]].L <= reachDown;
+        if (!canUp && !canDown) {
+            break;
+        }
+        if (canUp && (!canDown ||
+                      labs_[byLightness_[up]].L - lab.L <= lab.L - labs_[byLightness_[down]].L)) {
+            visit(byLightness_[up++]);
+        } else {
+            visit(byLightness_[down--]);
+        }
+    }
+    return best;
+}
+
+}  // namespace backend

@@ -1,0 +1,18 @@
+#include "core/fileio.hpp"
+
+#include <cstring>
+
+namespace backend {
+
+std::string systemReason(int err) {
+    char buffer[256];
+    // GNU strerror_r returns the text, which may or may not live in `buffer`.
+    const char* text = strerror_r(err, buffer, sizeof buffer);
+    return text;
+}
+
+std::string fileError(const char* operation, const std::string& path, int err) {
+    return std::string(operation) + " " + path + ": " + systemReason(err);
+}
+
+}  // namespace backend

@@ -1,0 +1,13 @@
+#pragma once
+// The chart as the page receives it. Any thread.
+
+#include <string>
+
+#include "chart/processor.hpp"
+
+namespace backend {
+
+// The chart's JSON form: {"width":..,"height":..,"pixels":[[..]],"dmcList":[{"ID",..}]}.
+std::string ChartJSON(const ProcessedImage& chart);
+
+}  // namespace backend

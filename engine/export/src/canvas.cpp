@@ -1,0 +1,100 @@
+#include "export/canvas.hpp"
+
+#include <algorithm>
+
+namespace backend {
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::uint8_t hexPair(char high, char low) {
+    const int h = hexDigit(high), l = hexDigit(low);
+    return (h < 0 || l < 0) ? 0 : static_cast<std::uint8_t>(h * 16 + l);
+}
+
+// Line i (0 to count) after stitch i - 1: thick and black on every tenth from 10 on.
+bool isThick(std::int64_t line) {
+    return line > 0 && line % 10 == 0;
+}
+
+void fill(std::uint8_t* out, std::int64_t pixels, rgbColor color) {
+    for (std::int64_t i = 0; i < pixels; ++i) {
+        out[3 * i] = color[0];
+        out[3 * i + 1] = color[1];
+        out[3 * i + 2] = color[2];
+    }
+}
+
+}  // namespace
+
+std::int64_t canvasExtent(std::int64_t count, std::int64_t cellSize) {
+    return count * (cellSize + 1) + 2 * (count / 10) + 1;
+}
+
+rgbColor cellColor(std::string_view text) {
+    if (text.size() != 7 || text[0] != '#') {
+        return canvasWhite;
+    }
+    return {hexPair(text[1], text[2]), hexPair(text[3], text[4]), hexPair(text[5], text[6])};
+}
+
+canvasCells cellsOf(const ProcessedImage& chart) {
+    canvasCells cells;
+    cells.Width = std::max<std::int64_t>(chart.Width, 0);
+    cells.Height = std::max<std::int64_t>(chart.Height, 0);
+    cells.Colors.assign(static_cast<std::size_t>(cells.Width * cells.Height), canvasWhite);
+    const auto rows = std::min<std::int64_t>(cells.Height, std::ssize(chart.Pixels));
+    for (std::int64_t r = 0; r < rows; ++r) {
+        const auto& row = chart.Pixels[r];
+        const auto columns = std::min<std::int64_t>(cells.Width, std::ssize(row));
+        for (std::int64_t c = 0; c < columns; ++c) {
+            cells.Colors[r * cells.Width + c] = cellColor(row[c]);
+        }
+    }
+    return cells;
+}
+
+canvasSpot spotAt(std::int64_t position, std::int64_t cellSize) {
+    if (position == 0) {
+        return {true, thinLineColor, 0};
+    }
+    // A block of ten stitches spans 10 * (cellSize + 1) + 2 pixels, starting at pixel 1.
+    const std::int64_t block = 10 * (cellSize + 1) + 2;
+    const std::int64_t inBlock = (position - 1) % block;
+    const std::int64_t firstCell = (position - 1) / block * 10;
+    const std::int64_t step = cellSize + 1;
+    if (inBlock >= 10 * step - 1) {
+        return {true, thickLineColor, 0};  // the thick line closing the block
+    }
+    const std::int64_t cell = firstCell + inBlock / step;
+    if (inBlock % step == cellSize) {
+        return {true, isThick(cell + 1) ? thickLineColor : thinLineColor, 0};
+    }
+    return {false, {}, cell};
+}
+
+void paintCellRow(const canvasCells& cells, std::int64_t cellRow, std::int64_t cellSize,
+                  std::span<std::uint8_t> out) {
+    std::uint8_t* p = out.data();
+    fill(p, 1, thinLineColor);
+    p += 3;
+    const rgbColor* colors = cells.Colors.data() + cellRow * cells.Width;
+    for (std::int64_t c = 0; c < cells.Width; ++c) {
+        fill(p, cellSize, colors[c]);
+        p += 3 * cellSize;
+        const bool thick = isThick(c + 1);
+        fill(p, thick ? 3 : 1, thick ? thickLineColor : thinLineColor);
+        p += thick ? 9 : 3;
+    }
+}
+
+}  // namespace backend

@@ -1,0 +1,119 @@
+// The chart's JSON form, written by hand: the page draws from it on every slider change, so it is
+// built in one pass into one string, keys in their fixed order, empty lists as [] and never null.
+#include <charconv>
+#include <string_view>
+
+#include "chart/processor.hpp"
+#include "export/chart_json.hpp"
+
+namespace backend {
+
+namespace {
+
+void appendNumber(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+// A JSON string literal: quotes, backslashes and control characters escaped; other bytes, UTF-8
+// included, pass through as they are.
+void appendString(std::string& out, std::string_view text) {
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t plainStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.substr(plainStart, i - plainStart));
+        plainStart = i + 1;
+        switch (c) {
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            default:
+                out.append("\\u00");
+                out.push_back(hexDigits[c >> 4]);
+                out.push_back(hexDigits[c & 0xf]);
+        }
+    }
+    out.append(text.substr(plainStart));
+    out.push_back('"');
+}
+
+void appendColor(std::string& out, const DMCColor& color) {
+    out.append("{\"ID\":");
+    appendString(out, color.ID);
+    out.append(",\"Name\":");
+    appendString(out, color.Name);
+    out.append(",\"Hex\":");
+    appendString(out, color.Hex);
+    out.append(",\"R\":");
+    appendNumber(out, color.R);
+    out.append(",\"G\":");
+    appendNumber(out, color.G);
+    out.append(",\"B\":");
+    appendNumber(out, color.B);
+    out.push_back('}');
+}
+
+}  // namespace
+
+std::string ChartJSON(const ProcessedImage& chart) {
+    std::size_t cells = 0;
+    for (const auto& row : chart.Pixels) {
+        cells += row.size();
+    }
+    std::string out;
+    out.reserve(64 + cells * 10 + chart.Pixels.size() * 3 + chart.DMCList.size() * 96);
+    out.append("{\"width\":");
+    appendNumber(out, chart.Width);
+    out.append(",\"height\":");
+    appendNumber(out, chart.Height);
+    out.append(",\"pixels\":[");
+    for (std::size_t r = 0; r < chart.Pixels.size(); ++r) {
+        if (r > 0) {
+            out.push_back(',');
+        }
+        out.push_back('[');
+        const auto& row = chart.Pixels[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) {
+                out.push_back(',');
+            }
+            appendString(out, row[c]);
+        }
+        out.push_back(']');
+    }
+    out.append("],\"dmcList\":[");
+    for (std::size_t i = 0; i < chart.DMCList.size(); ++i) {
+        if (i > 0) {
+            out.push_back(',');
+        }
+        appendColor(out, chart.DMCList[i]);
+    }
+    out.append("]}");
+    return out;
+}
+
+}  // namespace backend
