@@ -1,8 +1,13 @@
 #pragma once
 // The printed pattern: a chart of the engine written as a PDF a stitcher can stitch from, with a
-// cover (picture, sizes, page map), the thread key and the chart split over pages of numbered
-// squares, each holding its thread's symbol. Synchronous; keeps nothing between calls; any
-// thread, several at once.
+// cover (title and credits, picture, page map, what to buy and cut, a scale bar), the thread key
+// and the chart split evenly over pages of numbered squares, each holding its thread's symbol,
+// all in English or Portuguese. Synchronous; keeps nothing between calls; any thread, several at
+// once.
+//
+// The window passes the page's language, and the chart document's title, designer and copyright,
+// in PatternOptions; the command line passes --lang or the language the window would choose
+// (systemLanguage). The same options give the same bytes from both.
 
 #include <string>
 #include <string_view>

@@ -98,7 +98,7 @@ def photos(chart, folder, runs, f):
           "runs" % runs)
     print("%-18s %6s %6s %10s %10s %8s" % ("photo", "width", "limit", "export s", "pattern s",
                                             "ratio"))
-    worst = 0.0
+    ratios = []
     for name in sorted(os.listdir(folder)):
         if not name.lower().endswith(".jpg"):
             continue
@@ -109,10 +109,13 @@ def photos(chart, folder, runs, f):
                 export = timed([chart, "export", "--cell", "24"] + common + [f("p.jpg")], runs)
                 made = timed([chart, "pattern", "--lang", "en"] + common + [f("p.pdf")], runs)
                 ratio = made[0] / export[0]
-                worst = max(worst, ratio)
+                ratios.append(ratio)
                 print("%-18s %6s %6s %10.3f %10.3f %7.2fx" % (name, width, limit, export[0],
                                                               made[0], ratio))
-    print("worst ratio: %.2fx the export's wall time (target <= 2x)" % worst)
+    ratios.sort()
+    print("median ratio %.2fx, worst %.2fx the export's wall time (target <= 2x); small charts "
+          "are mostly the start of each process, so a busy machine moves single rows a lot"
+          % (ratios[len(ratios) // 2], ratios[-1]))
 
 
 def main():
