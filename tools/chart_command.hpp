@@ -13,6 +13,7 @@
 
 #include "core/chart_options.hpp"
 #include "core/error.hpp"
+#include "pattern/language.hpp"
 #include "pattern/paper.hpp"
 
 struct chartCommand {
@@ -22,6 +23,7 @@ struct chartCommand {
     std::int64_t Cell = 20;
     pattern::Paper Sheet = pattern::Paper::A4;
     bool BlackWhite = false;
+    pattern::Language Lang = pattern::Language::English;  // --lang, else the window's choice
     backend::ChartOptions Chart;
     std::vector<std::string> Files;
 };
