@@ -79,6 +79,7 @@ TEXTS = {
         "noticeSaveFailed": "Não foi possível salvar o gráfico",
         "noticeSaved": "Salvo",
         "noticeDismiss": "Fechar aviso",
+        "close": "Fechar",
         "chartLabel": "Gráfico, {w} × {h} pontos, {n} cores",
         "stitches": "pontos",
     },
@@ -113,6 +114,7 @@ TEXTS = {
         "noticeSaveFailed": "The chart could not be saved",
         "noticeSaved": "Saved",
         "noticeDismiss": "Dismiss notice",
+        "close": "Close",
         "chartLabel": "Chart, {w} × {h} stitches, {n} threads",
         "stitches": "stitches",
     },
@@ -821,7 +823,7 @@ class Session:
         time.sleep(0.5)
         if self.page.find(role="heading", text=self.t["aboutTitle"]) is None:
             raise Failure("a press on the dark layer closed the About panel")
-        self.program.press("the close button", text="×")
+        self.program.press("the close button", text=self.t["close"])
         self.page.wait_gone("the About panel to close", role="heading", text=self.t["aboutTitle"])
         self.step_about_escape()
 

@@ -1,94 +1,56 @@
-import React, { useCallback, useEffect, useRef, useState } from 'react';
-import { getImageBase64, pickFile, saveImageWith, savePatternWith } from '../bridge.js';
-import { cellSize } from '../cellSize.js';
-import { useConversion, useSettle } from '../conversion.js';
-import { useNotices } from '../notices.js';
-import { patternPaper } from '../patternPaper.js';
-import { chartLabel, otherLanguage, texts } from '../texts.js';
+import React, { useCallback, useEffect, useRef } from 'react';
+import { getImageBase64, pickFile, saveImageWith, savePatternWith } from '../bridge/bridge.js';
+import { cellSize } from '../chart/cellSize.js';
+import { chartOptions } from '../chart/chartOptions.js';
+import { patternPaper } from '../chart/patternPaper.js';
+import { useConversion } from '../hooks/useConversion.js';
+import { useNotices } from '../hooks/useNotices.js';
+import { useScreenState } from '../hooks/useScreenState.js';
+import { useSettle } from '../hooks/useSettle.js';
+import { chartLabel, otherLanguage, texts } from '../texts/texts.js';
 import AboutPanel from './AboutPanel.jsx';
 import BusyIndicator from './BusyIndicator.jsx';
-import ChartChoices, { chartOptions } from './ChartChoices.jsx';
+import ChartChoices from './ChartChoices.jsx';
 import ChartGrid from './ChartGrid.jsx';
+import ChoiceSelect from './ChoiceSelect.jsx';
 import DonateButton from './DonateButton.jsx';
 import LanguageToggle from './LanguageToggle.jsx';
 import Notices from './Notices.jsx';
 import PaletteCard from './PaletteCard.jsx';
+import SaveButton from './SaveButton.jsx';
 import SliderControl from './SliderControl.jsx';
-
-export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4', threads: 'basic', cleanup: false };
 
 // The whole page: photo and chart side by side, the sliders, the palette and the save flow.
 // Failures of the native side are written to the console and told in a notice; the screen
 // keeps what it had. The photo beside the chart is the one the chart was made from: a photo
 // that cannot be converted gives its place back, and a save always saves the chart's photo.
 export default function MainScreen({ initialLanguage }) {
-  const [language, setLanguage] = useState(initialLanguage);
-  const [photoPath, setPhotoPath] = useState('');
-  const [photoUrl, setPhotoUrl] = useState('');
-  const [width, setWidth] = useState(DEFAULTS.width);
-  const [colorLimit, setColorLimit] = useState(DEFAULTS.colorLimit);
-  const [zoom, setZoom] = useState(DEFAULTS.zoom);
-  const [paper, setPaper] = useState(DEFAULTS.paper);
-  const [threads, setThreads] = useState(DEFAULTS.threads);
-  const [cleanup, setCleanup] = useState(DEFAULTS.cleanup);
-  // '' while nothing is saved, else which save runs: 'jpg' or 'pdf'. One save at a time.
-  const [saving, setSaving] = useState('');
-  const [patternStyle, setPatternStyle] = useState('color');
-  const [aboutOpen, setAboutOpen] = useState(false);
+  const [state, dispatch, latest] = useScreenState(initialLanguage);
+  const { language, photo, width, colorLimit, zoom, paper, threads, cleanup, saving, patternStyle, aboutOpen } = state;
   const notices = useNotices();
   const { fail } = notices;
   const t = texts[language];
-
-  // What the flows started from callbacks must see: the values now, not at their creation.
-  const current = useRef({});
-  current.current = { photoPath, photoUrl, width, colorLimit, threads, cleanup };
-  const currentOptions = () => chartOptions(current.current.threads, current.current.cleanup);
-  const savingNow = useRef(false);
-
-  const showPhoto = (photo) => {
-    setPhotoPath(photo.path);
-    setPhotoUrl(photo.url);
-    current.current.photoPath = photo.path;
-    current.current.photoUrl = photo.url;
-  };
+  const choose = (name) => (value) => dispatch({ type: 'choose', name, value });
+  const latestOptions = () => chartOptions(latest().threads, latest().cleanup);
 
   // A photo whose newest conversion failed is not left beside another photo's chart: the
   // preview goes back to the chart's photo (or to none before the first chart). A newer photo
   // being read meanwhile keeps its place.
-  const conversionFailed = (failure, photo, chartPhoto) => {
+  const conversionFailed = (failure, failedPhoto, chartPhoto) => {
     fail('noticeReadFailed', failure);
-    if (current.current.photoPath !== photo.path) return;
+    if (latest().photo.path !== failedPhoto.path) return;
     const back = chartPhoto ?? { path: '', url: '' };
-    if (back.path !== photo.path) showPhoto(back);
+    if (back.path !== failedPhoto.path) dispatch({ type: 'photo', photo: back });
   };
   const { chart, chartPhoto, processing, convert } = useConversion(conversionFailed);
 
-  const currentPhoto = () => ({ path: current.current.photoPath, url: current.current.photoUrl });
-
   const settle = useSettle(() => {
-    const { width: w, colorLimit: limit } = current.current;
-    const photo = currentPhoto();
-    if (photo.path) convert(photo, w, limit, currentOptions());
+    const now = latest();
+    if (now.photo.path) convert(now.photo, now.width, now.colorLimit, latestOptions());
   });
-
-  const changeWidth = (value) => {
-    setWidth(value);
-    current.current.width = value;
-    settle();
-  };
-  const changeColorLimit = (value) => {
-    setColorLimit(value);
-    current.current.colorLimit = value;
-    settle();
-  };
-  const changeThreads = (value) => {
-    setThreads(value);
-    current.current.threads = value;
-    settle();
-  };
-  const changeCleanup = (value) => {
-    setCleanup(value);
-    current.current.cleanup = value;
+  // A choice that changes the chart converts again once the sliders have been still.
+  const chooseAndConvert = (name) => (value) => {
+    dispatch({ type: 'choose', name, value });
     settle();
   };
 
@@ -106,28 +68,25 @@ export default function MainScreen({ initialLanguage }) {
       return;
     }
     if (!path) return;
-    setPhotoPath(path);
-    current.current.photoPath = path;
+    dispatch({ type: 'photoPath', path });
     let url;
     try {
       url = await getImageBase64(path);
     } catch (err) {
       console.error(err);
-      if (current.current.photoPath === path) fail('noticeReadFailed', err);
+      if (latest().photo.path === path) fail('noticeReadFailed', err);
       return;
     }
-    if (current.current.photoPath !== path) return;
-    setPhotoUrl(url);
-    current.current.photoUrl = url;
-    const { width: w, colorLimit: limit } = current.current;
-    convert({ path, url }, w, limit, currentOptions());
-  }, [convert, fail]);
+    if (latest().photo.path !== path) return;
+    dispatch({ type: 'photo', photo: { path, url } });
+    const now = latest();
+    convert({ path, url }, now.width, now.colorLimit, latestOptions());
+  }, [convert, fail, dispatch, latest]);
 
   // `call` answers with the saved file's path, or '' when the dialog was cancelled.
   const runSave = async (kind, call) => {
-    if (!photoPath || !chart || savingNow.current) return;
-    savingNow.current = true;
-    setSaving(kind);
+    if (!photo.path || !chart || latest().saving) return;
+    dispatch({ type: 'saving', kind });
     try {
       const saved = await call();
       if (saved) notices.saved(saved);
@@ -135,19 +94,12 @@ export default function MainScreen({ initialLanguage }) {
       console.error(err);
       fail('noticeSaveFailed', err);
     } finally {
-      savingNow.current = false;
-      setSaving('');
+      dispatch({ type: 'saving', kind: '' });
     }
   };
   const save = () =>
     runSave('jpg', () =>
-      saveImageWith(
-        chartPhoto.path,
-        width,
-        colorLimit,
-        cellSize(paper, chart, zoom),
-        chartOptions(threads, cleanup),
-      ),
+      saveImageWith(chartPhoto.path, width, colorLimit, cellSize(paper, chart, zoom), chartOptions(threads, cleanup)),
     );
   const savePdf = () =>
     runSave('pdf', () =>
@@ -169,17 +121,16 @@ export default function MainScreen({ initialLanguage }) {
     aboutWasOpen.current = aboutOpen;
   }, [aboutOpen]);
 
-  const paperOptions = [
+  const paperChoices = [
     { value: 'A4', text: t.paperA4 },
     { value: 'A3', text: t.paperA3 },
     { value: 'SCREEN', text: t.screenSize },
   ];
-  const paperText = paperOptions.find((o) => o.value === paper).text;
-  const styleOptions = [
+  const styleChoices = [
     { value: 'color', text: t.styleColor },
     { value: 'bw', text: t.styleBw },
   ];
-  const styleText = styleOptions.find((o) => o.value === patternStyle).text;
+  const textOf = (choices, value) => choices.find((o) => o.value === value).text;
 
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
@@ -196,73 +147,46 @@ export default function MainScreen({ initialLanguage }) {
 
   return (
     <div className="main-container">
-      <header style={headerStyle} {...behind}>
-        <div style={{ display: 'flex', alignItems: 'center', gap: '12px' }}>
+      <header className="page-header" {...behind}>
+        <div className="header-start">
           <h1 className="title">Tramelia</h1>
-          <button type="button" ref={aboutButton} style={aboutButtonStyle} onClick={() => setAboutOpen(true)}>
+          <button
+            type="button"
+            ref={aboutButton}
+            className="about-button"
+            onClick={() => dispatch({ type: 'choose', name: 'aboutOpen', value: true })}
+          >
             {t.aboutBtn}
           </button>
         </div>
-        <LanguageToggle language={language} onToggle={() => setLanguage(otherLanguage)} />
+        <LanguageToggle language={language} onToggle={() => choose('language')(otherLanguage(language))} />
       </header>
 
-      {aboutOpen && <AboutPanel t={t} onClose={() => setAboutOpen(false)} />}
+      {aboutOpen && <AboutPanel t={t} onClose={() => dispatch({ type: 'choose', name: 'aboutOpen', value: false })} />}
 
       <main className="glass-card" {...behind}>
-        <div style={topRowStyle}>
-          <p style={{ color: 'var(--text-secondary)', margin: 0 }}>{t.tagline}</p>
-          <div style={{ display: 'flex', gap: '10px' }}>
+        <div className="top-row">
+          <p className="tagline">{t.tagline}</p>
+          <div className="file-actions">
             <button type="button" className="btn-primary" onClick={openPhoto}>
-              {photoPath ? t.changePhoto : t.openPhoto}
+              {photo.path ? t.changePhoto : t.openPhoto}
             </button>
-            {photoPath && (
-              <div style={{ display: 'flex', gap: '8px', alignItems: 'center' }}>
-                <select
-                  className="btn-primary"
-                  style={paperStyle}
+            {photo.path && (
+              <div className="save-actions">
+                <ChoiceSelect
+                  label={textOf(paperChoices, paper)}
                   value={paper}
-                  aria-label={paperText}
-                  onChange={(e) => setPaper(e.target.value)}
-                >
-                  {paperOptions.map((o) => (
-                    <option key={o.value} value={o.value}>
-                      {o.text}
-                    </option>
-                  ))}
-                </select>
-                <button
-                  type="button"
-                  className="btn-primary"
-                  style={{ background: 'var(--accent-color)' }}
-                  disabled={saving !== ''}
-                  aria-busy={saving === 'jpg'}
-                  onClick={save}
-                >
-                  {saving === 'jpg' ? t.saving : t.saveBtn}
-                </button>
-                <button
-                  type="button"
-                  className="btn-primary"
-                  style={{ background: 'var(--accent-color)' }}
-                  disabled={saving !== ''}
-                  aria-busy={saving === 'pdf'}
-                  onClick={savePdf}
-                >
-                  {saving === 'pdf' ? t.saving : t.savePdf}
-                </button>
-                <select
-                  className="btn-primary"
-                  style={paperStyle}
+                  choices={paperChoices}
+                  onChange={choose('paper')}
+                />
+                <SaveButton kind="jpg" saving={saving} text={t.saveBtn} savingText={t.saving} onSave={save} />
+                <SaveButton kind="pdf" saving={saving} text={t.savePdf} savingText={t.saving} onSave={savePdf} />
+                <ChoiceSelect
+                  label={textOf(styleChoices, patternStyle)}
                   value={patternStyle}
-                  aria-label={styleText}
-                  onChange={(e) => setPatternStyle(e.target.value)}
-                >
-                  {styleOptions.map((o) => (
-                    <option key={o.value} value={o.value}>
-                      {o.text}
-                    </option>
-                  ))}
-                </select>
+                  choices={styleChoices}
+                  onChange={choose('patternStyle')}
+                />
               </div>
             )}
           </div>
@@ -270,10 +194,10 @@ export default function MainScreen({ initialLanguage }) {
 
         <div className="preview-container">
           <div className="preview-box" data-testid="photo-preview">
-            {photoUrl ? (
-              <img src={photoUrl} alt="Original" style={photoStyle} />
+            {photo.url ? (
+              <img src={photo.url} alt="Original" className="photo" />
             ) : (
-              <p style={{ color: 'var(--text-secondary)', margin: 0 }}>{t.noImage}</p>
+              <p className="empty-text">{t.noImage}</p>
             )}
             <p className="preview-label">{t.labelOriginal}</p>
           </div>
@@ -287,10 +211,22 @@ export default function MainScreen({ initialLanguage }) {
         </div>
 
         <div className="controls-panel">
-          <SliderControl label={t.sizePoints} value={width} min={10} max={200} onChange={changeWidth} />
-          <SliderControl label={t.qtyColors} value={colorLimit} min={2} max={100} onChange={changeColorLimit} />
-          <SliderControl label={t.zoomPoint} value={zoom} suffix="px" min={4} max={30} onChange={setZoom} />
-          <ChartChoices t={t} threads={threads} cleanup={cleanup} onThreads={changeThreads} onCleanup={changeCleanup} />
+          <SliderControl label={t.sizePoints} value={width} min={10} max={200} onChange={chooseAndConvert('width')} />
+          <SliderControl
+            label={t.qtyColors}
+            value={colorLimit}
+            min={2}
+            max={100}
+            onChange={chooseAndConvert('colorLimit')}
+          />
+          <SliderControl label={t.zoomPoint} value={zoom} suffix="px" min={4} max={30} onChange={choose('zoom')} />
+          <ChartChoices
+            t={t}
+            threads={threads}
+            cleanup={cleanup}
+            onThreads={chooseAndConvert('threads')}
+            onCleanup={chooseAndConvert('cleanup')}
+          />
         </div>
       </main>
 
@@ -302,33 +238,3 @@ export default function MainScreen({ initialLanguage }) {
     </div>
   );
 }
-
-const headerStyle = {
-  display: 'flex',
-  width: '100%',
-  justifyContent: 'space-between',
-  alignItems: 'center',
-  marginTop: '0.5rem',
-};
-
-const aboutButtonStyle = {
-  background: 'rgba(255,255,255,0.1)',
-  border: '1px solid rgba(255,255,255,0.15)',
-  borderRadius: '8px',
-  padding: '4px 12px',
-  color: 'var(--accent-color)',
-  fontWeight: 600,
-  cursor: 'pointer',
-  fontSize: '13px',
-};
-
-const topRowStyle = {
-  display: 'flex',
-  justifyContent: 'space-between',
-  alignItems: 'center',
-  marginBottom: '1.5rem',
-};
-
-const paperStyle = { background: 'rgba(255,255,255,0.1)', padding: '0 10px', fontSize: '13px' };
-
-const photoStyle = { maxWidth: '100%', maxHeight: '100%', objectFit: 'contain' };

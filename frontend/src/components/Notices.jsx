@@ -1,5 +1,5 @@
 import React from 'react';
-import { noticeText } from '../notices.js';
+import { noticeText } from '../texts/noticeText.js';
 
 // The notices, at the top of the window over the page, taking no room from it. Both live
 // regions are always in the document so that a screen reader hears what is added to them:

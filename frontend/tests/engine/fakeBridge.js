@@ -1,10 +1,10 @@
 // Runs inside the page before its script (page.addInitScript): a window.tramelia that
 // answers like the native side, from a picture drawn by code. Options:
 //   height(width)  -> chart height for a width (default: 3/4 of the width, rounded)
-//   holdSave       -> SaveImage(With) never settles (a save that stays open)
+//   holdSave       -> the saves never settle (a save that stays open)
 //   holdConvert    -> conversions after the first never settle (work in progress stays)
 //   saveAs         -> the path SaveImageWith resolves with (default: a file in ~/bordados)
-//   failSave       -> SaveImageWith rejects with this text
+//   failSave       -> SaveImageWith and SavePatternWith reject with this text
 //   failConvert    -> conversions of a path ending in this text reject with "JPEG data ends too early"
 //   pickFiles      -> the paths PickFile gives, one per call (the last one repeats)
 // Every call is recorded in window.__calls.
@@ -96,6 +96,7 @@ export function fakeBridge(options) {
       ProcessImageWith: (...a) => convert('ProcessImageWith', a),
       SaveImage: (...a) => save('SaveImage', a, null),
       SaveImageWith: (...a) => save('SaveImageWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
+      SavePatternWith: (...a) => save('SavePatternWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.pdf'),
     },
     openURL: (...a) => {
       record('openURL', a);

@@ -231,7 +231,7 @@ test('keyboard focus shows the accent ring on every control; Escape closes About
     await about.focus();
     await page.keyboard.press('Enter');
     assert.equal(await page.getByRole('dialog').count(), 1);
-    assert.equal((await ringOf())[0], '×');
+    assert.equal((await ringOf())[0], 'Close');
     await page.keyboard.press('Escape');
     assert.equal(await page.getByRole('dialog').count(), 0);
     assert.deepEqual(await ringOf(), ['ℹ️ About Tramelia', 'solid', 'rgb(56, 189, 248)']);

@@ -2,7 +2,7 @@ import React from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import MainScreen from '../../src/components/MainScreen.jsx';
-import { SAVED_NOTICE_MS } from '../../src/notices.js';
+import { SAVED_NOTICE_MS } from '../../src/hooks/useNotices.js';
 import { installHost, makeChart } from './fakeHost.js';
 
 const PATH = '/home/ana/rosa.png';
@@ -472,7 +472,7 @@ describe('saving the PDF pattern', () => {
     fireEvent.change(styleSelector(), { target: { value: style } });
     move('DMC Colors Qty', 12);
     fireEvent.click(pdfButton());
-    expect(fake.args('SavePattern')).toEqual([[PATH, 80, 12, sent, style]]);
+    expect(fake.args('SavePatternWith')).toEqual([[PATH, 80, 12, sent, style, BASIC]]);
     expect(fake.count('SaveImageWith')).toBe(0);
   });
 
@@ -486,9 +486,9 @@ describe('saving the PDF pattern', () => {
     fireEvent.click(jpgButton());
     fireEvent.click(pdfButton());
     await flush();
-    expect(fake.count('SavePattern')).toBe(1);
+    expect(fake.count('SavePatternWith')).toBe(1);
     expect(fake.count('SaveImageWith')).toBe(0);
-    await settle(fake.next('SavePattern'), 'resolve', '/home/ana/rosa.pdf');
+    await settle(fake.next('SavePatternWith'), 'resolve', '/home/ana/rosa.pdf');
     expect(pdfButton().disabled).toBe(false);
     expect(pdfButton().textContent).toBe('Save PDF');
     expect(doneNotices()).toEqual(['Saved rosa.pdf']);
@@ -503,7 +503,7 @@ describe('saving the PDF pattern', () => {
   it('logs and tells a failure like the JPEG save and changes nothing else', async () => {
     await withChart();
     fireEvent.click(pdfButton());
-    await settle(fake.next('SavePattern'), 'reject', 'write /x.pdf: No space left on device');
+    await settle(fake.next('SavePatternWith'), 'reject', 'write /x.pdf: No space left on device');
     expect(logged).toHaveBeenCalledWith('write /x.pdf: No space left on device');
     expect(failedNotices()).toEqual(['The chart could not be saved: write /x.pdf: No space left on device']);
     expect(pdfButton().textContent).toBe('Save PDF');
@@ -516,7 +516,7 @@ describe('saving the PDF pattern', () => {
     expect(pdfButton().textContent).toBe('Save PDF');
     fireEvent.click(pdfButton());
     await flush();
-    expect(fake.count('SavePattern')).toBe(0);
+    expect(fake.count('SavePatternWith')).toBe(0);
   });
 });
 
@@ -684,13 +684,15 @@ describe('language and About panel', () => {
     const aboutButton = screen.getByRole('button', { name: 'ℹ️ About Tramelia' });
     fireEvent.click(aboutButton);
     const panel = screen.getByRole('dialog', { name: '🧵 Tramelia — How to Use' });
-    expect(document.activeElement).toBe(within(panel).getByRole('button', { name: '×' }));
+    expect(document.activeElement).toBe(within(panel).getByRole('button', { name: 'Close' }));
     const items = within(panel).getAllByRole('listitem');
     expect(items.map((li) => li.textContent)[1]).toBe(
       'Size (Stitches) — Set how many stitches wide the pattern will be. Fewer stitches = larger and simpler pattern.',
     );
     expect(items).toHaveLength(6);
     expect(within(panel).getByRole('img').getAttribute('alt')).toBe('PayPal');
+    expect(within(panel).getByText('The Tramelia team')).toBeTruthy();
+    expect(within(panel).getByText(/^Made with care for everyone who stitches$/)).toBeTruthy();
     fireEvent.click(screen.getByTestId('about-layer'));
     fireEvent.keyDown(panel, { key: 'Enter' });
     for (const name of ['GitHub', 'Privacy Policy', /Support Project/]) fireEvent.click(within(panel).getByRole('button', { name }));
@@ -702,7 +704,7 @@ describe('language and About panel', () => {
     expect(screen.getByRole('dialog')).toBeTruthy();
     const inert = () => document.querySelectorAll('[inert]').length;
     expect(inert()).toBe(4); // header, main card, notices, corner button
-    fireEvent.click(within(panel).getByRole('button', { name: '×' }));
+    fireEvent.click(within(panel).getByRole('button', { name: 'Close' }));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(inert()).toBe(0);
     expect(document.activeElement).toBe(aboutButton);
@@ -738,6 +740,8 @@ describe('language and About panel', () => {
     expect(screen.getByRole('heading', { level: 2 }).textContent).toBe('🧵 Tramelia — Como Usar');
     expect(screen.getByText('Transforme suas fotos em gráficos profissionais de ponto cruz')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Política de Privacidade' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Fechar' }).textContent).toBe('×');
+    expect(screen.getByText('Equipe Tramelia')).toBeTruthy();
   });
 });
 
@@ -779,21 +783,15 @@ describe('thread choice and clean-up', () => {
     expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
   });
 
-  it('Save PDF sends the same options through SavePatternWith where the native side has it', async () => {
-    const sent = [];
-    fake.host.App.SavePatternWith = vi.fn((...args) => {
-      sent.push(args);
-      return Promise.resolve('/home/ana/rosa.pdf');
-    });
+  it('Save PDF sends the same options through SavePatternWith', async () => {
     renderScreen();
     await openPhoto();
     await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
     fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
     fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
     fireEvent.click(screen.getByRole('button', { name: 'Save PDF' }));
-    await flush();
-    expect(sent).toEqual([[PATH, 80, 24, 'a4', 'color', { ...FULL, cleanup: true }]]);
-    expect(fake.count('SavePattern')).toBe(0);
+    expect(fake.args('SavePatternWith')).toEqual([[PATH, 80, 24, 'a4', 'color', { ...FULL, cleanup: true }]]);
+    await settle(fake.next('SavePatternWith'), 'resolve', '/home/ana/rosa.pdf');
     expect(doneNotices()).toEqual(['Saved rosa.pdf']);
   });
 

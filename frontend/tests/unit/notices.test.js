@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { fileName, noticeText, reasonOf } from '../../src/notices.js';
-import { texts } from '../../src/texts.js';
+import { fileName, noticeText, reasonOf } from '../../src/texts/noticeText.js';
+import { texts } from '../../src/texts/texts.js';
 
 describe('notice texts', () => {
   it.each([

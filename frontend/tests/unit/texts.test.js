@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { languageFor, otherLanguage, texts } from '../../src/texts.js';
+import { languageFor, otherLanguage, texts } from '../../src/texts/texts.js';
 
 describe('text table', () => {
   it('has the same keys in both languages and no empty text', () => {
     expect(Object.keys(texts.pt).sort()).toEqual(Object.keys(texts.en).sort());
-    expect(Object.keys(texts.en)).toHaveLength(53);
+    expect(Object.keys(texts.en)).toHaveLength(56);
     for (const lang of ['pt', 'en'])
       for (const [key, text] of Object.entries(texts[lang])) expect(text, `${lang}.${key}`).toMatch(/\S/);
   });

@@ -1,5 +1,5 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { BASIC_OPTIONS, processImageWith } from './bridge.js';
+import { useCallback, useRef, useState } from 'react';
+import { BASIC_OPTIONS, processImageWith } from '../bridge/bridge.js';
 
 // The chart on screen, the photo it was made from, and the processing flag. Conversions may
 // overlap (a slider settles while an earlier one still runs): only the answer to the most
@@ -35,24 +35,4 @@ export function useConversion(onFailure) {
   }, []);
 
   return { chart: shown.chart, chartPhoto: shown.photo, processing, convert };
-}
-
-export const SETTLE_MS = 500;
-
-// Calls the latest `action` once `delay` ms have passed since the last `restart()`. The
-// action is read when the wait ends, so it sees the screen as it is then.
-export function useSettle(action, delay = SETTLE_MS) {
-  const actionRef = useRef(action);
-  actionRef.current = action;
-  const timer = useRef(null);
-
-  useEffect(() => () => clearTimeout(timer.current), []);
-
-  return useCallback(() => {
-    clearTimeout(timer.current);
-    timer.current = setTimeout(() => {
-      timer.current = null;
-      actionRef.current();
-    }, delay);
-  }, [delay]);
 }

@@ -1,28 +1,13 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { fileName, reasonOf } from '../texts/noticeText.js';
 
 // Short messages to the stitcher about what just happened: a failure with the native side's
-// reason, or a finished save. A notice holds a text key and the detail, not a finished text,
-// so it follows a language switch. Failures stay until dismissed; a save's confirmation goes
-// by itself after SAVED_NOTICE_MS. The same failure twice shows once (a retry of a broken
-// picture does not stack up), and only the newest MAX_NOTICES stay.
+// reason, or a finished save. Failures stay until dismissed; a save's confirmation goes by
+// itself after SAVED_NOTICE_MS. The same failure twice shows once (a retry of a broken picture
+// does not stack up), and only the newest MAX_NOTICES stay.
 
 export const SAVED_NOTICE_MS = 5000;
 export const MAX_NOTICES = 3;
-
-// The reason as the native side gave it: a rejection carries its message text.
-export function reasonOf(failure) {
-  if (failure && typeof failure === 'object' && 'message' in failure) return String(failure.message);
-  return String(failure);
-}
-
-// The last part of a path, as the stitcher saw it in the save dialog.
-export const fileName = (path) => path.split('/').filter(Boolean).pop() ?? path;
-
-// The notice's text in the language of `t`.
-export function noticeText(t, notice) {
-  if (notice.kind === 'saved') return `${t.noticeSaved} ${notice.detail}`;
-  return `${t[notice.key]}: ${notice.detail}`;
-}
 
 export function useNotices() {
   const [notices, setNotices] = useState([]);
