@@ -1,9 +1,16 @@
 import React from 'react';
 
-// Shows the language in use (not the one it switches to); a press switches to the other.
-export default function LanguageToggle({ language, onToggle }) {
+// Shows the language in use (not the one it switches to); a press switches to the other. A
+// screen reader hears what a press does ("Switch to Portuguese"), not the flag.
+export default function LanguageToggle({ language, label, onToggle }) {
   return (
-    <button type="button" className="language-toggle" title="Trocar Idioma / Change Language" onClick={onToggle}>
+    <button
+      type="button"
+      className="language-toggle"
+      title="Trocar Idioma / Change Language"
+      aria-label={label}
+      onClick={onToggle}
+    >
       {language === 'pt' ? '🇧🇷 PT' : '🇺🇸 EN'}
     </button>
   );

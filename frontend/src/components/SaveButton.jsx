@@ -1,7 +1,7 @@
 import React from 'react';
 
-// One of the save buttons. While any save runs both are disabled, and the one whose save runs
-// says so in its text and as busy.
+// One of the save buttons; `onSave(button)` is told which button started the save. While any
+// save runs both are disabled, and the one whose save runs says so in its text and as busy.
 export default function SaveButton({ kind, saving, text, savingText, onSave }) {
   const mine = saving === kind;
   return (
@@ -10,7 +10,7 @@ export default function SaveButton({ kind, saving, text, savingText, onSave }) {
       className="btn-primary"
       disabled={saving !== ''}
       aria-busy={mine}
-      onClick={onSave}
+      onClick={(e) => onSave(e.currentTarget)}
     >
       {mine ? savingText : text}
     </button>
