@@ -404,6 +404,25 @@ def accessible_text(acc):
         return ""
 
 
+def combo_choice(acc):
+    """The text of a drop-down's chosen entry: its selected menu item, or its own text."""
+    def walk(node, depth):
+        if node is None or depth > 3:
+            return None
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is None:
+                continue
+            if child.getRoleName() == "menu item" and child.getState().contains(pyatspi.STATE_SELECTED):
+                return child.name
+            found = walk(child, depth + 1)
+            if found is not None:
+                return found
+        return None
+
+    return walk(acc, 0) or own_text(acc)
+
+
 def own_text(acc):
     """The text an accessible carries itself (not its name); empty when it has none."""
     try:
