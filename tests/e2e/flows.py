@@ -321,9 +321,10 @@ class Session:
             raise Failure(f"a save that worked shows failures: {self.page.live_texts('notification')}")
         wait_for(f"the notice {text!r} to go", lambda: text not in self.page.live_texts("status bar"), timeout=20)
 
-    def expect_failure_notice(self, prefix, sentence=None):
+    def expect_failure_notice(self, prefix, sentence=None, seen=()):
         """A failure notice that starts with `prefix` (the failed step), then `sentence` when
-        given, with the engine's reason on a line of its own; returns (sentence, reason)."""
+        given, with the engine's reason on a line of its own, and is none of the (sentence,
+        reason) pairs `seen` before; returns its (sentence, reason)."""
         pattern = re.compile(rf"^{re.escape(prefix)}\.( (.+))?$")
 
         def found():
@@ -331,7 +332,8 @@ class Session:
             for i, text in enumerate(texts[:-1]):
                 match = pattern.match(text)
                 if match and texts[i + 1].strip() and (sentence is None or match.group(2) == sentence):
-                    return match.group(2) or "", texts[i + 1]
+                    if (match.group(2) or "", texts[i + 1]) not in seen:
+                        return match.group(2) or "", texts[i + 1]
             return None
 
         return wait_for(f"a notice {prefix!r} {sentence or ''}", found, timeout=20)
@@ -721,9 +723,11 @@ class Session:
             f.write(data[: len(data) // 2])
         palette, chart = self.palette(), self.chart_seen()
         sentences = {damaged: "reasonDamaged", not_a_picture: "reasonNotPicture", cut: "reasonDamaged"}
+        seen = set()
         for path in (damaged, not_a_picture, cut):
             self.choose_in_open_dialog(path)
-            sentence, reason = self.expect_failure_notice(self.t["noticeReadFailed"], self.t[sentences[path]])
+            sentence, reason = self.expect_failure_notice(self.t["noticeReadFailed"], self.t[sentences[path]], seen)
+            seen.add((sentence, reason))
             log(f"{os.path.basename(path)}: {sentence} / {reason}")
             self.program.assert_running()
             self.expect_chart_seen(chart, f"after opening {os.path.basename(path)}")
@@ -832,7 +836,9 @@ class Session:
     def step_chart_keys(self):
         """Tab from the PDF style reaches the chart's box; the arrows, Page Down and Ctrl+Home
         scroll the chart in it."""
-        self.wait_chart("the chart's start in view", lambda v: _white_start(v) == (8, 6))
+        # The photo's white band at the chart's start: 8 columns and 6 rows (a JPEG's edge may
+        # blur one of them into the field).
+        start = _white_start(self.wait_chart("the chart's start in view", lambda v: min(_white_start(v)) >= 5))
         style, _ = self.combo(self.t["styleLabel"])
         style.acc.queryComponent().grabFocus()
         wait_for("the focus on the PDF style", lambda: self.page.focused("combo box", self.t["styleLabel"]), timeout=5)
@@ -843,7 +849,7 @@ class Session:
         self.desktop.key("Next")
         self.wait_chart("the chart scrolled down by Page Down", lambda v: _white_start(v) == (0, 0))
         self.desktop.key("ctrl+Home")
-        self.wait_chart("the chart back at its start", lambda v: _white_start(v) == (8, 6))
+        self.wait_chart("the chart back at its start", lambda v: _white_start(v) == start)
 
     def step_fit(self):
         """Fit sets the largest zoom at which the chart's whole width shows in its box."""

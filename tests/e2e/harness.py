@@ -640,8 +640,9 @@ GRID_BACKGROUND = (68, 68, 68)
 
 
 class ChartView:
-    """The chart grid as drawn in the chart preview, found by the grid's dark frame in the
-    right half of the screen. Squares are told from gaps and major lines by brightness, which
+    """The chart grid as drawn in the chart preview, found by the grid's dark frame right of
+    the screen's first two fifths (the page keeps a strip free for the corner button at its
+    right, so the chart's box may start a little left of the middle). Squares are told from gaps and major lines by brightness, which
     holds for the test photo's white band."""
 
     def __init__(self, shot):
@@ -650,7 +651,7 @@ class ChartView:
 
     def _frame(self):
         shot = self.shot
-        half = shot.width // 2
+        half = shot.width * 2 // 5
         stride = shot.width * 3
         grey = bytes(GRID_BACKGROUND)
         rows = []

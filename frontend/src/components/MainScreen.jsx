@@ -34,7 +34,7 @@ export default function MainScreen({ initialLanguage }) {
   const [state, dispatch, latest] = useScreenState(initialLanguage);
   const { language, photo, width, colorLimit, zoom, paper, threads, cleanup, saving, patternStyle, aboutOpen } = state;
   const notices = useNotices();
-  const { fail, refuse, succeeded } = notices;
+  const { fail, refuse, succeeded, dismiss } = notices;
   const t = texts[language];
   const choose = (name) => (value) => dispatch({ type: 'choose', name, value });
   const latestOptions = () => chartOptions(latest().threads, latest().cleanup);
@@ -153,7 +153,7 @@ export default function MainScreen({ initialLanguage }) {
   // A dismissed notice gives the focus back to the control that started its flow, when the
   // focus was in the notice. Escape dismisses the newest notice while the About panel is closed.
   const dismissNotice = (notice) => {
-    notices.dismiss(notice.id);
+    dismiss(notice.id);
     returnFocus(notice.origin);
   };
   const noticeList = notices.notices;
@@ -162,12 +162,12 @@ export default function MainScreen({ initialLanguage }) {
     const onKey = (e) => {
       if (e.key !== 'Escape' || e.defaultPrevented) return;
       const newest = noticeList.reduce((a, b) => (b.id > a.id ? b : a));
-      notices.dismiss(newest.id);
+      dismiss(newest.id);
       returnFocus(newest.origin);
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
-  }, [aboutOpen, noticeList, notices, returnFocus]);
+  }, [aboutOpen, noticeList, dismiss, returnFocus]);
 
   // The window's process reloads the page at #restarted after its web view had to restart:
   // the stitcher is told once, and a reload of her own does not tell her again.
