@@ -39,6 +39,7 @@ from harness import (
     write_damaged_png,
     write_photo_jpeg,
     write_photo_png,
+    write_png,
     write_scene_png,
 )
 
@@ -77,6 +78,8 @@ TEXTS = {
         "reasonDamaged": "A imagem está danificada ou incompleta.",
         "reasonNotPicture": "Este arquivo não é uma imagem PNG ou JPEG.",
         "reasonNoFolder": "Este arquivo ou pasta não existe.",
+        "tooLarge": "Um gráfico de 80 × 8.384 pontos é grande demais para a janela, que mostra no máximo "
+                    "200.000 pontos. Escolha uma largura menor.",
         "labelOriginal": "📷 ORIGINAL",
         "labelCrossStitch": "🧵 PONTO CRUZ",
         "noImage": "Nenhuma imagem",
@@ -118,6 +121,8 @@ TEXTS = {
         "reasonDamaged": "The picture is damaged or incomplete.",
         "reasonNotPicture": "This file is not a PNG or JPEG picture.",
         "reasonNoFolder": "This file or folder does not exist.",
+        "tooLarge": "A chart of 80 × 8,384 stitches is too large for the window, which shows at most "
+                    "200,000 stitches. Choose a smaller width.",
         "labelOriginal": "📷 ORIGINAL",
         "labelCrossStitch": "🧵 CROSS STITCH",
         "noImage": "No image",
@@ -471,7 +476,10 @@ class Session:
             now = self.desktop.screenshot().data
             same = changed_pixels(previous[0], now, tolerance=8, step=3) == 0
             previous[0] = now
-            return same and len({now[i : i + 3] for i in range(0, len(now) - 2, 3 * 97)}) > 30
+            sampled = [now[i : i + 3] for i in range(0, len(now) - 2, 3 * 97)]
+            # The page is dark; a web view not painted yet shows the toolkit's light grey.
+            dark = sum(1 for p in sampled if max(p) < 100) > len(sampled) // 2
+            return same and dark and len(set(sampled)) > 30
 
         wait_for("the page to be painted and still", still, timeout=30, interval=0)
 
@@ -823,6 +831,22 @@ class Session:
             raise Failure(f"the white thread counts {white}, expected {8 * height + 6 * (width - 8)}")
         log(f"chips: {chips[:3]} ... ({len(chips)})")
 
+    def step_tall_picture(self):
+        """A picture of 10 × 1048 pixels would make a chart of 80 × 8384 stitches: the page says
+        so, with the size and the limit, draws no chart, and its process stays small."""
+        tall = os.path.join(self.pictures, "alta.png")
+        write_png(tall, 10, 1048, lambda x, y: (200, 40 + y % 160, 90))
+        self.choose_in_open_dialog(tall)
+        wait_for("the notice of a chart too large", lambda: self.t["tooLarge"] in self.page.live_texts("notification"), timeout=30)
+        self.page.wait("the chart box still empty", role="paragraph", text=self.t["waitingImage"])
+        if self.chart().present:
+            raise Failure("a chart shows for the tall picture")
+        rss = web_process_rss(self.program.process.pid)
+        log(f"web process: {rss // 1024} MB")
+        if rss > 500 * 1024:
+            raise Failure(f"the web process holds {rss // 1024} MB after the tall picture")
+        self.dismiss_notices()
+
     def step_names(self):
         """A screen reader hears each drop-down by what it chooses and the language button by
         what a press does."""
@@ -1086,7 +1110,7 @@ class Session:
 
     PLAN = {
         "pt": [
-            "start", "read_empty", "cancel_open", "open_png", "read_chart", "names", "chart_keys", "fit", "zoom",
+            "start", "read_empty", "cancel_open", "tall_picture", "open_png", "read_chart", "names", "chart_keys", "fit", "zoom",
             "width", "colours",
             "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
             "failed_save", "close",
@@ -1175,6 +1199,35 @@ def changed_pixels(before, after, tolerance=40, step=7):
         if max(abs(before[i + k] - after[i + k]) for k in range(3)) > tolerance:
             changed += 1
     return changed / max(sampled, 1)
+
+
+def web_process_rss(program_pid):
+    """The resident memory, in KiB, of the web processes started by the program `program_pid`."""
+    def parent(pid):
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                return int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            return 0
+
+    total = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                if b"WebKitWebProcess" not in f.read():
+                    continue
+            with open(f"/proc/{entry}/status") as f:
+                rss = next((int(line.split()[1]) for line in f if line.startswith("VmRSS:")), 0)
+        except OSError:
+            continue
+        pid = int(entry)
+        while pid > 1 and pid != program_pid:
+            pid = parent(pid)
+        if pid == program_pid:
+            total += rss
+    return total
 
 
 def _complete_jpeg(path):
