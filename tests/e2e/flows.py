@@ -847,6 +847,49 @@ class Session:
             raise Failure(f"the web process holds {rss // 1024} MB after the tall picture")
         self.dismiss_notices()
 
+    def step_small_window(self):
+        """On a laptop's screen (1024 × 700) no control overlaps another, leaves the window or
+        lies under the corner button; a 240-character name wraps in its notice with the × on
+        screen; a name with a right-to-left override reads as it is, the override as its code."""
+        long_name = "bordado-da-vovo-" * 14 + "pontinhos-ok.jpg"
+        self.save_through_dialog(f"/proc/{long_name}", saved=False)
+        sentence, reason = self.expect_failure_notice(self.t["noticeSaveFailed"])
+        if long_name not in reason:
+            raise Failure(f"the notice's reason {reason!r} does not hold the whole name")
+        self.desktop.park_pointer()
+        time.sleep(0.5)
+        self.desktop.save_screenshot(os.path.join(self.out, "small-window.png"))
+        width = Desktop.SCREEN[0]
+        controls = [n for n in self.page.nodes() if n.role in ("push button", "combo box", "slider") and n.box[2] > 0]
+        faults = []
+        for n in controls:
+            x, y, w, h = n.box
+            if x < 0 or x + w > width:
+                faults.append(f"{n.text!r} leaves the window at {n.box}")
+        for i, a in enumerate(controls):
+            for b in controls[i + 1 :]:
+                if _overlap(a.box, b.box):
+                    faults.append(f"{a.text!r} {a.box} overlaps {b.text!r} {b.box}")
+        if faults:
+            raise Failure("; ".join(faults))
+        self.dismiss_notices()
+        target = os.path.join(self.saved, "fatura\u202egpj.jpg")
+        self.program.press("the save button", text=self.t["saveBtn"])
+        self.wait_dialog(SAVE_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+a")
+        self.desktop.type(os.path.join(self.saved, "fatura"))
+        # xdotool cannot type a format character; GTK's own entry takes it by its code.
+        self.desktop.key("ctrl+shift+u")
+        self.desktop.type("202e")
+        self.desktop.key("space")
+        self.desktop.type("gpj.jpg")
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        self.wait_dialog_closed(SAVE_TITLE)
+        self.expect_saved_notice("fatura\\u202Egpj.jpg")
+        wait_for(f"{target} to be written whole", lambda: _complete_jpeg(target), timeout=30)
+
     def step_names(self):
         """A screen reader hears each drop-down by what it chooses and the language button by
         what a press does."""
@@ -1122,10 +1165,14 @@ class Session:
         ],
     }
 
+    # A laptop's screen, in one language: the window's layout and the notices' names.
+    SMALL_PLAN = ["start", "open_png", "small_window", "close"]
+
     def run(self):
         failed = None
+        plan = self.SMALL_PLAN if self.args.small else self.PLAN[self.lang]
         try:
-            for name in self.PLAN[self.lang]:
+            for name in plan:
                 step = getattr(self, f"step_{name}")
                 log(f"{self.lang}: {name} — {(step.__doc__ or '').strip()}")
                 try:
@@ -1201,6 +1248,11 @@ def changed_pixels(before, after, tolerance=40, step=7):
     return changed / max(sampled, 1)
 
 
+def _overlap(a, b):
+    """Whether two (x, y, width, height) boxes share more than a pixel's edge."""
+    return min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0]) > 1 and min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1]) > 1
+
+
 def web_process_rss(program_pid):
     """The resident memory, in KiB, of the web processes started by the program `program_pid`."""
     def parent(pid):
@@ -1253,7 +1305,10 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--lang", choices=sorted(TEXTS), required=True)
     parser.add_argument("--screenshot", help="write a small picture of the window with a chart here")
+    parser.add_argument("--small", action="store_true", help="a 1024 x 700 screen: the layout steps only")
     args = parser.parse_args()
+    if args.small:
+        Desktop.SCREEN = (1024, 700)
     if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
         print("run inside dbus-run-session and xvfb-run (see the top of this file)", file=sys.stderr)
         return 2
