@@ -15,7 +15,7 @@ export default function Notices({ notices, t, language, onDismiss, inert }) {
       .map((n) => {
         const words = noticeWords(t, language, n);
         return (
-          <div key={n.id} className={`notice notice-${kind}`} data-notice-id={n.id}>
+          <div key={n.id} className={`notice notice-${kind}`}>
             <button
               type="button"
               className="notice-dismiss"
