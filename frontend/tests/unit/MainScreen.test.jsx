@@ -940,11 +940,12 @@ describe('charts too large to draw', () => {
     ]);
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
     expect(busy().shown).toBe(false);
-    // 200 x 1000 is at the limit: drawn.
-    move('Tamanho (Pontos)', 199);
+    // A smaller width draws again and takes the notice away (200 x 1000 is still drawn: the
+    // limit's own table is in chart.test.js; so many squares are slow to build in jsdom).
+    move('Tamanho (Pontos)', 60);
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(200, 1000));
-    expect(chartWidth()).toBe('repeat(200, var(--zoom))');
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(60, 300));
+    expect(chartWidth()).toBe('repeat(60, var(--zoom))');
     expect(failedNotices()).toEqual([]);
   });
 
