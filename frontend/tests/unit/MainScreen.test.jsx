@@ -944,7 +944,7 @@ describe('charts too large to draw', () => {
     // limit's own table is in chart.test.js; so many squares are slow to build in jsdom).
     move('Tamanho (Pontos)', 60);
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(60, 300));
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(60, 45));
     expect(chartWidth()).toBe('repeat(60, var(--zoom))');
     expect(failedNotices()).toEqual([]);
   });
