@@ -31,6 +31,24 @@ export const saveImageWith = async (path, width, colorLimit, cellSize, options =
 export const savePatternWith = async (path, width, colorLimit, paper, style, options = BASIC_OPTIONS) =>
   app().SavePatternWith(path, width, colorLimit, paper, style, options);
 
+// The chart document: the chart as the page holds it, edits and sends back to save, so every
+// save writes the chart on screen. { Width, Height, Title, Designer, Copyright, Origin, Palette,
+// Cells (palette indices row by row, -1 for no stitch), Kept }.
+
+// Resolves with the document of the photo's chart, made with `options`.
+export const processChart = async (path, width, colorLimit, options = BASIC_OPTIONS) =>
+  app().ProcessChart(path, width, colorLimit, options);
+
+// Resolves with the document of the chart file chosen in a dialog, or null when cancelled.
+export const openChart = async () => app().OpenChart();
+
+// Each resolves with the saved file's path, or '' when the stitcher cancelled the save dialog.
+export const saveChart = async (document) => app().SaveChart(document);
+export const saveChartImage = async (document, cellSize) => app().SaveChartImage(document, cellSize);
+// paper: 'a4', 'a3', 'letter' or 'system'; style: 'color' or 'bw'; lang: 'en' or 'pt'.
+export const saveChartPattern = async (document, paper, style, lang) =>
+  app().SaveChartPattern(document, paper, style, lang);
+
 // Opens a web address in the system browser; nothing comes back and nothing is awaited.
 export function openURL(address) {
   try {

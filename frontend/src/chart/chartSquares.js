@@ -11,22 +11,34 @@ export function squareClass(row, col) {
   return name;
 }
 
-export const squareTitle = (row, col, hex) => `X: ${col}, Y: ${row} - Hex: ${hex}`;
+import { NO_STITCH } from './chartDocument.js';
 
-// A fragment holding one row element per entry of `pixels`, from the top, each holding one
-// square per stitch from left to right. The rows let the engine skip the layout and drawing of
-// the rows scrolled out of the chart's box (see .stitch-row).
-export function buildSquares(pixels, doc = document) {
+export const squareTitle = (row, col, hex) => (hex ? `X: ${col}, Y: ${row} - Hex: ${hex}` : `X: ${col}, Y: ${row}`);
+
+// Gives `square`, at `row` and `col` (from 1), the look of palette entry `entry` (undefined for
+// bare fabric, which shows as the fabric between the grid's lines).
+export function paintSquare(square, row, col, entry) {
+  square.title = squareTitle(row, col, entry?.Hex);
+  square.style.backgroundColor = entry ? entry.Hex : '';
+  square.classList.toggle('no-stitch', !entry);
+}
+
+// A fragment holding one row element per row of `chart`, from the top, each holding one square
+// per stitch from left to right. The rows let the engine skip the layout and drawing of the rows
+// scrolled out of the chart's box (see .stitch-row).
+export function buildSquares(chart, doc = document) {
+  const { width, height, cells, palette } = chart;
   const fragment = doc.createDocumentFragment();
-  for (let r = 0; r < pixels.length; r++) {
-    const row = pixels[r];
+  for (let r = 0; r < height; r++) {
     const line = doc.createElement('div');
     line.className = 'stitch-row';
-    for (let c = 0; c < row.length; c++) {
+    for (let c = 0; c < width; c++) {
       const square = doc.createElement('div');
-      square.className = squareClass(r + 1, c + 1);
-      square.title = squareTitle(r + 1, c + 1, row[c]);
-      square.style.backgroundColor = row[c];
+      const index = cells[r * width + c];
+      const entry = index === NO_STITCH ? undefined : palette[index];
+      square.className = squareClass(r + 1, c + 1) + (entry ? '' : ' no-stitch');
+      square.title = squareTitle(r + 1, c + 1, entry?.Hex);
+      if (entry) square.style.backgroundColor = entry.Hex;
       line.appendChild(square);
     }
     fragment.appendChild(line);

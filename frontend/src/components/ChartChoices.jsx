@@ -4,13 +4,16 @@ import React, { useId } from 'react';
 // asks for perceptual matching over each stitch's whole footprint; "Basic 40" is the chart the
 // sliders have always made. The choice is two pressed-or-not buttons under one label, so it
 // reads as a pair of options and keeps the width of a slider.
-export default function ChartChoices({ t, threads, cleanup, onThreads, onCleanup }) {
+// `disabled` greys them out; `describedBy` names the element that says why.
+export default function ChartChoices({ t, threads, cleanup, disabled, describedBy, onThreads, onCleanup }) {
   const labelId = useId();
   const choice = (value, text) => (
     <button
       type="button"
       className={`choice-button${threads === value ? ' choice-button-on' : ''}`}
       aria-pressed={threads === value}
+      disabled={disabled}
+      aria-describedby={describedBy}
       onClick={() => onThreads(value)}
     >
       {text}
@@ -26,7 +29,12 @@ export default function ChartChoices({ t, threads, cleanup, onThreads, onCleanup
         {choice('full', t.threadsFull)}
       </div>
       <label className="choice-toggle">
-        <input type="checkbox" checked={cleanup} onChange={(e) => onCleanup(e.target.checked)} />
+        <input
+          type="checkbox"
+          checked={cleanup}
+          disabled={disabled}
+          aria-describedby={describedBy}
+          onChange={(e) => onCleanup(e.target.checked)} />
         <span>{t.cleanupStitches}</span>
       </label>
     </div>

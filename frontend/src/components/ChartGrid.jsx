@@ -10,7 +10,7 @@ import { buildSquares } from '../chart/chartSquares.js';
 export default function ChartGrid({ chart, zoom, label }) {
   const grid = useRef(null);
   useLayoutEffect(() => {
-    grid.current.replaceChildren(buildSquares(chart.pixels));
+    grid.current.replaceChildren(buildSquares(chart));
   }, [chart]);
 
   const style = {

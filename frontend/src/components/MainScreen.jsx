@@ -1,5 +1,13 @@
-import React, { useCallback, useEffect, useRef } from 'react';
-import { getImageBase64, pickFile, saveImageWith, savePatternWith } from '../bridge/bridge.js';
+import React, { useCallback, useEffect, useMemo, useRef } from 'react';
+import {
+  getImageBase64,
+  openChart,
+  pickFile,
+  saveChart,
+  saveChartImage,
+  saveChartPattern,
+} from '../bridge/bridge.js';
+import { chartOf, countThreads, documentOf, keptSections, listedThreads } from '../chart/chartDocument.js';
 import { cellSize } from '../chart/cellSize.js';
 import { chartHeightFor, tooLargeToShow } from '../chart/chartLimit.js';
 import { chartOptions } from '../chart/chartOptions.js';
@@ -10,7 +18,8 @@ import { useFocusReturn } from '../hooks/useFocusReturn.js';
 import { useNotices } from '../hooks/useNotices.js';
 import { useScreenState } from '../hooks/useScreenState.js';
 import { useSettle } from '../hooks/useSettle.js';
-import { chartLabel, otherLanguage, texts } from '../texts/texts.js';
+import { chartLabel, keptText, otherLanguage, texts } from '../texts/texts.js';
+import { visibleText } from '../texts/visibleText.js';
 import AboutPanel from './AboutPanel.jsx';
 import BusyIndicator from './BusyIndicator.jsx';
 import ChartBox from './ChartBox.jsx';
@@ -60,7 +69,7 @@ export default function MainScreen({ initialLanguage }) {
     const back = chartPhoto ?? { path: '', url: '' };
     if (back.path !== failedPhoto.path) dispatch({ type: 'photo', photo: back });
   };
-  const { chart, chartPhoto, chartMadeWith, processing, convert } = useConversion({
+  const { chart, processing, convert, showChart } = useConversion({
     onFailure: conversionFailed,
     onShown: () => succeeded('convert'),
     refusal,
@@ -108,9 +117,43 @@ export default function MainScreen({ initialLanguage }) {
     convert({ path, url }, now.width, now.colorLimit, latestOptions());
   };
 
-  // `call` answers with the saved file's path, or '' when the dialog was cancelled.
+  // A chart file opened takes the place of the photo and its chart: no photo shows beside it, and
+  // the controls that make a chart from a photo wait for the next photo.
+  const openChartFile = async (origin) => {
+    let answer;
+    try {
+      answer = await openChart();
+    } catch (err) {
+      console.error(err);
+      fail('open', 'noticeChartOpenFailed', err, origin);
+      returnFocus(origin);
+      return;
+    }
+    returnFocus(origin);
+    if (!answer) return;
+    const tooLarge = tooLargeToShow(answer.Width, answer.Height);
+    if (tooLarge) {
+      refuse('open', 'noticeChartTooLarge', tooLarge, origin);
+      return;
+    }
+    let opened;
+    try {
+      opened = chartOf(answer);
+    } catch (err) {
+      console.error(err);
+      fail('open', 'noticeChartOpenFailed', err, origin);
+      return;
+    }
+    succeeded('open');
+    succeeded('convert');
+    dispatch({ type: 'photo', photo: { path: '', url: '' } });
+    showChart(opened);
+  };
+
+  // `call` answers with the saved file's path, or '' when the dialog was cancelled. Every save
+  // sends the chart on screen, whatever the sliders have moved to since.
   const runSave = async (kind, origin, call) => {
-    if (!photo.path || !chart || latest().saving) return;
+    if (!chart || latest().saving) return;
     dispatch({ type: 'saving', kind });
     try {
       const saved = await call();
@@ -127,20 +170,41 @@ export default function MainScreen({ initialLanguage }) {
     }
   };
   const save = (origin) =>
-    runSave('jpg', origin, () =>
-      saveImageWith(chartPhoto.path, width, colorLimit, cellSize(paper, chart, zoom), chartOptions(threads, cleanup)),
-    );
+    runSave('jpg', origin, () => saveChartImage(documentOf(chart), cellSize(paper, chart, zoom)));
   const savePdf = (origin) =>
-    runSave('pdf', origin, () =>
-      savePatternWith(
-        chartPhoto.path,
-        width,
-        colorLimit,
-        patternPaper(paper),
-        patternStyle,
-        chartOptions(threads, cleanup),
-      ),
-    );
+    runSave('pdf', origin, () => saveChartPattern(documentOf(chart), patternPaper(paper), patternStyle, language));
+  const saveChartFile = (origin) => runSave('chart', origin, () => saveChart(documentOf(chart)));
+
+  // Ctrl+S saves the chart file, from anywhere on the page but the About panel.
+  const saveChartKey = useRef(saveChartFile);
+  saveChartKey.current = saveChartFile;
+  useEffect(() => {
+    if (aboutOpen) return undefined;
+    const onKey = (e) => {
+      if (!e.ctrlKey || e.altKey || e.metaKey || e.shiftKey || e.key.toLowerCase() !== 's') return;
+      e.preventDefault();
+      const active = document.activeElement;
+      saveChartKey.current(active && active !== document.body ? active : null);
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [aboutOpen]);
+
+  // The threads listed and their counts follow the chart on screen.
+  const counts = useMemo(() => (chart ? countThreads(chart.cells, chart.palette.length) : null), [chart]);
+  const listed = useMemo(() => (chart ? listedThreads(chart, counts) : []), [chart, counts]);
+  const kept = chart ? keptSections(chart) : [];
+
+  // The window's title names the chart on screen. The name is shown with its control characters
+  // written out and its direction isolated, as the notices show names.
+  const chartName = chart ? chart.title || t.untitledChart : '';
+  useEffect(() => {
+    document.title = chartName ? `\u2068${visibleText(chartName)}\u2069 — tramelia` : 'tramelia';
+  }, [chartName]);
+
+  // A chart opened from a file has no photo: the controls that make a chart from a photo wait,
+  // saying why, until a photo is opened.
+  const photoless = Boolean(chart) && !photo.path;
 
   // Focus goes back to the About button when the panel closes, however it was closed.
   const aboutButton = useRef(null);
@@ -207,7 +271,10 @@ export default function MainScreen({ initialLanguage }) {
   const behind = aboutOpen ? { inert: '' } : {};
 
   let chartContent;
-  if (chart) chartContent = <ChartGrid chart={chart} zoom={zoom} label={chartLabel(language, chart)} />;
+  if (chart)
+    chartContent = (
+      <ChartGrid chart={chart} zoom={zoom} label={chartLabel(language, chart.width, chart.height, listed.length)} />
+    );
   else chartContent = <p>{processing ? t.processing : t.waitingImage}</p>;
 
   // Over a chart, work in progress shows as a small mark; an empty box says it in its text.
@@ -246,7 +313,10 @@ export default function MainScreen({ initialLanguage }) {
             <button type="button" ref={openButton} className="btn-primary" onClick={(e) => openPhoto(e.currentTarget)}>
               {photo.path ? t.changePhoto : t.openPhoto}
             </button>
-            {photo.path && (
+            <button type="button" className="btn-primary" onClick={(e) => openChartFile(e.currentTarget)}>
+              {t.openChart}
+            </button>
+            {(photo.path || chart) && (
               <div className="save-actions">
                 <ChoiceSelect
                   label={t.paperLabel}
@@ -262,6 +332,7 @@ export default function MainScreen({ initialLanguage }) {
                   choices={styleChoices}
                   onChange={choose('patternStyle')}
                 />
+                <SaveButton kind="chart" saving={saving} text={t.saveChart} savingText={t.saving} onSave={saveChartFile} />
               </div>
             )}
           </div>
@@ -293,12 +364,27 @@ export default function MainScreen({ initialLanguage }) {
         </div>
 
         <div className="controls-panel">
-          <SliderControl label={t.sizePoints} value={width} min={10} max={200} onChange={chooseAndConvert('width')} />
+          {photoless && (
+            <p id="photo-controls-why" className="controls-caption">
+              {t.fromChartFile}
+            </p>
+          )}
+          <SliderControl
+            label={t.sizePoints}
+            value={width}
+            min={10}
+            max={200}
+            disabled={photoless}
+            describedBy={photoless ? 'photo-controls-why' : undefined}
+            onChange={chooseAndConvert('width')}
+          />
           <SliderControl
             label={t.qtyColors}
             value={colorLimit}
             min={2}
             max={100}
+            disabled={photoless}
+            describedBy={photoless ? 'photo-controls-why' : undefined}
             onChange={chooseAndConvert('colorLimit')}
           />
           <SliderControl
@@ -317,6 +403,8 @@ export default function MainScreen({ initialLanguage }) {
             t={t}
             threads={threads}
             cleanup={cleanup}
+            disabled={photoless}
+            describedBy={photoless ? 'photo-controls-why' : undefined}
             onThreads={chooseAndConvert('threads')}
             onCleanup={chooseAndConvert('cleanup')}
           />
@@ -324,13 +412,13 @@ export default function MainScreen({ initialLanguage }) {
       </main>
 
       {chart && (
-        <PaletteCard
-          chart={chart}
-          keyOrder={chartMadeWith?.threads === 'full'}
-          t={t}
-          language={language}
-          inert={aboutOpen}
-        />
+        <PaletteCard threads={listed} t={t} language={language} inert={aboutOpen}>
+          {kept.length > 0 && (
+            <p className="kept-note" data-testid="kept-note">
+              {`${t.keptIntro} ${keptText(language, kept)}.`}
+            </p>
+          )}
+        </PaletteCard>
       )}
 
       <DonateButton t={t} inert={aboutOpen} />

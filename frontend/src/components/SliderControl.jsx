@@ -3,7 +3,8 @@ import React, { useId } from 'react';
 // One labelled slider column. The slider's accessible name is its label text alone; its value
 // is read as the slider's value, with the unit the label shows ("10px"). Every step reports a
 // whole number. `children` (a button that sets the value) sit beside the slider.
-export default function SliderControl({ label, value, suffix = '', min, max, onChange, children }) {
+// `disabled` greys it out; `describedBy` names the element that says why.
+export default function SliderControl({ label, value, suffix = '', min, max, disabled, describedBy, onChange, children }) {
   const labelId = useId();
   const shown = `${value}${suffix}`;
   const slider = (
@@ -13,6 +14,8 @@ export default function SliderControl({ label, value, suffix = '', min, max, onC
       max={max}
       step={1}
       value={value}
+      disabled={disabled}
+      aria-describedby={describedBy}
       aria-labelledby={labelId}
       aria-valuenow={value}
       aria-valuetext={shown}

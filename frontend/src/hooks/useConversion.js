@@ -1,17 +1,21 @@
 import { useCallback, useRef, useState } from 'react';
-import { BASIC_OPTIONS, processImageWith } from '../bridge/bridge.js';
+import { BASIC_OPTIONS, processChart } from '../bridge/bridge.js';
+import { chartOf } from '../chart/chartDocument.js';
 
-// The chart on screen, the photo and options it was made from, and the processing flag.
+// The chart on screen (see chartDocument.js), the photo it was made from, and the processing flag.
 // Conversions may overlap (a slider settles while an earlier one still runs): only the answer to
 // the most recent request reaches the screen, and the flag clears when that request completes.
 // Every failure is logged; the chart that was shown stays, and a failure of the most recent
 // request goes to `onFailure(failure, photo, chartPhoto)`, with the photo that failed and the one
-// the chart on screen belongs to (null before the first chart); a chart shown calls `onShown()`.
+// the chart on screen belongs to (null before the first chart and for a chart opened from a
+// file); a chart shown calls `onShown()`.
 // `refusal(photo, width, chart)` may refuse a request before it is sent (chart null) or its
-// answer before it is drawn; what it returns is the failure passed on.
+// answer's size ({ width, height }) before it is drawn; what it returns is the failure passed on.
+// `showChart(chart)` puts a chart that no photo made (one opened from a file) on screen; an
+// answer to a conversion asked for before it is dropped.
 // A photo is { path, url }: its file and the picture shown for it.
 export function useConversion({ onFailure, onShown, refusal }) {
-  const [shown, setShown] = useState({ chart: null, photo: null, options: null });
+  const [shown, setShown] = useState({ chart: null, photo: null });
   const [processing, setProcessing] = useState(false);
   const latest = useRef(0);
   const shownPhoto = useRef(null);
@@ -30,15 +34,16 @@ export function useConversion({ onFailure, onShown, refusal }) {
     }
     setProcessing(true);
     try {
-      const result = await processImageWith(photo.path, width, colorLimit, options);
+      const answer = await processChart(photo.path, width, colorLimit, options);
       if (request !== latest.current) return;
-      const tooMuch = handlers.current.refusal?.(photo, width, result);
+      const tooMuch = handlers.current.refusal?.(photo, width, { width: answer?.Width, height: answer?.Height });
       if (tooMuch) {
         failed(tooMuch);
         return;
       }
+      const chart = chartOf(answer);
       shownPhoto.current = photo;
-      setShown({ chart: result, photo, options });
+      setShown({ chart, photo });
       handlers.current.onShown?.();
     } catch (err) {
       console.error(err);
@@ -48,5 +53,12 @@ export function useConversion({ onFailure, onShown, refusal }) {
     }
   }, []);
 
-  return { chart: shown.chart, chartPhoto: shown.photo, chartMadeWith: shown.options, processing, convert };
+  const showChart = useCallback((chart) => {
+    ++latest.current;
+    setProcessing(false);
+    shownPhoto.current = null;
+    setShown({ chart, photo: null });
+  }, []);
+
+  return { chart: shown.chart, chartPhoto: shown.photo, processing, convert, showChart };
 }

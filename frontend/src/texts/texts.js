@@ -78,6 +78,22 @@ export const texts = {
     fit: 'Ajustar',
     fitTitle: 'Mostrar a largura inteira do gráfico',
     chartBox: 'Gráfico (role com as setas do teclado)',
+    openChart: 'Abrir Gráfico',
+    saveChart: 'Salvar Gráfico',
+    fromChartFile: 'Este gráfico veio de um arquivo: estes controles fazem um gráfico a partir de uma foto. “Abrir Foto” começa um novo gráfico.',
+    untitledChart: 'Gráfico sem título',
+    keptIntro: 'Guardados do arquivo e salvos com ele, sem aparecer aqui:',
+    keptPartstitchesOne: 'ponto parcial',
+    keptPartstitchesMany: 'pontos parciais',
+    keptBackstitchesOne: 'ponto atrás',
+    keptBackstitchesMany: 'pontos atrás',
+    keptOrnamentsOne: 'nó ou miçanga',
+    keptOrnamentsMany: 'nós e miçangas',
+    keptCommentsOne: 'comentário',
+    keptCommentsMany: 'comentários',
+    keptOtherOne: 'elemento',
+    keptOtherMany: 'elementos',
+    noticeChartOpenFailed: 'Não foi possível abrir o gráfico',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -154,6 +170,22 @@ export const texts = {
     fit: 'Fit',
     fitTitle: 'Show the whole width of the chart',
     chartBox: 'Chart (scroll with the arrow keys)',
+    openChart: 'Open Chart',
+    saveChart: 'Save Chart',
+    fromChartFile: 'This chart came from a file: these controls make a chart from a photo. “Open Photo” starts a new chart.',
+    untitledChart: 'Untitled chart',
+    keptIntro: 'Kept from the file and saved with it, not shown here:',
+    keptPartstitchesOne: 'part stitch',
+    keptPartstitchesMany: 'part stitches',
+    keptBackstitchesOne: 'backstitch',
+    keptBackstitchesMany: 'backstitches',
+    keptOrnamentsOne: 'knot or bead',
+    keptOrnamentsMany: 'knots and beads',
+    keptCommentsOne: 'comment',
+    keptCommentsMany: 'comments',
+    keptOtherOne: 'element',
+    keptOtherMany: 'elements',
+    noticeChartOpenFailed: 'The chart could not be opened',
   },
 };
 
@@ -162,12 +194,29 @@ const locales = { pt: 'pt-BR', en: 'en-US' };
 export const formatCount = (language, n) => n.toLocaleString(locales[language]);
 
 // "Chart, 80 × 60 stitches, 12 threads": the chart grid as one thing for a screen reader.
-export function chartLabel(language, chart) {
+export function chartLabel(language, width, height, threads) {
   const t = texts[language];
-  const threads = chart.dmcList.length;
-  return `${t.chartLabel}, ${chart.width} × ${chart.height} ${t.stitchMany}, ${formatCount(language, threads)} ${
+  return `${t.chartLabel}, ${width} × ${height} ${t.stitchMany}, ${formatCount(language, threads)} ${
     threads === 1 ? t.threadOne : t.threadMany
   }`;
+}
+
+// What a chart file had that the window keeps without drawing, e.g. "4 part stitches, 1 comment".
+const KEPT_WORDS = {
+  partstitches: 'keptPartstitches',
+  backstitches: 'keptBackstitches',
+  ornaments_inc_knots_and_beads: 'keptOrnaments',
+  commentboxes: 'keptComments',
+};
+export function keptText(language, sections) {
+  const t = texts[language];
+  return sections
+    .map(({ section, count }) => {
+      const key = KEPT_WORDS[section] ?? 'keptOther';
+      const [one, many] = [t[`${key}One`], t[`${key}Many`]];
+      return `${formatCount(language, count)} ${count === 1 ? one : many}`;
+    })
+    .join(', ');
 }
 
 // A text of the table with its {name} places filled from `values`.

@@ -8,6 +8,9 @@
 //                     per save, the last one repeating; null for a save that works)
 //   failConvert    -> conversions of a path ending in this text reject with "JPEG data ends too early"
 //   pickFiles      -> the paths PickFile gives, one per call (the last one repeats)
+//   chartFile      -> what OpenChart gives: { width, height, title, kept } of a chart file drawn
+//                     from the same landscape with a bare top row (default 60 x 40), or null
+// The document operations answer with documents (cells as palette indices, -1 for no stitch).
 // Every call is recorded in window.__calls.
 export function fakeBridge(options) {
   const threads = [
@@ -35,8 +38,8 @@ export function fakeBridge(options) {
     if (y < 0.5) return 1;
     return 0;
   }
-  function chartFor(width) {
-    const height = options.height ? options.height : Math.round((width * 3) / 4);
+  function chartFor(width, fixedHeight) {
+    const height = fixedHeight ?? (options.height ? options.height : Math.round((width * 3) / 4));
     const used = new Set();
     const pixels = [];
     for (let r = 0; r < height; r++) {
@@ -66,6 +69,28 @@ export function fakeBridge(options) {
         ctx.fillRect(x, y, 2, 2);
       }
     return canvas.toDataURL('image/png');
+  }
+  // The document of a chart: its threads as the palette, in the order the chart lists them.
+  function documentFor(chart, extra) {
+    const index = new Map(chart.dmcList.map((d, i) => [d.Hex, i]));
+    return {
+      Width: chart.width,
+      Height: chart.height,
+      Title: 'paisagem.png',
+      Designer: '',
+      Copyright: '',
+      Origin: null,
+      Palette: chart.dmcList.map((d) => ({ ...d, Brand: 'DMC' })),
+      Cells: chart.pixels.flat().map((hex) => index.get(hex)),
+      Kept: [],
+      ...extra,
+    };
+  }
+  function chartFile() {
+    const file = { width: 60, height: 40, title: 'jardim.oxs', kept: [], ...options.chartFile };
+    const document = documentFor(chartFor(file.width, file.height), { Title: file.title, Kept: file.kept });
+    for (let c = 0; c < file.width; c++) document.Cells[c] = -1;
+    return document;
   }
   const calls = (window.__calls = []);
   const record = (name, args) => calls.push([name, ...args]);
@@ -102,6 +127,17 @@ export function fakeBridge(options) {
       SaveImage: (...a) => save('SaveImage', a, null),
       SaveImageWith: (...a) => save('SaveImageWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
       SavePatternWith: (...a) => save('SavePatternWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.pdf'),
+      ProcessChart: (...a) =>
+        convert('ProcessChart', a).then((chart) =>
+          documentFor(chart, { Origin: { Photo: a[0], Width: a[1], ColorLimit: a[2], Options: a[3] } }),
+        ),
+      OpenChart: (...a) => {
+        record('OpenChart', a);
+        return Promise.resolve(options.chartFile === null ? null : chartFile());
+      },
+      SaveChart: (...a) => save('SaveChart', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),
+      SaveChartImage: (...a) => save('SaveChartImage', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
+      SaveChartPattern: (...a) => save('SaveChartPattern', a, options.saveAs ?? '/home/ana/bordados/paisagem.pdf'),
     },
     openURL: (...a) => {
       record('openURL', a);

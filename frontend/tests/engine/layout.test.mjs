@@ -440,8 +440,8 @@ test('Fit shows the whole width when the box allows it; Tab reaches the chart, t
     await page.getByRole('button', { name: 'Fit' }).click();
     assert.equal(await zoom(), '4');
 
-    // Tab from the PDF style reaches the chart's box; the keys scroll it.
-    await page.getByRole('combobox', { name: 'PDF style' }).focus();
+    // Tab from the last save button reaches the chart's box; the keys scroll it.
+    await page.getByRole('button', { name: 'Save Chart' }).focus();
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'chart-preview');
     const at = () => preview.evaluate((el) => [el.scrollLeft, el.scrollTop]);
@@ -461,3 +461,44 @@ test('Fit shows the whole width when the box allows it; Tab reaches the chart, t
     assert.equal(await page.evaluate(() => window.scrollY), 0);
   });
 });
+
+for (const locale of ['en-US', 'pt-BR']) {
+  test(`a chart file at 1024 × 700 (${locale}): its buttons, the greyed photo controls and their caption, bare squares as fabric`, async () => {
+    const kept = [
+      { Section: 'backstitches', Count: 12, XML: '<backstitch/>' },
+      { Section: 'ornaments_inc_knots_and_beads', Count: 3, XML: '<object/>' },
+    ];
+    await withPage({ width: 1024, height: 700, locale, bridge: { chartFile: { kept } } }, async (page) => {
+      const pt = locale === 'pt-BR';
+      await page.getByRole('button', { name: pt ? 'Abrir Gráfico' : 'Open Chart' }).click();
+      await page.waitForSelector('.stitch-pixel');
+      await page.evaluate(() => document.getAnimations().forEach((a) => a.finish()));
+      await shot(page, `chart-file-${locale}`);
+      assert.deepEqual(await layoutFaults(page), []);
+      // Open Photo, Open Chart and the saves, Save Chart among them, each on one line, one height.
+      const heights = await page.$$eval('.file-actions button.btn-primary', (els) => els.map((el) => el.offsetHeight));
+      assert.equal(heights.length, 5);
+      assert.equal(new Set(heights).size, 1, `button heights ${heights}`);
+      // The caption spans the panel above the controls it explains, which look unavailable.
+      const caption = await page.locator('.controls-caption').boundingBox();
+      const sliders = page.getByRole('slider');
+      const size = await sliders.first().boundingBox();
+      assert.ok(caption.y + caption.height <= size.y, `caption ${JSON.stringify(caption)} above ${JSON.stringify(size)}`);
+      assert.equal(await sliders.first().evaluate((el) => getComputedStyle(el).opacity), '0.45');
+      assert.equal(await sliders.nth(2).evaluate((el) => getComputedStyle(el).opacity), '1');
+      // A bare square is the cloth's off-white with a darker hole at its middle.
+      await page.getByRole('slider').nth(2).fill('20');
+      const bare = page.locator('.stitch-pixel.no-stitch').first();
+      await bare.scrollIntoViewIfNeeded();
+      await page.mouse.move(0, 0);
+      const square = await bare.boundingBox();
+      const px = await pixelsOf(page, { x: Math.round(square.x), y: Math.round(square.y), width: 20, height: 20 });
+      const at = (x, y) => px.slice((y * 20 + x) * 4, (y * 20 + x) * 4 + 3);
+      assert.deepEqual(at(2, 2), [0xf6, 0xf3, 0xea]);
+      assert.ok(at(10, 10)[0] < 0xd0, `middle ${at(10, 10)}`);
+      const note = await page.getByTestId('kept-note').textContent();
+      assert.match(note, pt ? /12 pontos atrás, 3 nós e miçangas\.$/ : /12 backstitches, 3 knots and beads\.$/);
+      assert.equal(await page.title(), '\u2068jardim.oxs\u2069 — tramelia');
+    });
+  });
+}

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import MainScreen from '../../src/components/MainScreen.jsx';
 import { SAVED_NOTICE_MS } from '../../src/hooks/useNotices.js';
-import { installHost, makeChart } from './fakeHost.js';
+import { documentOf, installHost, makeChart } from './fakeHost.js';
 
 const PATH = '/home/ana/rosa.png';
 // The plain operations' choices, sent with every conversion and save.
@@ -65,12 +65,12 @@ describe('opening a photo', () => {
     await openPhoto();
     expect(fake.host.App.GetImageBase64).toHaveBeenCalledWith(PATH);
     expect(screen.getByRole('img', { name: 'Original' }).getAttribute('src')).toBe(URL_);
-    expect(fake.args('ProcessImageWith')).toEqual([[PATH, 80, 24, BASIC]]);
+    expect(fake.args('ProcessChart')).toEqual([[PATH, 80, 24, BASIC]]);
     expect(screen.getByText('Processing...')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Change Photo' })).toBeTruthy();
     expect(paperSelector().value).toBe('A4');
     expect(paperSelector().selectedOptions[0].textContent).toBe('A4 Paper (300 DPI)');
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(20, 15));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(20, 15));
     expect(screen.queryByText('Processing...')).toBeNull();
     expect(document.querySelectorAll('.stitch-pixel')).toHaveLength(300);
   });
@@ -81,20 +81,20 @@ describe('opening a photo', () => {
     await settle(fake.next('PickFile'), 'resolve', '');
     await wait(1000);
     expect(screen.getByRole('button', { name: 'Open Photo' })).toBeTruthy();
-    expect(fake.count('GetImageBase64') + fake.count('ProcessImageWith')).toBe(0);
+    expect(fake.count('GetImageBase64') + fake.count('ProcessChart')).toBe(0);
     expect(screen.queryByRole('combobox')).toBeNull();
   });
 
   it('keeps the first chart, under the busy mark only, until the second photo is converted', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     await openPhoto('/home/ana/outra.jpg');
-    expect(fake.args('ProcessImageWith')[1]).toEqual(['/home/ana/outra.jpg', 80, 24, BASIC]);
+    expect(fake.args('ProcessChart')[1]).toEqual(['/home/ana/outra.jpg', 80, 24, BASIC]);
     expect(within(screen.getByTestId('chart-preview')).queryByText('Processing...')).toBeNull();
     expect(busy()).toEqual({ shown: true, text: 'Processing...' });
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(30, 20));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 20));
     expect(chartWidth()).toBe('repeat(30, var(--zoom))');
   });
 
@@ -108,7 +108,7 @@ describe('opening a photo', () => {
     await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/png;base64,Tk9WQQ==');
     await settle(firstRead, 'resolve', URL_);
     expect(screen.getByRole('img', { name: 'Original' }).getAttribute('src')).toBe('data:image/png;base64,Tk9WQQ==');
-    expect(fake.args('ProcessImageWith')).toEqual([['/home/ana/nova.png', 80, 24, BASIC]]);
+    expect(fake.args('ProcessChart')).toEqual([['/home/ana/nova.png', 80, 24, BASIC]]);
   });
 });
 
@@ -116,19 +116,19 @@ describe('settle pause', () => {
   it('dragging the width from 80 to 120 converts once, 500 ms after the last step', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     move('DMC Colors Qty', 30);
     for (let w = 81; w <= 120; w++) {
       move('Size (Stitches)', w);
       await wait(100);
     }
-    expect(fake.count('ProcessImageWith')).toBe(1);
+    expect(fake.count('ProcessChart')).toBe(1);
     await wait(399);
-    expect(fake.count('ProcessImageWith')).toBe(1);
+    expect(fake.count('ProcessChart')).toBe(1);
     await wait(1);
-    expect(fake.args('ProcessImageWith')[1]).toEqual([PATH, 120, 30, BASIC]);
+    expect(fake.args('ProcessChart')[1]).toEqual([PATH, 120, 30, BASIC]);
     await wait(2000);
-    expect(fake.count('ProcessImageWith')).toBe(2);
+    expect(fake.count('ProcessChart')).toBe(2);
   });
 
   it.each([
@@ -142,12 +142,12 @@ describe('settle pause', () => {
     renderScreen();
     if (withPhoto) {
       await openPhoto();
-      await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+      await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     }
-    const before = fake.count('ProcessImageWith');
+    const before = fake.count('ProcessChart');
     change();
     await wait(2000);
-    expect(fake.count('ProcessImageWith')).toBe(before);
+    expect(fake.count('ProcessChart')).toBe(before);
   });
 
   it('converts the photo that is current when the pause ends', async () => {
@@ -157,7 +157,7 @@ describe('settle pause', () => {
     await wait(200);
     await openPhoto('/home/ana/nova.png');
     await wait(300);
-    expect(fake.args('ProcessImageWith')).toEqual([
+    expect(fake.args('ProcessChart')).toEqual([
       [PATH, 80, 24, BASIC],
       ['/home/ana/nova.png', 50, 24, BASIC],
       ['/home/ana/nova.png', 50, 24, BASIC],
@@ -169,10 +169,10 @@ describe('overlapping conversions', () => {
   it('shows the answer to the latest request and drops a later answer to an older one', async () => {
     renderScreen();
     await openPhoto();
-    const first = fake.next('ProcessImageWith');
+    const first = fake.next('ProcessChart');
     move('Size (Stitches)', 40);
     await wait(500);
-    const second = fake.next('ProcessImageWith');
+    const second = fake.next('ProcessChart');
     await settle(first, 'resolve', makeChart(16, 12));
     expect(screen.queryByTestId('stitch-grid')).toBeNull();
     expect(screen.getByText('Processing...')).toBeTruthy();
@@ -184,10 +184,10 @@ describe('overlapping conversions', () => {
   it('keeps the newer chart when the older request answers last', async () => {
     renderScreen();
     await openPhoto();
-    const first = fake.next('ProcessImageWith');
+    const first = fake.next('ProcessChart');
     move('Size (Stitches)', 40);
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(40, 30));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(40, 30));
     await settle(first, 'resolve', makeChart(16, 12));
     expect(chartWidth()).toBe('repeat(40, var(--zoom))');
     expect(screen.getByRole('heading', { level: 3 }).textContent).toBe('DMC Palette Used (1 colors)');
@@ -205,14 +205,14 @@ describe('failures are logged and told', () => {
       'Change Photo'],
     ['GetImageBase64', 'image: unknown format', 'pt',
       'Esta imagem não pôde ser lida. Este arquivo não é uma imagem PNG ou JPEG.\nimage: unknown format', 'Trocar Foto'],
-    ['ProcessImageWith', 'Premature end of JPEG file', 'en',
+    ['ProcessChart', 'Premature end of JPEG file', 'en',
       'This picture could not be read. The picture is damaged or incomplete.\nPremature end of JPEG file', 'Open Photo'],
-    ['ProcessImageWith', 'Premature end of JPEG file', 'pt',
+    ['ProcessChart', 'Premature end of JPEG file', 'pt',
       'Esta imagem não pôde ser lida. A imagem está danificada ou incompleta.\nPremature end of JPEG file', 'Abrir Foto'],
   ])('%s rejecting with %j (%s)', async (operation, message, lang, notice, openButton) => {
     renderScreen(lang);
     fireEvent.click(screen.getByRole('button', { name: /Open Photo|Abrir Foto/ }));
-    for (const step of ['PickFile', 'GetImageBase64', 'ProcessImageWith']) {
+    for (const step of ['PickFile', 'GetImageBase64', 'ProcessChart']) {
       const call = fake.next(step);
       if (step === operation) {
         await settle(call, 'reject', message);
@@ -228,7 +228,7 @@ describe('failures are logged and told', () => {
     expect(screen.getByText(lang === 'pt' ? 'Nenhuma imagem' : 'No image')).toBeTruthy();
     expect(screen.getByRole('button', { name: openButton })).toBeTruthy();
     // A failed read starts no conversion; only a width or colour change does.
-    expect(fake.count('ProcessImageWith')).toBe(operation === 'ProcessImageWith' ? 1 : 0);
+    expect(fake.count('ProcessChart')).toBe(operation === 'ProcessChart' ? 1 : 0);
     // Failures stay until dismissed, and follow the language.
     await wait(60000);
     fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language'));
@@ -241,10 +241,10 @@ describe('failures are logged and told', () => {
   it('a failed width change keeps the chart and its photo, and tells why', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     move('Size (Stitches)', 90);
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'reject', 'open /home/ana/rosa.png: No such file or directory');
+    await settle(fake.next('ProcessChart'), 'reject', 'open /home/ana/rosa.png: No such file or directory');
     expect(logged).toHaveBeenCalledWith('open /home/ana/rosa.png: No such file or directory');
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
     expect(photoShown()).toBe(URL_);
@@ -257,54 +257,55 @@ describe('failures are logged and told', () => {
   it('a broken second photo gives the preview and the save back to the chart’s photo', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    const shown = makeChart(16, 12);
+    await settle(fake.next('ProcessChart'), 'resolve', shown);
     fireEvent.click(screen.getByRole('button', { name: 'Change Photo' }));
     await settle(fake.next('PickFile'), 'resolve', '/home/ana/quebrada.jpg');
     await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/jpeg;base64,/9j/');
     expect(photoShown()).toBe('data:image/jpeg;base64,/9j/');
-    await settle(fake.next('ProcessImageWith'), 'reject', 'Premature end of JPEG file');
+    await settle(fake.next('ProcessChart'), 'reject', 'Premature end of JPEG file');
     expect(photoShown()).toBe(URL_);
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
     expect(failedNotices()).toEqual([
       'This picture could not be read. The picture is damaged or incomplete.\nPremature end of JPEG file',
     ]);
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
-    expect(fake.args('SaveImageWith')).toEqual([[PATH, 80, 24, 219, BASIC]]);
+    expect(fake.args('SaveChartImage')).toEqual([[shown, 219]]);
     // The next width change converts the chart's photo, not the broken one.
     move('Size (Stitches)', 60);
     await wait(500);
-    expect(fake.args('ProcessImageWith')[2]).toEqual([PATH, 60, 24, BASIC]);
+    expect(fake.args('ProcessChart')[2]).toEqual([PATH, 60, 24, BASIC]);
   });
 
   it('a photo chosen while a broken one converts keeps its place', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     await openPhoto('/home/ana/quebrada.jpg');
-    const broken = fake.next('ProcessImageWith');
+    const broken = fake.next('ProcessChart');
     fireEvent.click(screen.getByRole('button', { name: 'Change Photo' }));
     await settle(fake.next('PickFile'), 'resolve', '/home/ana/nova.png');
     await settle(broken, 'reject', 'Premature end of JPEG file');
     await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/png;base64,Tk9WQQ==');
     expect(photoShown()).toBe('data:image/png;base64,Tk9WQQ==');
-    expect(fake.args('ProcessImageWith')[2]).toEqual(['/home/ana/nova.png', 80, 24, BASIC]);
+    expect(fake.args('ProcessChart')[2]).toEqual(['/home/ana/nova.png', 80, 24, BASIC]);
   });
 
   it('tells a repeated failure once, keeps the newest three, and not an answer no longer awaited', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     for (const [n, message] of [[20, 'a'], [21, 'b'], [22, 'a'], [23, 'c'], [24, 'd']]) {
       move('Size (Stitches)', n);
       await wait(500);
-      await settle(fake.next('ProcessImageWith'), 'reject', message);
+      await settle(fake.next('ProcessChart'), 'reject', message);
     }
     const reasons = () => failedNotices().map((text) => text.replace('This picture could not be read.\n', ''));
     expect(reasons()).toEqual(['a', 'c', 'd']);
     // An older request that fails after a newer one was sent is only logged.
     move('Size (Stitches)', 30);
     await wait(500);
-    const older = fake.next('ProcessImageWith');
+    const older = fake.next('ProcessChart');
     move('Size (Stitches)', 31);
     await wait(500);
     await settle(older, 'reject', 'e');
@@ -315,11 +316,11 @@ describe('failures are logged and told', () => {
 
 describe('saving', () => {
   // Only the chart's width and height decide the cell size: its squares play no part here.
-  const outline = (width, height) => ({ width, height, pixels: [], dmcList: [] });
+  const outline = (width, height) => makeChart(width, height);
   async function withChart(chart = outline(80, 60)) {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', chart);
+    await settle(fake.next('ProcessChart'), 'resolve', chart);
   }
   const saveButton = () => screen.getByRole('button', { name: /Save JPG|Saving.../ });
 
@@ -328,7 +329,7 @@ describe('saving', () => {
     await openPhoto();
     fireEvent.click(saveButton());
     await flush();
-    expect(fake.count('SaveImageWith')).toBe(0);
+    expect(fake.count('SaveChartImage')).toBe(0);
   });
 
   it('is disabled, busy and reads Saving... while a save runs, then comes back', async () => {
@@ -340,8 +341,8 @@ describe('saving', () => {
     expect(busy()).toEqual({ shown: true, text: 'Saving...' });
     fireEvent.click(saveButton());
     await flush();
-    expect(fake.count('SaveImageWith')).toBe(1);
-    await settle(fake.next('SaveImageWith'), 'resolve', '');
+    expect(fake.count('SaveChartImage')).toBe(1);
+    await settle(fake.next('SaveChartImage'), 'resolve', '');
     expect(saveButton().textContent).toBe('Save JPG');
     expect(saveButton().disabled).toBe(false);
     expect(saveButton().getAttribute('aria-busy')).toBe('false');
@@ -356,9 +357,9 @@ describe('saving', () => {
   ])('a finished save says so for a few seconds (%s)', async (lang, text) => {
     renderScreen(lang);
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', outline(80, 60));
+    await settle(fake.next('ProcessChart'), 'resolve', outline(80, 60));
     fireEvent.click(screen.getByRole('button', { name: lang === 'pt' ? 'Salvar JPG' : 'Save JPG' }));
-    await settle(fake.next('SaveImageWith'), 'resolve', '/home/ana/bordados/grafico.jpg');
+    await settle(fake.next('SaveChartImage'), 'resolve', '/home/ana/bordados/grafico.jpg');
     expect(doneNotices()).toEqual([text]);
     expect(failedNotices()).toEqual([]);
     await wait(SAVED_NOTICE_MS - 1);
@@ -370,12 +371,12 @@ describe('saving', () => {
   it('a confirmation can be dismissed before its time, and its timer then does nothing', async () => {
     await withChart();
     fireEvent.click(saveButton());
-    await settle(fake.next('SaveImageWith'), 'resolve', '/tmp/a.jpg');
+    await settle(fake.next('SaveChartImage'), 'resolve', '/tmp/a.jpg');
     fireEvent.click(screen.getByRole('button', { name: 'Dismiss notice' }));
     expect(doneNotices()).toEqual([]);
     await wait(SAVED_NOTICE_MS - 1000);
     fireEvent.click(saveButton());
-    await settle(fake.next('SaveImageWith'), 'resolve', '/tmp/b.jpg');
+    await settle(fake.next('SaveChartImage'), 'resolve', '/tmp/b.jpg');
     await wait(1500);
     expect(doneNotices()).toEqual(['Saved b.jpg']);
   });
@@ -386,10 +387,10 @@ describe('saving', () => {
   ])('a failed save is logged and told; the chart stays (%s)', async (lang, text) => {
     renderScreen(lang);
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', outline(80, 60));
+    await settle(fake.next('ProcessChart'), 'resolve', outline(80, 60));
     const save = () => screen.getByRole('button', { name: lang === 'pt' ? 'Salvar JPG' : 'Save JPG' });
     fireEvent.click(save());
-    await settle(fake.next('SaveImageWith'), 'reject', 'create /nada/x.jpg: No such file or directory');
+    await settle(fake.next('SaveChartImage'), 'reject', 'create /nada/x.jpg: No such file or directory');
     expect(logged).toHaveBeenCalledWith('create /nada/x.jpg: No such file or directory');
     expect(save().disabled).toBe(false);
     expect(chartWidth()).toBe('repeat(80, var(--zoom))');
@@ -409,14 +410,22 @@ describe('saving', () => {
     fireEvent.change(paperSelector(), { target: { value: paper } });
     if (zoom) move('Stitch Zoom', zoom);
     fireEvent.click(saveButton());
-    expect(fake.args('SaveImageWith')).toEqual([[PATH, 80, 24, size, BASIC]]);
+    expect(fake.args('SaveChartImage')).toEqual([[expect.objectContaining({ Width: w, Height: h }), size]]);
   });
 
-  it('sizes cells from the chart on screen, sends the current width', async () => {
-    await withChart(outline(80, 60));
+  it('a save pressed within the pause after a slider move saves the chart on screen, and its cells', async () => {
+    const shown = outline(80, 60);
+    await withChart(shown);
     move('Size (Stitches)', 160);
     fireEvent.click(saveButton());
-    expect(fake.args('SaveImageWith')).toEqual([[PATH, 160, 24, 43, BASIC]]);
+    expect(fake.args('SaveChartImage')).toEqual([[shown, 43]]);
+    await settle(fake.next('SaveChartImage'), 'resolve', '');
+    // The pause ends: the new chart is the one saved from then on.
+    await wait(500);
+    const wider = outline(160, 120);
+    await settle(fake.next('ProcessChart'), 'resolve', wider);
+    fireEvent.click(saveButton());
+    expect(fake.args('SaveChartImage')[1]).toEqual([wider, 21]);
   });
 });
 
@@ -428,7 +437,7 @@ describe('busy mark', () => {
     // No chart yet: the box itself says it.
     expect(within(screen.getByTestId('chart-preview')).getByText('Processing...')).toBeTruthy();
     expect(busy().shown).toBe(false);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     expect(busy().shown).toBe(false);
     move('DMC Colors Qty', 10);
     await wait(499);
@@ -437,9 +446,9 @@ describe('busy mark', () => {
     expect(busy()).toEqual({ shown: true, text: 'Processing...' });
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
     expect(busy()).toEqual({ shown: true, text: 'Processing...' });
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     expect(busy()).toEqual({ shown: true, text: 'Saving...' });
-    await settle(fake.next('SaveImageWith'), 'reject', 'dialog: failed');
+    await settle(fake.next('SaveChartImage'), 'reject', 'dialog: failed');
     expect(busy()).toEqual({ shown: false, text: '' });
     // In the page's language.
     move('DMC Colors Qty', 12);
@@ -454,8 +463,7 @@ describe('saving the PDF pattern', () => {
   async function withChart() {
     renderScreen();
     await openPhoto();
-    // Only the chart's size matters here; without squares the screen draws nothing to wait for.
-    await settle(fake.next('ProcessImageWith'), 'resolve', { width: 80, height: 60, pixels: [], dmcList: [] });
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(80, 60));
   }
   // The buttons sit side by side before the style selector: JPG, then PDF.
   const pdfButton = () => styleSelector().previousElementSibling;
@@ -486,8 +494,8 @@ describe('saving the PDF pattern', () => {
     fireEvent.change(styleSelector(), { target: { value: style } });
     move('DMC Colors Qty', 12);
     fireEvent.click(pdfButton());
-    expect(fake.args('SavePatternWith')).toEqual([[PATH, 80, 12, sent, style, BASIC]]);
-    expect(fake.count('SaveImageWith')).toBe(0);
+    expect(fake.args('SaveChartPattern')).toEqual([[expect.objectContaining({ Width: 80, Height: 60 }), sent, style, 'en']]);
+    expect(fake.count('SaveChartImage')).toBe(0);
   });
 
   it('disables both save buttons while either save runs', async () => {
@@ -500,9 +508,9 @@ describe('saving the PDF pattern', () => {
     fireEvent.click(jpgButton());
     fireEvent.click(pdfButton());
     await flush();
-    expect(fake.count('SavePatternWith')).toBe(1);
-    expect(fake.count('SaveImageWith')).toBe(0);
-    await settle(fake.next('SavePatternWith'), 'resolve', '/home/ana/rosa.pdf');
+    expect(fake.count('SaveChartPattern')).toBe(1);
+    expect(fake.count('SaveChartImage')).toBe(0);
+    await settle(fake.next('SaveChartPattern'), 'resolve', '/home/ana/rosa.pdf');
     expect(pdfButton().disabled).toBe(false);
     expect(pdfButton().textContent).toBe('Save PDF');
     expect(doneNotices()).toEqual(['Saved rosa.pdf']);
@@ -510,14 +518,14 @@ describe('saving the PDF pattern', () => {
     fireEvent.click(jpgButton());
     expect(pdfButton().disabled).toBe(true);
     expect(pdfButton().textContent).toBe('Save PDF');
-    await settle(fake.next('SaveImageWith'), 'resolve', '');
+    await settle(fake.next('SaveChartImage'), 'resolve', '');
     expect(pdfButton().disabled).toBe(false);
   });
 
   it('logs and tells a failure like the JPEG save and changes nothing else', async () => {
     await withChart();
     fireEvent.click(pdfButton());
-    await settle(fake.next('SavePatternWith'), 'reject', 'write /x.pdf: No space left on device');
+    await settle(fake.next('SaveChartPattern'), 'reject', 'write /x.pdf: No space left on device');
     expect(logged).toHaveBeenCalledWith('write /x.pdf: No space left on device');
     expect(failedNotices()).toEqual(['The chart could not be saved. The disk is full.\nwrite /x.pdf: No space left on device']);
     expect(pdfButton().textContent).toBe('Save PDF');
@@ -530,7 +538,7 @@ describe('saving the PDF pattern', () => {
     expect(pdfButton().textContent).toBe('Save PDF');
     fireEvent.click(pdfButton());
     await flush();
-    expect(fake.count('SavePatternWith')).toBe(0);
+    expect(fake.count('SaveChartPattern')).toBe(0);
   });
 });
 
@@ -538,7 +546,7 @@ describe('chart grid', () => {
   async function showChart(chart) {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', chart);
+    await settle(fake.next('ProcessChart'), 'resolve', chart);
     return screen.getByTestId('stitch-grid');
   }
   const columnsWith = (grid, cls) =>
@@ -584,7 +592,7 @@ describe('chart grid', () => {
     const after = squaresOf(screen.getByTestId('stitch-grid'));
     expect(after.every((el, i) => el === before[i])).toBe(true);
     expect(after.map((el) => el.outerHTML).join('')).toBe(attrs);
-    expect(fake.count('ProcessImageWith')).toBe(1);
+    expect(fake.count('ProcessChart')).toBe(1);
   });
 
   it('a new chart replaces every square of the old one, wide to narrow and back', async () => {
@@ -596,7 +604,7 @@ describe('chart grid', () => {
     ]) {
       move('Size (Stitches)', width);
       await wait(500);
-      await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(width, height, () => hex));
+      await settle(fake.next('ProcessChart'), 'resolve', makeChart(width, height, () => hex));
       const shown = titles();
       expect(shown).toHaveLength(width * height);
       expect(shown[0]).toBe(`X: 1, Y: 1 - Hex: ${hex}`);
@@ -614,30 +622,28 @@ describe('chart grid', () => {
   });
 
   // 50 x 30 = 1500 stitches: 1234 of one red written in capitals in the list, 265 green,
-  // 1 blue, and a listed thread no stitch uses.
-  const counted = {
-    width: 50,
-    height: 30,
-    pixels: Array.from({ length: 30 }, (_, r) =>
+  // 1 blue, and a thread of the palette no stitch uses, which is not listed.
+  const counted = documentOf(
+    Array.from({ length: 30 }, (_, r) =>
       Array.from({ length: 50 }, (_, c) => {
         const i = r * 50 + c;
         return i < 1234 ? '#aa0000' : i < 1499 ? '#00bb00' : '#0000cc';
       }),
     ),
-    dmcList: [
+    [
       { ID: '321', Name: 'Red', Hex: '#AA0000' },
       { ID: '699', Name: 'Green', Hex: '#00bb00' },
       { ID: '310', Name: 'Black', Hex: '#000000' },
       { ID: '820', Name: 'Blue', Hex: '#0000cc' },
     ],
-  };
+  );
   it.each([
-    ['en', ['1,234', '265', '0', '1'], ['321Red1,234 stitches', '699Green265 stitches', '310Black0 stitches', '820Blue1 stitch']],
-    ['pt', ['1.234', '265', '0', '1'], ['321Red1.234 pontos', '699Green265 pontos', '310Black0 pontos', '820Blue1 ponto']],
+    ['en', ['1,234', '265', '1'], ['321Red1,234 stitches', '699Green265 stitches', '820Blue1 stitch']],
+    ['pt', ['1.234', '265', '1'], ['321Red1.234 pontos', '699Green265 pontos', '820Blue1 ponto']],
   ])('each chip counts the stitches of its thread (%s)', async (lang, shown, read) => {
     renderScreen(lang);
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', counted);
+    await settle(fake.next('ProcessChart'), 'resolve', counted);
     const chips = within(screen.getByRole('list')).getAllByRole('listitem');
     expect(chips.map((chip) => chip.querySelector('[data-testid="chip-count"]').firstChild.textContent)).toEqual(shown);
     // What a screen reader reads: code, name and count with its unit (the unit is not shown).
@@ -645,17 +651,17 @@ describe('chart grid', () => {
   });
 
   it.each([
-    ['en', 'Chart, 50 × 30 stitches, 4 threads'],
-    ['pt', 'Gráfico, 50 × 30 pontos, 4 cores'],
+    ['en', 'Chart, 50 × 30 stitches, 3 threads'],
+    ['pt', 'Gráfico, 50 × 30 pontos, 3 cores'],
   ])('is one picture for a screen reader: %s', async (lang, label) => {
     renderScreen(lang);
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', counted);
+    await settle(fake.next('ProcessChart'), 'resolve', counted);
     expect(screen.getByRole('img', { name: label })).toBe(screen.getByTestId('stitch-grid'));
-    const one = { ...makeChart(10, 12), dmcList: makeChart(10, 12).dmcList.slice(0, 1) };
+    const one = makeChart(10, 12);
     move(lang === 'pt' ? 'Tamanho (Pontos)' : 'Size (Stitches)', 10);
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'resolve', one);
+    await settle(fake.next('ProcessChart'), 'resolve', one);
     expect(screen.getByTestId('stitch-grid').getAttribute('aria-label')).toBe(
       lang === 'pt' ? 'Gráfico, 10 × 12 pontos, 1 cor' : 'Chart, 10 × 12 stitches, 1 thread',
     );
@@ -776,36 +782,38 @@ describe('thread choice and clean-up', () => {
   it('Full DMC converts perceptually once the choice settles, and the save carries the same options', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
     expect(screen.getByRole('button', { name: 'Full DMC' }).getAttribute('aria-pressed')).toBe('true');
     await wait(499);
-    expect(fake.count('ProcessImageWith')).toBe(1);
+    expect(fake.count('ProcessChart')).toBe(1);
     await wait(1);
-    expect(fake.args('ProcessImageWith')[1]).toEqual([PATH, 80, 24, FULL]);
+    expect(fake.args('ProcessChart')[1]).toEqual([PATH, 80, 24, FULL]);
     fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
     move('DMC Colors Qty', 12);
     await wait(500);
-    expect(fake.args('ProcessImageWith')[2]).toEqual([PATH, 80, 12, { ...FULL, cleanup: true }]);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    expect(fake.args('ProcessChart')[2]).toEqual([PATH, 80, 12, { ...FULL, cleanup: true }]);
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
+    const made = makeChart(16, 12, () => '#334455', { Origin: { Photo: PATH, Width: 80, ColorLimit: 12, Options: { ...FULL, cleanup: true } } });
+    await settle(fake.next('ProcessChart'), 'resolve', made);
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
-    expect(fake.args('SaveImageWith')[0][4]).toEqual({ ...FULL, cleanup: true });
+    expect(fake.args('SaveChartImage')).toEqual([[made, 219]]);
     // Back to the basic 40 with clean-up still on: RGB matching again.
     fireEvent.click(screen.getByRole('button', { name: 'Basic 40' }));
     await wait(500);
-    expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
+    expect(fake.args('ProcessChart')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
   });
 
-  it('Save PDF sends the same options through SavePatternWith', async () => {
+  it('Save PDF within the pause after a choice saves the chart on screen, in the page’s language', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    const shown = makeChart(16, 12);
+    await settle(fake.next('ProcessChart'), 'resolve', shown);
     fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
     fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
     fireEvent.click(screen.getByRole('button', { name: 'Save PDF' }));
-    expect(fake.args('SavePatternWith')).toEqual([[PATH, 80, 24, 'a4', 'color', { ...FULL, cleanup: true }]]);
-    await settle(fake.next('SavePatternWith'), 'resolve', '/home/ana/rosa.pdf');
+    expect(fake.args('SaveChartPattern')).toEqual([[shown, 'a4', 'color', 'en']]);
+    await settle(fake.next('SaveChartPattern'), 'resolve', '/home/ana/rosa.pdf');
     expect(doneNotices()).toEqual(['Saved rosa.pdf']);
   });
 
@@ -813,9 +821,9 @@ describe('thread choice and clean-up', () => {
     renderScreen();
     fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
     await wait(1000);
-    expect(fake.count('ProcessImageWith')).toBe(0);
+    expect(fake.count('ProcessChart')).toBe(0);
     await openPhoto();
-    expect(fake.args('ProcessImageWith')).toEqual([[PATH, 80, 24, FULL]]);
+    expect(fake.args('ProcessChart')).toEqual([[PATH, 80, 24, FULL]]);
   });
 });
 
@@ -825,24 +833,24 @@ describe('notices that go away and focus that stays', () => {
   it('a good photo after a damaged one takes the notice away; a failed save stays until a save works', async () => {
     renderScreen();
     await openPhoto('/home/ana/quebrada.png');
-    await settle(fake.next('ProcessImageWith'), 'reject', 'IDAT: CRC error');
+    await settle(fake.next('ProcessChart'), 'reject', 'IDAT: CRC error');
     expect(failedNotices()).toEqual(['This picture could not be read. The picture is damaged or incomplete.\nIDAT: CRC error']);
     await openPhoto();
     expect(failedNotices()).toHaveLength(1); // read, not yet converted
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     expect(failedNotices()).toEqual([]);
 
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
-    await settle(fake.next('SaveImageWith'), 'reject', 'write /media/pen/x.jpg: No space left on device');
+    await settle(fake.next('SaveChartImage'), 'reject', 'write /media/pen/x.jpg: No space left on device');
     move('Size (Stitches)', 60);
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(60, 45));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(60, 45));
     expect(failedNotices()).toEqual(['The chart could not be saved. The disk is full.\nwrite /media/pen/x.jpg: No space left on device']);
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
-    await settle(fake.next('SaveImageWith'), 'resolve', '');
+    await settle(fake.next('SaveChartImage'), 'resolve', '');
     expect(failedNotices()).toHaveLength(1); // a cancelled dialog is no success
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
-    await settle(fake.next('SaveImageWith'), 'resolve', '/home/ana/x.jpg');
+    await settle(fake.next('SaveChartImage'), 'resolve', '/home/ana/x.jpg');
     expect(failedNotices()).toEqual([]);
     expect(doneNotices()).toEqual(['Saved x.jpg']);
   });
@@ -850,11 +858,11 @@ describe('notices that go away and focus that stays', () => {
   it('Escape closes the newest notice first, and leaves them to About while it is open', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
-    await settle(fake.next('SaveImageWith'), 'reject', 'a');
+    await settle(fake.next('SaveChartImage'), 'reject', 'a');
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
-    await settle(fake.next('SaveImageWith'), 'reject', 'b');
+    await settle(fake.next('SaveChartImage'), 'reject', 'b');
     const reasons = () => failedNotices().map((n) => n.split('\n')[1]);
     expect(reasons()).toEqual(['a', 'b']);
     fireEvent.click(screen.getByRole('button', { name: 'ℹ️ About Tramelia' }));
@@ -893,13 +901,13 @@ describe('notices that go away and focus that stays', () => {
     expect(document.activeElement).toBe(open);
 
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     const jpg = screen.getByRole('button', { name: 'Save JPG' });
     jpg.focus();
     fireEvent.click(jpg);
     expect(jpg.disabled).toBe(true);
     jpg.blur(); // a disabled button loses the focus
-    await settle(fake.next('SaveImageWith'), 'reject', 'open /x.jpg: Permission denied');
+    await settle(fake.next('SaveChartImage'), 'reject', 'open /x.jpg: Permission denied');
     expect(document.activeElement).toBe(jpg);
 
     // The notice's ×, then Escape on the next one: back to the save button each time.
@@ -907,7 +915,7 @@ describe('notices that go away and focus that stays', () => {
     pdf.focus();
     fireEvent.click(pdf);
     pdf.blur();
-    await settle(fake.next('SavePatternWith'), 'reject', 'open /y.pdf: Permission denied');
+    await settle(fake.next('SaveChartPattern'), 'reject', 'open /y.pdf: Permission denied');
     expect(document.activeElement).toBe(pdf);
     const [first, second] = dismissButtons();
     first.focus();
@@ -922,7 +930,7 @@ describe('notices that go away and focus that stays', () => {
     fireEvent.click(jpg);
     const slider = screen.getByRole('slider', { name: 'Stitch Zoom' });
     slider.focus();
-    await settle(fake.next('SaveImageWith'), 'resolve', '/home/ana/x.jpg');
+    await settle(fake.next('SaveChartImage'), 'resolve', '/home/ana/x.jpg');
     expect(document.activeElement).toBe(slider);
   });
 });
@@ -931,10 +939,10 @@ describe('charts too large to draw', () => {
   it('refuses the answer before drawing it, in the page’s language, and keeps the chart shown', async () => {
     renderScreen('pt');
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     move('Tamanho (Pontos)', 200);
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'resolve', { width: 200, height: 1001, pixels: [], dmcList: [] });
+    await settle(fake.next('ProcessChart'), 'resolve', { Width: 200, Height: 1001, Palette: [], Cells: [] });
     expect(failedNotices()).toEqual([
       'Um gráfico de 200 × 1.001 pontos é grande demais para a janela, que mostra no máximo 200.000 pontos. Escolha uma largura menor.',
     ]);
@@ -944,7 +952,7 @@ describe('charts too large to draw', () => {
     // limit's own table is in chart.test.js; so many squares are slow to build in jsdom).
     move('Tamanho (Pontos)', 60);
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(60, 45));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(60, 45));
     expect(chartWidth()).toBe('repeat(60, var(--zoom))');
     expect(failedNotices()).toEqual([]);
   });
@@ -955,14 +963,14 @@ describe('charts too large to draw', () => {
     const img = screen.getByRole('img', { name: 'Original' });
     Object.defineProperties(img, { naturalWidth: { value: 10 }, naturalHeight: { value: 1048 } });
     fireEvent.load(img);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     move('Size (Stitches)', 30); // 30 x 3144 = 94,320: asked
     await wait(500);
-    expect(fake.count('ProcessImageWith')).toBe(2);
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(30, 20));
+    expect(fake.count('ProcessChart')).toBe(2);
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 20));
     move('Size (Stitches)', 80); // 80 x 8384 = 670,720: refused at once
     await wait(500);
-    expect(fake.count('ProcessImageWith')).toBe(2);
+    expect(fake.count('ProcessChart')).toBe(2);
     expect(failedNotices()).toEqual([
       'A chart of 80 × 8,384 stitches is too large for the window, which shows at most 200,000 stitches. Choose a smaller width.',
     ]);
@@ -973,7 +981,7 @@ describe('charts too large to draw', () => {
   it('a first chart too large leaves no chart and no photo', async () => {
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', { width: 80, height: 8384, pixels: [], dmcList: [] });
+    await settle(fake.next('ProcessChart'), 'resolve', { Width: 80, Height: 8384, Palette: [], Cells: [] });
     expect(screen.queryByTestId('stitch-grid')).toBeNull();
     expect(screen.getByText('Waiting for image')).toBeTruthy();
     expect(photoShown()).toBeNull();
@@ -1006,7 +1014,7 @@ describe('names and order', () => {
     expect(screen.getByRole('button', { name: toggle }).textContent).toBe(lang === 'pt' ? '🇧🇷 PT' : '🇺🇸 EN');
     expect(screen.getByRole('button', { name: fit }).disabled).toBe(true); // no chart to fit yet
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     expect(screen.getByRole('combobox', { name: paper })).toBeTruthy();
     expect(screen.getByRole('combobox', { name: style })).toBeTruthy();
     expect(screen.getByRole('button', { name: fit }).disabled).toBe(false);
@@ -1015,23 +1023,147 @@ describe('names and order', () => {
     expect(box.tabIndex).toBe(0);
   });
 
-  const threadsOf = (ids) => ({
-    width: ids.length,
-    height: 1,
-    pixels: [ids.map((_, i) => `#0000${(16 + i).toString(16)}`)],
-    dmcList: ids.map((ID, i) => ({ ID, Name: `T${ID}`, Hex: `#0000${(16 + i).toString(16)}` })),
-  });
+  const threadsOf = (ids, threads) =>
+    documentOf(
+      [ids.map((_, i) => `#0000${(16 + i).toString(16)}`)],
+      ids.map((ID, i) => ({ ID, Name: `T${ID}`, Hex: `#0000${(16 + i).toString(16)}` })),
+      { Origin: { Photo: PATH, Width: 80, ColorLimit: 24, Options: { threads, match: 'rgb', cleanup: false } } },
+    );
   const chipCodes = () => within(screen.getByRole('list')).getAllByRole('listitem').map((chip) => chip.querySelector('.chip-code').textContent);
 
   it('lists a faithful chart’s threads in the key’s order, the basic chart’s as it comes', async () => {
     const ids = ['B5200', '3865', 'ECRU', '310', 'BLANC', '52', 'E130'];
     renderScreen();
     await openPhoto();
-    await settle(fake.next('ProcessImageWith'), 'resolve', threadsOf(ids));
+    await settle(fake.next('ProcessChart'), 'resolve', threadsOf(ids, 'basic'));
     expect(chipCodes()).toEqual(ids);
     fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
     await wait(500);
-    await settle(fake.next('ProcessImageWith'), 'resolve', threadsOf(ids));
+    await settle(fake.next('ProcessChart'), 'resolve', threadsOf(ids, 'full'));
     expect(chipCodes()).toEqual(['BLANC', 'ECRU', '52', '310', '3865', 'B5200', 'E130']);
+  });
+});
+
+describe('the chart document', () => {
+  // A chart file from another program: no photo made it, a thread of another maker, bare
+  // squares, and elements the window keeps without drawing.
+  const fromFile = (extra = {}) =>
+    makeChart(12, 10, (r, c) => (r < 2 ? '' : c < 6 ? '#aa0000' : '#00bb00'), {
+      Title: 'Rosa\u202Egpj.oxs',
+      Origin: null,
+      Kept: [
+        { Section: 'backstitches', Count: 12, XML: '<backstitch/>' },
+        { Section: 'commentboxes', Count: 1, XML: '<commentbox/>' },
+      ],
+      ...extra,
+    });
+  const openChartButton = () => screen.getByRole('button', { name: /^(Open Chart|Abrir Gráfico)$/ });
+  async function openChartFile(document = fromFile()) {
+    fireEvent.click(openChartButton());
+    await settle(fake.next('OpenChart'), 'resolve', document);
+  }
+
+  it.each([
+    [
+      'en',
+      'This chart came from a file: these controls make a chart from a photo. “Open Photo” starts a new chart.',
+      'Kept from the file and saved with it, not shown here: 12 backstitches, 1 comment.',
+    ],
+    [
+      'pt',
+      'Este gráfico veio de um arquivo: estes controles fazem um gráfico a partir de uma foto. “Abrir Foto” começa um novo gráfico.',
+      'Guardados do arquivo e salvos com ele, sem aparecer aqui: 12 pontos atrás, 1 comentário.',
+    ],
+  ])('a chart file opens without a photo, the photo controls wait and say why (%s)', async (lang, why, kept) => {
+    renderScreen(lang);
+    await openChartFile();
+    expect(photoShown()).toBeNull();
+    expect(chartWidth()).toBe('repeat(12, var(--zoom))');
+    const caption = screen.getByText(why);
+    for (const name of lang === 'pt' ? ['Tamanho (Pontos)', 'Qtd. Cores DMC'] : ['Size (Stitches)', 'DMC Colors Qty']) {
+      expect(slider(name).disabled).toBe(true);
+      expect(slider(name).getAttribute('aria-describedby')).toBe(caption.id);
+    }
+    expect(screen.getByRole('checkbox').disabled).toBe(true);
+    expect(slider(lang === 'pt' ? 'Zoom do Ponto' : 'Stitch Zoom').disabled).toBe(false);
+    expect(screen.getByTestId('kept-note').textContent).toBe(kept);
+    // Bare squares are drawn as fabric and counted nowhere; the window is named after the chart,
+    // its control characters written out and its direction isolated.
+    expect(document.querySelectorAll('.stitch-pixel.no-stitch')).toHaveLength(24);
+    expect(chips()).toEqual(lang === 'pt' ? ['100Thread 048 pontos', '101Thread 148 pontos'] : ['100Thread 048 stitches', '101Thread 148 stitches']);
+    expect(document.title).toBe('\u2068Rosa\\u202Egpj.oxs\u2069 — tramelia');
+    expect(screen.getByRole('button', { name: lang === 'pt' ? 'Abrir Foto' : 'Open Photo' })).toBeTruthy();
+  });
+  const chips = () => within(screen.getByRole('list')).getAllByRole('listitem').map((chip) => chip.textContent);
+
+  it('saves the chart on screen with Save Chart and Ctrl+S, and JPG and PDF send the same document', async () => {
+    renderScreen();
+    const opened = fromFile();
+    await openChartFile(opened);
+    fireEvent.click(screen.getByRole('button', { name: 'Save Chart' }));
+    expect(fake.args('SaveChart')).toEqual([[opened]]);
+    await settle(fake.next('SaveChart'), 'resolve', '/home/ana/rosa.oxs');
+    expect(doneNotices()).toEqual(['Saved rosa.oxs']);
+    fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
+    expect(fake.count('SaveChart')).toBe(2);
+    await settle(fake.next('SaveChart'), 'resolve', '');
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    await settle(fake.next('SaveChartImage'), 'resolve', '');
+    fireEvent.click(screen.getByRole('button', { name: 'Save PDF' }));
+    expect(fake.args('SaveChartImage')).toEqual([[opened, 292]]);
+    expect(fake.args('SaveChartPattern')).toEqual([[opened, 'a4', 'color', 'en']]);
+    expect(fake.count('SaveImageWith') + fake.count('SavePatternWith')).toBe(0);
+  });
+
+  it('Ctrl+S before any chart and a cancelled dialog change nothing', async () => {
+    renderScreen();
+    fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
+    expect(fake.count('SaveChart')).toBe(0);
+    fireEvent.click(openChartButton());
+    await settle(fake.next('OpenChart'), 'resolve', null);
+    expect(screen.queryByTestId('stitch-grid')).toBeNull();
+    expect(document.title).toBe('tramelia');
+  });
+
+  it('a chart file that cannot be read is told and changes nothing', async () => {
+    renderScreen('pt');
+    await openPhoto();
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
+    fireEvent.click(openChartButton());
+    await settle(fake.next('OpenChart'), 'reject', 'chart: line 3: <chart>: not a chart file');
+    expect(failedNotices()).toEqual([
+      'Não foi possível abrir o gráfico. Este arquivo de gráfico não pode ser lido.\nchart: line 3: <chart>: not a chart file',
+    ]);
+    expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(photoShown()).toBe(URL_);
+    expect(document.title).toBe('\u2068rosa.png\u2069 — tramelia');
+  });
+
+  it('Open Photo after a chart file starts a new chart, and a late answer never covers a chart opened since', async () => {
+    renderScreen();
+    await openPhoto();
+    move('Size (Stitches)', 30);
+    await wait(500);
+    await openChartFile(fromFile({ Title: '' }));
+    expect(document.title).toBe('\u2068Untitled chart\u2069 — tramelia');
+    // Both conversions asked before the chart was opened answer after it: neither is drawn.
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(80, 60));
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 22));
+    expect(chartWidth()).toBe('repeat(12, var(--zoom))');
+    expect(busy().shown).toBe(false);
+    await openPhoto('/home/ana/nova.png');
+    expect(fake.args('ProcessChart')[2]).toEqual(['/home/ana/nova.png', 30, 24, BASIC]);
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 22));
+    expect(chartWidth()).toBe('repeat(30, var(--zoom))');
+    expect(slider('Size (Stitches)').disabled).toBe(false);
+    expect(screen.queryByTestId('kept-note')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Change Photo' })).toBeTruthy();
+  });
+
+  it('a chart file too large to draw is refused and the screen keeps what it had', async () => {
+    renderScreen();
+    await openChartFile({ Width: 1000, Height: 1000, Palette: [], Cells: [] });
+    expect(failedNotices()[0]).toMatch(/^A chart of 1000 × 1,000 stitches is too large/);
+    expect(screen.queryByTestId('stitch-grid')).toBeNull();
   });
 });

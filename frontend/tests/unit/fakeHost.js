@@ -19,6 +19,11 @@ export function installHost() {
       ProcessImageWith: method('ProcessImageWith'),
       SaveImageWith: method('SaveImageWith'),
       SavePatternWith: method('SavePatternWith'),
+      ProcessChart: method('ProcessChart'),
+      OpenChart: method('OpenChart'),
+      SaveChart: method('SaveChart'),
+      SaveChartImage: method('SaveChartImage'),
+      SaveChartPattern: method('SaveChartPattern'),
     },
     openURL: vi.fn(),
   };
@@ -36,12 +41,29 @@ export function installHost() {
   };
 }
 
-// A chart of `width` x `height` stitches; `hexAt(r, c)` (zero-based) gives each colour.
-export function makeChart(width, height, hexAt = () => '#112233') {
-  const pixels = Array.from({ length: height }, (_, r) =>
-    Array.from({ length: width }, (_, c) => hexAt(r, c)),
-  );
-  const hexes = [...new Set(pixels.flat())];
+// The document of a chart of `width` x `height` stitches; `hexAt(r, c)` (zero-based) gives each
+// colour ('' for no stitch). `extra` is merged into the document (Title, Origin, Kept, ...).
+export function makeChart(width, height, hexAt = () => '#112233', extra = {}) {
+  const pixels = Array.from({ length: height }, (_, r) => Array.from({ length: width }, (_, c) => hexAt(r, c)));
+  const hexes = [...new Set(pixels.flat())].filter(Boolean);
   const dmcList = hexes.map((Hex, i) => ({ ID: `${100 + i}`, Name: `Thread ${i}`, Hex, R: 0, G: 0, B: 0 }));
-  return { width, height, pixels, dmcList };
+  return documentOf(pixels, dmcList, extra);
+}
+
+// The document of a chart given as the plain operations give it: rows of colour texts ('' for
+// no stitch) and the listed threads, in their order.
+export function documentOf(pixels, dmcList, extra = {}) {
+  const index = new Map(dmcList.map((d, i) => [d.Hex.toLowerCase(), i]));
+  return {
+    Width: pixels[0]?.length ?? 0,
+    Height: pixels.length,
+    Title: 'rosa.png',
+    Designer: '',
+    Copyright: '',
+    Origin: { Photo: '/home/ana/rosa.png', Width: 80, ColorLimit: 24, Options: { threads: 'basic', match: 'rgb', cleanup: false } },
+    Palette: dmcList.map((d) => ({ R: 0, G: 0, B: 0, Brand: 'DMC', ...d })),
+    Cells: pixels.flat().map((hex) => (hex ? (index.get(hex.toLowerCase()) ?? -1) : -1)),
+    Kept: [],
+    ...extra,
+  };
 }

@@ -4,7 +4,7 @@ import { languageFor, otherLanguage, texts } from '../../src/texts/texts.js';
 describe('text table', () => {
   it('has the same keys in both languages and no empty text', () => {
     expect(Object.keys(texts.pt).sort()).toEqual(Object.keys(texts.en).sort());
-    expect(Object.keys(texts.en)).toHaveLength(72);
+    expect(Object.keys(texts.en)).toHaveLength(88);
     for (const lang of ['pt', 'en'])
       for (const [key, text] of Object.entries(texts[lang])) expect(text, `${lang}.${key}`).toMatch(/\S/);
   });
@@ -52,6 +52,10 @@ describe('text table', () => {
     ['pt', 'close', 'Fechar'],
     ['en', 'fit', 'Fit'],
     ['pt', 'fit', 'Ajustar'],
+    ['en', 'openChart', 'Open Chart'],
+    ['pt', 'openChart', 'Abrir Gráfico'],
+    ['en', 'saveChart', 'Save Chart'],
+    ['pt', 'saveChart', 'Salvar Gráfico'],
   ])('%s.%s is exactly %j', (lang, key, text) => {
     expect(texts[lang][key]).toBe(text);
   });
