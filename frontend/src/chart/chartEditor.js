@@ -1,0 +1,273 @@
+import { NO_STITCH } from './chartDocument.js';
+
+// The stitcher's edits of a chart (see chartDocument.js): pencil, fill, replace, eraser, erase
+// area and pick, with undo and redo. The editor changes the chart's cells and palette in place
+// and keeps each thread's stitch count as it goes, so nothing is counted again after an edit.
+//
+// A thread to paint with is a palette index, NO_STITCH (the eraser), or a thread that is not in
+// the palette yet ({ ID, Name, Hex, R, G, B, Brand }), which joins the palette with the first
+// stitch painted in it, and leaves it again when that step is undone.
+//
+// Every edit is one step: a whole pencil stroke, a fill, a replace. A step is kept as the
+// squares it changed, the one thread it painted and what they held before (one thread for a
+// fill, an erased area or a replace, which only ever change squares of one thread), never as a
+// copy of the chart: a fill of 30,000 squares keeps 120 kB, a chart of 200 × 300 copied 240 kB.
+// The oldest steps go beyond MAX_STEPS.
+//
+// Each edit answers with { changed, count, thread } (the squares whose thread changed, how many,
+// the thread painted) or null when it changed nothing (no step is kept then).
+
+export const MAX_STEPS = 250;
+
+export class ChartEditor {
+  constructor(chart) {
+    this.chart = chart;
+    this.counts = [...countsOf(chart)];
+    this.done = [];
+    this.undone = [];
+    this.savedAt = 0; // the number of steps done when the chart was last saved or opened
+    this.dropped = false; // steps went beyond MAX_STEPS since the save
+    this.stroke = null;
+  }
+
+  get canUndo() {
+    return this.done.length > 0;
+  }
+
+  get canRedo() {
+    return this.undone.length > 0;
+  }
+
+  // Whether the chart differs from the one last saved or opened.
+  get edited() {
+    return this.dropped || this.done.length !== this.savedAt || this.stroke !== null;
+  }
+
+  markSaved() {
+    this.savedAt = this.done.length;
+    this.dropped = false;
+  }
+
+  // Pick: the thread of the square at `index` (NO_STITCH for bare fabric).
+  pick(index) {
+    return this.chart.cells[index];
+  }
+
+  // Pencil and eraser: a stroke starts on a square, goes on through every square between the
+  // last one and the next (a line, so a fast pointer leaves no gap), and ends as one step.
+  strokeStart(index, thread) {
+    this.strokeEnd();
+    this.stroke = { thread, before: new Map(), last: index, added: null };
+    return this.strokeTo(index);
+  }
+
+  strokeTo(index) {
+    const stroke = this.stroke;
+    if (!stroke) return [];
+    const { width } = this.chart;
+    const changed = [];
+    for (const at of lineBetween(stroke.last, index, width)) {
+      const was = this.chart.cells[at];
+      const value = this.threadValue(stroke);
+      if (was === value) continue;
+      if (!stroke.before.has(at)) stroke.before.set(at, was);
+      this.set(at, value);
+      changed.push(at);
+    }
+    stroke.last = index;
+    return changed;
+  }
+
+  strokeEnd() {
+    const stroke = this.stroke;
+    if (!stroke) return null;
+    this.stroke = null;
+    // A square painted and painted back within the stroke is no change.
+    const indices = [];
+    const before = [];
+    for (const [at, was] of stroke.before)
+      if (this.chart.cells[at] !== was) {
+        indices.push(at);
+        before.push(was);
+      }
+    if (indices.length === 0) {
+      if (stroke.added) this.dropAdded();
+      return null;
+    }
+    return this.keep({ kind: 'paint', indices: Int32Array.from(indices), before: compact(before), after: this.valueOf(stroke), added: stroke.added });
+  }
+
+  // Fill (and, with NO_STITCH, erase area): the squares of the clicked square's thread that
+  // touch it by an edge, and those that touch them, across the whole area.
+  fill(index, thread) {
+    const from = this.chart.cells[index];
+    if (typeof thread === 'number' && from === thread) return null;
+    const area = connectedArea(this.chart, index);
+    return this.paintAll('fill', area, from, thread);
+  }
+
+  // Replace: every square of the clicked square's thread becomes `thread`.
+  replace(index, thread) {
+    const from = this.chart.cells[index];
+    if (typeof thread === 'number' && from === thread) return null;
+    const { cells } = this.chart;
+    const all = [];
+    for (let i = 0; i < cells.length; i++) if (cells[i] === from) all.push(i);
+    return this.paintAll('replace', Int32Array.from(all), from, thread);
+  }
+
+  undo() {
+    this.strokeEnd();
+    const step = this.done.pop();
+    if (!step) return null;
+    const { indices, before } = step;
+    for (let i = 0; i < indices.length; i++) this.set(indices[i], typeof before === 'number' ? before : before[i]);
+    if (step.added) this.dropAdded();
+    this.undone.push(step);
+    return { kind: step.kind, changed: indices, count: indices.length, thread: step.after, undone: true };
+  }
+
+  redo() {
+    this.strokeEnd();
+    const step = this.undone.pop();
+    if (!step) return null;
+    if (step.added) this.addThread(step.added);
+    for (const at of step.indices) this.set(at, step.after);
+    this.done.push(step);
+    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after };
+  }
+
+  // Internals -------------------------------------------------------------------------------
+
+  paintAll(kind, indices, from, thread) {
+    const holder = { thread, added: null };
+    const value = this.threadValue(holder);
+    if (value === from) return null;
+    for (const at of indices) this.set(at, value);
+    return this.keep({ kind, indices, before: from, after: value, added: holder.added });
+  }
+
+  // The palette index of a stroke's or a fill's thread; a thread new to the chart joins the
+  // palette here, once.
+  threadValue(holder) {
+    if (typeof holder.thread === 'number') return holder.thread;
+    if (!holder.added) {
+      const found = this.chart.palette.findIndex((e) => sameThread(e, holder.thread));
+      if (found >= 0) {
+        holder.thread = found;
+        return found;
+      }
+      holder.added = holder.thread;
+      this.addThread(holder.thread);
+    }
+    return this.chart.palette.length - 1;
+  }
+
+  valueOf(holder) {
+    return typeof holder.thread === 'number' ? holder.thread : this.chart.palette.length - 1;
+  }
+
+  addThread(entry) {
+    this.chart.palette.push(entry);
+    this.counts.push(0);
+  }
+
+  dropAdded() {
+    this.chart.palette.pop();
+    this.counts.pop();
+  }
+
+  set(at, value) {
+    const was = this.chart.cells[at];
+    if (was !== NO_STITCH) this.counts[was]--;
+    if (value !== NO_STITCH) this.counts[value]++;
+    this.chart.cells[at] = value;
+  }
+
+  keep(step) {
+    // A new step after undoing past the saved chart: the saved chart cannot come back by undo
+    // or redo any more.
+    if (this.savedAt > this.done.length) this.savedAt = -1;
+    this.done.push(step);
+    this.undone = [];
+    if (this.done.length > MAX_STEPS) {
+      this.done.shift();
+      this.savedAt--;
+      if (this.savedAt < 0) this.dropped = true;
+    }
+    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after };
+  }
+}
+
+function countsOf(chart) {
+  const counts = new Int32Array(chart.palette.length);
+  for (const c of chart.cells) if (c !== NO_STITCH) counts[c]++;
+  return counts;
+}
+
+const sameThread = (a, b) => (a.Brand ?? 'DMC') === (b.Brand ?? 'DMC') && String(a.ID) === String(b.ID);
+
+// What the squares held: one number when they all held the same thread, else a small array
+// (palette indices fit 16 bits: a chart has at most 1000 threads).
+function compact(values) {
+  if (values.every((v) => v === values[0])) return values[0];
+  return Int16Array.from(values);
+}
+
+// The squares of a straight line from square `from` to square `to`, both included, each
+// touching the one before by an edge or a corner.
+export function lineBetween(from, to, width) {
+  let x = from % width;
+  let y = Math.floor(from / width);
+  const x1 = to % width;
+  const y1 = Math.floor(to / width);
+  const dx = Math.abs(x1 - x);
+  const dy = -Math.abs(y1 - y);
+  const sx = x < x1 ? 1 : -1;
+  const sy = y < y1 ? 1 : -1;
+  let err = dx + dy;
+  const line = [y * width + x];
+  while (x !== x1 || y !== y1) {
+    const e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+    line.push(y * width + x);
+  }
+  return line;
+}
+
+// The squares of the clicked square's thread connected to it through edges.
+export function connectedArea(chart, start) {
+  const { width, height, cells } = chart;
+  const value = cells[start];
+  const seen = new Uint8Array(cells.length);
+  const stack = new Int32Array(cells.length);
+  const area = new Int32Array(cells.length);
+  let top = 0;
+  let found = 0;
+  stack[top++] = start;
+  seen[start] = 1;
+  while (top > 0) {
+    const at = stack[--top];
+    area[found++] = at;
+    const x = at % width;
+    const y = (at - x) / width;
+    const visit = (next) => {
+      if (!seen[next] && cells[next] === value) {
+        seen[next] = 1;
+        stack[top++] = next;
+      }
+    };
+    if (x > 0) visit(at - 1);
+    if (x < width - 1) visit(at + 1);
+    if (y > 0) visit(at - width);
+    if (y < height - 1) visit(at + width);
+  }
+  return area.slice(0, found);
+}
