@@ -1,5 +1,6 @@
 #include "chart_command.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -70,6 +71,23 @@ std::optional<std::string> readNumber(std::int64_t& target, std::string_view nam
     return std::nullopt;
 }
 
+// A chart option given by name, read by the engine's table that the window reads too.
+template <std::size_t N>
+struct optionName {
+    constexpr optionName(const char (&text)[N]) { std::copy_n(text, N, Text); }
+    char Text[N];
+};
+
+template <optionName Name>
+std::optional<std::string> readChartOption(chartCommand& opts, std::string_view value) {
+    const std::string_view name = Name.Text;
+    if (backend::setChartOption(opts.Chart, name, value) != backend::OptionReading::Set) {
+        return "--" + std::string(name) + " needs " + backend::chartOptionChoices(name, "") +
+               ", not \"" + std::string(value) + "\"";
+    }
+    return std::nullopt;
+}
+
 const std::vector<optionSpec>& optionTable() {
     static const std::vector<optionSpec> table = {
         {"--width",
@@ -107,36 +125,14 @@ const std::vector<optionSpec>& optionTable() {
              o.BlackWhite = true;
              return std::nullopt;
          }},
-        {"--threads",
-         {},
-         false,
-         "basic or full",
-         [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
-             if (v != "basic" && v != "full") {
-                 return "--threads needs basic or full, not \"" + std::string(v) + "\"";
-             }
-             o.Chart.Threads =
-                 v == "full" ? backend::ThreadRange::Full : backend::ThreadRange::Basic;
-             return std::nullopt;
-         }},
-        {"--match",
-         {},
-         false,
-         "rgb or perceptual",
-         [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
-             if (v != "rgb" && v != "perceptual") {
-                 return "--match needs rgb or perceptual, not \"" + std::string(v) + "\"";
-             }
-             o.Chart.Match =
-                 v == "perceptual" ? backend::Matching::Perceptual : backend::Matching::RGB;
-             return std::nullopt;
-         }},
+        {"--threads", {}, false, "basic or full", readChartOption<"threads">},
+        {"--match", {}, false, "rgb or perceptual", readChartOption<"match">},
         {"--cleanup",
          {},
          true,
          "",
          [](chartCommand& o, std::string_view) -> std::optional<std::string> {
-             o.Chart.Cleanup = true;
+             backend::setChartOption(o.Chart, "cleanup", "true");
              return std::nullopt;
          }},
     };
