@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/document_argument.hpp"
 #include "app/options_argument.hpp"
 #include "export/chart_json.hpp"
+#include "export/document_json.hpp"
 #include "shell/bind.hpp"
 
 namespace {
@@ -79,6 +81,51 @@ shell::BoundObject App::binding() {
                 [this](string path, int64_t width, int64_t colorLimit, int64_t cellSize,
                        chartOptionsArgument options) -> shell::CallResult {
                     return asCall(SaveImageWith(path, width, colorLimit, cellSize, options.Value));
+                }),
+            shell::bindMethod<string, int64_t, int64_t, chartOptionsArgument>(
+                "ProcessChart",
+                [this](string path, int64_t width, int64_t colorLimit,
+                       chartOptionsArgument options) -> shell::CallResult {
+                    auto document = ProcessChart(path, width, colorLimit, options.Value);
+                    if (!document)
+                        return std::unexpected(document.error().Message);
+                    return backend::DocumentJSON(*document);
+                }),
+            shell::bindMethod<>("OpenChart",
+                                [this]() -> shell::CallResult {
+                                    auto document = OpenChart();
+                                    if (!document)
+                                        return std::unexpected(document.error().Message);
+                                    if (!*document)
+                                        return std::string("null");
+                                    return backend::DocumentJSON(**document);
+                                }),
+            // The document is read here rather than as a typed argument, so that its refusals
+            // read "chart: ..." like the chart file's.
+            shell::bindMethod<shell::JsonObject>(
+                "SaveChart",
+                [this](shell::JsonObject sent) -> shell::CallResult {
+                    auto document = readChartDocument(sent.Value);
+                    if (!document)
+                        return std::unexpected(document.error());
+                    return asCall(SaveChart(*document));
+                }),
+            shell::bindMethod<shell::JsonObject, int64_t>(
+                "SaveChartImage",
+                [this](shell::JsonObject sent, int64_t cellSize) -> shell::CallResult {
+                    auto document = readChartDocument(sent.Value);
+                    if (!document)
+                        return std::unexpected(document.error());
+                    return asCall(SaveChartImage(*document, cellSize));
+                }),
+            shell::bindMethod<shell::JsonObject, string, string, string>(
+                "SaveChartPattern",
+                [this](shell::JsonObject sent, string paper, string style,
+                       string lang) -> shell::CallResult {
+                    auto document = readChartDocument(sent.Value);
+                    if (!document)
+                        return std::unexpected(document.error());
+                    return asCall(SaveChartPattern(*document, paper, style, lang));
                 }),
         }};
 }
