@@ -4,6 +4,7 @@
 // fetched; the parser never touches the network.
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 #include <cerrno>
 #include <charconv>
@@ -110,6 +111,9 @@ class oxsParser {
     explicit oxsParser(bool keptOnly) : keptOnly_(keptOnly) {}
 
     Result<ChartDocument> parse(std::string_view bytes) {
+        if (bytes.empty()) {
+            return fail("chart: the file is empty");
+        }
         if (const std::int64_t line = firstBadUTF8Line(bytes); line > 0) {
             return fail("chart: line " + std::to_string(line) + ": the text is not UTF-8");
         }
@@ -121,21 +125,31 @@ class oxsParser {
         handler.characters = &oxsParser::onCharacters;
         handler.internalSubset = &oxsParser::onDoctype;
         handler.serror = &oxsParser::onError;
-        ctxt_ = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr);
+        // The whole file is at hand, so the parser knows where it ends: a tag cut short is never
+        // taken for a whole one.
+        ctxt_ = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
         if (ctxt_ == nullptr) {
             return fail("chart: not enough memory to read the file");
         }
         xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-        const int size = static_cast<int>(bytes.size());
-        xmlParseChunk(ctxt_, bytes.data(), size, 1);
-        const int lastLine = static_cast<int>(ctxt_->input ? ctxt_->input->line : 0);
+        xmlSAXHandlerPtr own = ctxt_->sax;
+        ctxt_->sax = &handler;
+        ctxt_->userData = this;
+        xmlParseDocument(ctxt_);
+        ctxt_->sax = own;
         xmlFreeParserCtxt(ctxt_);
         ctxt_ = nullptr;
         if (error_) {
-            if (parserError_ && open_ > 0 && errorLine_ >= lastLine) {
+            // A file cut short makes libxml2 report whatever it was reading when the bytes ran
+            // out; the stitcher's word for all of them is a file that ends too soon.
+            const bool cut = errorAtEnd_;
+            if (cut && open_ > 0) {
                 return fail("chart: line " + std::to_string(errorLine_) +
                             ": the file ends before <" + std::string(rootName()) +
                             "> is closed");
+            }
+            if (errorCode_ == XML_ERR_DOCUMENT_EMPTY) {
+                return fail("chart: the file is not XML");
             }
             return fail(std::move(*error_));
         }
@@ -178,14 +192,26 @@ class oxsParser {
             message.pop_back();
         }
         p.errorLine_ = error->line;
-        p.parserError_ = true;
+        p.errorCode_ = error->code;
+        p.errorAtEnd_ = p.atInputEnd();
         p.error_ = "chart: line " + std::to_string(error->line) + ": not well-formed XML: " +
                    message;
+    }
+
+    bool atInputEnd() const {
+        const xmlParserInputPtr input = ctxt_ ? ctxt_->input : nullptr;
+        return input != nullptr && input->cur != nullptr && input->cur >= input->end;
     }
 
     static void onStart(void* data, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
                         const xmlChar**, int count, int, const xmlChar** raw) {
         oxsParser& p = self(data);
+        // libxml2 reports a start tag before it looks for its closing ">": one the file cuts
+        // short is not read.
+        if (p.atInputEnd()) {
+            ++p.open_;
+            return;
+        }
         p.attributes_.clear();
         for (int i = 0; i < count; ++i) {
             const auto* a = raw + 5 * i;
@@ -282,10 +308,11 @@ class oxsParser {
         }
     }
 
+    // After the end of an element, `open_` is its depth (the root's is 0). A kept section's
+    // elements stand at depth 2 in a file, at depth 1 under the root of a section sent back.
     void end(const std::string&) {
-        if (open_ == 1) {
-            place_ = place::Outside;
-        } else if (place_ == place::Kept && open_ >= 2) {
+        const int keptDepth = keptOnly_ ? 1 : 2;
+        if (place_ == place::Kept && open_ >= keptDepth) {
             KeptSection& section = kept();
             if (section.XML.back() == '\x01') {  // no content: close it as an empty element
                 section.XML.back() = '/';
@@ -294,7 +321,10 @@ class oxsParser {
                 section.XML.append("</").append(keptNames_.back()).push_back('>');
             }
             keptNames_.pop_back();
-        } else if (keptOnly_ && open_ == 0) {
+        } else if (open_ == keptDepth - 1) {
+            if (place_ == place::Kept && !keptOnly_ && kept().Count == 0) {
+                document_.Kept.pop_back();  // an empty section: other writers' habit, nothing kept
+            }
             place_ = place::Outside;
         }
     }
@@ -465,7 +495,8 @@ class oxsParser {
     ChartDocument document_;
     std::optional<std::string> error_;
     int errorLine_ = 0;
-    bool parserError_ = false;
+    int errorCode_ = 0;  // libxml2's, for a parser error
+    bool errorAtEnd_ = false;
     int open_ = 0;  // elements open around the parser's position
     place place_ = place::Outside;
     bool rootSeen_ = false;
