@@ -547,7 +547,8 @@ Status checkKeptSection(const KeptSection& section) {
     oxsParser parser(true);
     auto parsed = parser.parse("<section>" + section.XML + "</section>");
     if (!parsed) {
-        return std::unexpected(parsed.error());
+        // Where in the wrapped text it broke would mean nothing to anyone.
+        return fail("chart: the kept <" + section.Name + "> elements are not well-formed XML");
     }
     if (parsed->Kept.front().Count != section.Count) {
         return fail("chart: <" + section.Name + "> holds " +
