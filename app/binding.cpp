@@ -27,11 +27,39 @@ shell::CallResult asCall(const backend::Result<std::string>& text) {
     return shell::jsonString(*text);
 }
 
+// The page's document, read and checked whole, handed to `save`. It is read here rather than as
+// a typed argument, so that its refusals read "chart: ..." like the chart file's.
+template <class Save>
+shell::CallResult withDocument(const shell::JsonObject& sent, Save save) {
+    auto document = readChartDocument(sent.Value);
+    if (!document)
+        return std::unexpected(document.error());
+    return asCall(save(*document));
+}
+
 }  // namespace
 
 shell::BoundObject App::binding() {
     using std::int64_t;
     using std::string;
+    using document = backend::ChartDocument;
+    auto openChart = [this]() -> shell::CallResult {
+        auto opened = OpenChart();
+        if (!opened)
+            return std::unexpected(opened.error().Message);
+        return *opened ? backend::DocumentJSON(**opened) : std::string("null");
+    };
+    auto saveChart = [this](shell::JsonObject sent) {
+        return withDocument(sent, [&](const document& d) { return SaveChart(d); });
+    };
+    auto saveChartImage = [this](shell::JsonObject sent, int64_t cellSize) {
+        return withDocument(sent, [&](const document& d) { return SaveChartImage(d, cellSize); });
+    };
+    auto saveChartPattern = [this](shell::JsonObject sent, string paper, string style,
+                                   string lang) {
+        return withDocument(
+            sent, [&](const document& d) { return SaveChartPattern(d, paper, style, lang); });
+    };
     return shell::BoundObject{
         "App",
         {
@@ -91,41 +119,10 @@ shell::BoundObject App::binding() {
                         return std::unexpected(document.error().Message);
                     return backend::DocumentJSON(*document);
                 }),
-            shell::bindMethod<>("OpenChart",
-                                [this]() -> shell::CallResult {
-                                    auto document = OpenChart();
-                                    if (!document)
-                                        return std::unexpected(document.error().Message);
-                                    if (!*document)
-                                        return std::string("null");
-                                    return backend::DocumentJSON(**document);
-                                }),
-            // The document is read here rather than as a typed argument, so that its refusals
-            // read "chart: ..." like the chart file's.
-            shell::bindMethod<shell::JsonObject>(
-                "SaveChart",
-                [this](shell::JsonObject sent) -> shell::CallResult {
-                    auto document = readChartDocument(sent.Value);
-                    if (!document)
-                        return std::unexpected(document.error());
-                    return asCall(SaveChart(*document));
-                }),
-            shell::bindMethod<shell::JsonObject, int64_t>(
-                "SaveChartImage",
-                [this](shell::JsonObject sent, int64_t cellSize) -> shell::CallResult {
-                    auto document = readChartDocument(sent.Value);
-                    if (!document)
-                        return std::unexpected(document.error());
-                    return asCall(SaveChartImage(*document, cellSize));
-                }),
-            shell::bindMethod<shell::JsonObject, string, string, string>(
-                "SaveChartPattern",
-                [this](shell::JsonObject sent, string paper, string style,
-                       string lang) -> shell::CallResult {
-                    auto document = readChartDocument(sent.Value);
-                    if (!document)
-                        return std::unexpected(document.error());
-                    return asCall(SaveChartPattern(*document, paper, style, lang));
-                }),
+            shell::bindMethod<>("OpenChart", openChart),
+            shell::bindMethod<shell::JsonObject>("SaveChart", saveChart),
+            shell::bindMethod<shell::JsonObject, int64_t>("SaveChartImage", saveChartImage),
+            shell::bindMethod<shell::JsonObject, string, string, string>("SaveChartPattern",
+                                                                         saveChartPattern),
         }};
 }

@@ -141,8 +141,8 @@ std::expected<backend::ChartOrigin, std::string> readOrigin(const json& value) {
     }
     origin.Photo = *photo;
     auto width = whole(value["Width"], "Origin.Width", 0, backend::maxDocumentStitches);
-    auto limit = width ? whole(value["ColorLimit"], "Origin.ColorLimit", INT64_MIN, INT64_MAX)
-                       : width;
+    auto limit =
+        width ? whole(value["ColorLimit"], "Origin.ColorLimit", INT64_MIN, INT64_MAX) : width;
     if (!limit) {
         return failure(limit.error());
     }
@@ -197,8 +197,7 @@ std::expected<backend::ChartDocument, std::string> readChartDocument(const json&
     }
     if (*width * *height > backend::maxDocumentStitches) {
         return refuse("a chart has at most " + std::to_string(backend::maxDocumentStitches) +
-                      " stitches, not " + std::to_string(*width) + " x " +
-                      std::to_string(*height));
+                      " stitches, not " + std::to_string(*width) + " x " + std::to_string(*height));
     }
     document.Width = *width;
     document.Height = *height;

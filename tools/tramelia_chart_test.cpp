@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "export/canvas.hpp"
 #include "chart/processor.hpp"
+#include "export/canvas.hpp"
+#include "export/chart_json.hpp"
 #include "pattern/pattern.hpp"
 #include "pictures.hpp"
-#include "export/chart_json.hpp"
 
 namespace {
 
@@ -314,8 +314,8 @@ TEST(ChartTool, ChartFilesRoundTripAndStandInForThePhoto) {
     EXPECT_EQ(testpics::readFile(dir.file("a.oxs")), testpics::readFile(dir.file("b.oxs")));
 
     // In place of the photo, the chart file gives what the photo gave with its settings.
-    const std::vector<std::string> settings = {"--width", "24", "--colors", "6", "--threads",
-                                               "full"};
+    const std::vector<std::string> settings = {"--width", "24",        "--colors",
+                                               "6",       "--threads", "full"};
     const auto withSettings = [&](std::vector<std::string> args, std::size_t at) {
         args.insert(args.begin() + at, settings.begin(), settings.end());
         return args;
@@ -340,10 +340,11 @@ TEST(ChartTool, ChartFilesRoundTripAndStandInForThePhoto) {
 
     const auto bad = chart(dir, {"chart", dir.file("missing.oxs"), dir.file("c.oxs")});
     EXPECT_EQ(bad.Status, 1);
-    EXPECT_EQ(bad.Err, "tramelia-chart: open " + dir.file("missing.oxs") +
-                           ": No such file or directory\n");
-    EXPECT_EQ(chart(dir, {"chart", picture}).Err.find("tramelia-chart: chart needs a PHOTO and "
-                                                      "an OUT.oxs\n"),
+    EXPECT_EQ(bad.Err,
+              "tramelia-chart: open " + dir.file("missing.oxs") + ": No such file or directory\n");
+    EXPECT_EQ(chart(dir, {"chart", picture})
+                  .Err.find("tramelia-chart: chart needs a PHOTO and "
+                            "an OUT.oxs\n"),
               0u);
 }
 

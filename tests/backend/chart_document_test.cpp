@@ -30,7 +30,9 @@ ChartDocument sampleChart() {
     chart.Title = "Rosa\tde <Maio> & \"Junho\"";
     chart.Designer = "Ana Lúcia";
     chart.Copyright = "© 2026\nall rights";
-    chart.Origin = {"/home/ana/fotos/rosa.png", 4, 24,
+    chart.Origin = {"/home/ana/fotos/rosa.png",
+                    4,
+                    24,
                     {backend::ThreadRange::Full, backend::Matching::Perceptual, true}};
     return chart;
 }
@@ -152,9 +154,10 @@ TEST(ChartFile, OtherProgramsFilesOpenAndKeepWhatIsNotDrawn) {
     EXPECT_EQ(read->Cells, (std::vector<std::int32_t>{0, 2, noStitch, noStitch, noStitch, 1}));
 
     ASSERT_EQ(read->Kept.size(), 4u);
-    const std::pair<const char*, std::int64_t> counts[] = {
-        {"partstitches", 1}, {"backstitches", 2}, {"ornaments_inc_knots_and_beads", 1},
-        {"commentboxes", 1}};
+    const std::pair<const char*, std::int64_t> counts[] = {{"partstitches", 1},
+                                                           {"backstitches", 2},
+                                                           {"ornaments_inc_knots_and_beads", 1},
+                                                           {"commentboxes", 1}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(read->Kept[i].Name, counts[i].first);
         EXPECT_EQ(read->Kept[i].Count, counts[i].second);
@@ -162,13 +165,14 @@ TEST(ChartFile, OtherProgramsFilesOpenAndKeepWhatIsNotDrawn) {
 
     // Written back, every element it did not draw is there, attribute for attribute.
     const std::string written = backend::OXSText(*read, {});
-    for (const char* kept : {
-             R"(<partstitch x="1" y="1" palindex1="1" palindex2="0" direction="3"/>)",
-             R"(<backstitch x1="0" y1="0" x2="2" y2="2" palindex="1" objecttype="backstitch" sequence="0"/>)",
-             R"(<backstitch x1="2" y1="2" x2="4" y2="0" palindex="2" objecttype="backstitch" sequence="1"/>)",
-             R"(<object x1="3" y1="1" palindex="3" objecttype="knot"/>)",
-             R"(<commentbox x="0" y="0" width="4" height="2" text="eyes &amp; beak"><line>two &lt;strands&gt;</line></commentbox>)",
-             R"(number="Anchor 403" name="Black" color="1E1E1E")"}) {
+    for (
+        const char* kept :
+        {R"(<partstitch x="1" y="1" palindex1="1" palindex2="0" direction="3"/>)",
+         R"(<backstitch x1="0" y1="0" x2="2" y2="2" palindex="1" objecttype="backstitch" sequence="0"/>)",
+         R"(<backstitch x1="2" y1="2" x2="4" y2="0" palindex="2" objecttype="backstitch" sequence="1"/>)",
+         R"(<object x1="3" y1="1" palindex="3" objecttype="knot"/>)",
+         R"(<commentbox x="0" y="0" width="4" height="2" text="eyes &amp; beak"><line>two &lt;strands&gt;</line></commentbox>)",
+         R"(number="Anchor 403" name="Black" color="1E1E1E")"}) {
         EXPECT_NE(written.find(kept), std::string::npos) << kept;
     }
     const auto again = backend::ParseOXS(written);
@@ -245,7 +249,8 @@ TEST(ChartFile, BadFilesAreRefusedWithWhatAndWhere) {
         ASSERT_FALSE(read) << cut;
         EXPECT_TRUE(read.error().Message.starts_with("chart: line ")) << cut;
         EXPECT_TRUE(read.error().Message.ends_with(": the file ends before <chart> is closed"))
-            << cut << "\n" << read.error().Message;
+            << cut << "\n"
+            << read.error().Message;
     }
 
     std::string palette = "<chart>\n<properties chartwidth=\"2\" chartheight=\"2\"/>\n<palette>\n";
@@ -286,7 +291,7 @@ TEST(ChartDocumentJPEG, BareCellsAreFabricWhiteAndAPhotosChartIsUnchanged) {
     const auto picture = testpics::readJPEG(path);
     ASSERT_EQ(picture.Width, 43u);  // 2 * 21 + 1: the grid goes round the bare square too
     const auto at = [&](int x, int y) { return &picture.RGB[3 * (y * picture.Width + x)]; };
-    EXPECT_LT(at(10, 10)[0], 20);  // the stitch
+    EXPECT_LT(at(10, 10)[0], 20);   // the stitch
     EXPECT_GT(at(32, 10)[0], 235);  // the fabric
     EXPECT_GT(at(32, 10)[2], 235);
     EXPECT_LT(at(42, 10)[0], 215);  // the grid's closing line is still drawn
@@ -305,15 +310,16 @@ TEST(ChartDocumentJPEG, BareCellsAreFabricWhiteAndAPhotosChartIsUnchanged) {
 
 TEST(DocumentJSON, CellsAsIndicesAndAChartOfAPhotoTravelsSmall) {
     const std::string json = backend::DocumentJSON(sampleChart());
-    EXPECT_EQ(json,
-              R"({"Width":4,"Height":3,"Title":"Rosa\tde <Maio> & \"Junho\"","Designer":"Ana Lúcia",)"
-              R"("Copyright":"© 2026\nall rights","Origin":{"Photo":"/home/ana/fotos/rosa.png",)"
-              R"("Width":4,"ColorLimit":24,"Options":{"threads":"full","match":"perceptual",)"
-              R"("cleanup":true}},"Palette":[{"ID":"310","Name":"Black","Hex":"#000000","R":0,)"
-              R"("G":0,"B":0,"Brand":"DMC"},{"ID":"BLANC","Name":"White","Hex":"#fcfbf8","R":252,)"
-              R"("G":251,"B":248,"Brand":"DMC"},{"ID":"403","Name":"Black & \"Jet\" <dark>",)"
-              R"("Hex":"#0a0b0c","R":10,"G":11,"B":12,"Brand":"Anchor"}],)"
-              R"("Cells":[0,1,2,-1,1,1,-1,0,2,2,2,2],"Kept":[]})");
+    EXPECT_EQ(
+        json,
+        R"({"Width":4,"Height":3,"Title":"Rosa\tde <Maio> & \"Junho\"","Designer":"Ana Lúcia",)"
+        R"("Copyright":"© 2026\nall rights","Origin":{"Photo":"/home/ana/fotos/rosa.png",)"
+        R"("Width":4,"ColorLimit":24,"Options":{"threads":"full","match":"perceptual",)"
+        R"("cleanup":true}},"Palette":[{"ID":"310","Name":"Black","Hex":"#000000","R":0,)"
+        R"("G":0,"B":0,"Brand":"DMC"},{"ID":"BLANC","Name":"White","Hex":"#fcfbf8","R":252,)"
+        R"("G":251,"B":248,"Brand":"DMC"},{"ID":"403","Name":"Black & \"Jet\" <dark>",)"
+        R"("Hex":"#0a0b0c","R":10,"G":11,"B":12,"Brand":"Anchor"}],)"
+        R"("Cells":[0,1,2,-1,1,1,-1,0,2,2,2,2],"Kept":[]})");
 
     testpics::TempDir dir;
     const std::string photo = testpics::writeAsymmetricPNG(dir.file("photo.png"), 400, 600);

@@ -45,7 +45,8 @@ class ChartDocumentApp : public ::testing::Test {
 
 TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {
     for (const json& options :
-         {json::object(), json::parse(R"({"threads":"full","match":"perceptual","cleanup":true})")}) {
+         {json::object(),
+          json::parse(R"({"threads":"full","match":"perceptual","cleanup":true})")}) {
         const json sent = document(options);
         dialogs->push(dir.file("photo.jpg"));
         dialogs->push(dir.file("chart.jpg"));
@@ -119,7 +120,10 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          "chart: the document has an unknown field \"Extra\""},
         {changed([](json& d) { d["Width"] = 0; }),
          "chart: Width must be a whole number from 1 to 4194304, got 0"},
-        {changed([](json& d) { d["Width"] = 4096; d["Height"] = 4096; }),
+        {changed([](json& d) {
+             d["Width"] = 4096;
+             d["Height"] = 4096;
+         }),
          "chart: a chart has at most 4194304 stitches, not 4096 x 4096"},
         {changed([](json& d) { d["Width"] = 21; }),
          "chart: Cells must be a list of Width x Height = 315 palette indices"},
@@ -153,7 +157,8 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          }),
          "chart: <backstitches> holds 1 elements, not 2"},
         {changed([](json& d) {
-             d["Kept"] = json::array({{{"Section", "fullstitches"}, {"Count", 1}, {"XML", "<a/>"}}});
+             d["Kept"] =
+                 json::array({{{"Section", "fullstitches"}, {"Count", 1}, {"XML", "<a/>"}}});
          }),
          "chart: \"fullstitches\" is not a section a chart keeps"},
     };

@@ -30,7 +30,7 @@ ChartDocument documentOf(const ProcessedImage& chart) {
     document.Height = chart.Height;
     std::unordered_map<std::string_view, std::int32_t> byHex;
     for (const DMCColor& color : chart.DMCList) {
-        Thread floss{"DMC", std::string(color.ID), std::string(color.Name), color.R, color.G,
+        Thread floss{"DMC",  std::string(color.ID), std::string(color.Name), color.R, color.G,
                      color.B};
         byHex.emplace(color.Hex, static_cast<std::int32_t>(document.Palette.size()));
         document.Palette.push_back({std::move(floss)});
@@ -71,15 +71,16 @@ documentImage imageOf(const ChartDocument& document) {
     image.Height = document.Height;
     for (std::size_t i = 0; i < entries; ++i) {
         const Thread& floss = document.Palette[i].Floss;
-        image.DMCList.push_back(
-            DMCColor{out.Texts[2 * i + 1], floss.Name, out.Texts[2 * i], floss.R, floss.G, floss.B});
+        image.DMCList.push_back(DMCColor{out.Texts[2 * i + 1], floss.Name, out.Texts[2 * i],
+                                         floss.R, floss.G, floss.B});
     }
     image.Pixels.resize(static_cast<std::size_t>(document.Height));
     for (std::int64_t y = 0; y < document.Height; ++y) {
         auto& row = image.Pixels[static_cast<std::size_t>(y)];
         row.resize(static_cast<std::size_t>(document.Width));
         for (std::int64_t x = 0; x < document.Width; ++x) {
-            const std::int32_t index = document.Cells[static_cast<std::size_t>(y * document.Width + x)];
+            const std::int32_t index =
+                document.Cells[static_cast<std::size_t>(y * document.Width + x)];
             if (index != noStitch) {
                 row[static_cast<std::size_t>(x)] = out.Texts[2 * static_cast<std::size_t>(index)];
             }

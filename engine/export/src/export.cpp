@@ -211,8 +211,7 @@ Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int6
     return saveCanvas(path, chart.Width, chart.Height, cellSize, [&] { return cellsOf(chart); });
 }
 
-Status SaveChartJPG(const std::string& path, const ChartDocument& document,
-                    std::int64_t cellSize) {
+Status SaveChartJPG(const std::string& path, const ChartDocument& document, std::int64_t cellSize) {
     return saveCanvas(path, document.Width, document.Height, cellSize,
                       [&] { return cellsOf(document); });
 }

@@ -6,6 +6,8 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -145,8 +147,7 @@ class oxsParser {
             const bool cut = errorAtEnd_;
             if (cut && open_ > 0) {
                 return fail("chart: line " + std::to_string(errorLine_) +
-                            ": the file ends before <" + std::string(rootName()) +
-                            "> is closed");
+                            ": the file ends before <" + std::string(rootName()) + "> is closed");
             }
             if (errorCode_ == XML_ERR_DOCUMENT_EMPTY) {
                 return fail("chart: the file is not XML");
@@ -194,8 +195,8 @@ class oxsParser {
         p.errorLine_ = error->line;
         p.errorCode_ = error->code;
         p.errorAtEnd_ = p.atInputEnd();
-        p.error_ = "chart: line " + std::to_string(error->line) + ": not well-formed XML: " +
-                   message;
+        p.error_ =
+            "chart: line " + std::to_string(error->line) + ": not well-formed XML: " + message;
     }
 
     bool atInputEnd() const {
@@ -215,10 +216,9 @@ class oxsParser {
         p.attributes_.clear();
         for (int i = 0; i < count; ++i) {
             const auto* a = raw + 5 * i;
-            p.attributes_.push_back(
-                {reinterpret_cast<const char*>(a[0]),
-                 std::string_view(reinterpret_cast<const char*>(a[3]),
-                                  static_cast<std::size_t>(a[4] - a[3]))});
+            p.attributes_.push_back({reinterpret_cast<const char*>(a[0]),
+                                     std::string_view(reinterpret_cast<const char*>(a[3]),
+                                                      static_cast<std::size_t>(a[4] - a[3]))});
         }
         p.start(reinterpret_cast<const char*>(localName));
         ++p.open_;
@@ -263,8 +263,8 @@ class oxsParser {
         const auto value = wholeNumber(*text);
         if (!value || *value < low || *value > high) {
             refuse(element, std::string(name) + " must be a whole number from " +
-                                std::to_string(low) + " to " + std::to_string(high) +
-                                ", not \"" + textOf(*text) + "\"");
+                                std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
+                                textOf(*text) + "\"");
             return std::nullopt;
         }
         return value;
@@ -273,8 +273,8 @@ class oxsParser {
     std::string text(const std::string& element, std::string_view name) {
         const std::string value = textOf(find(name).value_or(""));
         if (value.size() > maxTextBytes) {
-            refuse(element, std::string(name) + " is longer than " +
-                                std::to_string(maxTextBytes) + " bytes");
+            refuse(element, std::string(name) + " is longer than " + std::to_string(maxTextBytes) +
+                                " bytes");
         }
         return value;
     }
@@ -401,11 +401,9 @@ class oxsParser {
             for (const std::string_view option : chartOptionNames()) {
                 const std::string attributeName = std::string(optionPrefix) + std::string(option);
                 const auto value = find(attributeName);
-                if (value && setChartOption(origin.Options, option, *value) !=
-                                 OptionReading::Set) {
-                    refuse(element, attributeName + " must be " +
-                                        chartOptionChoices(option, "") + ", not \"" +
-                                        textOf(*value) + "\"");
+                if (value && setChartOption(origin.Options, option, *value) != OptionReading::Set) {
+                    refuse(element, attributeName + " must be " + chartOptionChoices(option, "") +
+                                        ", not \"" + textOf(*value) + "\"");
                     return;
                 }
             }
@@ -418,8 +416,8 @@ class oxsParser {
             return;
         }
         if (document_.Palette.size() >= maxPaletteEntries) {
-            refuse(element, "a palette has at most " + std::to_string(maxPaletteEntries) +
-                                " threads");
+            refuse(element,
+                   "a palette has at most " + std::to_string(maxPaletteEntries) + " threads");
             return;
         }
         Thread floss;
@@ -482,8 +480,8 @@ class oxsParser {
         }
         const auto cell = static_cast<std::size_t>(*y * document_.Width + *x);
         if (taken_[cell]) {
-            refuse(element, "a second stitch at x " + std::to_string(*x) + ", y " +
-                                std::to_string(*y));
+            refuse(element,
+                   "a second stitch at x " + std::to_string(*x) + ", y " + std::to_string(*y));
             return;
         }
         taken_[cell] = true;
@@ -523,6 +521,14 @@ Result<ChartDocument> ReadOXS(const std::string& path) {
         return fail(fileError("open", path, errno));
     }
     std::string bytes;
+    // Read into a string of the file's own size: growing by doubling would hold half as much again.
+    struct stat info {};
+    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (info.st_size > maxChartFileBytes) {
+            return fail("chart: the file is larger than 64 MB");
+        }
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
     char buffer[1 << 16];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {

@@ -1,12 +1,12 @@
-// The chart file written through libxml2's text writer into memory, then to the disk as one
-// atomic file: a chart of a million stitches is about 40 MB of text.
+// The chart file written through libxml2's text writer, streamed into one atomic file: a chart
+// of a million stitches is about 40 MB of text, never held whole.
 #include <libxml/xmlwriter.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <charconv>
 #include <memory>
 #include <new>
-#include <unistd.h>
 
 #include "core/atomic_file.hpp"
 #include "core/fileio.hpp"
@@ -17,9 +17,6 @@ namespace backend {
 
 namespace {
 
-struct bufferFree {
-    void operator()(xmlBufferPtr buffer) const noexcept { xmlBufferFree(buffer); }
-};
 struct writerFree {
     void operator()(xmlTextWriterPtr writer) const noexcept { xmlFreeTextWriter(writer); }
 };
@@ -116,15 +113,49 @@ void writePaletteItem(oxsWriter& out, std::int64_t index, const std::string& num
 
 }  // namespace
 
-std::string OXSText(const ChartDocument& document, std::span<const std::string> symbols) {
-    std::unique_ptr<xmlBuffer, bufferFree> buffer(xmlBufferCreateSize(
-        64 + document.Cells.size() * 40 + document.Palette.size() * 200));
-    if (!buffer) {
+namespace {
+
+// Where the text goes: a string, or a file descriptor with the first error kept.
+struct textSink {
+    std::string* Text = nullptr;
+    int Fd = -1;
+    int Error = 0;
+};
+
+int sinkWrite(void* context, const char* bytes, int length) {
+    auto& sink = *static_cast<textSink*>(context);
+    if (sink.Text != nullptr) {
+        sink.Text->append(bytes, static_cast<std::size_t>(length));
+        return length;
+    }
+    int done = 0;
+    while (done < length) {
+        const ssize_t wrote =
+            ::write(sink.Fd, bytes + done, static_cast<std::size_t>(length - done));
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            sink.Error = errno;
+            return -1;
+        }
+        done += static_cast<int>(wrote);
+    }
+    return length;
+}
+
+// Streams the file's text to `sink` as it is made, so not even a million stitches' text is ever
+// held whole. False when the sink or memory failed.
+bool writeText(const ChartDocument& document, std::span<const std::string> symbols,
+               textSink& sink) {
+    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(sinkWrite, nullptr, &sink, nullptr);
+    if (output == nullptr) {
         throw std::bad_alloc();
     }
-    xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
-    std::unique_ptr<xmlTextWriter, writerFree> writer(xmlNewTextWriterMemory(buffer.get(), 0));
+    // The writer owns the output buffer from here and closes it with itself.
+    std::unique_ptr<xmlTextWriter, writerFree> writer(xmlNewTextWriter(output));
     if (!writer) {
+        xmlOutputBufferClose(output);
         throw std::bad_alloc();
     }
     xmlTextWriterSetIndent(writer.get(), 1);
@@ -144,7 +175,7 @@ std::string OXSText(const ChartDocument& document, std::span<const std::string> 
     out.end();
 
     out.start("fullstitches");
-    for (std::int64_t y = 0; y < document.Height; ++y) {
+    for (std::int64_t y = 0; y < document.Height && !out.failed(); ++y) {
         for (std::int64_t x = 0; x < document.Width; ++x) {
             const std::int32_t index =
                 document.Cells[static_cast<std::size_t>(y * document.Width + x)];
@@ -171,12 +202,21 @@ std::string OXSText(const ChartDocument& document, std::span<const std::string> 
     }
     out.end();
     out.check(xmlTextWriterEndDocument(writer.get()));
-    if (out.failed()) {
+    out.check(xmlTextWriterFlush(writer.get()));
+    writer.reset();
+    return !out.failed() && sink.Error == 0;
+}
+
+}  // namespace
+
+std::string OXSText(const ChartDocument& document, std::span<const std::string> symbols) {
+    std::string text;
+    textSink sink;
+    sink.Text = &text;
+    if (!writeText(document, symbols, sink)) {
         throw std::bad_alloc();
     }
-    writer.reset();  // flushes into the buffer
-    return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                       static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+    return text;
 }
 
 Status SaveOXS(const std::string& path, const ChartDocument& document,
@@ -184,21 +224,17 @@ Status SaveOXS(const std::string& path, const ChartDocument& document,
     if (document.Width <= 0 || document.Height <= 0) {
         return fail("chart: the chart is empty");
     }
-    const std::string text = OXSText(document, symbols);
     auto file = AtomicFile::create(path);
     if (!file) {
         return std::unexpected(file.error());
     }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(file->fd(), text.data() + done, text.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail(fileError("write", path, errno));
+    textSink sink;
+    sink.Fd = file->fd();
+    if (!writeText(document, symbols, sink)) {
+        if (sink.Error != 0) {
+            return fail(fileError("write", path, sink.Error));
         }
-        done += static_cast<std::size_t>(wrote);
+        return fail("chart: not enough memory to write the chart");
     }
     return file->commit();
 } catch (const std::bad_alloc&) {

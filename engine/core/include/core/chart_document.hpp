@@ -62,7 +62,8 @@ struct ChartDocument {
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     std::vector<PaletteEntry> Palette;
-    std::vector<std::int32_t> Cells;  // Height * Width, row-major: an index into Palette or noStitch
+    std::vector<std::int32_t>
+        Cells;  // Height * Width, row-major: an index into Palette or noStitch
     std::string Title;
     std::string Designer;
     std::string Copyright;
