@@ -8,27 +8,7 @@
 #include <cerrno>
 
 #include "core/fileio.hpp"
-
-namespace {
-
-// A file descriptor closed on every way out.
-class fileDescriptor {
-  public:
-    explicit fileDescriptor(int fd) : fd(fd) {}
-    ~fileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    fileDescriptor(const fileDescriptor&) = delete;
-    fileDescriptor& operator=(const fileDescriptor&) = delete;
-    explicit operator bool() const { return fd >= 0; }
-    int get() const { return fd; }
-
-  private:
-    int fd;
-};
-
-}  // namespace
+#include "core/handle.hpp"
 
 // Folders, devices (/dev/zero), FIFOs and sockets could block or never end: refused before any
 // read.
@@ -43,7 +23,7 @@ backend::Result<std::string> readWholeFile(const std::string& path) {
     if (!S_ISREG(info.st_mode))
         return backend::fail("open " + path + ": not a regular file");
     // O_NONBLOCK: should the path have become a FIFO since, the open does not wait for a writer.
-    fileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    backend::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd)
         return backend::fail(backend::fileError("open", path, errno));
     if (::fstat(fd.get(), &info) != 0)

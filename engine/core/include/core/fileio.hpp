@@ -2,8 +2,9 @@
 // Small helpers around the system's file calls: the texts of their errors and an owner for FILE*.
 
 #include <cstdio>
-#include <memory>
 #include <string>
+
+#include "core/handle.hpp"
 
 namespace backend {
 
@@ -13,13 +14,10 @@ std::string systemReason(int err);
 // "<operation> <path>: <reason>", the form every file error of the engine takes.
 std::string fileError(const char* operation, const std::string& path, int err);
 
-struct fileCloser {
-    void operator()(std::FILE* file) const noexcept {
-        if (file != nullptr) {
-            std::fclose(file);  // the file was only read; an error while closing changes nothing
-        }
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, fileCloser>;
+// A file opened for reading: an error while closing it changes nothing.
+inline void closeReadFile(std::FILE* file) {
+    std::fclose(file);
+}
+using FilePtr = HandlePtr<std::FILE, closeReadFile>;
 
 }  // namespace backend
