@@ -5,11 +5,11 @@
 #include <unistd.h>
 #include <cerrno>
 #include <charconv>
-#include <memory>
 #include <new>
 
 #include "core/atomic_file.hpp"
 #include "core/fileio.hpp"
+#include "core/handle.hpp"
 #include "export/oxs.hpp"
 #include "oxs_names.hpp"
 
@@ -17,9 +17,7 @@ namespace backend {
 
 namespace {
 
-struct writerFree {
-    void operator()(xmlTextWriterPtr writer) const noexcept { xmlFreeTextWriter(writer); }
-};
+using writerPtr = HandlePtr<xmlTextWriter, xmlFreeTextWriter>;
 
 const xmlChar* x(const char* text) {
     return reinterpret_cast<const xmlChar*>(text);
@@ -153,7 +151,7 @@ bool writeText(const ChartDocument& document, std::span<const std::string> symbo
         throw std::bad_alloc();
     }
     // The writer owns the output buffer from here and closes it with itself.
-    std::unique_ptr<xmlTextWriter, writerFree> writer(xmlNewTextWriter(output));
+    writerPtr writer(xmlNewTextWriter(output));
     if (!writer) {
         xmlOutputBufferClose(output);
         throw std::bad_alloc();
