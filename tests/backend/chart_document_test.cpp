@@ -135,6 +135,7 @@ constexpr const char* otherProgramsFile = R"(<?xml version="1.0" encoding="UTF-8
 </ornaments_inc_knots_and_beads>
 <commentboxes>
 <commentbox x="0" y="0" width="4" height="2" text="eyes &amp; beak"><line>two &lt;strands&gt;</line></commentbox>
+<commentbox xmlns:ed="urn:editor" x="1" y="1" ed:colour="red"><![CDATA[a < b]]></commentbox>
 </commentboxes>
 </chart>
 )";
@@ -157,7 +158,7 @@ TEST(ChartFile, OtherProgramsFilesOpenAndKeepWhatIsNotDrawn) {
     const std::pair<const char*, std::int64_t> counts[] = {{"partstitches", 1},
                                                            {"backstitches", 2},
                                                            {"ornaments_inc_knots_and_beads", 1},
-                                                           {"commentboxes", 1}};
+                                                           {"commentboxes", 2}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(read->Kept[i].Name, counts[i].first);
         EXPECT_EQ(read->Kept[i].Count, counts[i].second);
@@ -172,6 +173,7 @@ TEST(ChartFile, OtherProgramsFilesOpenAndKeepWhatIsNotDrawn) {
          R"(<backstitch x1="2" y1="2" x2="4" y2="0" palindex="2" objecttype="backstitch" sequence="1"/>)",
          R"(<object x1="3" y1="1" palindex="3" objecttype="knot"/>)",
          R"(<commentbox x="0" y="0" width="4" height="2" text="eyes &amp; beak"><line>two &lt;strands&gt;</line></commentbox>)",
+         R"(<commentbox xmlns:ed="urn:editor" x="1" y="1" ed:colour="red">a &lt; b</commentbox>)",
          R"(number="Anchor 403" name="Black" color="1E1E1E")"}) {
         EXPECT_NE(written.find(kept), std::string::npos) << kept;
     }

@@ -66,7 +66,13 @@ std::int64_t firstBadUTF8Line(std::string_view text) {
 
 struct attribute {
     std::string_view Name;
-    std::string_view Value;  // as the parser gives it: "&" stays "&#38;", the rest decoded
+    std::string_view Prefix;  // empty without a namespace
+    std::string_view Value;   // as the parser gives it: "&" stays "&#38;", the rest decoded
+};
+
+// A namespace an element declares: its prefix (empty for the default one) and address.
+struct namespaceDeclaration {
+    std::string_view Prefix, URI;
 };
 
 // An attribute's text with the parser's "&#38;" turned back into "&".
@@ -125,6 +131,7 @@ class oxsParser {
         handler.startElementNs = &oxsParser::onStart;
         handler.endElementNs = &oxsParser::onEnd;
         handler.characters = &oxsParser::onCharacters;
+        handler.cdataBlock = &oxsParser::onCharacters;  // kept as text, which reads the same
         handler.internalSubset = &oxsParser::onDoctype;
         handler.serror = &oxsParser::onError;
         // The whole file is at hand, so the parser knows where it ends: a tag cut short is never
@@ -204,8 +211,13 @@ class oxsParser {
         return input != nullptr && input->cur != nullptr && input->cur >= input->end;
     }
 
-    static void onStart(void* data, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
-                        const xmlChar**, int count, int, const xmlChar** raw) {
+    static std::string_view view(const xmlChar* text) {
+        return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+    }
+
+    static void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
+                        int namespaceCount, const xmlChar** namespaces, int count, int,
+                        const xmlChar** raw) {
         oxsParser& p = self(data);
         // libxml2 reports a start tag before it looks for its closing ">": one the file cuts
         // short is not read.
@@ -216,11 +228,17 @@ class oxsParser {
         p.attributes_.clear();
         for (int i = 0; i < count; ++i) {
             const auto* a = raw + 5 * i;
-            p.attributes_.push_back({reinterpret_cast<const char*>(a[0]),
+            p.attributes_.push_back({view(a[0]), view(a[1]),
                                      std::string_view(reinterpret_cast<const char*>(a[3]),
                                                       static_cast<std::size_t>(a[4] - a[3]))});
         }
-        p.start(reinterpret_cast<const char*>(localName));
+        p.namespaces_.clear();
+        for (int i = 0; i < namespaceCount; ++i) {
+            p.namespaces_.push_back({view(namespaces[2 * i]), view(namespaces[2 * i + 1])});
+        }
+        p.start(view(prefix).empty()
+                    ? std::string(view(localName))
+                    : std::string(view(prefix)) + ":" + std::string(view(localName)));
         ++p.open_;
     }
 
@@ -245,7 +263,7 @@ class oxsParser {
 
     std::optional<std::string_view> find(std::string_view name) const {
         for (const auto& a : attributes_) {
-            if (a.Name == name) {
+            if (a.Name == name && a.Prefix.empty()) {
                 return a.Value;
             }
         }
@@ -361,8 +379,18 @@ class oxsParser {
             ++section.Count;
         }
         section.XML.append("<").append(name);
+        for (const auto& n : namespaces_) {
+            section.XML.append(n.Prefix.empty() ? " xmlns" : " xmlns:").append(n.Prefix);
+            section.XML.append("=\"");
+            appendEscaped(section.XML, n.URI, true);
+            section.XML.push_back('"');
+        }
         for (const auto& a : attributes_) {
-            section.XML.append(" ").append(a.Name).append("=\"");
+            section.XML.append(" ");
+            if (!a.Prefix.empty()) {
+                section.XML.append(a.Prefix).push_back(':');
+            }
+            section.XML.append(a.Name).append("=\"");
             appendEscaped(section.XML, textOf(a.Value), true);
             section.XML.push_back('"');
         }
@@ -502,6 +530,7 @@ class oxsParser {
     bool clothSeen_ = false;
     std::vector<bool> taken_;
     std::vector<attribute> attributes_;
+    std::vector<namespaceDeclaration> namespaces_;
     std::vector<std::string> keptNames_;
 };
 
