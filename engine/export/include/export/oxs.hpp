@@ -30,8 +30,10 @@ Result<ChartDocument> ReadOXS(const std::string& path);
 // The same for a file's bytes.
 Result<ChartDocument> ParseOXS(std::string_view bytes);
 
-// Checks a kept section's elements as they come back from the page: well-formed XML under the
-// same rules as a file, `count` elements. Errors start with "chart: ".
+// Checks a kept section's elements as they come back from the page: a section a chart keeps,
+// well-formed XML under the same rules as a file, `Count` elements. Errors: "chart: \"<name>\"
+// is not a section a chart keeps", "chart: the kept <name> elements are not well-formed XML",
+// "chart: <name> holds N elements, not M".
 Status checkKeptSection(const KeptSection& section);
 
 // The chart file's text. `symbols` holds each palette entry's symbol (as the PDF pattern gives
