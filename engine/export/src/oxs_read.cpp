@@ -261,7 +261,12 @@ class oxsParser {
 
     KeptSection& kept() { return document_.Kept.back(); }
 
+    // Once refused, the parser has dropped its input and the attributes' views with it: nothing
+    // is read any more.
     std::optional<std::string_view> find(std::string_view name) const {
+        if (error_) {
+            return std::nullopt;
+        }
         for (const auto& a : attributes_) {
             if (a.Name == name && a.Prefix.empty()) {
                 return a.Value;
@@ -420,7 +425,8 @@ class oxsParser {
             ChartOrigin& origin = document_.Origin;
             origin.Photo = text(element, photoAttribute);
             const auto made = number(element, widthAttribute, 0, maxChartSide);
-            const auto limit = number(element, colorsAttribute, -1'000'000, 1'000'000);
+            const auto limit =
+                made ? number(element, colorsAttribute, -1'000'000, 1'000'000) : std::nullopt;
             if (!made || !limit) {
                 return;
             }
