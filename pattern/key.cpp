@@ -128,6 +128,10 @@ Key buildKey(const backend::ProcessedImage& chart) {
         const auto& row = chart.Pixels[static_cast<std::size_t>(r)];
         for (std::int64_t c = 0; c < chart.Width; ++c) {
             const std::string& text = row[static_cast<std::size_t>(c)];
+            if (text.empty()) {
+                key.Cells[static_cast<std::size_t>(r * chart.Width + c)] = bareCell;
+                continue;
+            }
             std::uint32_t thread = previousThread;
             if (text != previous || r + c == 0) {
                 const std::string hex = lowercaseHex(text);
@@ -175,8 +179,10 @@ Key buildKey(const backend::ProcessedImage& chart) {
         stitches.push_back(thread.Stitches);
         threads.push_back(std::move(thread));
     }
-    for (auto& cell : key.Cells)
-        cell = newIndex[cell];
+    for (auto& cell : key.Cells) {
+        if (cell != bareCell)
+            cell = newIndex[cell];
+    }
     const auto symbols =
         assignSymbols(stitches, Touching(key.Cells, key.Width, key.Height, threads.size()));
     for (std::size_t i = 0; i < threads.size(); ++i)
@@ -189,8 +195,10 @@ std::int64_t lookAlikeNeighbours(const Key& key) {
     std::vector<std::size_t> family;
     for (const KeyThread& thread : key.Threads)
         family.push_back(familyOf(thread.Symbol));
+    // A bare square has no symbol to misread.
     const auto alike = [&](std::uint32_t a, std::uint32_t b) {
-        return a != b && family[a] != ownFamily && family[a] == family[b];
+        return a != b && a < family.size() && b < family.size() && family[a] != ownFamily &&
+               family[a] == family[b];
     };
     std::int64_t squares = 0;
     for (std::int64_t r = 0; r < key.Height; ++r) {

@@ -173,7 +173,7 @@ Touching::Touching(const std::vector<std::uint32_t>& cells, std::int64_t width, 
                    std::size_t threads)
     : threads_(threads), pairs_(threads * threads, 0) {
     const auto meet = [&](std::uint32_t a, std::uint32_t b) {
-        if (a == b)
+        if (a == b || a >= threads_ || b >= threads_)
             return;
         ++pairs_[a * threads_ + b];
         ++pairs_[b * threads_ + a];
