@@ -73,8 +73,10 @@ TEST(BareCells, ThePdfLeavesTheirSquaresEmptyAndWhite) {
     EXPECT_GT(middle[0], 240);
     EXPECT_GT(middle[1], 240);
     EXPECT_GT(middle[2], 240);
-    const std::uint8_t* stitched =
-        &rgb[3 * (static_cast<std::size_t>(y) * width + static_cast<int>(left->XMin) - 2)];
+    // The two red squares are two squares apart: near the left one's edge is its red.
+    const double square = (right->x() - left->x()) / 2;
+    const std::uint8_t* stitched = &rgb[3 * (static_cast<std::size_t>(y) * width +
+                                             static_cast<int>(left->x() - 0.4 * square))];
     EXPECT_LT(stitched[1], 120);  // 321's red, beside its symbol
 }
 

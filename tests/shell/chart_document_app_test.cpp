@@ -58,7 +58,7 @@ TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {
         dialogs->push(dir.file("photo.pdf"));
         dialogs->push(dir.file("chart.pdf"));
         ASSERT_TRUE(call("SavePatternWith", json::array({photo, 20, 8, "a4", "bw", options})));
-        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "bw", "pt"})).value(),
+        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "bw", "en"})).value(),
                   json(dir.file("chart.pdf")).dump());
         EXPECT_EQ(bytes("photo.pdf"), bytes("chart.pdf"));
     }
@@ -165,8 +165,9 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
     for (const auto& [sent, message] : cases) {
         EXPECT_EQ(call("SaveChart", json::array({sent})).error().Message, message);
         EXPECT_EQ(call("SaveChartImage", json::array({sent, 20})).error().Message, message);
-        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error().Message,
-                  message);
+        EXPECT_EQ(
+            call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error().Message,
+            message);
     }
     EXPECT_EQ(call("SaveChartPattern", json::array({good, "a4", "color", "fr"})).error().Message,
               "unknown language \"fr\"");
