@@ -12,6 +12,7 @@ int main() {
 
     shell::Settings settings;
     settings.Title = "tramelia";
+    settings.FollowPageTitle = true;  // the page names the chart it shows
     settings.Width = 1280;
     settings.Height = 800;
     settings.StartState = shell::WindowState::Maximised;

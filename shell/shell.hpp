@@ -24,6 +24,9 @@ enum class WindowState { Normal, Maximised };
 
 struct Settings {
     std::string Title;
+    // With FollowPageTitle, the window shows the page document's title once it has one (a page
+    // that names what it shows names the window too), and Title while it has none.
+    bool FollowPageTitle = false;
     int Width = 0;  // the default size: the size of the window when not maximised
     int Height = 0;
     WindowState StartState = WindowState::Normal;

@@ -60,6 +60,25 @@ void startHook(const std::function<void(WindowContext)>& hook, WindowContext con
     }
 }
 
+// The window takes the page's title, or the settings' while the page has none. The view is the
+// window's child, so the window outlives every notification. GUI thread only.
+struct titleSource {
+    GtkWindow* Window;
+    std::string Fallback;
+};
+
+void followPageTitle(WebKitWebView* view, GtkWindow* window, std::string fallback) {
+    g_signal_connect_data(
+        view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer data) {
+            const auto& source = *static_cast<titleSource*>(data);
+            const gchar* title = webkit_web_view_get_title(v);
+            gtk_window_set_title(source.Window, title && *title ? title : source.Fallback.c_str());
+        }),
+        new titleSource{window, std::move(fallback)},
+        +[](gpointer data, GClosure*) { delete static_cast<titleSource*>(data); },
+        GConnectFlags(0));
+}
+
 WebKitWebView* makeView(WebKitWebContext* context, WebKitUserContentManager* content,
                         const Colour& colour) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -108,6 +127,8 @@ backend::Status runWindow(const Settings& settings, const Outside& outside) {
     WebKitWebView* view = makeView(context.get(), content.get(), settings.BackgroundColour);
     s->view = view;
     guardNavigation(view, s);
+    if (settings.FollowPageTitle)
+        followPageTitle(view, GTK_WINDOW(window), settings.Title);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     // The start-up hook runs beside the page load; calls wait for it before they are served.
