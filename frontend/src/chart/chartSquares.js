@@ -45,3 +45,16 @@ export function buildSquares(chart, doc = document) {
   }
   return fragment;
 }
+
+// Repaints the squares at `indices` of the grid element `grid` from `chart`'s cells.
+export function repaintSquares(grid, chart, indices) {
+  const { width, cells, palette } = chart;
+  for (const at of indices) {
+    const row = Math.floor(at / width);
+    const col = at - row * width;
+    const square = grid.children[row]?.children[col];
+    if (!square) continue;
+    const index = cells[at];
+    paintSquare(square, row + 1, col + 1, index === NO_STITCH ? undefined : palette[index]);
+  }
+}

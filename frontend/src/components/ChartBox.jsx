@@ -5,8 +5,13 @@ import { scrollTarget } from '../chart/scrollKeys.js';
 // scrolls with the arrows, Page Up/Down and Home/End, so a chart larger than the box can be
 // seen whole without a pointer. The keys are handled here rather than left to the engine,
 // which scrolls a focused box only in some versions and by steps of its own.
-function ChartBox({ focusable, label, children }, ref) {
+// `onKey(e)` sees each key first and answers true for one it has handled (the editing cursor).
+function ChartBox({ focusable, label, onKey, children }, ref) {
   const onKeyDown = (e) => {
+    if (onKey?.(e)) {
+      e.preventDefault();
+      return;
+    }
     if (e.altKey || e.metaKey || e.shiftKey) return;
     const to = scrollTarget(e.key, e.ctrlKey, e.currentTarget);
     if (!to) return;

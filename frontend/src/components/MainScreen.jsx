@@ -1,4 +1,4 @@
-import React, { useCallback, useEffect, useMemo, useRef } from 'react';
+import React, { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import {
   getImageBase64,
   openChart,
@@ -7,18 +7,20 @@ import {
   saveChartImage,
   saveChartPattern,
 } from '../bridge/bridge.js';
-import { chartOf, countThreads, documentOf, keptSections, listedThreads } from '../chart/chartDocument.js';
+import { NO_STITCH, chartOf, documentOf, keptSections, listedThreads, threadCode } from '../chart/chartDocument.js';
+import { repaintSquares } from '../chart/chartSquares.js';
 import { cellSize } from '../chart/cellSize.js';
 import { chartHeightFor, tooLargeToShow } from '../chart/chartLimit.js';
 import { chartOptions } from '../chart/chartOptions.js';
 import { fitZoom, gridSide, ZOOM_MAX, ZOOM_MIN } from '../chart/fitZoom.js';
 import { patternPaper } from '../chart/patternPaper.js';
+import { TOOLS, useChartEdits } from '../hooks/useChartEdits.js';
 import { useConversion } from '../hooks/useConversion.js';
 import { useFocusReturn } from '../hooks/useFocusReturn.js';
 import { useNotices } from '../hooks/useNotices.js';
 import { useScreenState } from '../hooks/useScreenState.js';
 import { useSettle } from '../hooks/useSettle.js';
-import { chartLabel, keptText, otherLanguage, texts } from '../texts/texts.js';
+import { chartLabel, editStatusText, keptText, otherLanguage, texts } from '../texts/texts.js';
 import { visibleText } from '../texts/visibleText.js';
 import AboutPanel from './AboutPanel.jsx';
 import BusyIndicator from './BusyIndicator.jsx';
@@ -27,9 +29,11 @@ import ChartChoices from './ChartChoices.jsx';
 import ChartGrid from './ChartGrid.jsx';
 import ChoiceSelect from './ChoiceSelect.jsx';
 import DonateButton from './DonateButton.jsx';
+import EditToolbar from './EditToolbar.jsx';
 import LanguageToggle from './LanguageToggle.jsx';
 import Notices from './Notices.jsx';
 import PaletteCard from './PaletteCard.jsx';
+import ReplaceQuestion from './ReplaceQuestion.jsx';
 import SaveButton from './SaveButton.jsx';
 import SliderControl from './SliderControl.jsx';
 
@@ -75,21 +79,60 @@ export default function MainScreen({ initialLanguage }) {
     refusal,
   });
 
+  // The edits of the chart on screen; an edit repaints its own squares of the grid.
+  const grid = useRef(null);
+  const repaint = useCallback((indices) => {
+    if (grid.current && chart && indices.length > 0) repaintSquares(grid.current, chart, indices);
+  }, [chart]);
+  const squares = useCallback(() => grid.current, []);
+  const edits = useChartEdits(chart, squares, repaint);
+  const { editor } = edits;
+  const edited = Boolean(editor?.edited);
+
+  // An edited chart is not replaced without asking: `whenReplaced(go, kept)` runs `go` at once
+  // when nothing is edited, else once the stitcher has saved the chart or let it go; `kept` runs
+  // when she keeps it (Cancel, or a save that did not happen).
+  const [question, setQuestion] = useState(null);
+  const whenReplaced = (go, kept) => {
+    if (!editor || !editor.edited) {
+      go();
+      return;
+    }
+    setQuestion({ go, kept });
+  };
+  const answerQuestion = useCallback(
+    async (answer) => {
+      const { go, kept } = question;
+      setQuestion(null);
+      if (answer === 'discard') {
+        editor.markSaved();
+        go();
+      } else if (answer === 'save' && (await saveChartFileRef.current(null))) go();
+      else kept?.();
+    },
+    [question, editor],
+  );
+
   const settle = useSettle(() => {
     const now = latest();
     if (now.photo.path) convert(now.photo, now.width, now.colorLimit, latestOptions());
   });
   // A choice that changes the chart converts again once the sliders have been still.
+  // An edited chart is asked about first: a slider then stays where it was until she answers.
   const chooseAndConvert = (name) => (value) => {
-    dispatch({ type: 'choose', name, value });
-    settle();
+    if (question) return;
+    whenReplaced(() => {
+      dispatch({ type: 'choose', name, value });
+      settle();
+    });
   };
 
   // A photo whose picture arrives after a newer photo was chosen is dropped, so the preview,
   // the chart and the next save always belong to the same file.
   // A failed read keeps the new path (the next width or colour change tries it again) and
   // leaves the preview and the chart as they were.
-  const openPhoto = async (origin) => {
+  const openPhoto = (origin) => whenReplaced(() => pickPhoto(origin), () => returnFocus(origin));
+  const pickPhoto = async (origin) => {
     let path;
     try {
       path = await pickFile();
@@ -119,7 +162,8 @@ export default function MainScreen({ initialLanguage }) {
 
   // A chart file opened takes the place of the photo and its chart: no photo shows beside it, and
   // the controls that make a chart from a photo wait for the next photo.
-  const openChartFile = async (origin) => {
+  const openChartFile = (origin) => whenReplaced(() => pickChartFile(origin), () => returnFocus(origin));
+  const pickChartFile = async (origin) => {
     let answer;
     try {
       answer = await openChart();
@@ -151,9 +195,10 @@ export default function MainScreen({ initialLanguage }) {
   };
 
   // `call` answers with the saved file's path, or '' when the dialog was cancelled. Every save
-  // sends the chart on screen, whatever the sliders have moved to since.
+  // sends the chart on screen, whatever the sliders have moved to since. Answers whether a file
+  // was saved.
   const runSave = async (kind, origin, call) => {
-    if (!chart || latest().saving) return;
+    if (!chart || latest().saving) return false;
     dispatch({ type: 'saving', kind });
     try {
       const saved = await call();
@@ -161,9 +206,11 @@ export default function MainScreen({ initialLanguage }) {
         succeeded('save');
         notices.saved(saved, origin);
       }
+      return Boolean(saved);
     } catch (err) {
       console.error(err);
       fail('save', 'noticeSaveFailed', err, origin);
+      return false;
     } finally {
       dispatch({ type: 'saving', kind: '' });
       returnFocus(origin);
@@ -173,34 +220,102 @@ export default function MainScreen({ initialLanguage }) {
     runSave('jpg', origin, () => saveChartImage(documentOf(chart), cellSize(paper, chart, zoom)));
   const savePdf = (origin) =>
     runSave('pdf', origin, () => saveChartPattern(documentOf(chart), patternPaper(paper), patternStyle, language));
-  const saveChartFile = (origin) => runSave('chart', origin, () => saveChart(documentOf(chart)));
+  // The chart file holds the edits: once it is saved they are no longer unsaved.
+  const saveChartFile = (origin) =>
+    runSave('chart', origin, async () => {
+      const sent = documentOf(chart);
+      const steps = editor?.done.length;
+      const saved = await saveChart(sent);
+      if (saved && editor && editor.done.length === steps) editor.markSaved();
+      return saved;
+    });
+  const saveChartFileRef = useRef(saveChartFile);
+  saveChartFileRef.current = saveChartFile;
 
-  // Ctrl+S saves the chart file, from anywhere on the page but the About panel.
-  const saveChartKey = useRef(saveChartFile);
-  saveChartKey.current = saveChartFile;
+  // The page's keys, from anywhere on the page but the About panel and the question: Ctrl+S saves
+  // the chart file; with a chart, P, F, R, E and I choose a tool, Ctrl+Z undoes, Ctrl+Shift+Z and
+  // Ctrl+Y redo.
+  const keys = useRef(null);
+  keys.current = { saveChartFile, edits, chart };
   useEffect(() => {
-    if (aboutOpen) return undefined;
+    if (aboutOpen || question) return undefined;
     const onKey = (e) => {
-      if (!e.ctrlKey || e.altKey || e.metaKey || e.shiftKey || e.key.toLowerCase() !== 's') return;
-      e.preventDefault();
-      const active = document.activeElement;
-      saveChartKey.current(active && active !== document.body ? active : null);
+      if (e.altKey || e.metaKey || e.defaultPrevented) return;
+      const { saveChartFile: saveFile, edits: now, chart: shown } = keys.current;
+      const key = e.key.toLowerCase();
+      if (e.ctrlKey && !e.shiftKey && key === 's') {
+        e.preventDefault();
+        const active = document.activeElement;
+        saveFile(active && active !== document.body ? active : null);
+        return;
+      }
+      if (!shown) return;
+      if (e.ctrlKey && (key === 'y' || (key === 'z' && e.shiftKey))) {
+        e.preventDefault();
+        now.redo();
+      } else if (e.ctrlKey && key === 'z') {
+        e.preventDefault();
+        now.undo();
+      } else if (!e.ctrlKey && !e.shiftKey && !/^(SELECT|TEXTAREA)$/.test(e.target.tagName ?? '')) {
+        const tool = TOOLS.find((x) => x.key === key);
+        if (tool) now.chooseTool(tool.id);
+      }
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
-  }, [aboutOpen]);
+  }, [aboutOpen, question]);
 
-  // The threads listed and their counts follow the chart on screen.
-  const counts = useMemo(() => (chart ? countThreads(chart.cells, chart.palette.length) : null), [chart]);
-  const listed = useMemo(() => (chart ? listedThreads(chart, counts) : []), [chart, counts]);
+  // The threads listed and their counts follow the chart on screen and its edits.
+  const { version } = edits;
+  const listed = useMemo(
+    () => (chart && editor ? listedThreads(chart, editor.counts) : []),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [chart, editor, version],
+  );
   const kept = chart ? keptSections(chart) : [];
+  const entryName = (index) => {
+    const entry = index === NO_STITCH || index === null ? null : chart?.palette[index];
+    return entry ? `${threadCode(entry)} ${entry.Name}` : '';
+  };
+  const chosenEntry = edits.chosen !== null && chart?.palette[edits.chosen];
+  const statusText = edits.status
+    ? editStatusText(language, { ...edits.status, threadName: entryName(edits.status.thread) })
+    : '';
 
   // The window's title names the chart on screen. The name is shown with its control characters
   // written out and its direction isolated, as the notices show names.
+  // The keyboard's square on the chart, placed over its square of the grid and kept in sight.
+  const [cursor, setCursor] = useState(null);
+  const [cursorBox, setCursorBox] = useState(null);
+  useEffect(() => setCursor(null), [chart]);
+  useLayoutEffect(() => {
+    const el = grid.current;
+    if (cursor === null || !el || !chart) {
+      setCursorBox(null);
+      return;
+    }
+    const style = getComputedStyle(el);
+    const inset = (parseFloat(style.paddingLeft) || 0) + (parseFloat(style.borderLeftWidth) || 0);
+    const x = cursor % chart.width;
+    const y = Math.floor(cursor / chart.width);
+    setCursorBox({
+      left: el.offsetLeft + inset + x * (zoom + 1),
+      top: el.offsetTop + inset + y * (zoom + 1),
+      width: zoom,
+      height: zoom,
+    });
+  }, [cursor, zoom, chart]);
+  const cursorElement = useRef(null);
+  useEffect(() => {
+    cursorElement.current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  }, [cursorBox]);
+
+  // A mark before it says there are unsaved edits.
   const chartName = chart ? chart.title || t.untitledChart : '';
   useEffect(() => {
-    document.title = chartName ? `\u2068${visibleText(chartName)}\u2069 — tramelia` : 'tramelia';
-  }, [chartName]);
+    const named = chartName ? `\u2068${visibleText(chartName)}\u2069 — tramelia` : 'tramelia';
+    document.title = edited ? `• ${named}` : named;
+  }, [chartName, edited]);
 
   // A chart opened from a file has no photo: the controls that make a chart from a photo wait,
   // saying why, until a photo is opened.
@@ -268,12 +383,39 @@ export default function MainScreen({ initialLanguage }) {
 
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
-  const behind = aboutOpen ? { inert: '' } : {};
+  const behind = aboutOpen || question ? { inert: '' } : {};
+
+  // The keyboard's square: the arrows move it (from the top left at first), Space applies the
+  // tool there (with Shift, the eraser takes the whole area), so every tool works without a
+  // pointer. The other keys still scroll the box.
+  const onChartKey = (e) => {
+    if (!chart || e.altKey || e.metaKey || e.ctrlKey) return false;
+    const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+    if (steps[e.key]) {
+      const [dx, dy] = steps[e.key];
+      const at = cursor ?? -1;
+      const x = at < 0 ? 0 : Math.min(chart.width - 1, Math.max(0, (at % chart.width) + dx));
+      const y = at < 0 ? 0 : Math.min(chart.height - 1, Math.max(0, Math.floor(at / chart.width) + dy));
+      setCursor(y * chart.width + x);
+      return true;
+    }
+    if (e.key === ' ' && cursor !== null) {
+      edits.apply(cursor, e.shiftKey);
+      return true;
+    }
+    return false;
+  };
 
   let chartContent;
   if (chart)
     chartContent = (
-      <ChartGrid chart={chart} zoom={zoom} label={chartLabel(language, chart.width, chart.height, listed.length)} />
+      <ChartGrid
+        ref={grid}
+        chart={chart}
+        zoom={zoom}
+        label={chartLabel(language, chart.width, chart.height, listed.length)}
+        pointer={edits.pointer}
+      />
     );
   else chartContent = <p>{processing ? t.processing : t.waitingImage}</p>;
 
@@ -304,6 +446,7 @@ export default function MainScreen({ initialLanguage }) {
         />
       </header>
 
+      {question && <ReplaceQuestion t={t} onAnswer={answerQuestion} />}
       {aboutOpen && <AboutPanel t={t} onClose={() => dispatch({ type: 'choose', name: 'aboutOpen', value: false })} />}
 
       <main className="glass-card" {...behind}>
@@ -338,6 +481,20 @@ export default function MainScreen({ initialLanguage }) {
           </div>
         </div>
 
+        {chart && (
+          <EditToolbar
+            t={t}
+            tool={edits.tool}
+            onTool={edits.chooseTool}
+            canUndo={Boolean(editor?.canUndo)}
+            canRedo={Boolean(editor?.canRedo)}
+            onUndo={edits.undo}
+            onRedo={edits.redo}
+            chosen={chosenEntry ? { ...chosenEntry, code: threadCode(chosenEntry) } : null}
+            status={statusText}
+          />
+        )}
+
         <div className="preview-container">
           <div className="preview-box" data-testid="photo-preview">
             {photo.url ? (
@@ -355,8 +512,11 @@ export default function MainScreen({ initialLanguage }) {
             <p className="preview-label">{t.labelOriginal}</p>
           </div>
           <div className="preview-frame">
-            <ChartBox ref={chartBox} focusable={Boolean(chart)} label={t.chartBox}>
+            <ChartBox ref={chartBox} focusable={Boolean(chart)} label={t.chartCursor} onKey={onChartKey}>
               {chartContent}
+              {chart && cursorBox && (
+                <div ref={cursorElement} className="chart-cursor" data-testid="chart-cursor" style={cursorBox} />
+              )}
               <p className="preview-label">{t.labelCrossStitch}</p>
             </ChartBox>
             <BusyIndicator text={busyText} />
@@ -412,7 +572,14 @@ export default function MainScreen({ initialLanguage }) {
       </main>
 
       {chart && (
-        <PaletteCard threads={listed} t={t} language={language} inert={aboutOpen}>
+        <PaletteCard
+          threads={listed}
+          t={t}
+          language={language}
+          inert={aboutOpen || Boolean(question)}
+          chosen={edits.chosen}
+          onChoose={edits.choose}
+        >
           {kept.length > 0 && (
             <p className="kept-note" data-testid="kept-note">
               {`${t.keptIntro} ${keptText(language, kept)}.`}

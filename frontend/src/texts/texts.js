@@ -77,7 +77,6 @@ export const texts = {
     switchLanguage: 'Mudar para inglês',
     fit: 'Ajustar',
     fitTitle: 'Mostrar a largura inteira do gráfico',
-    chartBox: 'Gráfico (role com as setas do teclado)',
     openChart: 'Abrir Gráfico',
     saveChart: 'Salvar Gráfico',
     fromChartFile: 'Este gráfico veio de um arquivo: estes controles fazem um gráfico a partir de uma foto. “Abrir Foto” começa um novo gráfico.',
@@ -94,6 +93,38 @@ export const texts = {
     keptOtherOne: 'elemento',
     keptOtherMany: 'elementos',
     noticeChartOpenFailed: 'Não foi possível abrir o gráfico',
+    toolsLabel: 'Ferramentas de edição',
+    toolPencil: 'Lápis',
+    toolFill: 'Preencher',
+    toolReplace: 'Substituir',
+    toolEraser: 'Borracha',
+    toolEraseArea: 'Apagar área',
+    toolPick: 'Conta-gotas',
+    toolUndo: 'Desfazer',
+    toolRedo: 'Refazer',
+    pencilTip: 'Pinta os pontos com a linha escolhida; arraste para pintar uma linha',
+    fillTip: 'Pinta a área ligada de uma linha com a linha escolhida',
+    replaceTip: 'Troca todos os pontos de uma linha pela linha escolhida',
+    eraserTip: 'Deixa pontos sem bordar; com Shift, a área ligada',
+    eraseAreaTip: 'Deixa a área ligada sem bordar: um clique tira um fundo',
+    pickTip: 'Escolhe a linha do ponto clicado',
+    chosenThread: 'Linha escolhida:',
+    statusPaintedOne: 'ponto pintado',
+    statusPaintedMany: 'pontos pintados',
+    statusFilledOne: 'ponto preenchido com',
+    statusFilledMany: 'pontos preenchidos com',
+    statusReplacedOne: 'ponto trocado por',
+    statusReplacedMany: 'pontos trocados por',
+    statusErasedOne: 'ponto apagado',
+    statusErasedMany: 'pontos apagados',
+    statusUndone: 'Desfeito:',
+    statusRedone: 'Refeito:',
+    statusPicked: 'Linha escolhida:',
+    chartCursor: 'Gráfico (setas movem o cursor, Espaço aplica a ferramenta)',
+    replaceEdited: 'Substituir o gráfico editado?',
+    answerSave: 'Salvar',
+    answerDiscard: 'Descartar',
+    answerCancel: 'Cancelar',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -169,7 +200,6 @@ export const texts = {
     switchLanguage: 'Switch to Portuguese',
     fit: 'Fit',
     fitTitle: 'Show the whole width of the chart',
-    chartBox: 'Chart (scroll with the arrow keys)',
     openChart: 'Open Chart',
     saveChart: 'Save Chart',
     fromChartFile: 'This chart came from a file: these controls make a chart from a photo. “Open Photo” starts a new chart.',
@@ -186,6 +216,38 @@ export const texts = {
     keptOtherOne: 'element',
     keptOtherMany: 'elements',
     noticeChartOpenFailed: 'The chart could not be opened',
+    toolsLabel: 'Editing tools',
+    toolPencil: 'Pencil',
+    toolFill: 'Fill',
+    toolReplace: 'Replace',
+    toolEraser: 'Eraser',
+    toolEraseArea: 'Erase area',
+    toolPick: 'Pick',
+    toolUndo: 'Undo',
+    toolRedo: 'Redo',
+    pencilTip: 'Paints squares with the chosen thread; drag to paint a line',
+    fillTip: 'Paints the connected area of one thread with the chosen thread',
+    replaceTip: 'Changes every stitch of a thread to the chosen thread',
+    eraserTip: 'Leaves squares as bare fabric; with Shift, the connected area',
+    eraseAreaTip: 'Leaves the connected area as bare fabric: one click removes a background',
+    pickTip: 'Chooses the thread of the clicked square',
+    chosenThread: 'Chosen thread:',
+    statusPaintedOne: 'stitch painted',
+    statusPaintedMany: 'stitches painted',
+    statusFilledOne: 'stitch filled with',
+    statusFilledMany: 'stitches filled with',
+    statusReplacedOne: 'stitch replaced by',
+    statusReplacedMany: 'stitches replaced by',
+    statusErasedOne: 'stitch erased',
+    statusErasedMany: 'stitches erased',
+    statusUndone: 'Undone:',
+    statusRedone: 'Redone:',
+    statusPicked: 'Chosen thread:',
+    chartCursor: 'Chart (the arrows move the cursor, Space applies the tool)',
+    replaceEdited: 'Replace your edited chart?',
+    answerSave: 'Save',
+    answerDiscard: 'Discard',
+    answerCancel: 'Cancel',
   },
 };
 
@@ -234,3 +296,19 @@ export function languageFor(tag) {
 }
 
 export const otherLanguage = (language) => (language === 'pt' ? 'en' : 'pt');
+
+// What an edit did, e.g. "12 stitches painted 310 Black", "Undone: 1 stitch erased".
+// `status` is { kind, count, threadName, undone, redone }; kind 'pick' names the chosen thread.
+const STATUS_WORDS = { paint: 'statusPainted', fill: 'statusFilled', replace: 'statusReplaced' };
+export function editStatusText(language, status) {
+  if (!status) return '';
+  const t = texts[language];
+  if (status.kind === 'pick') return `${t.statusPicked} ${status.threadName}`;
+  const erased = status.threadName === '';
+  const key = erased ? 'statusErased' : STATUS_WORDS[status.kind];
+  const words = t[`${key}${status.count === 1 ? 'One' : 'Many'}`];
+  const what = `${formatCount(language, status.count)} ${words}${erased ? '' : ` ${status.threadName}`}`;
+  if (status.undone) return `${t.statusUndone} ${what}`;
+  if (status.redone) return `${t.statusRedone} ${what}`;
+  return what;
+}

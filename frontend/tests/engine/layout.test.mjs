@@ -213,13 +213,13 @@ test('keyboard focus shows the accent ring on every control; Escape closes About
     // Once round the page from the heading; the document itself takes no ring.
     await page.getByRole('heading', { name: 'Tramelia' }).click();
     const seen = [];
-    for (let i = 0; i < 20; i++) {
+    for (let i = 0; i < 60; i++) {
       await page.keyboard.press('Tab');
       if (await page.evaluate(() => document.activeElement === document.body)) break;
       seen.push(await ringOf());
     }
     const names = seen.map(([name]) => name);
-    for (const control of ['ℹ️ About Tramelia', 'Switch to Portuguese', 'Change Photo', 'Paper', 'Save JPG', 'PDF style', 'Chart (scroll with the arrow keys)', 'range', 'Fit', 'Support Project'])
+    for (const control of ['ℹ️ About Tramelia', 'Switch to Portuguese', 'Change Photo', 'Paper', 'Save JPG', 'PDF style', 'Chart (the arrows move the cursor, Space applies the tool)', 'Pencil', 'range', 'Fit', 'Support Project'])
       assert.ok(names.includes(control), `${control} is reached by Tab: ${names}`);
     for (const [name, style, colour] of seen)
       assert.deepEqual([name, style, colour], [name, 'solid', 'rgb(56, 189, 248)']);
@@ -440,16 +440,29 @@ test('Fit shows the whole width when the box allows it; Tab reaches the chart, t
     await page.getByRole('button', { name: 'Fit' }).click();
     assert.equal(await zoom(), '4');
 
-    // Tab from the last save button reaches the chart's box; the keys scroll it.
+    // Tab from the last save button reaches the tool bar, then the chart's box; the arrows move
+    // the keyboard's square over the chart, and Space paints there with the pencil.
+    // A thread other than the sky's is chosen by a click on its chip.
+    await page.locator('.chip-choose').last().click();
     await page.getByRole('button', { name: 'Save Chart' }).focus();
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Pencil');
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'chart-preview');
     const at = () => preview.evaluate((el) => [el.scrollLeft, el.scrollTop]);
     assert.deepEqual(await at(), [0, 0]);
     await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowDown');
-    await page.waitForFunction(() => document.querySelector('[data-testid="chart-preview"]').scrollTop === 40);
-    assert.deepEqual(await at(), [40, 40]);
+    const cursor = await page.getByTestId('chart-cursor').boundingBox();
+    const square = await page.locator('.stitch-row').nth(1).locator('.stitch-pixel').nth(1).boundingBox();
+    assert.deepEqual(cursor, square);
+    const chosen = await page.locator('.chip-choose[aria-pressed="true"] .chip-swatch').evaluate((el) => getComputedStyle(el).getPropertyValue('--swatch'));
+    await page.keyboard.press('Space');
+    const painted = await page.locator('.stitch-row').nth(1).locator('.stitch-pixel').nth(1).evaluate((el) => getComputedStyle(el).backgroundColor);
+    const hex = (rgb) => `#${rgb.match(/\d+/g).map((n) => Number(n).toString(16).padStart(2, '0')).join('')}`;
+    assert.equal(hex(painted), chosen.trim());
+    assert.match(await page.getByTestId('edit-status').textContent(), /^1 stitch painted /);
     await page.keyboard.press('End');
     const bottom = await preview.evaluate((el) => el.scrollHeight - el.clientHeight);
     await page.waitForFunction((b) => document.querySelector('[data-testid="chart-preview"]').scrollTop === b, bottom);

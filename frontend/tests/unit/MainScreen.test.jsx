@@ -1019,7 +1019,7 @@ describe('names and order', () => {
     expect(screen.getByRole('combobox', { name: style })).toBeTruthy();
     expect(screen.getByRole('button', { name: fit }).disabled).toBe(false);
     // The chart's box is reached with Tab once it holds a chart.
-    const box = screen.getByRole('region', { name: lang === 'pt' ? 'Gráfico (role com as setas do teclado)' : 'Chart (scroll with the arrow keys)' });
+    const box = screen.getByRole('region', { name: lang === 'pt' ? 'Gráfico (setas movem o cursor, Espaço aplica a ferramenta)' : 'Chart (the arrows move the cursor, Space applies the tool)' });
     expect(box.tabIndex).toBe(0);
   });
 
@@ -1165,5 +1165,153 @@ describe('the chart document', () => {
     await openChartFile({ Width: 1000, Height: 1000, Palette: [], Cells: [] });
     expect(failedNotices()[0]).toMatch(/^A chart of 1000 × 1,000 stitches is too large/);
     expect(screen.queryByTestId('stitch-grid')).toBeNull();
+  });
+});
+
+describe('editing the chart', () => {
+  // 6 x 4: a red square of 2 x 2 in a green field, the top row bare.
+  const field = () =>
+    makeChart(6, 4, (r, c) => (r === 0 ? '' : r >= 2 && c >= 2 && c <= 3 ? '#aa0000' : '#00bb00'));
+  async function withChart(lang = 'en') {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessChart'), 'resolve', field());
+  }
+  const box = () => screen.getByTestId('chart-preview');
+  const key = (k, more = {}) => fireEvent.keyDown(box(), { key: k, ...more });
+  const page = (k, more = {}) => fireEvent.keyDown(document.body, { key: k, ...more });
+  const squareColours = () =>
+    [...document.querySelectorAll('.stitch-row')].map((row) =>
+      [...row.children].map((sq) => (sq.classList.contains('no-stitch') ? '.' : sq.style.backgroundColor === 'rgb(170, 0, 0)' ? 'r' : 'g')).join(''),
+    );
+  const counts = () => within(screen.getByRole('list')).getAllByRole('listitem').map((chip) => chip.textContent);
+  const toolbar = (name) => screen.getByRole('toolbar', { name });
+  const status = () => screen.getByTestId('edit-status').textContent;
+
+  it.each([
+    ['en', 'Editing tools', ['Pencil', 'Fill', 'Replace', 'Eraser', 'Erase area', 'Pick', 'Undo', 'Redo']],
+    ['pt', 'Ferramentas de edição', ['Lápis', 'Preencher', 'Substituir', 'Borracha', 'Apagar área', 'Conta-gotas', 'Desfazer', 'Refazer']],
+  ])('a tool bar of named buttons, the pencil pressed; P F R E I choose a tool (%s)', async (lang, name, names) => {
+    await withChart(lang);
+    const bar = toolbar(name);
+    const buttons = within(bar).getAllByRole('button');
+    expect(buttons.map((b) => b.textContent)).toEqual(names);
+    const pressed = () => buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent);
+    expect(pressed()).toEqual([names[0]]);
+    expect(buttons[0].title).toMatch(/\(P\)$/);
+    for (const [k, i] of [['f', 1], ['r', 2], ['e', 3], ['i', 5], ['p', 0]]) {
+      page(k);
+      expect(pressed()).toEqual([names[i]]);
+    }
+    fireEvent.click(buttons[4]);
+    expect(pressed()).toEqual([names[4]]);
+    // Undo and redo wait for something to undo or redo.
+    expect(buttons[6].disabled && buttons[7].disabled).toBe(true);
+  });
+
+  it('a chip click chooses its thread; the keyboard paints, the counts, label and title follow, undo and redo', async () => {
+    await withChart();
+    const red = screen.getByRole('button', { name: /^101Thread 1/ });
+    fireEvent.click(red);
+    expect(red.getAttribute('aria-pressed')).toBe('true');
+    expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 101 Thread 1');
+    box().focus();
+    key('ArrowDown'); // the cursor appears at the top left
+    key('ArrowDown');
+    key(' ');
+    key('ArrowRight');
+    key(' ');
+    expect(screen.getByTestId('chart-cursor')).toBeTruthy();
+    expect(squareColours()).toEqual(['......', 'rrgggg', 'ggrrgg', 'ggrrgg']);
+    expect(status()).toBe('1 stitch painted 101 Thread 1');
+    expect(counts()).toEqual(['100Thread 012 stitches', '101Thread 16 stitches']);
+    expect(document.title).toBe('• \u2068rosa.png\u2069 — tramelia');
+    page('z', { ctrlKey: true });
+    expect(squareColours()[1]).toBe('rggggg');
+    expect(status()).toBe('Undone: 1 stitch painted 101 Thread 1');
+    page('y', { ctrlKey: true });
+    page('z', { ctrlKey: true, shiftKey: true }); // nothing more to redo
+    expect(squareColours()[1]).toBe('rrgggg');
+    expect(status()).toBe('Redone: 1 stitch painted 101 Thread 1');
+    // Replace: every green stitch becomes red, and green leaves the list and the label.
+    page('r');
+    key('ArrowRight'); // a green square
+    key(' ');
+    expect(counts()).toEqual(['101Thread 118 stitches']);
+    expect(screen.getByRole('img', { name: 'Chart, 6 × 4 stitches, 1 thread' })).toBeTruthy();
+    // The saves send the chart as edited.
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    expect(fake.args('SaveChartImage')[0][0].Cells).toEqual([...Array(6).fill(-1), ...Array(18).fill(1)]);
+  });
+
+  it('erase area takes the clicked thread’s connected area; Shift+Space with the eraser too; fill paints it back', async () => {
+    await withChart();
+    box().focus();
+    key('ArrowDown');
+    key('ArrowDown'); // row 2, column 1: green
+    fireEvent.click(screen.getByRole('button', { name: 'Erase area' }));
+    key(' ');
+    expect(squareColours()).toEqual(['......', '......', '..rr..', '..rr..']);
+    expect(status()).toBe('14 stitches erased');
+    page('z', { ctrlKey: true });
+    page('e');
+    key('ArrowRight');
+    key('ArrowRight');
+    key('ArrowDown'); // a red square
+    key(' ', { shiftKey: true });
+    expect(squareColours()).toEqual(['......', 'gggggg', 'gg..gg', 'gg..gg']);
+    page('f');
+    key(' ');
+    expect(squareColours()).toEqual(['......', 'gggggg', 'gggggg', 'gggggg']);
+    expect(status()).toBe('4 stitches filled with 100 Thread 0');
+    // Pick: the clicked square's thread is chosen.
+    page('i');
+    key('ArrowUp');
+    key('ArrowUp');
+    key(' ');
+    expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 100 Thread 0');
+  });
+
+  it('a width change after an edit asks first: Cancel keeps the edits and the width, Discard converts', async () => {
+    await withChart('pt');
+    box().focus();
+    key('ArrowDown');
+    key('ArrowDown');
+    page('e');
+    key(' ');
+    move('Tamanho (Pontos)', 60);
+    const question = screen.getByRole('alertdialog', { name: 'Substituir o gráfico editado?' });
+    expect(within(question).getAllByRole('button').map((b) => b.textContent)).toEqual(['Salvar', 'Descartar', 'Cancelar']);
+    fireEvent.click(within(question).getByRole('button', { name: 'Cancelar' }));
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    expect(slider('Tamanho (Pontos)').value).toBe('80');
+    await wait(500);
+    expect(fake.count('ProcessChart')).toBe(1);
+    expect(squareColours()[1]).toBe('.ggggg');
+    move('Tamanho (Pontos)', 60);
+    fireEvent.click(screen.getByRole('button', { name: 'Descartar' }));
+    expect(slider('Tamanho (Pontos)').value).toBe('60');
+    await wait(500);
+    expect(fake.args('ProcessChart')[1]).toEqual([PATH, 60, 24, BASIC]);
+  });
+
+  it('Save in the question saves the chart file first, then opens the chart; a cancelled save keeps all', async () => {
+    await withChart();
+    box().focus();
+    key('ArrowDown');
+    key('ArrowDown');
+    page('e');
+    key(' ');
+    fireEvent.click(screen.getByRole('button', { name: 'Open Chart' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+    await settle(fake.next('SaveChart'), 'resolve', '');
+    expect(fake.count('OpenChart')).toBe(0);
+    expect(document.title).toMatch(/^• /);
+    fireEvent.click(screen.getByRole('button', { name: 'Open Chart' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+    expect(fake.args('SaveChart')[1][0].Cells[6]).toBe(-1);
+    await settle(fake.next('SaveChart'), 'resolve', '/home/ana/rosa.oxs');
+    expect(document.title).toBe('\u2068rosa.png\u2069 — tramelia');
+    expect(fake.count('OpenChart')).toBe(1);
   });
 });

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { languageFor, otherLanguage, texts } from '../../src/texts/texts.js';
+import { editStatusText, languageFor, otherLanguage, texts } from '../../src/texts/texts.js';
 
 describe('text table', () => {
   it('has the same keys in both languages and no empty text', () => {
     expect(Object.keys(texts.pt).sort()).toEqual(Object.keys(texts.en).sort());
-    expect(Object.keys(texts.en)).toHaveLength(88);
+    expect(Object.keys(texts.en)).toHaveLength(119);
     for (const lang of ['pt', 'en'])
       for (const [key, text] of Object.entries(texts[lang])) expect(text, `${lang}.${key}`).toMatch(/\S/);
   });
@@ -56,6 +56,30 @@ describe('text table', () => {
     ['pt', 'openChart', 'Abrir Gráfico'],
     ['en', 'saveChart', 'Save Chart'],
     ['pt', 'saveChart', 'Salvar Gráfico'],
+    ['en', 'toolPencil', 'Pencil'],
+    ['pt', 'toolPencil', 'Lápis'],
+    ['en', 'toolFill', 'Fill'],
+    ['pt', 'toolFill', 'Preencher'],
+    ['en', 'toolReplace', 'Replace'],
+    ['pt', 'toolReplace', 'Substituir'],
+    ['en', 'toolEraser', 'Eraser'],
+    ['pt', 'toolEraser', 'Borracha'],
+    ['en', 'toolEraseArea', 'Erase area'],
+    ['pt', 'toolEraseArea', 'Apagar área'],
+    ['en', 'toolPick', 'Pick'],
+    ['pt', 'toolPick', 'Conta-gotas'],
+    ['en', 'toolUndo', 'Undo'],
+    ['pt', 'toolUndo', 'Desfazer'],
+    ['en', 'toolRedo', 'Redo'],
+    ['pt', 'toolRedo', 'Refazer'],
+    ['en', 'replaceEdited', 'Replace your edited chart?'],
+    ['pt', 'replaceEdited', 'Substituir o gráfico editado?'],
+    ['en', 'answerSave', 'Save'],
+    ['pt', 'answerSave', 'Salvar'],
+    ['en', 'answerDiscard', 'Discard'],
+    ['pt', 'answerDiscard', 'Descartar'],
+    ['en', 'answerCancel', 'Cancel'],
+    ['pt', 'answerCancel', 'Cancelar'],
   ])('%s.%s is exactly %j', (lang, key, text) => {
     expect(texts[lang][key]).toBe(text);
   });
@@ -79,5 +103,19 @@ describe('language rule', () => {
   it('toggles between the two languages', () => {
     expect(otherLanguage('pt')).toBe('en');
     expect(otherLanguage(otherLanguage('pt'))).toBe('pt');
+  });
+});
+
+describe('what an edit did', () => {
+  it.each([
+    ['en', { kind: 'paint', count: 12, threadName: '310 Black' }, '12 stitches painted 310 Black'],
+    ['pt', { kind: 'paint', count: 12, threadName: '310 Black' }, '12 pontos pintados 310 Black'],
+    ['en', { kind: 'fill', count: 1, threadName: '' }, '1 stitch erased'],
+    ['pt', { kind: 'fill', count: 30000, threadName: '' }, '30.000 pontos apagados'],
+    ['en', { kind: 'replace', count: 40, threadName: '321 Red', undone: true }, 'Undone: 40 stitches replaced by 321 Red'],
+    ['pt', { kind: 'fill', count: 2, threadName: '699 Green', redone: true }, 'Refeito: 2 pontos preenchidos com 699 Green'],
+    ['en', { kind: 'pick', threadName: '310 Black' }, 'Chosen thread: 310 Black'],
+  ])('%s: %j reads %j', (lang, status, text) => {
+    expect(editStatusText(lang, status)).toBe(text);
   });
 });
