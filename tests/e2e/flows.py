@@ -91,6 +91,10 @@ TEXTS = {
         "noticeDismiss": "Fechar aviso",
         "close": "Fechar",
         "chartLabel": "Gráfico, {w} × {h} pontos, {n} cores",
+        "openChart": "Abrir Gráfico",
+        "saveChart": "Salvar Gráfico",
+        "fromChartFile": "Este gráfico veio de um arquivo: estes controles fazem um gráfico a partir de uma foto. "
+                         "“Abrir Foto” começa um novo gráfico.",
         "stitches": "pontos",
     },
     "en": {
@@ -134,6 +138,10 @@ TEXTS = {
         "noticeDismiss": "Dismiss notice",
         "close": "Close",
         "chartLabel": "Chart, {w} × {h} stitches, {n} threads",
+        "openChart": "Open Chart",
+        "saveChart": "Save Chart",
+        "fromChartFile": "This chart came from a file: these controls make a chart from a photo. "
+                         "“Open Photo” starts a new chart.",
         "stitches": "stitches",
     },
 }
@@ -143,6 +151,8 @@ ONLY_IN = ["aboutBtn", "tagline", "openPhoto", "changePhoto", "donate", "toggle"
 
 OPEN_TITLE = "^Selecione uma imagem$"
 SAVE_TITLE = "^Salvar Gráfico de Ponto Cruz$"
+CHART_OPEN_TITLE = "^Abrir Gráfico$"
+CHART_SAVE_TITLE = "^Salvar Gráfico$"
 
 LOCALES = {
     "pt": {"LANG": "pt_BR.UTF-8", "LANGUAGE": "pt_BR:pt"},
@@ -188,6 +198,7 @@ class Session:
         self.photo = None
         self.colours = 24
         self.paper = "a4"
+        self.shown_chart = None
 
     # Helpers ------------------------------------------------------------------------------
 
@@ -263,7 +274,9 @@ class Session:
         reading = re.compile(rf"^(\S+) (.+) ([\d.,]+) {self.t['stitches']}$|^(\S+) (.+) 1 \S+$")
         for i in range(chip_list.childCount):
             chip = chip_list.getChildAtIndex(i)
-            text = " ".join((chip.name or "").split())
+            # A chip is read as its name, or as the name of the button that chooses its thread.
+            name = chip.name or (chip.childCount and chip.getChildAtIndex(0).name) or ""
+            text = " ".join(name.split())
             match = reading.match(text)
             if match is None:
                 raise Failure(f"a palette chip reads {text!r}: not a code, a name and a count of {self.t['stitches']}")
@@ -729,6 +742,8 @@ class Session:
             data = f.read()
         with open(cut, "wb") as f:
             f.write(data[: len(data) // 2])
+        # A save's confirmation still up would go mid-step and move the page under the checks.
+        self.dismiss_notices()
         palette, chart = self.palette(), self.chart_seen()
         sentences = {damaged: "reasonDamaged", not_a_picture: "reasonNotPicture", cut: "reasonDamaged"}
         seen = set()
@@ -901,20 +916,19 @@ class Session:
             raise Failure(f"no button named {self.t['toggle']!r}")
 
     def step_chart_keys(self):
-        """Tab from the PDF style reaches the chart's box; the arrows, Page Down and Ctrl+Home
-        scroll the chart in it."""
+        """Tab from Save Chart reaches the tool bar, then the chart's box; Page Down, Ctrl+End
+        and Ctrl+Home scroll the chart in it (the arrows move the editing square)."""
         # The photo's white band at the chart's start: 8 columns and 6 rows (a JPEG's edge may
         # blur one of them into the field).
         start = _white_start(self.wait_chart("the chart's start in view", lambda v: min(_white_start(v)) >= 5))
-        style, _ = self.combo(self.t["styleLabel"])
-        style.acc.queryComponent().grabFocus()
-        wait_for("the focus on the PDF style", lambda: self.page.focused("combo box", self.t["styleLabel"]), timeout=5)
-        self.desktop.key("Tab")
-        # Three steps right pass the 8 white columns (11 px each at zoom 10).
-        self.desktop.key("Right", "Right", "Right")
-        self.wait_chart("the chart scrolled right by the keys", lambda v: _white_start(v)[0] == 0)
+        button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
+        button.acc.queryComponent().grabFocus()
+        wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
+        self.desktop.key("Tab", "Tab")
         self.desktop.key("Next")
-        self.wait_chart("the chart scrolled down by Page Down", lambda v: _white_start(v) == (0, 0))
+        self.wait_chart("the chart scrolled down by Page Down", lambda v: _white_start(v)[1] == 0)
+        self.desktop.key("ctrl+End")
+        self.wait_chart("the chart scrolled to its end by Ctrl+End", lambda v: _white_start(v) == (0, 0))
         self.desktop.key("ctrl+Home")
         self.wait_chart("the chart back at its start", lambda v: _white_start(v) == start)
 
@@ -1034,9 +1048,9 @@ class Session:
         if others != [name]:
             raise Failure(f"saving as {name!r} left {others} in the folder")
         expected = os.path.join(self.work, "expected.pdf")
-        # The window's Save PDF writes English whatever the page's language.
+        # The window's Save PDF writes the pattern in the page's language.
         command = [self.args.chart, "pattern", "--width", str(self.chart_columns), "--colors",
-                   str(self.colours), "--paper", self.paper, "--lang", "en"] + (["--bw"] if style == "bw" else [])
+                   str(self.colours), "--paper", self.paper, "--lang", self.lang] + (["--bw"] if style == "bw" else [])
         subprocess.run(command + [self.photo, expected], check=True)
         with open(target, "rb") as a, open(expected, "rb") as b:
             if a.read() != b.read():
@@ -1139,6 +1153,116 @@ class Session:
         if any(line.startswith("Error:") for line in self.program.stderr_text().splitlines()):
             raise Failure(f"closing the window reported {self.program.stderr_text()!r}")
 
+    def chart_on_screen(self):
+        """The chart as the stitcher sees it: its size and threads as read aloud, its squares
+        across the box and their size, and the pixels of its grid's top left corner."""
+        view = self.chart()
+        left, top, right, bottom = view.box
+        stride = view.shot.width * 3
+        # The grid's top left corner, which shows whatever the notices above the page push down.
+        right, bottom = min(right, left + 399), min(bottom, top + 249)
+        pixels = b"".join(view.shot.data[y * stride + left * 3 : y * stride + (right + 1) * 3] for y in range(top, bottom + 1))
+        return {"size": self.chart_size(), "columns": view.columns_and_square(), "chips": self.chips(), "pixels": pixels,
+                "crop": (right - left + 1, bottom - top + 1)}
+
+    def chart_size(self):
+        """(stitches across, rows) as the chart's picture is read aloud, or None."""
+        image = self.page.find(role="image", pattern=r"\d+ × \d+")
+        match = image and re.search(r"(\d+) × ([\d.,]+)", image.text)
+        return match and (int(match.group(1)), int(re.sub(r"[.,]", "", match.group(2))))
+
+    def save_chart_file(self, target, press):
+        """Starts a save of the chart file with `press`, names it `target` in the dialog, and
+        waits for the file and the page's confirmation."""
+        press()
+        self.wait_dialog(CHART_SAVE_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+a")
+        self.desktop.type(target)
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        self.wait_dialog_closed(CHART_SAVE_TITLE)
+        self.expect_saved_notice(os.path.basename(target))
+        with open(target, encoding="utf-8") as f:
+            return f.read()
+
+    def step_save_chart_in_pause(self):
+        """Save Chart pressed within the pause after a width change saves the chart on screen;
+        Ctrl+S saves the chart too, under the name typed."""
+        label = self.slider_label("sizePoints")
+        self.dismiss_notices()
+        self.shown_chart = self.chart_on_screen()
+        columns = self.shown_chart["size"][0]
+        button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
+        self.focus_slider(label)
+        target = os.path.join(self.saved, "grafico.oxs")
+
+        def press():
+            # The slider's step and the press, well inside the half second the page waits.
+            self.desktop.key("Right")
+            self.program.click(button)
+
+        text = self.save_chart_file(target, press)
+        width = re.search(r'chartwidth="(\d+)"', text)
+        if width is None or int(width.group(1)) != columns:
+            raise Failure(f"the chart file is {width and width.group(1)} stitches wide, not the {columns} on screen")
+        stitches = sum(n for _, _, n in self.shown_chart["chips"])
+        if text.count("<stitch ") != stitches:
+            raise Failure(f"the chart file holds {text.count('<stitch ')} stitches, the chart on screen {stitches}")
+        # The new width arrives after the pause, and Ctrl+S saves that one.
+        wait_for("the chart one stitch wider", lambda: (self.chart_size() or (0,))[0] == columns + 1, timeout=20)
+        wider = os.path.join(self.saved, "mais largo.oxs")
+        text = self.save_chart_file(wider, lambda: self.desktop.key("ctrl+s"))
+        if f'chartwidth="{columns + 1}"' not in text:
+            raise Failure("Ctrl+S did not save the chart on screen")
+
+    def step_open_chart(self):
+        """The chart file saved opens as the same chart, without a photo; the window names it;
+        the controls that make a chart from a photo wait, saying why; Open Photo starts anew."""
+        self.program.press("the Open Chart button", text=self.t["openChart"])
+        self.wait_dialog(CHART_OPEN_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+l")
+        time.sleep(0.3)
+        self.desktop.type(os.path.join(self.saved, "grafico.oxs"))
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        self.wait_dialog_closed(CHART_OPEN_TITLE)
+        self.page.wait("the photo's place empty", role="paragraph", text=self.t["noImage"], timeout=20)
+        wanted = self.shown_chart
+        try:
+            # The same size, threads and counts, and the same squares (the engine may draw the
+            # thick lines' joins a shade apart from one paint to the next).
+            def same(seen):
+                return all(seen[k] == wanted[k] for k in ("size", "columns", "chips", "crop")) and \
+                    changed_pixels(wanted["pixels"], seen["pixels"], tolerance=40, step=1) < 0.01
+
+            wait_for("the saved chart on screen", lambda: same(self.chart_on_screen()), timeout=20, interval=0.5)
+        except Failure:
+            seen = self.chart_on_screen()
+            differ = {k: (seen[k], wanted[k]) for k in wanted if k != "pixels" and seen[k] != wanted[k]}
+            if seen["pixels"] != wanted["pixels"]:
+                differ["pixels"] = changed_pixels(wanted["pixels"], seen["pixels"], tolerance=40, step=1)
+                os.makedirs(self.failures, exist_ok=True)
+                for name, shown in (("saved", wanted), ("opened", seen)):
+                    w, h = shown["crop"]
+                    subprocess.run(["convert", "-size", f"{w}x{h}", "-depth", "8", "rgb:-",
+                                    os.path.join(self.failures, f"{self.lang}-chart-{name}.png")],
+                                   input=shown["pixels"], check=False)
+            raise Failure(f"the chart opened is not the one saved: (seen, saved) {differ}")
+        name = subprocess.run(["xdotool", "getwindowname", str(self.program.window)], capture_output=True, text=True).stdout.strip()
+        if name != f"\u2068{os.path.basename(self.photo)}\u2069 — tramelia":
+            raise Failure(f"the window is titled {name!r}")
+        self.page.wait("the reason the photo's controls wait", role="paragraph", text=self.t["fromChartFile"])
+        for key in ("sizePoints", "qtyColors"):
+            if self.program.slider(self.slider_label(key)).acc.getState().contains(pyatspi.STATE_ENABLED):
+                raise Failure(f"the slider {self.t[key]!r} can still be moved for a chart file")
+        self.page.wait("the open button to read openPhoto", role="push button", text=self.t["openPhoto"])
+        self.open_photo(self.photo)
+        self.chart_columns = self.program.slider_value(self.slider_label("sizePoints"))
+        if not self.program.slider(self.slider_label("sizePoints")).acc.getState().contains(pyatspi.STATE_ENABLED):
+            raise Failure("the width slider stays off with a photo open")
+
     def step_sigterm(self):
         """SIGTERM prints the two lines and ends the program with status 0."""
         self.program.process.terminate()
@@ -1157,12 +1281,13 @@ class Session:
             "start", "read_empty", "cancel_open", "tall_picture", "open_png", "read_chart", "names", "chart_keys", "fit", "zoom",
             "width", "colours",
             "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
-            "failed_save", "close",
+            "failed_save", "save_chart_in_pause", "open_chart", "close",
         ],
         "en": [
             "start", "read_empty", "open_jpeg", "read_chart", "names", "chart_keys", "fit", "paper_a3_save",
             "save_pdf_bw", "damaged",
-            "failed_save", "about_escape", "chart_reach", "readme_shot", "big_chart", "sigterm",
+            "failed_save", "about_escape", "chart_reach", "save_chart_in_pause", "open_chart", "readme_shot",
+            "big_chart", "sigterm",
         ],
     }
 
