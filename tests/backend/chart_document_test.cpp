@@ -234,6 +234,10 @@ TEST(ChartFile, BadFilesAreRefusedWithWhatAndWhere) {
          "chart: line 2: <fullstitches>: it comes before <properties>"},
         {"<chart>\n<properties charttitle=\"Ma\xe7\xe3\"/>\n</chart>",
          "chart: line 2: the text is not UTF-8"},
+        {"<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<backstitches>\n"
+         "<backstitch ed:x=\"1\"/>\n</backstitches>\n</chart>",
+         "chart: line 4: not well-formed XML: Namespace prefix ed for x on backstitch is not "
+         "defined"},
         {"<chart/>", "chart: the file has no <properties>"},
         {"", "chart: the file is empty"},
     };

@@ -204,6 +204,10 @@ class oxsParser {
         p.errorAtEnd_ = p.atInputEnd();
         p.error_ =
             "chart: line " + std::to_string(error->line) + ": not well-formed XML: " + message;
+        // libxml2 reads on past a namespace error (an undeclared prefix); the chart does not.
+        if (error->domain == XML_FROM_NAMESPACE && p.ctxt_ != nullptr) {
+            xmlStopParser(p.ctxt_);
+        }
     }
 
     bool atInputEnd() const {
@@ -334,6 +338,9 @@ class oxsParser {
     // After the end of an element, `open_` is its depth (the root's is 0). A kept section's
     // elements stand at depth 2 in a file, at depth 1 under the root of a section sent back.
     void end(const std::string&) {
+        if (error_) {
+            return;  // the element's start was not read either
+        }
         const int keptDepth = keptOnly_ ? 1 : 2;
         if (place_ == place::Kept && open_ >= keptDepth) {
             KeptSection& section = kept();
