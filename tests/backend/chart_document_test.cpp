@@ -230,6 +230,9 @@ TEST(ChartFile, BadFilesAreRefusedWithWhatAndWhere) {
         {"<chart>\n<properties chartwidth=\"2\" chartheight=\"2\"/>\n<palette>\n<palette_item/>\n"
          "<palette_item number=\"DMC 1\" color=\"12345\"/>\n</palette>\n</chart>",
          "chart: line 5: <palette_item>: color must be six hexadecimal digits, not \"12345\""},
+        {"<chart>\n<properties chartwidth=\"2\" chartheight=\"2\"/>\n<palette>\n<palette_item/>\n"
+         "<palette_item number=\"  \" color=\"123456\"/>\n</palette>\n</chart>",
+         "chart: line 5: <palette_item>: it has no thread number"},
         {"<chart>\n<fullstitches/>\n</chart>",
          "chart: line 2: <fullstitches>: it comes before <properties>"},
         {"<chart>\n<properties charttitle=\"Ma\xe7\xe3\"/>\n</chart>",

@@ -480,16 +480,18 @@ class oxsParser {
             }
             i = end;
         }
+        if (words.empty()) {
+            refuse(element, "it has no thread number");
+            return;
+        }
+        floss.Code = words.back();
+        words.pop_back();
         floss.Brand.clear();
-        if (!words.empty()) {
-            floss.Code = words.back();
-            words.pop_back();
-            for (const auto& word : words) {
-                floss.Brand += (floss.Brand.empty() ? "" : " ") + word;
-            }
+        for (const auto& word : words) {
+            floss.Brand += (floss.Brand.empty() ? "" : " ") + word;
         }
         if (floss.Brand.empty()) {
-            floss.Brand = "DMC";
+            floss.Brand = "DMC";  // a bare code, as some programs write DMC's
         }
         floss.Name = text(element, "name");
         std::string color = textOf(find("color").value_or(""));
