@@ -428,9 +428,12 @@ class oxsParser {
         document_.Title = text(element, "charttitle");
         document_.Designer = text(element, "author");
         document_.Copyright = text(element, "copyright");
-        if (find(photoAttribute)) {
+        // Only a photo's file name is ever written; a name without one says nothing.
+        std::string photo = text(element, photoAttribute);
+        photo.erase(0, photo.rfind('/') == std::string::npos ? 0 : photo.rfind('/') + 1);
+        if (!photo.empty()) {
             ChartOrigin& origin = document_.Origin;
-            origin.Photo = text(element, photoAttribute);
+            origin.Photo = std::move(photo);
             const auto made = number(element, widthAttribute, 0, maxChartSide);
             const auto limit =
                 made ? number(element, colorsAttribute, -1'000'000, 1'000'000) : std::nullopt;
