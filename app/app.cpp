@@ -31,7 +31,7 @@ backend::Status App::SaveImage(const std::string& path, std::int64_t width, std:
                                std::int64_t cellSize) {
     auto saved = SaveImageWith(path, width, colorLimit, cellSize, backend::ChartOptions{});
     if (!saved)
-        return std::unexpected(saved.error());
+        return backend::fail(saved.error());
     return {};
 }
 
@@ -166,10 +166,10 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
     auto look = patternLook(paper, style);
     if (!look)
         return std::unexpected(look.error());
-    // The pattern is written in English for now; the choice is checked so that the page's
-    // calls stay valid once the pattern speaks Portuguese too.
-    if (lang != "en" && lang != "pt")
-        return backend::fail("unknown language \"" + lang + "\"");
+    auto language = pattern::parseLanguage(lang);
+    if (!language)
+        return std::unexpected(language.error());
+    look->Lang = *language;
     if (!ctx)
         return backend::fail("the window is not ready");
     auto target = ctx->saveFile(patternDialogOptions());
@@ -185,7 +185,7 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
 backend::Result<std::string> App::GetImageBase64(const std::string& path) {
     auto bytes = readWholeFile(path);
     if (!bytes)
-        return std::unexpected(bytes.error());
+        return backend::fail(bytes.error());
     std::string type = imageMediaType(path);
     std::string url;
     url.reserve(5 + type.size() + 8 + (bytes->size() + 2) / 3 * 4);

@@ -162,7 +162,7 @@ std::expected<backend::ChartOrigin, std::string> readOrigin(const json& value) {
     origin.ColorLimit = *limit;
     auto options = chartOptionsArgument::readJSON(value["Options"]);
     if (!options) {
-        return refuse("Origin.Options: " + options.error());
+        return refuse("Origin.Options: " + options.error().Message);
     }
     origin.Options = options->Value;
     return origin;
@@ -193,9 +193,7 @@ std::expected<backend::KeptSection, std::string> readKept(const json& value,
     return section;
 }
 
-}  // namespace
-
-std::expected<backend::ChartDocument, std::string> readChartDocument(const json& value) {
+std::expected<backend::ChartDocument, std::string> readDocument(const json& value) {
     static constexpr std::array<std::string_view, 9> keys{
         "Width", "Height", "Palette", "Cells", "Title", "Designer", "Copyright", "Origin", "Kept"};
     if (auto wrong = checkKeys(value, "the document", keys, 4)) {
@@ -284,4 +282,14 @@ std::expected<backend::ChartDocument, std::string> readChartDocument(const json&
         }
     }
     return document;
+}
+
+}  // namespace
+
+backend::Result<backend::ChartDocument> readChartDocument(const json& value) {
+    auto document = readDocument(value);
+    if (!document) {
+        return backend::fail(std::move(document.error()));
+    }
+    return std::move(*document);
 }

@@ -2,11 +2,10 @@
 
 #include "shell/bind.hpp"
 
-std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
-    const nlohmann::json& value) {
+backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohmann::json& value) {
     auto object = shell::detail::readArgument<shell::JsonObject>(value);
     if (!object)
-        return std::unexpected(object.error());
+        return backend::fail(object.error());
     chartOptionsArgument parsed;
     for (const auto& [key, v] : object->Value.items()) {
         // Clean-up is a JSON boolean, the others texts; all are read by the engine's one table.
@@ -20,11 +19,11 @@ std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
             case backend::OptionReading::Set:
                 break;
             case backend::OptionReading::UnknownName:
-                return std::unexpected("unknown option " + nlohmann::json(key).dump());
+                return backend::fail("unknown option " + nlohmann::json(key).dump());
             case backend::OptionReading::BadValue:
-                return std::unexpected(nlohmann::json(key).dump() + " must be " +
-                                       backend::chartOptionChoices(key, isFlag ? "" : "\"") +
-                                       ", got " + v.dump());
+                return backend::fail(nlohmann::json(key).dump() + " must be " +
+                                     backend::chartOptionChoices(key, isFlag ? "" : "\"") +
+                                     ", got " + v.dump());
         }
     }
     return parsed;

@@ -17,17 +17,17 @@ backend::Result<std::string> readWholeFile(const std::string& path) {
         return backend::fail("open: the path holds a NUL character");
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        return backend::fail(backend::fileError("open", path, errno));
+        return backend::failFile("open", path, errno);
     if (S_ISDIR(info.st_mode))
-        return backend::fail(backend::fileError("open", path, EISDIR));
+        return backend::failFile("open", path, EISDIR);
     if (!S_ISREG(info.st_mode))
         return backend::fail("open " + path + ": not a regular file");
     // O_NONBLOCK: should the path have become a FIFO since, the open does not wait for a writer.
     backend::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd)
-        return backend::fail(backend::fileError("open", path, errno));
+        return backend::failFile("open", path, errno);
     if (::fstat(fd.get(), &info) != 0)
-        return backend::fail(backend::fileError("read", path, errno));
+        return backend::failFile("read", path, errno);
     if (!S_ISREG(info.st_mode))
         return backend::fail("open " + path + ": not a regular file");
     auto tooLarge = [&] {
@@ -49,7 +49,7 @@ backend::Result<std::string> readWholeFile(const std::string& path) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return backend::fail(backend::fileError("read", path, errno));
+            return backend::failFile("read", path, errno);
         if (n == 0)
             break;
         filled += static_cast<std::size_t>(n);

@@ -17,7 +17,8 @@ constexpr const char* usageText =
     "  tramelia-chart convert [--width N] [--colors N] PHOTO|CHART.oxs\n"
     "  tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO|CHART.oxs OUT.jpg\n"
     "  tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] "
-    "PHOTO|CHART.oxs OUT.pdf\n"
+    "[--lang pt|en]\n"
+    "                         PHOTO|CHART.oxs OUT.pdf\n"
     "  tramelia-chart chart [--width N] [--colors N] PHOTO|CHART.oxs OUT.oxs\n"
     "\n"
     "Turns a PNG or JPEG photo into a cross-stitch chart in DMC thread colours: the basic 40, or\n"
@@ -34,8 +35,11 @@ constexpr const char* usageText =
     "  --width N    stitches per row (default 80); the rows follow the photo's proportions\n"
     "  --colors N   most thread colours the chart may use; 0 or less for no limit (default 24)\n"
     "  --cell N     side of a stitch's square in pixels, export only (default 20; below 5 is 20)\n"
-    "  --paper P    a4, a3 or letter, portrait, pattern only (default a4)\n"
+    "  --paper P    a4, a3 or letter, pattern only (default a4); the chart pages turn to\n"
+    "               landscape only when that saves a page\n"
     "  --bw         pattern only: symbols alone, for printing in black and white\n"
+    "  --lang L     pattern only: pt or en, the language of the PDF's texts (default: the\n"
+    "               window's, Portuguese when LC_ALL, LC_MESSAGES or LANG starts with pt)\n"
     "  --help       this text\n"
     "\n"
     "Chart options, for every command (the defaults make the basic chart):\n"
@@ -135,6 +139,18 @@ const std::vector<optionSpec>& optionTable() {
              o.BlackWhite = true;
              return std::nullopt;
          }},
+        {"--lang",
+         {"pattern"},
+         false,
+         "pt or en",
+         [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
+             const auto language = pattern::parseLanguage(v);
+             if (!language) {
+                 return "--lang needs pt or en, not \"" + std::string(v) + "\"";
+             }
+             o.Lang = *language;
+             return std::nullopt;
+         }},
         {"--threads", {}, false, "basic or full", readChartOption<"threads">},
         {"--match", {}, false, "rgb or perceptual", readChartOption<"match">},
         {"--cleanup",
@@ -232,6 +248,7 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
     }
     chartCommand opts;
     opts.Command = args[0];
+    opts.Lang = pattern::systemLanguage();
     if (opts.Command != "convert" && opts.Command != "export" && opts.Command != "pattern" &&
         opts.Command != "chart") {
         return usageError("unknown command \"" + opts.Command + "\"");

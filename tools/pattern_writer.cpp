@@ -14,6 +14,7 @@ int savePattern(const chartCommand& command, char**) {
     pattern::PatternOptions look;
     look.Sheet = command.Sheet;
     look.Look = command.BlackWhite ? pattern::Style::BlackWhite : pattern::Style::Color;
+    look.Lang = command.Lang;
     if (const auto saved = charts::saveChartPattern(command.Files[1], *document, look); !saved) {
         return engineError(saved.error());
     }

@@ -58,7 +58,7 @@ TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {
         dialogs->push(dir.file("photo.pdf"));
         dialogs->push(dir.file("chart.pdf"));
         ASSERT_TRUE(call("SavePatternWith", json::array({photo, 20, 8, "a4", "bw", options})));
-        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "bw", "pt"})).value(),
+        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "bw", "en"})).value(),
                   json(dir.file("chart.pdf")).dump());
         EXPECT_EQ(bytes("photo.pdf"), bytes("chart.pdf"));
     }
@@ -103,7 +103,7 @@ TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
     // A file that is no chart says why, and the page gets nothing to show.
     testpics::writeFile(dir.file("bad.oxs"), {'<', 'x', '/', '>'});
     dialogs->push(dir.file("bad.oxs"));
-    EXPECT_EQ(call("OpenChart", json::array()).error(),
+    EXPECT_EQ(call("OpenChart", json::array()).error().Message,
               "chart: line 1: <x>: a chart file's root is <chart>");
 }
 
@@ -167,15 +167,16 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          "chart: \"fullstitches\" is not a section a chart keeps"},
     };
     for (const auto& [sent, message] : cases) {
-        EXPECT_EQ(call("SaveChart", json::array({sent})).error(), message);
-        EXPECT_EQ(call("SaveChartImage", json::array({sent, 20})).error(), message);
-        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error(),
-                  message);
+        EXPECT_EQ(call("SaveChart", json::array({sent})).error().Message, message);
+        EXPECT_EQ(call("SaveChartImage", json::array({sent, 20})).error().Message, message);
+        EXPECT_EQ(
+            call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error().Message,
+            message);
     }
-    EXPECT_EQ(call("SaveChartPattern", json::array({good, "a4", "color", "fr"})).error(),
+    EXPECT_EQ(call("SaveChartPattern", json::array({good, "a4", "color", "fr"})).error().Message,
               "unknown language \"fr\"");
-    EXPECT_EQ(call("SaveChartPattern", json::array({good, "a5", "color", "en"})).error(),
-              call("SavePattern", json::array({photo, 20, 8, "a5", "color"})).error());
+    EXPECT_EQ(call("SaveChartPattern", json::array({good, "a5", "color", "en"})).error().Message,
+              call("SavePattern", json::array({photo, 20, 8, "a5", "color"})).error().Message);
     EXPECT_TRUE(dialogs->log().empty());
 
     // Kept sections, bare cells and texts of any script pass.

@@ -15,8 +15,8 @@
 
 #include "app/app.hpp"
 #include "app/image_request.hpp"
-#include "core/atomic_file.hpp"
 #include "backend/pictures.hpp"
+#include "core/atomic_file.hpp"
 #include "shell/gui_thread.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "shell/window.hpp"

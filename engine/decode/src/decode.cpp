@@ -24,7 +24,7 @@ Result<SampledPicture> decodeSampled(std::FILE* file, const ChooseSize& chooseSi
     if (got == sizeof head && std::memcmp(head, pngSignature, sizeof head) == 0) {
         return decodePNG(file, chooseSize, sampling);
     }
-    return fail("image: unknown format");
+    return fail("image: unknown format", ErrorCode::NotAPicture);
 }
 
 }  // namespace backend
