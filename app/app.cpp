@@ -52,12 +52,12 @@ backend::Result<pattern::PatternOptions> patternLook(const std::string& paper,
     } else {
         auto sheet = pattern::parsePaper(paper);
         if (!sheet)
-            return backend::fail(sheet.error());
+            return std::unexpected(sheet.error());
         options.Sheet = *sheet;
     }
     auto look = pattern::parseStyle(style);
     if (!look)
-        return backend::fail(look.error());
+        return std::unexpected(look.error());
     options.Look = *look;
     return options;
 }
@@ -76,9 +76,9 @@ backend::Result<std::string> App::SaveImageWith(const std::string& path, std::in
         return std::string();
     auto document = backend::MakeChart(path, width, colorLimit, options);
     if (!document)
-        return backend::fail(document.error());
+        return std::unexpected(document.error());
     if (auto written = charts::saveChartImage(*target, *document, cellSize); !written)
-        return backend::fail(written.error());
+        return std::unexpected(written.error());
     return *target;
 }
 
@@ -94,7 +94,7 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
                                                   const backend::ChartOptions& chartOptions) {
     auto look = patternLook(paper, style);
     if (!look)
-        return backend::fail(look.error());
+        return std::unexpected(look.error());
     if (!ctx)
         return backend::fail("the window is not ready");
     auto target = ctx->saveFile(patternDialogOptions());
@@ -104,10 +104,10 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
         return std::string();
     auto document = backend::MakeChart(path, width, colorLimit, chartOptions);
     if (!document)
-        return backend::fail(document.error());
+        return std::unexpected(document.error());
     // Titled and dated from the photo, so the window's file is the command line's, byte for byte.
     if (auto saved = charts::saveChartPattern(*target, *document, *look); !saved)
-        return backend::fail(saved.error());
+        return std::unexpected(saved.error());
     return *target;
 }
 
@@ -128,7 +128,7 @@ backend::Result<std::optional<backend::ChartDocument>> App::OpenChart() {
         return std::nullopt;
     auto document = backend::ReadOXS(*chosen);
     if (!document)
-        return backend::fail(document.error());
+        return std::unexpected(document.error());
     return std::move(*document);
 }
 
@@ -141,7 +141,7 @@ backend::Result<std::string> App::SaveChart(const backend::ChartDocument& docume
     if (target->empty())
         return std::string();
     if (auto saved = charts::saveChartFile(*target, document); !saved)
-        return backend::fail(saved.error());
+        return std::unexpected(saved.error());
     return *target;
 }
 
@@ -155,7 +155,7 @@ backend::Result<std::string> App::SaveChartImage(const backend::ChartDocument& d
     if (target->empty())
         return std::string();
     if (auto written = charts::saveChartImage(*target, document, cellSize); !written)
-        return backend::fail(written.error());
+        return std::unexpected(written.error());
     return *target;
 }
 
@@ -165,11 +165,10 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
                                                    const std::string& lang) {
     auto look = patternLook(paper, style);
     if (!look)
-        return backend::fail(look.error());
-    // The pattern speaks the page's language.
+        return std::unexpected(look.error());
     auto language = pattern::parseLanguage(lang);
     if (!language)
-        return backend::fail(language.error());
+        return std::unexpected(language.error());
     look->Lang = *language;
     if (!ctx)
         return backend::fail("the window is not ready");
@@ -179,7 +178,7 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
     if (target->empty())
         return std::string();
     if (auto saved = charts::saveChartPattern(*target, document, *look); !saved)
-        return backend::fail(saved.error());
+        return std::unexpected(saved.error());
     return *target;
 }
 

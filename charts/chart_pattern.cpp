@@ -7,6 +7,8 @@ namespace charts {
 backend::Status saveChartPattern(const std::string& path, const backend::ChartDocument& document,
                                  pattern::PatternOptions look) {
     look.Title = document.Title;
+    look.Designer = document.Designer;
+    look.Copyright = document.Copyright;
     if (!document.Origin.Photo.empty()) {
         look.CreationDate = pattern::photoDate(document.Origin.Photo);
     }

@@ -9,8 +9,8 @@
 
 namespace charts {
 
-// Writes the pattern of `document` with `look`'s paper and style, titled with the document's
-// title and dated from the photo it was made of (the default date for a chart of no photo), so
+// Writes the pattern of `document` with `look`'s paper, style and language, with the document's
+// title, designer and copyright, dated from the photo it was made of (the default date for a chart of no photo), so
 // a chart just made from a photo gives the photo-based pattern byte for byte.
 backend::Status saveChartPattern(const std::string& path, const backend::ChartDocument& document,
                                  pattern::PatternOptions look);

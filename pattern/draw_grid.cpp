@@ -39,12 +39,11 @@ lineRuns runsAlong(const Document& doc, bool vertical, std::int64_t n, const Spa
     const Key& key = *doc.Threads;
     const std::int64_t across = vertical ? key.Width : key.Height;
     lineRuns runs;
-    // A bare square is the cloth's white: never dark.
     const auto darkAt = [&](std::int64_t line, std::int64_t i) {
         const std::int64_t column = vertical ? line : i;
         const std::int64_t row = vertical ? i : line;
         const std::uint32_t cell = key.Cells[static_cast<std::size_t>(row * key.Width + column)];
-        return cell != bareCell && key.Threads[cell].WhiteSymbol;
+        return cell != bareCell && key.Threads[cell].WhiteSymbol;  // bare fabric is light
     };
     bool previous = false;
     for (std::int64_t i = along.First; i < along.end(); ++i) {

@@ -195,10 +195,10 @@ std::int64_t lookAlikeNeighbours(const Key& key) {
     std::vector<std::size_t> family;
     for (const KeyThread& thread : key.Threads)
         family.push_back(familyOf(thread.Symbol));
-    // A bare square has no symbol to misread.
     const auto alike = [&](std::uint32_t a, std::uint32_t b) {
-        return a != b && a < family.size() && b < family.size() && family[a] != ownFamily &&
-               family[a] == family[b];
+        if (a == bareCell || b == bareCell)
+            return false;
+        return a != b && family[a] != ownFamily && family[a] == family[b];
     };
     std::int64_t squares = 0;
     for (std::int64_t r = 0; r < key.Height; ++r) {

@@ -43,8 +43,7 @@ std::vector<std::size_t> rankByStitches(const std::vector<std::int64_t>& stitche
 // threads whose symbols a stitcher sees side by side.
 class Touching {
   public:
-    // `cells` row-major, `width` x `height`, each an index below `threads`; any other value
-    // (a bare square) meets nothing.
+    // `cells` row-major, `width` x `height`, each an index below `threads`.
     Touching(const std::vector<std::uint32_t>& cells, std::int64_t width, std::int64_t height,
              std::size_t threads);
     std::size_t threads() const { return threads_; }

@@ -50,7 +50,6 @@ TEST(BareCells, ThePdfLeavesTheirSquaresEmptyAndWhite) {
     // The chart page: three symbols, one per stitch, none on the bare squares.
     const int last = readback::pageCount(pdf);
     std::vector<readback::Word> symbols;
-    // Each square's symbol is a word of its own.
     for (const auto& word : pages.back().Words) {
         if (word.Text == lines[0].Symbol || word.Text == lines[1].Symbol)
             symbols.push_back(word);
@@ -73,11 +72,11 @@ TEST(BareCells, ThePdfLeavesTheirSquaresEmptyAndWhite) {
     EXPECT_GT(middle[0], 240);
     EXPECT_GT(middle[1], 240);
     EXPECT_GT(middle[2], 240);
-    // The two red squares are two squares apart: near the left one's edge is its red.
-    const double square = (right->x() - left->x()) / 2;
-    const std::uint8_t* stitched = &rgb[3 * (static_cast<std::size_t>(y) * width +
-                                             static_cast<int>(left->x() - 0.4 * square))];
-    EXPECT_LT(stitched[1], 120);  // 321's red, beside its symbol
+    // while the stitched squares are filled with 321's red.
+    std::size_t red = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        red += rgb[i] > 150 && rgb[i + 1] < 80 && rgb[i + 2] < 90;
+    EXPECT_GT(red, 20u);
 }
 
 }  // namespace

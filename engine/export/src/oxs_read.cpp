@@ -204,6 +204,10 @@ class oxsParser {
         p.errorAtEnd_ = p.atInputEnd();
         p.error_ =
             "chart: line " + std::to_string(error->line) + ": not well-formed XML: " + message;
+        // libxml2 reads on past a namespace error (an undeclared prefix); the chart does not.
+        if (error->domain == XML_FROM_NAMESPACE && p.ctxt_ != nullptr) {
+            xmlStopParser(p.ctxt_);
+        }
     }
 
     bool atInputEnd() const {
@@ -334,6 +338,9 @@ class oxsParser {
     // After the end of an element, `open_` is its depth (the root's is 0). A kept section's
     // elements stand at depth 2 in a file, at depth 1 under the root of a section sent back.
     void end(const std::string&) {
+        if (error_) {
+            return;  // the element's start was not read either
+        }
         const int keptDepth = keptOnly_ ? 1 : 2;
         if (place_ == place::Kept && open_ >= keptDepth) {
             KeptSection& section = kept();
@@ -421,9 +428,12 @@ class oxsParser {
         document_.Title = text(element, "charttitle");
         document_.Designer = text(element, "author");
         document_.Copyright = text(element, "copyright");
-        if (find(photoAttribute)) {
+        // Only a photo's file name is ever written; a name without one says nothing.
+        std::string photo = text(element, photoAttribute);
+        photo.erase(0, photo.rfind('/') == std::string::npos ? 0 : photo.rfind('/') + 1);
+        if (!photo.empty()) {
             ChartOrigin& origin = document_.Origin;
-            origin.Photo = text(element, photoAttribute);
+            origin.Photo = std::move(photo);
             const auto made = number(element, widthAttribute, 0, maxChartSide);
             const auto limit =
                 made ? number(element, colorsAttribute, -1'000'000, 1'000'000) : std::nullopt;
@@ -473,16 +483,18 @@ class oxsParser {
             }
             i = end;
         }
+        if (words.empty()) {
+            refuse(element, "it has no thread number");
+            return;
+        }
+        floss.Code = words.back();
+        words.pop_back();
         floss.Brand.clear();
-        if (!words.empty()) {
-            floss.Code = words.back();
-            words.pop_back();
-            for (const auto& word : words) {
-                floss.Brand += (floss.Brand.empty() ? "" : " ") + word;
-            }
+        for (const auto& word : words) {
+            floss.Brand += (floss.Brand.empty() ? "" : " ") + word;
         }
         if (floss.Brand.empty()) {
-            floss.Brand = "DMC";
+            floss.Brand = "DMC";  // a bare code, as some programs write DMC's
         }
         floss.Name = text(element, "name");
         std::string color = textOf(find("color").value_or(""));
