@@ -916,7 +916,7 @@ class Session:
             raise Failure(f"no button named {self.t['toggle']!r}")
 
     def step_chart_keys(self):
-        """Tab from Save Chart reaches the tool bar, then the chart's box; Page Down, Ctrl+End
+        """Tab from Save Chart reaches the tool bar, Details, then the chart's box; Page Down, Ctrl+End
         and Ctrl+Home scroll the chart in it (the arrows move the editing square)."""
         # The photo's white band at the chart's start: 8 columns and 6 rows (a JPEG's edge may
         # blur one of them into the field).
@@ -924,7 +924,7 @@ class Session:
         button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
         button.acc.queryComponent().grabFocus()
         wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
-        self.desktop.key("Tab", "Tab")
+        self.desktop.key("Tab", "Tab", "Tab")  # the tool bar, Details, the chart's box
         self.desktop.key("Next")
         self.wait_chart("the chart scrolled down by Page Down", lambda v: _white_start(v)[1] == 0)
         self.desktop.key("ctrl+End")

@@ -27,6 +27,7 @@ export class ChartEditor {
     this.undone = [];
     this.savedAt = 0; // the number of steps done when the chart was last saved or opened
     this.dropped = false; // steps went beyond MAX_STEPS since the save
+    this.detailsChanged = false;
     this.stroke = null;
   }
 
@@ -40,12 +41,23 @@ export class ChartEditor {
 
   // Whether the chart differs from the one last saved or opened.
   get edited() {
-    return this.dropped || this.done.length !== this.savedAt || this.stroke !== null;
+    return this.dropped || this.detailsChanged || this.done.length !== this.savedAt || this.stroke !== null;
   }
 
   markSaved() {
     this.savedAt = this.done.length;
     this.dropped = false;
+    this.detailsChanged = false;
+  }
+
+  // The chart's title, designer and copyright ({ title, designer, copyright }): not a step of
+  // its own, but an edit that is unsaved until the chart is saved.
+  setDetails(details) {
+    const { chart } = this;
+    if (['title', 'designer', 'copyright'].every((k) => chart[k] === details[k])) return false;
+    Object.assign(chart, { title: details.title, designer: details.designer, copyright: details.copyright });
+    this.detailsChanged = true;
+    return true;
   }
 
   // Pick: the thread of the square at `index` (NO_STITCH for bare fabric).

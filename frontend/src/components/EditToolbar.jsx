@@ -22,9 +22,9 @@ function Icon({ name }) {
 }
 
 // The tool bar above the chart: the tools, each pressed while chosen, then undo and redo, the
-// chosen thread, and what the last edit did (told to screen readers as it happens). As a tool
+// chosen thread, the chart's Details, and what the last edit did (told to screen readers as it happens). As a tool
 // bar it is one stop of the Tab key: the arrows, Home and End move between its buttons.
-export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo, onRedo, chosen, status }) {
+export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo, onRedo, chosen, status, onDetails }) {
   const bar = useRef(null);
   const [stop, setStop] = useState(null); // the button that takes Tab, once she has moved in it
   const buttons = () => [...bar.current.querySelectorAll('button:not(:disabled)')];
@@ -89,6 +89,9 @@ export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo,
           <span>{t.toolRedo}</span>
         </button>
       </div>
+      <button type="button" className="tool-button" onClick={onDetails}>
+        {t.detailsBtn}
+      </button>
       {chosen && (
         <span className="chosen-thread" data-testid="chosen-thread">
           <span className="chip-swatch" style={{ '--swatch': chosen.Hex }} />

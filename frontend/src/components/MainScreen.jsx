@@ -28,6 +28,7 @@ import ChartBox from './ChartBox.jsx';
 import ChartChoices from './ChartChoices.jsx';
 import ChartGrid from './ChartGrid.jsx';
 import ChoiceSelect from './ChoiceSelect.jsx';
+import DetailsForm from './DetailsForm.jsx';
 import DonateButton from './DonateButton.jsx';
 import EditToolbar from './EditToolbar.jsx';
 import LanguageToggle from './LanguageToggle.jsx';
@@ -93,6 +94,17 @@ export default function MainScreen({ initialLanguage }) {
   // when nothing is edited, else once the stitcher has saved the chart or let it go; `kept` runs
   // when she keeps it (Cancel, or a save that did not happen).
   const [question, setQuestion] = useState(null);
+  // The chart's details form; its answer changes the chart's texts (an edit, unsaved until the
+  // chart file is saved).
+  const [detailsOpen, setDetailsOpen] = useState(false);
+  const [, setDetailsChanged] = useState(0);
+  const detailsDone = useCallback(
+    (details) => {
+      setDetailsOpen(false);
+      if (details && editor?.setDetails(details)) setDetailsChanged((n) => n + 1);
+    },
+    [editor],
+  );
   const whenReplaced = (go, kept) => {
     if (!editor || !editor.edited) {
       go();
@@ -238,7 +250,7 @@ export default function MainScreen({ initialLanguage }) {
   const keys = useRef(null);
   keys.current = { saveChartFile, edits, chart };
   useEffect(() => {
-    if (aboutOpen || question) return undefined;
+    if (aboutOpen || question || detailsOpen) return undefined;
     const onKey = (e) => {
       if (e.altKey || e.metaKey || e.defaultPrevented) return;
       const { saveChartFile: saveFile, edits: now, chart: shown } = keys.current;
@@ -256,14 +268,14 @@ export default function MainScreen({ initialLanguage }) {
       } else if (e.ctrlKey && key === 'z') {
         e.preventDefault();
         now.undo();
-      } else if (!e.ctrlKey && !e.shiftKey && !/^(SELECT|TEXTAREA)$/.test(e.target.tagName ?? '')) {
+      } else if (!e.ctrlKey && !e.shiftKey && !/^(SELECT|TEXTAREA|INPUT)$/.test(e.target.tagName ?? '')) {
         const tool = TOOLS.find((x) => x.key === key);
         if (tool) now.chooseTool(tool.id);
       }
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
-  }, [aboutOpen, question]);
+  }, [aboutOpen, question, detailsOpen]);
 
   // The threads listed and their counts follow the chart on screen and its edits.
   const { version } = edits;
@@ -383,7 +395,7 @@ export default function MainScreen({ initialLanguage }) {
 
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
-  const behind = aboutOpen || question ? { inert: '' } : {};
+  const behind = aboutOpen || question || detailsOpen ? { inert: '' } : {};
 
   // The keyboard's square: the arrows move it (from the top left at first), Space applies the
   // tool there (with Shift, the eraser takes the whole area), so every tool works without a
@@ -447,6 +459,13 @@ export default function MainScreen({ initialLanguage }) {
       </header>
 
       {question && <ReplaceQuestion t={t} onAnswer={answerQuestion} />}
+      {detailsOpen && chart && (
+        <DetailsForm
+          t={t}
+          details={{ title: chart.title, designer: chart.designer, copyright: chart.copyright }}
+          onDone={detailsDone}
+        />
+      )}
       {aboutOpen && <AboutPanel t={t} onClose={() => dispatch({ type: 'choose', name: 'aboutOpen', value: false })} />}
 
       <main className="glass-card" {...behind}>
@@ -492,6 +511,7 @@ export default function MainScreen({ initialLanguage }) {
             onRedo={edits.redo}
             chosen={chosenEntry ? { ...chosenEntry, code: threadCode(chosenEntry) } : null}
             status={statusText}
+            onDetails={() => setDetailsOpen(true)}
           />
         )}
 
@@ -576,7 +596,7 @@ export default function MainScreen({ initialLanguage }) {
           threads={listed}
           t={t}
           language={language}
-          inert={aboutOpen || Boolean(question)}
+          inert={aboutOpen || Boolean(question) || detailsOpen}
           chosen={edits.chosen}
           onChoose={edits.choose}
         >

@@ -125,6 +125,12 @@ export const texts = {
     answerSave: 'Salvar',
     answerDiscard: 'Descartar',
     answerCancel: 'Cancelar',
+    detailsBtn: 'Detalhes',
+    detailsTitle: 'Detalhes do gráfico',
+    detailsChartTitle: 'Título',
+    detailsDesigner: 'Designer',
+    detailsCopyright: 'Direitos autorais',
+    detailsDone: 'Concluir',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -248,6 +254,12 @@ export const texts = {
     answerSave: 'Save',
     answerDiscard: 'Discard',
     answerCancel: 'Cancel',
+    detailsBtn: 'Details',
+    detailsTitle: 'Chart details',
+    detailsChartTitle: 'Title',
+    detailsDesigner: 'Designer',
+    detailsCopyright: 'Copyright',
+    detailsDone: 'Done',
   },
 };
 

@@ -440,13 +440,15 @@ test('Fit shows the whole width when the box allows it; Tab reaches the chart, t
     await page.getByRole('button', { name: 'Fit' }).click();
     assert.equal(await zoom(), '4');
 
-    // Tab from the last save button reaches the tool bar, then the chart's box; the arrows move
+    // Tab from the last save button reaches the tool bar, Details, then the chart's box; the arrows move
     // the keyboard's square over the chart, and Space paints there with the pencil.
     // A thread other than the sky's is chosen by a click on its chip.
     await page.locator('.chip-choose').last().click();
     await page.getByRole('button', { name: 'Save Chart' }).focus();
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Pencil');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Details');
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'chart-preview');
     const at = () => preview.evaluate((el) => [el.scrollLeft, el.scrollTop]);

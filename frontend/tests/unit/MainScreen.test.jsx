@@ -1315,3 +1315,35 @@ describe('editing the chart', () => {
     expect(fake.count('OpenChart')).toBe(1);
   });
 });
+
+describe('the chart’s details', () => {
+  it.each([
+    ['en', 'Details', 'Title', 'Designer', 'Copyright', 'Done'],
+    ['pt', 'Detalhes', 'Título', 'Designer', 'Direitos autorais', 'Concluir'],
+  ])('are typed in a small form, marked unsaved and sent with the chart (%s)', async (lang, open, title, designer, copyright, done) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(4, 3));
+    fireEvent.click(screen.getByRole('button', { name: open }));
+    const form = screen.getByRole('dialog');
+    expect(screen.getByRole('textbox', { name: title }).value).toBe('rosa.png');
+    fireEvent.change(screen.getByRole('textbox', { name: title }), { target: { value: 'Rosa vermelha' } });
+    fireEvent.change(screen.getByRole('textbox', { name: designer }), { target: { value: 'Ana' } });
+    // A letter typed is a letter, not a tool's shortcut.
+    fireEvent.keyDown(screen.getByRole('textbox', { name: copyright }), { key: 'f' });
+    fireEvent.change(screen.getByRole('textbox', { name: copyright }), { target: { value: '© 2026 Ana' } });
+    fireEvent.click(within(form).getByRole('button', { name: done }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.title).toBe('• \u2068Rosa vermelha\u2069 — tramelia');
+    expect(screen.getByRole('button', { name: lang === 'pt' ? 'Lápis' : 'Pencil' }).getAttribute('aria-pressed')).toBe('true');
+    fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
+    expect(fake.args('SaveChart')[0][0]).toMatchObject({ Title: 'Rosa vermelha', Designer: 'Ana', Copyright: '© 2026 Ana' });
+    await settle(fake.next('SaveChart'), 'resolve', '/home/ana/rosa.oxs');
+    expect(document.title).toBe('\u2068Rosa vermelha\u2069 — tramelia');
+    // Cancel changes nothing.
+    fireEvent.click(screen.getByRole('button', { name: open }));
+    fireEvent.change(screen.getByRole('textbox', { name: title }), { target: { value: 'x' } });
+    fireEvent.click(screen.getByRole('button', { name: lang === 'pt' ? 'Cancelar' : 'Cancel' }));
+    expect(document.title).toBe('\u2068Rosa vermelha\u2069 — tramelia');
+  });
+});
