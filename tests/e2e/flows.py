@@ -93,6 +93,10 @@ TEXTS = {
         "chartLabel": "Gráfico, {w} × {h} pontos, {n} cores",
         "openChart": "Abrir Gráfico",
         "saveChart": "Salvar Gráfico",
+        "painted": "1 ponto pintado {thread}",
+        "erased": "{n} pontos apagados",
+        "replaceEdited": "Substituir o gráfico editado?",
+        "answerCancel": "Cancelar",
         "fromChartFile": "Este gráfico veio de um arquivo: estes controles fazem um gráfico a partir de uma foto. "
                          "“Abrir Foto” começa um novo gráfico.",
         "stitches": "pontos",
@@ -140,6 +144,10 @@ TEXTS = {
         "chartLabel": "Chart, {w} × {h} stitches, {n} threads",
         "openChart": "Open Chart",
         "saveChart": "Save Chart",
+        "painted": "1 stitch painted {thread}",
+        "erased": "{n} stitches erased",
+        "replaceEdited": "Replace your edited chart?",
+        "answerCancel": "Cancel",
         "fromChartFile": "This chart came from a file: these controls make a chart from a photo. "
                          "“Open Photo” starts a new chart.",
         "stitches": "stitches",
@@ -1263,6 +1271,86 @@ class Session:
         if not self.program.slider(self.slider_label("sizePoints")).acc.getState().contains(pyatspi.STATE_ENABLED):
             raise Failure("the width slider stays off with a photo open")
 
+    def chip_button(self, code):
+        """The button that chooses the thread `code` (a toggle button inside its chip), or None."""
+        pattern = rf"^{re.escape(self.t['paletteUsed'])} \(\d+ {self.t['colors']}\)$"
+        heading = self.page.find(role="heading", pattern=pattern)
+        if heading is None:
+            return None
+        parent = heading.acc.parent
+        chip_list = parent.getChildAtIndex(heading.acc.getIndexInParent() + 1)
+        for i in range(chip_list.childCount):
+            chip = chip_list.getChildAtIndex(i)
+            button = chip.getChildAtIndex(0) if chip.childCount else None
+            if button is not None and (button.name or "").split()[:1] == [code]:
+                return button
+        return None
+
+    def window_title(self):
+        return subprocess.run(["xdotool", "getwindowname", str(self.program.window)], capture_output=True,
+                              text=True).stdout.strip()
+
+    def step_edit(self):
+        """With the keyboard alone: three stitches painted in another thread, the white background
+        erased with one key, undone and redone, the counts following; the chart file saved holds
+        the edits; a width change after an edit asks first, and Cancel keeps the edits."""
+        chips = {code: n for code, _, n in self.chips()}
+        names = {code: name for code, name, _ in self.chips()}
+        white = chips["BLANC"]
+        # ECRU chosen on its chip, then Tab from Save Chart past the tool bar and Details.
+        chip = wait_for("the ECRU chip", lambda: self.chip_button("ECRU"), timeout=10)
+        chip.queryComponent().grabFocus()
+        wait_for("the focus on the ECRU chip", lambda: chip.getState().contains(pyatspi.STATE_FOCUSED), timeout=5)
+        self.desktop.key("space")
+        wait_for("ECRU chosen", lambda: chip.getState().contains(pyatspi.STATE_PRESSED)
+                 or chip.getState().contains(pyatspi.STATE_CHECKED), timeout=5)
+        button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
+        button.acc.queryComponent().grabFocus()
+        wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
+        self.desktop.key("Tab", "Tab", "Tab")
+        # The first arrow puts the square on the top left stitch: three of the white border painted.
+        self.desktop.key("Right", "space", "Right", "space", "Right", "space", delay=150)
+        wait_for("three stitches painted", lambda: {c: n for c, _, n in self.chips()}.get("BLANC") == white - 3, timeout=10)
+        after = {c: n for c, _, n in self.chips()}
+        if after["ECRU"] != chips["ECRU"] + 3:
+            raise Failure(f"ECRU counts {after['ECRU']} after three stitches, not {chips['ECRU'] + 3}")
+        painted = self.t["painted"].format(thread=f"ECRU {names['ECRU']}")
+        self.page.wait(f"the status {painted!r}", role="status bar", text=painted, timeout=10)
+        if not self.window_title().startswith("• "):
+            raise Failure(f"the window's title {self.window_title()!r} has no mark for the unsaved edits")
+        # The eraser with Shift takes the white area under the square, one row down.
+        self.desktop.key("e", "Down", "shift+space", delay=150)
+        wait_for("the white background erased", lambda: "BLANC" not in {c for c, _, _ in self.chips()}, timeout=10)
+        erased = self.t["erased"].format(n=f"{white - 3:,}".replace(",", "." if self.lang == "pt" else ","))
+        self.page.wait(f"the status {erased!r}", role="status bar", text=erased, timeout=10)
+        self.desktop.key("ctrl+z")
+        wait_for("the erase undone", lambda: {c: n for c, _, n in self.chips()}.get("BLANC") == white - 3, timeout=10)
+        self.desktop.key("ctrl+y")
+        wait_for("the erase redone", lambda: "BLANC" not in {c for c, _, _ in self.chips()}, timeout=10)
+        stitches = sum(n for _, _, n in self.chips())
+        target = os.path.join(self.saved, "editado.oxs")
+        text = self.save_chart_file(target, lambda: self.desktop.key("ctrl+s"))
+        if text.count("<stitch ") != stitches:
+            raise Failure(f"the chart file holds {text.count('<stitch ')} stitches, the edited chart {stitches}")
+        wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
+        # Undone once more, the chart is edited again: a width change asks, and Cancel keeps it.
+        self.desktop.key("ctrl+z")
+        wait_for("the erase undone", lambda: "BLANC" in {c for c, _, _ in self.chips()}, timeout=10)
+        edited = self.chips()
+        label = self.slider_label("sizePoints")
+        width = self.program.slider_value(label)
+        self.focus_slider(label)
+        self.desktop.key("Right")
+        self.page.wait("the question", role="heading", text=self.t["replaceEdited"], timeout=10)
+        self.program.press("Cancel", text=self.t["answerCancel"])
+        self.page.wait_gone("the question to go", role="heading", text=self.t["replaceEdited"])
+        time.sleep(1)  # longer than the settle pause: no conversion may start
+        if self.program.slider_value(label) != width or self.chips() != edited:
+            raise Failure("Cancel did not keep the edited chart and its width")
+        # Redone, the chart is the one saved again: nothing left unsaved.
+        self.desktop.key("ctrl+y")
+        wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
+
     def step_sigterm(self):
         """SIGTERM prints the two lines and ends the program with status 0."""
         self.program.process.terminate()
@@ -1281,12 +1369,12 @@ class Session:
             "start", "read_empty", "cancel_open", "tall_picture", "open_png", "read_chart", "names", "chart_keys", "fit", "zoom",
             "width", "colours",
             "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
-            "failed_save", "save_chart_in_pause", "open_chart", "close",
+            "failed_save", "save_chart_in_pause", "open_chart", "edit", "close",
         ],
         "en": [
             "start", "read_empty", "open_jpeg", "read_chart", "names", "chart_keys", "fit", "paper_a3_save",
             "save_pdf_bw", "damaged",
-            "failed_save", "about_escape", "chart_reach", "save_chart_in_pause", "open_chart", "readme_shot",
+            "failed_save", "about_escape", "chart_reach", "save_chart_in_pause", "open_chart", "edit", "readme_shot",
             "big_chart", "sigterm",
         ],
     }
