@@ -1297,12 +1297,13 @@ class Session:
         chips = {code: n for code, _, n in self.chips()}
         names = {code: name for code, name, _ in self.chips()}
         white = chips["BLANC"]
-        # ECRU chosen on its chip, then Tab from Save Chart past the tool bar and Details.
-        chip = wait_for("the ECRU chip", lambda: self.chip_button("ECRU"), timeout=10)
+        other = next(code for code in chips if code != "BLANC")
+        # Another thread chosen on its chip, then Tab from Save Chart past the tool bar and Details.
+        chip = wait_for(f"the {other} chip", lambda: self.chip_button(other), timeout=10)
         chip.queryComponent().grabFocus()
-        wait_for("the focus on the ECRU chip", lambda: chip.getState().contains(pyatspi.STATE_FOCUSED), timeout=5)
+        wait_for(f"the focus on the {other} chip", lambda: chip.getState().contains(pyatspi.STATE_FOCUSED), timeout=5)
         self.desktop.key("space")
-        wait_for("ECRU chosen", lambda: chip.getState().contains(pyatspi.STATE_PRESSED)
+        wait_for(f"{other} chosen", lambda: chip.getState().contains(pyatspi.STATE_PRESSED)
                  or chip.getState().contains(pyatspi.STATE_CHECKED), timeout=5)
         button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
         button.acc.queryComponent().grabFocus()
@@ -1312,21 +1313,25 @@ class Session:
         self.desktop.key("Right", "space", "Right", "space", "Right", "space", delay=150)
         wait_for("three stitches painted", lambda: {c: n for c, _, n in self.chips()}.get("BLANC") == white - 3, timeout=10)
         after = {c: n for c, _, n in self.chips()}
-        if after["ECRU"] != chips["ECRU"] + 3:
-            raise Failure(f"ECRU counts {after['ECRU']} after three stitches, not {chips['ECRU'] + 3}")
-        painted = self.t["painted"].format(thread=f"ECRU {names['ECRU']}")
+        if after[other] != chips[other] + 3:
+            raise Failure(f"{other} counts {after[other]} after three stitches, not {chips[other] + 3}")
+        painted = self.t["painted"].format(thread=f"{other} {names[other]}")
         self.page.wait(f"the status {painted!r}", role="status bar", text=painted, timeout=10)
         if not self.window_title().startswith("• "):
             raise Failure(f"the window's title {self.window_title()!r} has no mark for the unsaved edits")
         # The eraser with Shift takes the white area under the square, one row down.
         self.desktop.key("e", "Down", "shift+space", delay=150)
-        wait_for("the white background erased", lambda: "BLANC" not in {c for c, _, _ in self.chips()}, timeout=10)
-        erased = self.t["erased"].format(n=f"{white - 3:,}".replace(",", "." if self.lang == "pt" else ","))
+        def blanc():
+            return {c: n for c, _, n in self.chips()}.get("BLANC", 0)
+
+        wait_for("the white background erased", lambda: blanc() < white - 3, timeout=10)
+        left = blanc()  # white stitches elsewhere than the border, if the few threads gave some
+        erased = self.t["erased"].format(n=f"{white - 3 - left:,}".replace(",", "." if self.lang == "pt" else ","))
         self.page.wait(f"the status {erased!r}", role="status bar", text=erased, timeout=10)
         self.desktop.key("ctrl+z")
-        wait_for("the erase undone", lambda: {c: n for c, _, n in self.chips()}.get("BLANC") == white - 3, timeout=10)
+        wait_for("the erase undone", lambda: blanc() == white - 3, timeout=10)
         self.desktop.key("ctrl+y")
-        wait_for("the erase redone", lambda: "BLANC" not in {c for c, _, _ in self.chips()}, timeout=10)
+        wait_for("the erase redone", lambda: blanc() == left, timeout=10)
         stitches = sum(n for _, _, n in self.chips())
         target = os.path.join(self.saved, "editado.oxs")
         text = self.save_chart_file(target, lambda: self.desktop.key("ctrl+s"))
@@ -1335,7 +1340,7 @@ class Session:
         wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
         # Undone once more, the chart is edited again: a width change asks, and Cancel keeps it.
         self.desktop.key("ctrl+z")
-        wait_for("the erase undone", lambda: "BLANC" in {c for c, _, _ in self.chips()}, timeout=10)
+        wait_for("the erase undone", lambda: blanc() == white - 3, timeout=10)
         edited = self.chips()
         label = self.slider_label("sizePoints")
         width = self.program.slider_value(label)
