@@ -21,6 +21,9 @@ struct ChartOptions {
     // Absorbs isolated stitches into their surroundings and merges threads that too few stitches
     // use into their nearest kept thread.
     bool Cleanup = false;
+    // Lets a stitch take a blend (one strand each of two threads) where that is nearer than any
+    // thread: with the full range and perceptual matching only.
+    bool Blends = false;
 
     friend bool operator==(const ChartOptions&, const ChartOptions&) = default;
 };
