@@ -11,13 +11,14 @@
 #include <variant>
 #include <vector>
 
+#include "core/chart_document.hpp"
 #include "core/chart_options.hpp"
 #include "core/error.hpp"
 #include "pattern/language.hpp"
 #include "pattern/paper.hpp"
 
 struct chartCommand {
-    std::string Command;  // convert, export or pattern
+    std::string Command;  // convert, export, pattern or chart
     std::int64_t Width = 80;
     std::int64_t Colors = 24;
     std::int64_t Cell = 20;
@@ -26,6 +27,7 @@ struct chartCommand {
     pattern::Language Lang = pattern::Language::English;  // --lang, else the window's choice
     backend::ChartOptions Chart;
     std::vector<std::string> Files;
+    std::vector<std::string> Given;  // the options given, by name ("--width")
 };
 
 // The command `argv` asks for, or the status to exit with at once: 0 after printing the usage
@@ -39,8 +41,12 @@ int engineError(const backend::Error& error);
 int convert(const chartCommand& command);
 // The chart as a printable JPEG.
 int exportChart(const chartCommand& command);
+// The chart as a chart file.
+int saveChart(const chartCommand& command);
+// The document of the command's PHOTO or chart file.
+backend::Result<backend::ChartDocument> chartOfCommand(const chartCommand& command);
 
-// A whole run: reads the command line, then runs convert or export, or hands `pattern` to
+// A whole run: reads the command line, then runs convert, export or chart, or hands `pattern` to
 // `pattern` (with the command read and the program's own argv). Returns the exit status.
 using patternCommand = int (*)(const chartCommand& command, char** argv);
 int runChartCommand(int argc, char** argv, patternCommand pattern);

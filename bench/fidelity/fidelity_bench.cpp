@@ -82,7 +82,7 @@ bool measure(const std::string& photo, std::int64_t width, std::int64_t limit,
             return false;
         }
         for (const backend::threadIndex k : chart->Rows) {
-            const backend::rgbColor c = chart->Matcher->color(k);
+            const backend::rgb8 c = chart->Matcher->color(k);
             colours.push_back(backend::labFromRGB(c.R, c.G, c.B));
         }
         rows = chart->Rows;

@@ -18,7 +18,7 @@ namespace {
 
 using backend::ChartOptions;
 using backend::Matching;
-using backend::rgbColor;
+using backend::rgb8;
 using backend::stitchColor;
 using backend::threadIndex;
 using backend::threadMatcher;
@@ -28,7 +28,7 @@ using backend::ThreadRange;
 // Black and white mix to 0.5 linear, which is 187.5 in sRGB, not the 127.5 of a plain average.
 TEST(Blend, MixesTheTwoStrandsInLinearLight) {
     struct row {
-        rgbColor First, Second, Mix;
+        rgb8 First, Second, Mix;
     };
     const row rows[] = {
         {{0, 0, 0}, {255, 255, 255}, {188, 188, 188}},
@@ -75,7 +75,7 @@ TEST(Blend, AStitchOfABlendsColourTakesThatBlend) {
     int taken = 0;
     for (int i = 0; i < 300; ++i) {
         const threadIndex k = blend(random);
-        const rgbColor mix = m.color(k);
+        const rgb8 mix = m.color(k);
         const threadIndex found = m.nearest(backend::stitchColorOf(mix.R, mix.G, mix.B));
         ASSERT_EQ(m.color(found), mix) << k;
         ASSERT_LE(found, k);

@@ -322,9 +322,9 @@ TEST(ProcessImageWith, PerceptualChartsTakeTheMixOfACheckerboard) {
         for (std::uint32_t x = 0; x < 60; ++x) {
             const bool red = (x + y) % 2;
             pic.Samples.insert(pic.Samples.end(),
-                               {static_cast<backend::threadIndex>(red ? 230 : 20),
-                                static_cast<backend::threadIndex>(red ? 20 : 40),
-                                static_cast<backend::threadIndex>(red ? 30 : 200)});
+                               {static_cast<std::uint16_t>(red ? 230 : 20),
+                                static_cast<std::uint16_t>(red ? 20 : 40),
+                                static_cast<std::uint16_t>(red ? 30 : 200)});
         }
     }
     testpics::writePNG(dir.file("checker.png"), pic);
@@ -359,7 +359,7 @@ TEST(ProcessImageWith, CleanupAbsorbsASpeckAndKeepsALine) {
     testpics::PngSpec pic{.Width = 20, .Height = 20, .Kind = testpics::PngKind::RGB};
     for (std::uint32_t y = 0; y < 20; ++y) {
         for (std::uint32_t x = 0; x < 20; ++x) {
-            backend::threadIndex v = 128;
+            std::uint16_t v = 128;
             if (x == 5 && y == 5) {
                 v = 150;  // a speck
             }

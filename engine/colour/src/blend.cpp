@@ -4,7 +4,7 @@
 
 namespace backend {
 
-rgbColor blendColor(rgbColor first, rgbColor second) {
+rgb8 blendColor(rgb8 first, rgb8 second) {
     auto mix = [](std::uint8_t x, std::uint8_t y) {
         return byteFromLinear((double{linearFromByte(x)} + double{linearFromByte(y)}) / 2.0);
     };

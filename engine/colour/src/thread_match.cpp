@@ -119,7 +119,7 @@ strandPair threadMatcher::strands(threadIndex k) const {
 
 double threadMatcher::difference(const stitchColor& color, threadIndex k) const {
     if (match_ == Matching::RGB) {
-        const rgbColor& t = colors_[k];
+        const rgb8& t = colors_[k];
         return colorDistance(color.R, color.G, color.B, t.R, t.G, t.B);
     }
     return ciede2000(color.Perceived, labs_[k]);
@@ -131,7 +131,7 @@ threadIndex threadMatcher::nearestOf(const stitchColor& color,
     if (match_ == Matching::RGB) {
         int bestSum = std::numeric_limits<int>::max();
         for (const threadIndex k : candidates) {
-            const rgbColor& t = colors_[k];
+            const rgb8& t = colors_[k];
             const int dr = int{color.R} - t.R, dg = int{color.G} - t.G, db = int{color.B} - t.B;
             const int sum = dr * dr + dg * dg + db * db;
             if (sum < bestSum) {
@@ -164,7 +164,7 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         int bestSum = std::numeric_limits<int>::max();
         threadIndex best = 0;
         for (std::size_t k = 0; k < colors_.size(); ++k) {
-            const rgbColor& t = colors_[k];
+            const rgb8& t = colors_[k];
             const int dr = int{color.R} - t.R, dg = int{color.G} - t.G, db = int{color.B} - t.B;
             const int sum = dr * dr + dg * dg + db * db;
             if (sum < bestSum) {

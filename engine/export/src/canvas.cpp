@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "chart/document.hpp"
+
 namespace backend {
 
 namespace {
@@ -51,6 +53,21 @@ canvasCells cellsOf(const ProcessedImage& chart) {
         const auto columns = std::min<std::int64_t>(cells.Width, std::ssize(row));
         for (std::int64_t c = 0; c < columns; ++c) {
             cells.Colors[r * cells.Width + c] = cellColor(row[c]);
+        }
+    }
+    return cells;
+}
+
+canvasCells cellsOf(const ChartDocument& document) {
+    canvasCells cells;
+    cells.Width = document.Width;
+    cells.Height = document.Height;
+    cells.Colors.assign(document.Cells.size(), canvasWhite);
+    for (std::size_t i = 0; i < document.Cells.size(); ++i) {
+        const std::int32_t index = document.Cells[i];
+        if (index != noStitch) {
+            const rgb8 shown = entryColor(document.Palette[static_cast<std::size_t>(index)]);
+            cells.Colors[i] = {shown.R, shown.G, shown.B};
         }
     }
     return cells;

@@ -7,14 +7,14 @@
 
 namespace backend {
 
-struct rgbColor {
+struct rgb8 {
     std::uint8_t R = 0, G = 0, B = 0;
 
-    friend bool operator==(const rgbColor&, const rgbColor&) = default;
+    friend bool operator==(const rgb8&, const rgb8&) = default;
 };
 
 // The colour a blend of `first` and `second` shows: each component the mean of the two in linear
 // light, back to the nearest 8-bit sRGB value. The same whichever thread comes first.
-rgbColor blendColor(rgbColor first, rgbColor second);
+rgb8 blendColor(rgb8 first, rgb8 second);
 
 }  // namespace backend

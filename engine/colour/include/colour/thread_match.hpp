@@ -64,7 +64,7 @@ class threadMatcher {
 
     // The threads of candidate `k`, and the colour it shows (a blend's mix).
     strandPair strands(threadIndex k) const;
-    rgbColor color(threadIndex k) const { return colors_[k]; }
+    rgb8 color(threadIndex k) const { return colors_[k]; }
 
     // The difference the chart is made with: colorDistance or CIEDE2000.
     double difference(const stitchColor& color, threadIndex k) const;
@@ -80,7 +80,7 @@ class threadMatcher {
   private:
     std::span<const DMCColor> threads_;
     Matching match_;
-    std::vector<rgbColor> colors_;          // of each candidate
+    std::vector<rgb8> colors_;          // of each candidate
     std::vector<strandPair> pairs_;         // of each blend, candidate size() - pairs_.size() on
     std::vector<Lab> labs_;                 // of each candidate
     std::vector<boundTerms> terms_;         // of each candidate, for the search's bound
