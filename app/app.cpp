@@ -170,6 +170,8 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
     // calls stay valid once the pattern speaks Portuguese too.
     if (lang != "en" && lang != "pt")
         return backend::fail("unknown language \"" + lang + "\"");
+    if (auto printable = charts::checkPrintable(document); !printable)
+        return backend::fail(printable.error());
     if (!ctx)
         return backend::fail("the window is not ready");
     auto target = ctx->saveFile(patternDialogOptions());

@@ -33,7 +33,7 @@ template <class Save>
 shell::CallResult withDocument(const shell::JsonObject& sent, Save save) {
     auto document = readChartDocument(sent.Value);
     if (!document)
-        return std::unexpected(document.error());
+        return backend::fail(document.error());
     return asCall(save(*document));
 }
 
@@ -46,7 +46,7 @@ shell::BoundObject App::binding() {
     auto openChart = [this]() -> shell::CallResult {
         auto opened = OpenChart();
         if (!opened)
-            return std::unexpected(opened.error().Message);
+            return backend::fail(opened.error());
         return *opened ? backend::DocumentJSON(**opened) : std::string("null");
     };
     auto saveChart = [this](shell::JsonObject sent) {
@@ -116,7 +116,7 @@ shell::BoundObject App::binding() {
                        chartOptionsArgument options) -> shell::CallResult {
                     auto document = ProcessChart(path, width, colorLimit, options.Value);
                     if (!document)
-                        return std::unexpected(document.error().Message);
+                        return backend::fail(document.error());
                     return backend::DocumentJSON(*document);
                 }),
             shell::bindMethod<>("OpenChart", openChart),

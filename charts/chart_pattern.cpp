@@ -4,8 +4,7 @@
 
 namespace charts {
 
-backend::Status saveChartPattern(const std::string& path, const backend::ChartDocument& document,
-                                 pattern::PatternOptions look) {
+backend::Status checkPrintable(const backend::ChartDocument& document) {
     // The key does not yet list a blend's two threads and their skeins: rather no pattern than
     // one she would shop wrongly from.
     for (const backend::PaletteEntry& entry : document.Palette) {
@@ -14,6 +13,14 @@ backend::Status saveChartPattern(const std::string& path, const backend::ChartDo
                 "pattern: a chart with blends cannot be printed as a pattern yet; save it as a "
                 "chart file or a JPEG");
         }
+    }
+    return {};
+}
+
+backend::Status saveChartPattern(const std::string& path, const backend::ChartDocument& document,
+                                 pattern::PatternOptions look) {
+    if (auto printable = checkPrintable(document); !printable) {
+        return printable;
     }
     look.Title = document.Title;
     if (!document.Origin.Photo.empty()) {

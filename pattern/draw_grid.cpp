@@ -42,8 +42,8 @@ lineRuns runsAlong(const Document& doc, bool vertical, std::int64_t n, const Spa
     const auto darkAt = [&](std::int64_t line, std::int64_t i) {
         const std::int64_t column = vertical ? line : i;
         const std::int64_t row = vertical ? i : line;
-        return key.Threads[key.Cells[static_cast<std::size_t>(row * key.Width + column)]]
-            .WhiteSymbol;
+        const std::uint32_t cell = key.Cells[static_cast<std::size_t>(row * key.Width + column)];
+        return cell != bareCell && key.Threads[cell].WhiteSymbol;  // bare fabric is light
     };
     bool previous = false;
     for (std::int64_t i = along.First; i < along.end(); ++i) {

@@ -50,11 +50,10 @@ TEST(BareCells, ThePdfLeavesTheirSquaresEmptyAndWhite) {
     // The chart page: three symbols, one per stitch, none on the bare squares.
     const int last = readback::pageCount(pdf);
     std::vector<readback::Word> symbols;
+    // Each square's symbol is a word of its own.
     for (const auto& word : pages.back().Words) {
-        for (const auto& c : readback::characters(word)) {
-            if (c.Text == lines[0].Symbol || c.Text == lines[1].Symbol)
-                symbols.push_back(c);
-        }
+        if (word.Text == lines[0].Symbol || word.Text == lines[1].Symbol)
+            symbols.push_back(word);
     }
     ASSERT_EQ(symbols.size(), 3u);
     // Rendered, the bare square between the two red ones is white.
@@ -74,8 +73,10 @@ TEST(BareCells, ThePdfLeavesTheirSquaresEmptyAndWhite) {
     EXPECT_GT(middle[0], 240);
     EXPECT_GT(middle[1], 240);
     EXPECT_GT(middle[2], 240);
+    // Right of the symbol: its left side lies along the chart's edge, lined light over a dark
+    // square.
     const std::uint8_t* stitched =
-        &rgb[3 * (static_cast<std::size_t>(y) * width + static_cast<int>(left->XMin) - 2)];
+        &rgb[3 * (static_cast<std::size_t>(y) * width + static_cast<int>(left->XMax) + 1)];
     EXPECT_LT(stitched[1], 120);  // 321's red, beside its symbol
 }
 

@@ -103,7 +103,7 @@ TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
     // A file that is no chart says why, and the page gets nothing to show.
     testpics::writeFile(dir.file("bad.oxs"), {'<', 'x', '/', '>'});
     dialogs->push(dir.file("bad.oxs"));
-    EXPECT_EQ(call("OpenChart", json::array()).error(),
+    EXPECT_EQ(call("OpenChart", json::array()).error().Message,
               "chart: line 1: <x>: a chart file's root is <chart>");
 }
 
@@ -163,15 +163,16 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          "chart: \"fullstitches\" is not a section a chart keeps"},
     };
     for (const auto& [sent, message] : cases) {
-        EXPECT_EQ(call("SaveChart", json::array({sent})).error(), message);
-        EXPECT_EQ(call("SaveChartImage", json::array({sent, 20})).error(), message);
-        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error(),
-                  message);
+        EXPECT_EQ(call("SaveChart", json::array({sent})).error().Message, message);
+        EXPECT_EQ(call("SaveChartImage", json::array({sent, 20})).error().Message, message);
+        EXPECT_EQ(
+            call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error().Message,
+            message);
     }
-    EXPECT_EQ(call("SaveChartPattern", json::array({good, "a4", "color", "fr"})).error(),
+    EXPECT_EQ(call("SaveChartPattern", json::array({good, "a4", "color", "fr"})).error().Message,
               "unknown language \"fr\"");
-    EXPECT_EQ(call("SaveChartPattern", json::array({good, "a5", "color", "en"})).error(),
-              call("SavePattern", json::array({photo, 20, 8, "a5", "color"})).error());
+    EXPECT_EQ(call("SaveChartPattern", json::array({good, "a5", "color", "en"})).error().Message,
+              call("SavePattern", json::array({photo, 20, 8, "a5", "color"})).error().Message);
     EXPECT_TRUE(dialogs->log().empty());
 
     // Kept sections, bare cells and texts of any script pass.
@@ -185,6 +186,44 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
     dialogs->push(std::string());
     EXPECT_EQ(call("SaveChart", json::array({rich})).value(), "\"\"");
     EXPECT_EQ(dialogs->log().back().options.DefaultFilename, "Jardim de inverno 🌸.oxs");
+}
+
+TEST_F(ChartDocumentApp, ABlendedChartTravelsToThePageAndBack) {
+    const json sent =
+        document(json::parse(R"({"threads":"full","match":"perceptual","blends":true})"));
+    EXPECT_EQ(sent["Origin"]["Options"]["blends"], true);
+    json blend;
+    for (const auto& entry : sent["Palette"]) {
+        if (entry.contains("Blend")) {
+            blend = entry;
+        }
+    }
+    ASSERT_FALSE(blend.is_null()) << sent["Palette"].dump();
+    EXPECT_TRUE(blend["MixHex"].is_string());
+
+    dialogs->push(dir.file("blend.oxs"));
+    EXPECT_EQ(call("SaveChart", json::array({sent})).value(), json(dir.file("blend.oxs")).dump());
+    dialogs->push(dir.file("blend.oxs"));
+    json expected = sent;
+    expected["Origin"]["Photo"] = "garden.png";
+    EXPECT_EQ(json::parse(call("OpenChart", json::array()).value()), expected);
+
+    // Without blends the document is as before blends existed.
+    EXPECT_FALSE(document()["Origin"]["Options"].contains("blends"));
+
+    json wrongMix = sent;
+    for (auto& entry : wrongMix["Palette"]) {
+        if (entry == blend) {
+            entry["MixHex"] = "#123456";
+        }
+    }
+    EXPECT_NE(call("SaveChart", json::array({wrongMix}))
+                  .error()
+                  .Message.find("MixHex must be " + blend["MixHex"].get<std::string>()),
+              std::string::npos);
+    EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error().Message,
+              "pattern: a chart with blends cannot be printed as a pattern yet; save it as a "
+              "chart file or a JPEG");
 }
 
 TEST(ChartFileName, FromTheTitleSafeForAnyFolder) {
