@@ -78,7 +78,7 @@ backend::Result<std::string> App::SaveImageWith(const std::string& path, std::in
     if (!document)
         return backend::fail(document.error());
     if (auto written = charts::saveChartImage(*target, *document, cellSize); !written)
-        return backend::fail(written.error());
+        return std::unexpected(written.error());
     return *target;
 }
 
@@ -94,7 +94,7 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
                                                   const backend::ChartOptions& chartOptions) {
     auto look = patternLook(paper, style);
     if (!look)
-        return backend::fail(look.error());
+        return std::unexpected(look.error());
     if (!ctx)
         return backend::fail("the window is not ready");
     auto target = ctx->saveFile(patternDialogOptions());
@@ -165,13 +165,13 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
                                                    const std::string& lang) {
     auto look = patternLook(paper, style);
     if (!look)
-        return backend::fail(look.error());
-    // The pattern is written in English for now; the choice is checked so that the page's
-    // calls stay valid once the pattern speaks Portuguese too.
-    if (lang != "en" && lang != "pt")
-        return backend::fail("unknown language \"" + lang + "\"");
+        return std::unexpected(look.error());
+    auto language = pattern::parseLanguage(lang);
+    if (!language)
+        return std::unexpected(language.error());
+    look->Lang = *language;
     if (auto printable = charts::checkPrintable(document); !printable)
-        return backend::fail(printable.error());
+        return std::unexpected(printable.error());
     if (!ctx)
         return backend::fail("the window is not ready");
     auto target = ctx->saveFile(patternDialogOptions());
@@ -180,7 +180,7 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
     if (target->empty())
         return std::string();
     if (auto saved = charts::saveChartPattern(*target, document, *look); !saved)
-        return backend::fail(saved.error());
+        return std::unexpected(saved.error());
     return *target;
 }
 

@@ -46,7 +46,7 @@ shell::BoundObject App::binding() {
     auto openChart = [this]() -> shell::CallResult {
         auto opened = OpenChart();
         if (!opened)
-            return backend::fail(opened.error());
+            return std::unexpected(opened.error());
         return *opened ? backend::DocumentJSON(**opened) : std::string("null");
     };
     auto saveChart = [this](shell::JsonObject sent) {
@@ -116,7 +116,7 @@ shell::BoundObject App::binding() {
                        chartOptionsArgument options) -> shell::CallResult {
                     auto document = ProcessChart(path, width, colorLimit, options.Value);
                     if (!document)
-                        return backend::fail(document.error());
+                        return std::unexpected(document.error());
                     return backend::DocumentJSON(*document);
                 }),
             shell::bindMethod<>("OpenChart", openChart),

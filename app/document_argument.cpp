@@ -93,12 +93,24 @@ std::expected<backend::Thread, std::string> readThread(const json& value, const 
     if (code->empty()) {
         return refuse(field + ".ID is empty");
     }
+    // The chart file writes maker and code as one number, "DMC 310", and reads the last word as
+    // the code: a code is one word, a maker words with single spaces between them.
+    if (code->find_first_of(" \t\n\r") != std::string::npos) {
+        return refuse(field + ".ID must be one word, got " + shown(value["ID"]));
+    }
     floss.Code = *code;
     floss.Name = *name;
     if (value.contains("Brand")) {
         auto brand = text(value["Brand"], field + ".Brand");
         if (!brand) {
             return failure(brand.error());
+        }
+        const bool words = !brand->empty() && brand->front() != ' ' && brand->back() != ' ' &&
+                           brand->find("  ") == std::string::npos &&
+                           brand->find_first_of("\t\n\r") == std::string::npos;
+        if (!words) {
+            return refuse(field + ".Brand must be words with single spaces, got " +
+                          shown(value["Brand"]));
         }
         floss.Brand = *brand;
     }
@@ -221,9 +233,7 @@ std::expected<backend::KeptSection, std::string> readKept(const json& value,
     return section;
 }
 
-}  // namespace
-
-std::expected<backend::ChartDocument, std::string> readChartDocument(const json& value) {
+std::expected<backend::ChartDocument, std::string> readDocument(const json& value) {
     static constexpr std::array<std::string_view, 9> keys{
         "Width", "Height", "Palette", "Cells", "Title", "Designer", "Copyright", "Origin", "Kept"};
     if (auto wrong = checkKeys(value, "the document", keys, 4)) {
@@ -312,4 +322,14 @@ std::expected<backend::ChartDocument, std::string> readChartDocument(const json&
         }
     }
     return document;
+}
+
+}  // namespace
+
+backend::Result<backend::ChartDocument> readChartDocument(const json& value) {
+    auto document = readDocument(value);
+    if (!document) {
+        return backend::fail(std::move(document.error()));
+    }
+    return std::move(*document);
 }

@@ -5,10 +5,9 @@
 // "chart: " and say which field is wrong, e.g. `chart: Cells[12] is 7, but the palette has 5
 // entries`.
 
-#include <expected>
 #include <nlohmann/json.hpp>
-#include <string>
 
 #include "core/chart_document.hpp"
+#include "core/error.hpp"
 
-std::expected<backend::ChartDocument, std::string> readChartDocument(const nlohmann::json& value);
+backend::Result<backend::ChartDocument> readChartDocument(const nlohmann::json& value);

@@ -23,6 +23,8 @@ backend::Status saveChartPattern(const std::string& path, const backend::ChartDo
         return printable;
     }
     look.Title = document.Title;
+    look.Designer = document.Designer;
+    look.Copyright = document.Copyright;
     if (!document.Origin.Photo.empty()) {
         look.CreationDate = pattern::photoDate(document.Origin.Photo);
     }

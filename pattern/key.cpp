@@ -196,8 +196,9 @@ std::int64_t lookAlikeNeighbours(const Key& key) {
     for (const KeyThread& thread : key.Threads)
         family.push_back(familyOf(thread.Symbol));
     const auto alike = [&](std::uint32_t a, std::uint32_t b) {
-        return a != b && a != bareCell && b != bareCell && family[a] != ownFamily &&
-               family[a] == family[b];
+        if (a == bareCell || b == bareCell)
+            return false;
+        return a != b && family[a] != ownFamily && family[a] == family[b];
     };
     std::int64_t squares = 0;
     for (std::int64_t r = 0; r < key.Height; ++r) {

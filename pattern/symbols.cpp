@@ -175,7 +175,7 @@ Touching::Touching(const std::vector<std::uint32_t>& cells, std::int64_t width, 
     // Bare cells (past the last thread) touch nothing.
     const auto meet = [&](std::uint32_t a, std::uint32_t b) {
         if (a == b || a >= threads_ || b >= threads_)
-            return;
+            return;  // one thread, or bare fabric beside a thread
         ++pairs_[a * threads_ + b];
         ++pairs_[b * threads_ + a];
     };

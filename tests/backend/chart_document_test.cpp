@@ -230,10 +230,17 @@ TEST(ChartFile, BadFilesAreRefusedWithWhatAndWhere) {
         {"<chart>\n<properties chartwidth=\"2\" chartheight=\"2\"/>\n<palette>\n<palette_item/>\n"
          "<palette_item number=\"DMC 1\" color=\"12345\"/>\n</palette>\n</chart>",
          "chart: line 5: <palette_item>: color must be six hexadecimal digits, not \"12345\""},
+        {"<chart>\n<properties chartwidth=\"2\" chartheight=\"2\"/>\n<palette>\n<palette_item/>\n"
+         "<palette_item number=\"  \" color=\"123456\"/>\n</palette>\n</chart>",
+         "chart: line 5: <palette_item>: it has no thread number"},
         {"<chart>\n<fullstitches/>\n</chart>",
          "chart: line 2: <fullstitches>: it comes before <properties>"},
         {"<chart>\n<properties charttitle=\"Ma\xe7\xe3\"/>\n</chart>",
          "chart: line 2: the text is not UTF-8"},
+        {"<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<backstitches>\n"
+         "<backstitch ed:x=\"1\"/>\n</backstitches>\n</chart>",
+         "chart: line 4: not well-formed XML: Namespace prefix ed for x on backstitch is not "
+         "defined"},
         {"<chart/>", "chart: the file has no <properties>"},
         {"", "chart: the file is empty"},
     };

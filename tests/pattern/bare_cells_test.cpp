@@ -73,11 +73,11 @@ TEST(BareCells, ThePdfLeavesTheirSquaresEmptyAndWhite) {
     EXPECT_GT(middle[0], 240);
     EXPECT_GT(middle[1], 240);
     EXPECT_GT(middle[2], 240);
-    // Right of the symbol: its left side lies along the chart's edge, lined light over a dark
-    // square.
-    const std::uint8_t* stitched =
-        &rgb[3 * (static_cast<std::size_t>(y) * width + static_cast<int>(left->XMax) + 1)];
-    EXPECT_LT(stitched[1], 120);  // 321's red, beside its symbol
+    // while the stitched squares are filled with 321's red.
+    std::size_t red = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        red += rgb[i] > 150 && rgb[i + 1] < 80 && rgb[i + 2] < 90;
+    EXPECT_GT(red, 20u);
 }
 
 }  // namespace

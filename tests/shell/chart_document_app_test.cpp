@@ -58,7 +58,7 @@ TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {
         dialogs->push(dir.file("photo.pdf"));
         dialogs->push(dir.file("chart.pdf"));
         ASSERT_TRUE(call("SavePatternWith", json::array({photo, 20, 8, "a4", "bw", options})));
-        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "bw", "pt"})).value(),
+        EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "bw", "en"})).value(),
                   json(dir.file("chart.pdf")).dump());
         EXPECT_EQ(bytes("photo.pdf"), bytes("chart.pdf"));
     }
@@ -143,6 +143,10 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          "chart: Palette[1].Hex must be " + good["Palette"][1]["Hex"].get<std::string>() +
              ", the colour of R, G and B, got \"#123456\""},
         {changed([](json& d) { d["Palette"][0]["ID"] = ""; }), "chart: Palette[0].ID is empty"},
+        {changed([](json& d) { d["Palette"][0]["ID"] = "31 0"; }),
+         "chart: Palette[0].ID must be one word, got \"31 0\""},
+        {changed([](json& d) { d["Palette"][0]["Brand"] = "Anchor  Mouliné"; }),
+         "chart: Palette[0].Brand must be words with single spaces, got \"Anchor  Mouliné\""},
         {changed([](json& d) { d["Title"] = std::string(5000, 'a'); }),
          "chart: Title is longer than 4096 bytes"},
         {changed([](json& d) { d["Origin"]["Options"] = json::parse(R"({"threads":"all"})"); }),

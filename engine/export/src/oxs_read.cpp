@@ -206,6 +206,10 @@ class oxsParser {
         p.errorAtEnd_ = p.atInputEnd();
         p.error_ =
             "chart: line " + std::to_string(error->line) + ": not well-formed XML: " + message;
+        // libxml2 reads on past a namespace error (an undeclared prefix); the chart does not.
+        if (error->domain == XML_FROM_NAMESPACE && p.ctxt_ != nullptr) {
+            xmlStopParser(p.ctxt_);
+        }
     }
 
     bool atInputEnd() const {
@@ -338,6 +342,9 @@ class oxsParser {
     // After the end of an element, `open_` is its depth (the root's is 0). A kept section's
     // elements stand at depth 2 in a file, at depth 1 under the root of a section sent back.
     void end(const std::string&) {
+        if (error_) {
+            return;  // the element's start was not read either
+        }
         const int keptDepth = keptOnly_ ? 1 : 2;
         if (place_ == place::Kept && open_ >= keptDepth) {
             KeptSection& section = kept();
@@ -425,9 +432,12 @@ class oxsParser {
         document_.Title = text(element, "charttitle");
         document_.Designer = text(element, "author");
         document_.Copyright = text(element, "copyright");
-        if (find(photoAttribute)) {
+        // Only a photo's file name is ever written; a name without one says nothing.
+        std::string photo = text(element, photoAttribute);
+        photo.erase(0, photo.rfind('/') == std::string::npos ? 0 : photo.rfind('/') + 1);
+        if (!photo.empty()) {
             ChartOrigin& origin = document_.Origin;
-            origin.Photo = text(element, photoAttribute);
+            origin.Photo = std::move(photo);
             const auto made = number(element, widthAttribute, 0, maxChartSide);
             const auto limit =
                 made ? number(element, colorsAttribute, -1'000'000, 1'000'000) : std::nullopt;
@@ -530,7 +540,7 @@ class oxsParser {
 
     // The colour in attribute `name` (`value`): six hexadecimal digits, with or without "#".
     std::optional<rgb8> colorOf(const std::string& element, const std::string& name,
-                                    std::string color) {
+                                std::string color) {
         const std::string shown = color;
         if (!color.empty() && color[0] == '#') {
             color.erase(0, 1);
@@ -544,8 +554,8 @@ class oxsParser {
             return std::nullopt;
         }
         return rgb8{static_cast<std::uint8_t>(hexValue(color[0]) * 16 + hexValue(color[1])),
-                        static_cast<std::uint8_t>(hexValue(color[2]) * 16 + hexValue(color[3])),
-                        static_cast<std::uint8_t>(hexValue(color[4]) * 16 + hexValue(color[5]))};
+                    static_cast<std::uint8_t>(hexValue(color[2]) * 16 + hexValue(color[3])),
+                    static_cast<std::uint8_t>(hexValue(color[4]) * 16 + hexValue(color[5]))};
     }
 
     // The thread an element's number, name and color attributes name. `marked`, when given, is
@@ -574,16 +584,18 @@ class oxsParser {
             *marked = true;
             words.pop_back();
         }
+        if (words.empty()) {
+            refuse(element, "it has no thread number");
+            return std::nullopt;
+        }
+        floss.Code = words.back();
+        words.pop_back();
         floss.Brand.clear();
-        if (!words.empty()) {
-            floss.Code = words.back();
-            words.pop_back();
-            for (const auto& word : words) {
-                floss.Brand += (floss.Brand.empty() ? "" : " ") + word;
-            }
+        for (const auto& word : words) {
+            floss.Brand += (floss.Brand.empty() ? "" : " ") + word;
         }
         if (floss.Brand.empty()) {
-            floss.Brand = "DMC";
+            floss.Brand = "DMC";  // a bare code, as some programs write DMC's
         }
         floss.Name = text(element, "name");
         const auto color = colorOf(element, "color", textOf(find("color").value_or("")));
