@@ -108,6 +108,105 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
     for (const threadIndex k : byLightness_) {
         sortedTerms_.push_back(terms_[k]);
     }
+    if (!blends) {
+        return;
+    }
+    // Slabs one unit of lightness thick: about a thousand blends each.
+    for (std::size_t first = 0; first < count;) {
+        const double floor = std::floor(sortedTerms_[first].L);
+        std::size_t last = first;
+        while (last < count && sortedTerms_[last].L < floor + 1.0) {
+            ++last;
+        }
+        slab s;
+        s.First = first;
+        s.Last = last;
+        s.LMin = sortedTerms_[first].L;
+        s.LMax = sortedTerms_[last - 1].L;
+        std::vector<threadIndex> members(byLightness_.begin() + static_cast<std::ptrdiff_t>(first),
+                                         byLightness_.begin() + static_cast<std::ptrdiff_t>(last));
+        std::stable_sort(members.begin(), members.end(),
+                         [&](threadIndex x, threadIndex y) { return labs_[x].a < labs_[y].a; });
+        for (const threadIndex k : members) {
+            const boundTerms& t = terms_[k];
+            s.MaxChroma = std::max(s.MaxChroma, t.Chroma);
+            s.MaxRotation = std::max(s.MaxRotation, t.Rotation);
+            s.MaxLightnessWeight = std::max(s.MaxLightnessWeight, t.LightnessWeight);
+            slabbed_.push_back(k);
+            slabbedTerms_.push_back(t);
+        }
+        slabs_.push_back(s);
+        first = last;
+    }
+}
+
+// Visits the slabs outward from the stitch's lightness; in each, only the candidates whose a
+// lies within reach of the best so far. A candidate passed over has a lower bound above the
+// best, so the answer is the walk's, ties included.
+threadIndex threadMatcher::nearestInSlabs(const stitchColor& color, threadIndex hint) const {
+    const Lab& lab = color.Perceived;
+    const boundTerms own = termsOf(lab);
+    double bestDifference = std::numeric_limits<double>::infinity();
+    threadIndex best = 0;
+    if (hint < colors_.size()) {
+        bestDifference = ciede2000(lab, labs_[hint]);
+        best = hint;
+    }
+    auto visitSlab = [&](const slab& s) {
+        const double dl = std::max({0.0, s.LMin - lab.L, lab.L - s.LMax}) /
+                          std::max(own.LightnessWeight, s.MaxLightnessWeight);
+        if (dl > bestDifference) {
+            return;
+        }
+        auto from = slabbedTerms_.begin() + static_cast<std::ptrdiff_t>(s.First);
+        auto to = slabbedTerms_.begin() + static_cast<std::ptrdiff_t>(s.Last);
+        double reach = std::numeric_limits<double>::infinity();
+        if (bestDifference < std::numeric_limits<double>::infinity()) {
+            // share * da^2 / weight^2 <= the bound: beyond this reach in a, it exceeds the best.
+            const double weight = 1.0 + 0.03375 * (own.Chroma + s.MaxChroma);
+            const double share = 1.0 - 0.4330127018922193 * std::max(own.Rotation, s.MaxRotation);
+            reach = bestDifference * weight / std::sqrt(share) * (1.0 + 1e-9);
+            const double low = lab.a - reach, high = lab.a + reach;
+            from = std::lower_bound(from, to, low,
+                                    [](const boundTerms& t, double v) { return t.a < v; });
+            to = std::upper_bound(from, to, high,
+                                  [](double v, const boundTerms& t) { return v < t.a; });
+        }
+        for (auto it = from; it != to; ++it) {
+            const boundTerms& t = *it;
+            // The same reach holds for b, and costs one comparison.
+            if (std::abs(t.b - lab.b) > reach ||
+                lowerBoundSquared(own, t) > bestDifference * bestDifference) {
+                continue;
+            }
+            const threadIndex k = slabbed_[static_cast<std::size_t>(it - slabbedTerms_.begin())];
+            const double d = ciede2000(lab, Lab{t.L, t.a, t.b});
+            if (d < bestDifference || (d == bestDifference && k < best)) {
+                bestDifference = d;
+                best = k;
+            }
+        }
+    };
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(slabs_.size());
+    std::ptrdiff_t up = std::lower_bound(slabs_.begin(), slabs_.end(), lab.L,
+                                         [](const slab& s, double l) { return s.LMax < l; }) -
+                        slabs_.begin();
+    std::ptrdiff_t down = up - 1;
+    // A slab further in lightness than the best allows, at the largest weight, ends its side.
+    for (;;) {
+        const double reach = bestDifference * maxLightnessWeight;
+        const bool canUp = up < count && slabs_[up].LMin - lab.L <= reach;
+        const bool canDown = down >= 0 && lab.L - slabs_[down].LMax <= reach;
+        if (!canUp && !canDown) {
+            break;
+        }
+        if (canUp && (!canDown || slabs_[up].LMin - lab.L <= lab.L - slabs_[down].LMax)) {
+            visitSlab(slabs_[up++]);
+        } else {
+            visitSlab(slabs_[down--]);
+        }
+    }
+    return best;
 }
 
 strandPair threadMatcher::strands(threadIndex k) const {
@@ -173,6 +272,9 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
             }
         }
         return best;
+    }
+    if (!slabs_.empty()) {
+        return nearestInSlabs(color, hint);
     }
     const Lab& lab = color.Perceived;
     const boundTerms own = termsOf(lab);

@@ -80,12 +80,24 @@ class threadMatcher {
   private:
     std::span<const DMCColor> threads_;
     Matching match_;
-    std::vector<rgb8> colors_;          // of each candidate
+    std::vector<rgb8> colors_;              // of each candidate
     std::vector<strandPair> pairs_;         // of each blend, candidate size() - pairs_.size() on
     std::vector<Lab> labs_;                 // of each candidate
     std::vector<boundTerms> terms_;         // of each candidate, for the search's bound
     std::vector<threadIndex> byLightness_;  // candidate indices, darkest first
     std::vector<boundTerms> sortedTerms_;   // terms_ in the order of byLightness_
+
+    // With blends, the candidates also lie in slabs of lightness, each in order of a: a
+    // candidate whose a alone puts it beyond the best is passed over without being looked at.
+    struct slab {
+        double LMin = 0, LMax = 0;
+        double MaxChroma = 0, MaxRotation = 0, MaxLightnessWeight = 1;
+        std::size_t First = 0, Last = 0;  // in slabbed_
+    };
+    std::vector<slab> slabs_;
+    std::vector<boundTerms> slabbedTerms_;
+    std::vector<threadIndex> slabbed_;
+    threadIndex nearestInSlabs(const stitchColor& color, threadIndex hint) const;
 };
 
 }  // namespace backend
