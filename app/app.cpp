@@ -76,7 +76,7 @@ backend::Result<std::string> App::SaveImageWith(const std::string& path, std::in
         return std::string();
     auto document = backend::MakeChart(path, width, colorLimit, options);
     if (!document)
-        return backend::fail(document.error());
+        return std::unexpected(document.error());
     if (auto written = charts::saveChartImage(*target, *document, cellSize); !written)
         return std::unexpected(written.error());
     return *target;
@@ -104,10 +104,10 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
         return std::string();
     auto document = backend::MakeChart(path, width, colorLimit, chartOptions);
     if (!document)
-        return backend::fail(document.error());
+        return std::unexpected(document.error());
     // Titled and dated from the photo, so the window's file is the command line's, byte for byte.
     if (auto saved = charts::saveChartPattern(*target, *document, *look); !saved)
-        return backend::fail(saved.error());
+        return std::unexpected(saved.error());
     return *target;
 }
 
@@ -128,7 +128,7 @@ backend::Result<std::optional<backend::ChartDocument>> App::OpenChart() {
         return std::nullopt;
     auto document = backend::ReadOXS(*chosen);
     if (!document)
-        return backend::fail(document.error());
+        return std::unexpected(document.error());
     return std::move(*document);
 }
 
@@ -141,7 +141,7 @@ backend::Result<std::string> App::SaveChart(const backend::ChartDocument& docume
     if (target->empty())
         return std::string();
     if (auto saved = charts::saveChartFile(*target, document); !saved)
-        return backend::fail(saved.error());
+        return std::unexpected(saved.error());
     return *target;
 }
 
@@ -155,7 +155,7 @@ backend::Result<std::string> App::SaveChartImage(const backend::ChartDocument& d
     if (target->empty())
         return std::string();
     if (auto written = charts::saveChartImage(*target, document, cellSize); !written)
-        return backend::fail(written.error());
+        return std::unexpected(written.error());
     return *target;
 }
 

@@ -33,7 +33,7 @@ template <class Save>
 shell::CallResult withDocument(const shell::JsonObject& sent, Save save) {
     auto document = readChartDocument(sent.Value);
     if (!document)
-        return backend::fail(document.error());
+        return std::unexpected(document.error());
     return asCall(save(*document));
 }
 

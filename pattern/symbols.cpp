@@ -172,7 +172,6 @@ std::vector<std::size_t> rankByStitches(const std::vector<std::int64_t>& stitche
 Touching::Touching(const std::vector<std::uint32_t>& cells, std::int64_t width, std::int64_t height,
                    std::size_t threads)
     : threads_(threads), pairs_(threads * threads, 0) {
-    // Bare cells (past the last thread) touch nothing.
     const auto meet = [&](std::uint32_t a, std::uint32_t b) {
         if (a == b || a >= threads_ || b >= threads_)
             return;  // one thread, or bare fabric beside a thread

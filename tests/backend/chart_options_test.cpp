@@ -321,10 +321,9 @@ TEST(ProcessImageWith, PerceptualChartsTakeTheMixOfACheckerboard) {
     for (std::uint32_t y = 0; y < 60; ++y) {
         for (std::uint32_t x = 0; x < 60; ++x) {
             const bool red = (x + y) % 2;
-            pic.Samples.insert(pic.Samples.end(),
-                               {static_cast<std::uint16_t>(red ? 230 : 20),
-                                static_cast<std::uint16_t>(red ? 20 : 40),
-                                static_cast<std::uint16_t>(red ? 30 : 200)});
+            pic.Samples.insert(pic.Samples.end(), {static_cast<std::uint16_t>(red ? 230 : 20),
+                                                   static_cast<std::uint16_t>(red ? 20 : 40),
+                                                   static_cast<std::uint16_t>(red ? 30 : 200)});
         }
     }
     testpics::writePNG(dir.file("checker.png"), pic);

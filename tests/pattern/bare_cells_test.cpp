@@ -50,7 +50,6 @@ TEST(BareCells, ThePdfLeavesTheirSquaresEmptyAndWhite) {
     // The chart page: three symbols, one per stitch, none on the bare squares.
     const int last = readback::pageCount(pdf);
     std::vector<readback::Word> symbols;
-    // Each square's symbol is a word of its own.
     for (const auto& word : pages.back().Words) {
         if (word.Text == lines[0].Symbol || word.Text == lines[1].Symbol)
             symbols.push_back(word);
