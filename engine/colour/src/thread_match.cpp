@@ -111,37 +111,52 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
     if (!blends) {
         return;
     }
-    // Slabs one unit of lightness thick: about a thousand blends each.
+    // Slabs one unit of lightness thick, about a thousand blends each, cut by chroma: the reach
+    // in a and b grows with the largest chroma of a slab, so the greys' slabs stay narrow. The
+    // parts of one slab share its lightness range, which keeps the slabs in lightness order.
+    constexpr double chromaBands[] = {12.0, 25.0, 40.0, 60.0};
+    auto bandOf = [&](threadIndex k) {
+        std::size_t band = 0;
+        while (band < std::size(chromaBands) && terms_[k].Chroma >= chromaBands[band]) {
+            ++band;
+        }
+        return band;
+    };
     for (std::size_t first = 0; first < count;) {
         const double floor = std::floor(sortedTerms_[first].L);
         std::size_t last = first;
         while (last < count && sortedTerms_[last].L < floor + 1.0) {
             ++last;
         }
-        slab s;
-        s.First = first;
-        s.Last = last;
-        s.LMin = sortedTerms_[first].L;
-        s.LMax = sortedTerms_[last - 1].L;
         std::vector<threadIndex> members(byLightness_.begin() + static_cast<std::ptrdiff_t>(first),
                                          byLightness_.begin() + static_cast<std::ptrdiff_t>(last));
-        std::stable_sort(members.begin(), members.end(),
-                         [&](threadIndex x, threadIndex y) { return labs_[x].a < labs_[y].a; });
-        for (const threadIndex k : members) {
-            const boundTerms& t = terms_[k];
-            s.MaxChroma = std::max(s.MaxChroma, t.Chroma);
-            s.MaxRotation = std::max(s.MaxRotation, t.Rotation);
-            s.MaxLightnessWeight = std::max(s.MaxLightnessWeight, t.LightnessWeight);
-            slabbed_.push_back(k);
-            slabbedTerms_.push_back(t);
+        std::stable_sort(members.begin(), members.end(), [&](threadIndex x, threadIndex y) {
+            const std::size_t bx = bandOf(x), by = bandOf(y);
+            return bx != by ? bx < by : labs_[x].a < labs_[y].a;
+        });
+        for (std::size_t i = 0; i < members.size();) {
+            slab s;
+            s.LMin = sortedTerms_[first].L;
+            s.LMax = sortedTerms_[last - 1].L;
+            s.First = slabbed_.size();
+            const std::size_t band = bandOf(members[i]);
+            for (; i < members.size() && bandOf(members[i]) == band; ++i) {
+                const boundTerms& t = terms_[members[i]];
+                s.MaxChroma = std::max(s.MaxChroma, t.Chroma);
+                s.MaxRotation = std::max(s.MaxRotation, t.Rotation);
+                s.MaxLightnessWeight = std::max(s.MaxLightnessWeight, t.LightnessWeight);
+                slabbed_.push_back(members[i]);
+                slabbedTerms_.push_back(t);
+            }
+            s.Last = slabbed_.size();
+            slabs_.push_back(s);
         }
-        slabs_.push_back(s);
         first = last;
     }
 }
 
 // Visits the slabs outward from the stitch's lightness; in each, only the candidates whose a
-// lies within reach of the best so far. A candidate passed over has a lower bound above the
+// and b lie within reach of the best so far. A candidate passed over has a lower bound above the
 // best, so the answer is the walk's, ties included.
 threadIndex threadMatcher::nearestInSlabs(const stitchColor& color, threadIndex hint) const {
     const Lab& lab = color.Perceived;
