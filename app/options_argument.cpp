@@ -1,5 +1,6 @@
 #include "app/options_argument.hpp"
 
+#include "core/excerpt.hpp"
 #include "shell/bind.hpp"
 
 std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
@@ -17,7 +18,7 @@ std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
                 options.Threads = backend::ThreadRange::Full;
             else
                 return std::unexpected("\"threads\" must be \"basic\" or \"full\", got " +
-                                       v.dump());
+                                       backend::excerpt(v.dump()));
         } else if (key == "match") {
             if (v == "rgb")
                 options.Match = backend::Matching::RGB;
@@ -25,13 +26,15 @@ std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
                 options.Match = backend::Matching::Perceptual;
             else
                 return std::unexpected("\"match\" must be \"rgb\" or \"perceptual\", got " +
-                                       v.dump());
+                                       backend::excerpt(v.dump()));
         } else if (key == "cleanup") {
             if (!v.is_boolean())
-                return std::unexpected("\"cleanup\" must be true or false, got " + v.dump());
+                return std::unexpected("\"cleanup\" must be true or false, got " +
+                                       backend::excerpt(v.dump()));
             options.Cleanup = v.get<bool>();
         } else {
-            return std::unexpected("unknown option " + nlohmann::json(key).dump());
+            return std::unexpected("unknown option " +
+                                   backend::excerpt(nlohmann::json(key).dump()));
         }
     }
     return parsed;

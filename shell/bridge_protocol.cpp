@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/excerpt.hpp"
 #include "shell/gobject_ptr.hpp"
 
 namespace shell {
@@ -53,7 +54,7 @@ std::expected<BridgeMessage, std::string> parseMessage(std::string_view text,
     }
     if (auto address = message.find("openURL"); address != message.end()) {
         if (!address->is_string()) {
-            return std::unexpected("openURL: not a text: " + address->dump());
+            return std::unexpected("openURL: not a text: " + backend::excerpt(address->dump()));
         }
         return OpenAddress{address->get<std::string>()};
     }

@@ -78,6 +78,26 @@ WebKitWebView* makeView(WebKitWebContext* context, WebKitUserContentManager* con
     return view;
 }
 
+const char* endingReason(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED:
+            return "it crashed";
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+            return "it ran out of memory";
+        default:
+            return "it was ended";
+    }
+}
+
+// The page's process may end under it (out of memory on a huge chart, killed, crashed): the view
+// is then blank and every pending call waits for a page that is gone. The window loads the page
+// again, at an address that tells it to say so, and goes on. Calls still running answer into the
+// old page's replies, which WebKit drops.
+void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+    g_message("the page's process ended (%s): loading the page again", endingReason(reason));
+    webkit_web_view_load_uri(view, (std::string(pageOrigin) + "/#restarted").c_str());
+}
+
 }  // namespace
 
 std::expected<void, std::string> runWindow(const Settings& settings, const Outside& outside) {
@@ -108,6 +128,7 @@ std::expected<void, std::string> runWindow(const Settings& settings, const Outsi
     WebKitWebView* view = makeView(context.get(), content.get(), settings.BackgroundColour);
     s->view = view;
     guardNavigation(view, s);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessEnded), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     // The start-up hook runs beside the page load; calls wait for it before they are served.

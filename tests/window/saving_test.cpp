@@ -15,8 +15,8 @@
 
 #include "app/app.hpp"
 #include "app/image_request.hpp"
-#include "core/atomic_file.hpp"
 #include "backend/pictures.hpp"
+#include "core/atomic_file.hpp"
 #include "shell/gui_thread.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "shell/window.hpp"
@@ -32,7 +32,7 @@ using windowtest::failures;
 int temporaries(const fs::path& folder) {
     int n = 0;
     for (const auto& entry : fs::directory_iterator(folder))
-        n += entry.path().filename().string().starts_with(".chart.jpg.");
+        n += entry.path().filename().string().starts_with(".tramelia-");
     return n;
 }
 

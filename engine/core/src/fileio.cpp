@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/excerpt.hpp"
+
 namespace backend {
 
 std::string systemReason(int err) {
@@ -12,7 +14,7 @@ std::string systemReason(int err) {
 }
 
 std::string fileError(const char* operation, const std::string& path, int err) {
-    return std::string(operation) + " " + path + ": " + systemReason(err);
+    return std::string(operation) + " " + excerpt(path) + ": " + systemReason(err);
 }
 
 }  // namespace backend
