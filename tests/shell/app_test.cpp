@@ -256,7 +256,7 @@ TEST_F(AppTest, HostileFilesAreRefusedAtOnce) {
 // 100 characters of it.
 TEST_F(AppTest, ErrorsQuoteAtMostAHundredCharacters) {
     std::vector<shell::BoundObject> objects{app.binding()};
-    const std::string huge(64 << 20, 'x');
+    const std::string huge(4 << 20, 'x');
     const std::string longPath = "/" + std::string(1 << 20, 'p');
     struct row {
         const char* method;
