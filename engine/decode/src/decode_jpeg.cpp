@@ -31,7 +31,7 @@ namespace {
 
 // A progressive picture keeps every coefficient in memory until the last scan; beyond this the
 // picture is refused rather than allowed to take the machine's memory.
-constexpr long maxDecoderMemory = 512L << 20;
+constexpr long maxDecoderMemory = pictureLimits.JPEGMemory;
 constexpr std::size_t readChunk = 64 * 1024;
 // Input that goes on without bringing the picture nearer its end (a pipe of zeros after the
 // header, say) is cut off: before the header, after maxHeaderBytes; after it, once the data is

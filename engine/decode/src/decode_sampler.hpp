@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "core/picture_limits.hpp"
 #include "decode/decode.hpp"
 
 namespace backend {
 
 // The largest picture the decoders accept; larger ones are refused before any pixel is decoded.
-inline constexpr std::int64_t maxPictureSide = 100000;
-inline constexpr std::int64_t maxPicturePixels = 400'000'000;
+inline constexpr std::int64_t maxPictureSide = pictureLimits.Side;
+inline constexpr std::int64_t maxPicturePixels = pictureLimits.Pixels;
 // What a file may hold before its image data (text, colour profiles, previews): input that
 // goes on past this without reaching the picture is refused, so a pipe cannot keep a decoder
 // reading for ever.
-inline constexpr std::uint64_t maxHeaderBytes = 64 << 20;
+inline constexpr std::uint64_t maxHeaderBytes = pictureLimits.HeaderBytes;
 
 // "image: picture too large (W x H)" or "image: picture has no pixels (W x H)", else success.
 Status checkPictureSize(std::int64_t width, std::int64_t height);

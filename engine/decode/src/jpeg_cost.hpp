@@ -9,14 +9,15 @@
 #include <functional>
 
 #include "core/error.hpp"
+#include "core/picture_limits.hpp"
 
 namespace backend {
 
 // Real progressive files have about ten scans; thousands of tiny scans only burn time.
-inline constexpr std::uint64_t maxJPEGScans = 1000;
+inline constexpr std::uint64_t maxJPEGScans = pictureLimits.JPEGScans;
 // Scans times pixels: a photo of 24 megapixels may have over 150 scans, one at the largest
 // size a progressive picture may have in memory about 20; beyond this a decode takes seconds.
-inline constexpr std::uint64_t maxJPEGScanPixels = 4'000'000'000;
+inline constexpr std::uint64_t maxJPEGScanPixels = pictureLimits.JPEGScanPixels;
 
 // Reads up to `size` bytes into `out`; 0 at the end of the data or on a read error.
 using byteSource = std::function<std::size_t(std::uint8_t* out, std::size_t size)>;
