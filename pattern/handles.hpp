@@ -5,31 +5,24 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <memory>
+#include <type_traits>
+
+#include "core/handle.hpp"
 
 namespace pattern {
 
-struct cairoDestroy {
-    void operator()(cairo_t* cr) const noexcept { cairo_destroy(cr); }
-    void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
-    void operator()(cairo_font_options_t* options) const noexcept {
-        cairo_font_options_destroy(options);
-    }
-};
-using CairoPtr = std::unique_ptr<cairo_t, cairoDestroy>;
-using SurfacePtr = std::unique_ptr<cairo_surface_t, cairoDestroy>;
-using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, cairoDestroy>;
-
-struct pangoUnref {
-    void operator()(gpointer object) const noexcept {
-        if (object)
-            g_object_unref(object);
-    }
-    void operator()(PangoFontDescription* description) const noexcept {
-        pango_font_description_free(description);
-    }
-};
+using CairoPtr = backend::HandlePtr<cairo_t, cairo_destroy>;
+using SurfacePtr = backend::HandlePtr<cairo_surface_t, cairo_surface_destroy>;
+using FontOptionsPtr = backend::HandlePtr<cairo_font_options_t, cairo_font_options_destroy>;
+// Pango's objects are GObjects; a font description is a plain allocation of its own.
 template <class T>
-using PangoPtr = std::unique_ptr<T, pangoUnref>;
+void pangoRelease(T* handle) {
+    if constexpr (std::is_same_v<T, PangoFontDescription>)
+        pango_font_description_free(handle);
+    else
+        g_object_unref(handle);
+}
+template <class T>
+using PangoPtr = backend::HandlePtr<T, pangoRelease<T>>;
 
 }  // namespace pattern

@@ -1,28 +1,18 @@
 #pragma once
-// Owners for GLib handles: a reference or an allocation is released exactly once, on every way
-// out. Releasing a GObject must happen on the GUI thread when it is a GTK/WebKit object.
+// Owners for GLib handles (the program's one owner type, HandlePtr): a reference or an
+// allocation is released exactly once, on every way out. Releasing a GObject must happen on the GUI
+// thread when it is a GTK/WebKit object.
 
 #include <glib-object.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 
+#include "core/handle.hpp"
+
 namespace shell {
 
-// Calls `Release` on a non-null handle: the deleter of every owner below.
-template <auto Release>
-struct releaseWith {
-    template <class T>
-    void operator()(T* handle) const noexcept {
-        if (handle)
-            Release(handle);
-    }
-};
-
-// A handle of type T released by `Release`, e.g. HandlePtr<GUri, g_uri_unref>.
-template <class T, auto Release>
-using HandlePtr = std::unique_ptr<T, releaseWith<Release>>;
+using backend::HandlePtr;
 
 template <class T>
 using ObjectPtr = HandlePtr<T, g_object_unref>;

@@ -115,15 +115,13 @@ AtomicFile::AtomicFile(int fd, std::string temporary, std::string target, mode_t
     : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), mode_(mode) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : fd_(std::move(other.fd_)),
       temporary_(std::exchange(other.temporary_, {})),
       target_(std::move(other.target_)),
       mode_(other.mode_) {}
 
 AtomicFile::~AtomicFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    fd_.close();
     if (!temporary_.empty()) {
         registry& r = unfinished();
         std::lock_guard lock(r.mutex);
@@ -134,17 +132,16 @@ AtomicFile::~AtomicFile() {
 }
 
 Status AtomicFile::commit() {
-    if (::fchmod(fd_, mode_) != 0) {
+    if (::fchmod(fd_.get(), mode_) != 0) {
         return fail(fileError("chmod", target_, errno));
     }
     // The data reaches the disk before the name does: a crash right after the rename must not
     // leave an empty or partial file under the stitcher's name.
-    if (::fsync(fd_) != 0) {
+    if (::fsync(fd_.get()) != 0) {
         return fail(fileError("write", target_, errno));
     }
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) {
-        return fail(fileError("close", target_, errno));
+    if (const int err = fd_.close(); err != 0) {
+        return fail(fileError("close", target_, err));
     }
     {
         registry& r = unfinished();
@@ -162,10 +159,8 @@ Status AtomicFile::commit() {
     // The rename itself reaches the disk with the folder; a failure here loses nothing written.
     const auto slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) {
+        ::fsync(dir.get());
     }
     return {};
 }

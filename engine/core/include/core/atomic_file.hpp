@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/error.hpp"
+#include "core/handle.hpp"
 
 namespace backend {
 
@@ -30,7 +31,7 @@ class AtomicFile {
     ~AtomicFile();  // removes the temporary file unless it was committed
 
     // The temporary file's descriptor, to write the content to.
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
     // Gives the file the target's mode (an existing file keeps its own, a new one gets 0666 less
     // the umask), flushes it to the disk and renames it over the target, then flushes the
@@ -45,7 +46,7 @@ class AtomicFile {
   private:
     AtomicFile(int fd, std::string temporary, std::string target, mode_t mode);
 
-    int fd_ = -1;
+    FileDescriptor fd_;
     std::string temporary_;
     std::string target_;
     mode_t mode_ = 0;
