@@ -89,11 +89,28 @@ const char* endingReason(WebKitWebProcessTerminationReason reason) {
     }
 }
 
+// A page whose process ends again at once would be loaded for ever: after this many ends within
+// restartWindow, the view stays empty and the window can still be closed.
+constexpr int maxQuickRestarts = 3;
+constexpr gint64 restartWindow = 10 * G_USEC_PER_SEC;
+
 // The page's process may end under it (out of memory on a huge chart, killed, crashed): the view
 // is then blank and every pending call waits for a page that is gone. The window loads the page
 // again, at an address that tells it to say so, and goes on. Calls still running answer into the
-// old page's replies, which WebKit drops.
+// old page's replies, which WebKit drops. GUI thread.
 void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+    static gint64 firstQuick = 0;
+    static int quick = 0;
+    const gint64 now = g_get_monotonic_time();
+    if (quick == 0 || now - firstQuick > restartWindow) {
+        firstQuick = now;
+        quick = 0;
+    }
+    if (++quick > maxQuickRestarts) {
+        g_message("the page's process ended (%s) again: not loading the page again",
+                  endingReason(reason));
+        return;
+    }
     g_message("the page's process ended (%s): loading the page again", endingReason(reason));
     webkit_web_view_load_uri(view, (std::string(pageOrigin) + "/#restarted").c_str());
 }
