@@ -18,6 +18,7 @@
 #include "core/excerpt.hpp"
 #include "core/picture_file.hpp"
 #include "core/signatures.hpp"
+#include "decode/decode.hpp"
 #include "export/export.hpp"
 #include "pictures.hpp"
 
@@ -121,6 +122,35 @@ TEST(PictureFile, ReadsTheWholeFile) {
     const auto read = backend::readPicture(photo);
     ASSERT_TRUE(read) << read.error().Message;
     EXPECT_EQ(*read, std::string(bytes.begin(), bytes.end()));
+}
+
+// The decoders refuse by the record they are given, not by numbers of their own.
+TEST(PictureFile, DecodersFollowTheLimitsTheyAreGiven) {
+    testpics::TempDir dir;
+    const std::string png = dir.file("photo.png");
+    testpics::writeAsymmetricPNG(png, 20, 10);
+    struct row {
+        const char* name;
+        backend::PictureLimits limits;
+        std::string error;  // empty: decoded
+    };
+    const row rows[] = {
+        {"the program's", backend::pictureLimits, ""},
+        {"narrower sides", {.Side = 15}, "image: picture too large (20 x 10)"},
+        {"fewer pixels", {.Pixels = 199}, "image: picture too large (20 x 10)"},
+        {"exactly enough", {.Side = 20, .Pixels = 200}, ""},
+    };
+    for (const auto& r : rows) {
+        auto file = backend::openPicture(png, r.limits);
+        ASSERT_TRUE(file) << file.error().Message;
+        const auto picture = backend::decodeSampled(
+            file->get(),
+            [](backend::PictureSize) {
+                return backend::PictureSize{4, 2};
+            },
+            backend::Sampling::Centre, r.limits);
+        EXPECT_EQ(picture ? std::string() : picture.error().Message, r.error) << r.name;
+    }
 }
 
 TEST(Signatures, TellPNGAndJPEGByTheirWholeSignature) {
