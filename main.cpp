@@ -25,7 +25,7 @@ int main() {
     // save still writing leaves no temporary file behind and does not replace its target.
     backend::AtomicFile::removeUnfinished();
     if (!ran) {
-        std::fprintf(stderr, "Error: %s\n", ran.error().c_str());
+        std::fprintf(stderr, "Error: %s\n", ran.error().Message.c_str());
     }
     return 0;
 }

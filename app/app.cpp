@@ -28,7 +28,7 @@ backend::Status App::SaveImage(const std::string& path, std::int64_t width, std:
                                std::int64_t cellSize) {
     auto saved = SaveImageWith(path, width, colorLimit, cellSize, backend::ChartOptions{});
     if (!saved)
-        return std::unexpected(saved.error());
+        return backend::fail(saved.error());
     return {};
 }
 
@@ -50,10 +50,10 @@ backend::Result<std::string> App::SaveImageWith(const std::string& path, std::in
         return std::string();
     auto chart = backend::ProcessImageWith(path, width, colorLimit, options);
     if (!chart)
-        return std::unexpected(chart.error());
+        return backend::fail(chart.error());
     if (auto written = backend::SaveToJPG(*target, *chart, backend::printableCellSize(cellSize));
         !written)
-        return std::unexpected(written.error());
+        return backend::fail(written.error());
     return *target;
 }
 
@@ -73,12 +73,12 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
     } else {
         auto sheet = pattern::parsePaper(paper);
         if (!sheet)
-            return std::unexpected(sheet.error());
+            return backend::fail(sheet.error());
         options.Sheet = *sheet;
     }
     auto look = pattern::parseStyle(style);
     if (!look)
-        return std::unexpected(look.error());
+        return backend::fail(look.error());
     options.Look = *look;
     if (!ctx)
         return backend::fail("the window is not ready");
@@ -89,19 +89,19 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
         return std::string();
     auto chart = backend::ProcessImageWith(path, width, colorLimit, chartOptions);
     if (!chart)
-        return std::unexpected(chart.error());
+        return backend::fail(chart.error());
     // Titled and dated from the photo, so the window's file is the command line's, byte for byte.
     options.Title = pattern::patternTitle(path);
     options.CreationDate = pattern::photoDate(path);
     if (auto saved = pattern::SavePattern(*target, *chart, options); !saved)
-        return std::unexpected(saved.error());
+        return backend::fail(saved.error());
     return *target;
 }
 
 backend::Result<std::string> App::GetImageBase64(const std::string& path) {
     auto bytes = readPictureFile(path);
     if (!bytes)
-        return std::unexpected(bytes.error());
+        return backend::fail(bytes.error());
     std::string type = imageMediaType(path);
     std::string url;
     url.reserve(5 + type.size() + 8 + (bytes->size() + 2) / 3 * 4);

@@ -16,12 +16,12 @@ namespace {
 // refused rather than altered, since the page would hand back a name that opens nothing.
 shell::CallResult asCall(const backend::Result<std::string>& text) {
     if (!text)
-        return std::unexpected(text.error().Message);
+        return backend::fail(text.error());
     if (!shell::isUTF8(*text)) {
         std::string shown = nlohmann::json(backend::excerpt(*text))
                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        return std::unexpected("the name " + shown +
-                               " is not valid UTF-8, which the page cannot carry unchanged");
+        return backend::fail("the name " + shown +
+                             " is not valid UTF-8, which the page cannot carry unchanged");
     }
     return shell::jsonString(*text);
 }
@@ -42,7 +42,7 @@ shell::BoundObject App::binding() {
                 [this](string path, int64_t width, int64_t colorLimit) -> shell::CallResult {
                     auto chart = ProcessImage(path, width, colorLimit);
                     if (!chart)
-                        return std::unexpected(chart.error().Message);
+                        return backend::fail(chart.error());
                     return backend::ChartJSON(*chart);
                 }),
             shell::bindMethod<string, int64_t, int64_t, int64_t>(
@@ -51,7 +51,7 @@ shell::BoundObject App::binding() {
                        int64_t cellSize) -> shell::CallResult {
                     auto saved = SaveImage(path, width, colorLimit, cellSize);
                     if (!saved)
-                        return std::unexpected(saved.error().Message);
+                        return backend::fail(saved.error());
                     return std::string("null");
                 }),
             shell::bindMethod<string, int64_t, int64_t, string, string>(
@@ -72,7 +72,7 @@ shell::BoundObject App::binding() {
                        chartOptionsArgument options) -> shell::CallResult {
                     auto chart = ProcessImageWith(path, width, colorLimit, options.Value);
                     if (!chart)
-                        return std::unexpected(chart.error().Message);
+                        return backend::fail(chart.error());
                     return backend::ChartJSON(*chart);
                 }),
             shell::bindMethod<string, int64_t, int64_t, int64_t, chartOptionsArgument>(

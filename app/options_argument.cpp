@@ -3,11 +3,10 @@
 #include "core/excerpt.hpp"
 #include "shell/bind.hpp"
 
-std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
-    const nlohmann::json& value) {
+backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohmann::json& value) {
     auto object = shell::detail::readArgument<shell::JsonObject>(value);
     if (!object)
-        return std::unexpected(object.error());
+        return backend::fail(object.error());
     chartOptionsArgument parsed;
     backend::ChartOptions& options = parsed.Value;
     for (const auto& [key, v] : object->Value.items()) {
@@ -17,24 +16,23 @@ std::expected<chartOptionsArgument, std::string> chartOptionsArgument::readJSON(
             else if (v == "full")
                 options.Threads = backend::ThreadRange::Full;
             else
-                return std::unexpected("\"threads\" must be \"basic\" or \"full\", got " +
-                                       backend::excerpt(v.dump()));
+                return backend::fail("\"threads\" must be \"basic\" or \"full\", got " +
+                                     backend::excerpt(v.dump()));
         } else if (key == "match") {
             if (v == "rgb")
                 options.Match = backend::Matching::RGB;
             else if (v == "perceptual")
                 options.Match = backend::Matching::Perceptual;
             else
-                return std::unexpected("\"match\" must be \"rgb\" or \"perceptual\", got " +
-                                       backend::excerpt(v.dump()));
+                return backend::fail("\"match\" must be \"rgb\" or \"perceptual\", got " +
+                                     backend::excerpt(v.dump()));
         } else if (key == "cleanup") {
             if (!v.is_boolean())
-                return std::unexpected("\"cleanup\" must be true or false, got " +
-                                       backend::excerpt(v.dump()));
+                return backend::fail("\"cleanup\" must be true or false, got " +
+                                     backend::excerpt(v.dump()));
             options.Cleanup = v.get<bool>();
         } else {
-            return std::unexpected("unknown option " +
-                                   backend::excerpt(nlohmann::json(key).dump()));
+            return backend::fail("unknown option " + backend::excerpt(nlohmann::json(key).dump()));
         }
     }
     return parsed;

@@ -3,13 +3,13 @@
 // "perceptual", "cleanup": true|false}. A missing key keeps the basic default; an unknown key or
 // a wrong value is refused with the reason, e.g. `unknown option "colour"`.
 
-#include <expected>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/chart_options.hpp"
+#include "core/error.hpp"
 
 struct chartOptionsArgument {
     backend::ChartOptions Value;
-    static std::expected<chartOptionsArgument, std::string> readJSON(const nlohmann::json& value);
+    static backend::Result<chartOptionsArgument> readJSON(const nlohmann::json& value);
 };

@@ -6,9 +6,9 @@
 backend::Result<std::string> readPictureFile(const std::string& path) {
     auto bytes = backend::readPicture(path);
     if (!bytes)
-        return std::unexpected(bytes.error());
+        return backend::fail(bytes.error());
     if (backend::pictureType(*bytes).empty())
-        return backend::fail("not a PNG or JPEG picture");
+        return backend::fail("not a PNG or JPEG picture", backend::ErrorCode::NotAPicture);
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The pattern's pages, drawn on one cairo PDF context. Internal to the pattern module; the
-// drawing thread only.
+// drawing thread only. Every text comes from the document's Words.
 
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "layout.hpp"
 #include "pattern.hpp"
 #include "text.hpp"
+#include "words.hpp"
 
 namespace pattern {
 
@@ -19,10 +20,21 @@ struct Document {
     SymbolGlyphs* KeySymbols = nullptr;   // sized for the key's squares
     const Key* Threads = nullptr;
     const GridLayout* Layout = nullptr;
+    const Words* Say = nullptr;
     Style Look = Style::Color;
     Paper Sheet = Paper::A4;
+    PaperSize Upright;  // the cover's and the key's sheet
     std::string Title;
+    std::string Designer;
+    std::string Copyright;
 };
+
+// "Title · Designer · © Copyright", leaving out what is empty: every page's foot.
+std::string creditText(const Document& doc);
+
+// The page map drawn in the box at (left, top), `width` x `height`, as small as it needs to be:
+// the chart's outline cut into its pages, page `filled` (1-based; 0 for none) filled.
+void pageLocator(Document& doc, double left, double top, double width, double height, int filled);
 
 // The cover (title, picture, sizes, page map, the key's start) and as many key pages as the
 // key needs; each page is ended with cairo_show_page.

@@ -1,6 +1,5 @@
 // The cover and the thread key: what a stitcher reads before the first stitch.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,15 +18,9 @@ constexpr double smallSize = 7;
 constexpr double mm = pointsPerMm;
 constexpr double keyRow = 5.2 * mm;
 constexpr double keySquare = 4.4 * mm;
-
-// One decimal with a point whatever the process's locale: the pattern is written in English, and
-// the window runs in the stitcher's locale, where the point may be a comma.
-std::string decimal(double value) {
-    char text[32];
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-    return error == std::errc{} ? std::string(text, end) : std::string("?");
-}
+constexpr double tightestKeyRow = keySquare + 0.3 * mm;
+// Room around the embroidery for a hoop and for framing, on every side.
+constexpr double cutMarginCm = 7.5;
 
 struct Page {
     double Left = 0;
@@ -37,7 +30,7 @@ struct Page {
 };
 
 Page freshPage(const Document& doc) {
-    const PaperSize sheet = doc.Layout->Sheet;
+    const PaperSize sheet = doc.Upright;
     return {pageMargin, sheet.Width - pageMargin, sheet.Height - pageMargin - footerHeight,
             pageMargin};
 }
@@ -145,59 +138,122 @@ void pageMap(Document& doc, double left, double top, double boxWidth, double box
     }
 }
 
-double sizesTable(Document& doc, Page& page) {
+// Totals, then for each fabric the finished size, the piece to cut and the strands to stitch with.
+void planningTable(Document& doc, Page& page) {
     Typesetter& text = *doc.Text;
-    text.draw("Finished size", page.Left, page.Y, headingSize);
+    const Words& say = *doc.Say;
+    const Key& key = *doc.Threads;
+    text.draw(say.Planning, page.Left, page.Y, headingSize);
     page.Y += text.height(headingSize) + 1 * mm;
+    std::int64_t stitches = 0;
+    std::int64_t skeins = 0;
+    for (const KeyThread& thread : key.Threads) {
+        stitches += thread.Stitches;
+        skeins += thread.Skeins;
+    }
+    text.draw(totalsText(say, stitches, skeins), page.Left, page.Y, bodySize);
+    page.Y += text.height(bodySize) + 1.5 * mm;
+
     const double row = text.height(bodySize) + 0.8 * mm;
-    for (const FinishedSize& size : finishedSizes(doc.Threads->Width, doc.Threads->Height)) {
-        text.draw(size.Fabric, page.Left, page.Y, bodySize);
-        text.draw(
-            decimal(size.WidthInches * 2.54) + " × " + decimal(size.HeightInches * 2.54) + " cm",
-            page.Left + 75 * mm, page.Y, bodySize, Align::Right);
-        text.draw(decimal(size.WidthInches) + " × " + decimal(size.HeightInches) + " in",
-                  page.Left + 105 * mm, page.Y, bodySize, Align::Right);
+    // Fabric | finished cm, in | to cut cm, in | strands: right edges of the number columns.
+    const double finishedCm = page.Left + 82 * mm;
+    const double finishedIn = page.Left + 108 * mm;
+    const double cutCm = page.Left + 142 * mm;
+    const double cutIn = page.Left + 168 * mm;
+    const double strands = page.Right;
+    text.draw(say.FabricHeader, page.Left, page.Y, smallSize);
+    text.draw(say.FinishedHeader, finishedIn, page.Y, smallSize, Align::Right);
+    text.draw(say.CutHeader, cutIn, page.Y, smallSize, Align::Right);
+    text.draw(say.StrandsHeader, strands, page.Y, smallSize, Align::Right);
+    page.Y += text.height(smallSize) + 0.8 * mm;
+    const auto sizes = finishedSizes(key.Width, key.Height);
+    const auto pair = [&](double a, double b, const char* unit) {
+        return decimal(a, say.Lang) + " × " + decimal(b, say.Lang) + " " + unit;
+    };
+    const std::string inches(say.Inches);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const FinishedSize& size = sizes[i];
+        const double margin = 2 * cutMarginCm / 2.54;  // both sides, in inches
+        text.draw(say.Fabrics[i], page.Left, page.Y, bodySize);
+        text.draw(pair(size.WidthInches * 2.54, size.HeightInches * 2.54, "cm"), finishedCm, page.Y,
+                  bodySize, Align::Right);
+        text.draw(pair(size.WidthInches, size.HeightInches, inches.c_str()), finishedIn, page.Y,
+                  bodySize, Align::Right);
+        text.draw(pair(size.WidthInches * 2.54 + 2 * cutMarginCm,
+                       size.HeightInches * 2.54 + 2 * cutMarginCm, "cm"),
+                  cutCm, page.Y, bodySize, Align::Right);
+        text.draw(pair(size.WidthInches + margin, size.HeightInches + margin, inches.c_str()),
+                  cutIn, page.Y, bodySize, Align::Right);
+        text.draw(say.Strands[i], strands, page.Y, bodySize, Align::Right);
         page.Y += row;
     }
-    return page.Y;
+    text.draw(say.CutNote, page.Left, page.Y + 0.5 * mm, smallSize);
+    page.Y += text.height(smallSize) + 1.5 * mm;
+}
+
+// A bar exactly 5 cm long with a tick at every centimetre, and the words to check it by.
+void scaleBar(Document& doc, Page& page) {
+    cairo_t* cr = doc.Cr;
+    const double length = 50 * mm;
+    const double y = page.Y + 1.5 * mm;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, page.Left, y, length, 1.2 * mm);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 0.5);
+    for (int cm = 0; cm <= 5; ++cm) {
+        const double x = page.Left + cm * 10 * mm;
+        cairo_move_to(cr, x, y - 1.2 * mm);
+        cairo_line_to(cr, x, y + 2.4 * mm);
+    }
+    cairo_stroke(cr);
+    doc.Text->drawCentredAt(doc.Say->ScaleCheck, page.Left + length + 4 * mm, y + 0.6 * mm,
+                            smallSize, Align::Left);
+    page.Y = y + 4 * mm;
 }
 
 struct keyColumns {
-    double Symbol, Swatch, Code, Name, NameWidth, Stitches, Skeins;
+    double Symbol, Swatch, Brand, Code, Name, NameWidth, Stitches, Skeins;
 };
 
+// Fixed positions on every key page, so that the key reads back as a table.
 keyColumns columnsFor(const Page& page) {
     keyColumns c{};
     c.Symbol = page.Left;
     c.Swatch = page.Left + 11 * mm;
-    c.Code = page.Left + 27 * mm;
-    c.Name = page.Left + 42 * mm;
+    c.Brand = page.Left + 27 * mm;
+    c.Code = page.Left + 37 * mm;
+    c.Name = page.Left + 52 * mm;
     c.Skeins = page.Right;
     c.Stitches = page.Right - 20 * mm;
     c.NameWidth = c.Stitches - 20 * mm - c.Name;
     return c;
 }
 
-void keyHeader(Document& doc, Page& page, const char* heading) {
+double keyHeaderHeight(Document& doc) {
+    return doc.Text->height(headingSize) + 1 * mm + doc.Text->height(smallSize) + 1 * mm;
+}
+
+void keyHeader(Document& doc, Page& page, std::string_view heading) {
     Typesetter& text = *doc.Text;
+    const Words& say = *doc.Say;
     const keyColumns c = columnsFor(page);
     text.draw(heading, page.Left, page.Y, headingSize);
     page.Y += text.height(headingSize) + 1 * mm;
-    text.draw("Symbol", c.Symbol, page.Y, smallSize);
-    text.draw("Colour", c.Swatch, page.Y, smallSize);
-    text.draw("DMC", c.Code, page.Y, smallSize);
-    text.draw("Name", c.Name, page.Y, smallSize);
-    text.draw("Stitches", c.Stitches, page.Y, smallSize, Align::Right);
-    text.draw("Skeins", c.Skeins, page.Y, smallSize, Align::Right);
+    text.draw(say.SymbolHeader, c.Symbol, page.Y, smallSize);
+    text.draw(say.ColourHeader, c.Swatch, page.Y, smallSize);
+    text.draw(say.ThreadHeader, c.Brand, page.Y, smallSize);
+    text.draw(say.NameHeader, c.Name, page.Y, smallSize);
+    text.draw(say.StitchesHeader, c.Stitches, page.Y, smallSize, Align::Right);
+    text.draw(say.SkeinsHeader, c.Skeins, page.Y, smallSize, Align::Right);
     page.Y += text.height(smallSize) + 1 * mm;
 }
 
-void keyLine(Document& doc, Page& page, std::size_t index) {
+void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight) {
     cairo_t* cr = doc.Cr;
     Typesetter& text = *doc.Text;
     const KeyThread& thread = doc.Threads->Threads[index];
     const keyColumns c = columnsFor(page);
-    const double middle = page.Y + keyRow / 2;
+    const double middle = page.Y + rowHeight / 2;
     const double squareTop = middle - keySquare / 2;
     // The square as it looks on the chart pages, only larger.
     if (doc.Look == Style::Color) {
@@ -217,20 +273,55 @@ void keyLine(Document& doc, Page& page, std::size_t index) {
     cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
+    if (!thread.Stray)
+        text.drawCentredAt(doc.Say->Brand, c.Brand, middle, bodySize, Align::Left);
     text.drawCentredAt(thread.Code, c.Code, middle, bodySize, Align::Left);
-    text.drawCentredAt(thread.Name, c.Name, middle, bodySize, Align::Left);
+    text.drawCentredAt(thread.Stray ? std::string(doc.Say->StrayName) : thread.Name, c.Name, middle,
+                       bodySize, Align::Left);
     text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize, Align::Right);
     text.drawCentredAt(std::to_string(thread.Skeins), c.Skeins, middle, bodySize, Align::Right);
-    page.Y += keyRow;
+    page.Y += rowHeight;
 }
 
-void keyFoot(Document& doc, const char* words) {
-    const PaperSize sheet = doc.Layout->Sheet;
+void keyFoot(Document& doc, std::string_view words) {
+    const PaperSize sheet = doc.Upright;
     const double y = sheet.Height - pageMargin - doc.Text->height(smallSize);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     doc.Text->draw(words, pageMargin, y, smallSize);
-    doc.Text->draw(doc.Title, sheet.Width - pageMargin, y, smallSize, Align::Right,
+    doc.Text->draw(creditText(doc), sheet.Width - pageMargin, y, smallSize, Align::Right,
                    sheet.Width / 2 - pageMargin);
+}
+
+// How many pages the key takes from `top` on with rows `rowHeight` apart, its closing note
+// included: the drawing's own arithmetic, without drawing.
+int keyPages(Document& doc, const Page& fresh, double top, double rowHeight) {
+    int pages = 1;
+    double y = top + keyHeaderHeight(doc);
+    for (std::size_t i = 0; i < doc.Threads->Threads.size(); ++i) {
+        if (y + rowHeight > fresh.Bottom) {
+            ++pages;
+            y = fresh.Y + keyHeaderHeight(doc);
+        }
+        y += rowHeight;
+    }
+    y += 1.5 * mm;
+    if (y + doc.Text->height(smallSize) > fresh.Bottom)
+        ++pages;
+    return pages;
+}
+
+// The key's rows at their usual distance, or closer (never closer than the squares) when that
+// keeps its last rows off a page of their own.
+double keyRowHeight(Document& doc, const Page& fresh, double top) {
+    const int usual = keyPages(doc, fresh, top, keyRow);
+    double chosen = keyRow;
+    for (double h = keyRow - 0.1 * mm; h >= tightestKeyRow - 1e-9; h -= 0.1 * mm) {
+        if (keyPages(doc, fresh, top, h) < usual) {
+            chosen = h;
+            break;
+        }
+    }
+    return chosen;
 }
 
 }  // namespace
@@ -238,67 +329,72 @@ void keyFoot(Document& doc, const char* words) {
 void drawCoverAndKey(Document& doc) {
     Typesetter& text = *doc.Text;
     const Key& key = *doc.Threads;
+    const Words& say = *doc.Say;
     Page page = freshPage(doc);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     text.draw(doc.Title, page.Left, page.Y, titleSize, Align::Left, page.Right - page.Left);
     page.Y += text.height(titleSize) + 1 * mm;
-    const std::size_t pages = doc.Layout->Pages.size();
-    const std::string summary =
-        std::to_string(key.Width) + " × " + std::to_string(key.Height) + " stitches · " +
-        std::to_string(key.Threads.size()) +
-        (key.Threads.size() == 1 ? " thread · " : " threads · ") + std::to_string(pages) +
-        (pages == 1 ? " chart page on " : " chart pages on ") + std::string(paperName(doc.Sheet)) +
-        (doc.Look == Style::Color ? " · colour and symbols" : " · symbols only");
-    text.draw(summary, page.Left, page.Y, bodySize);
+    std::string credits;
+    if (!doc.Designer.empty())
+        credits = std::string(say.DesignedBy) + doc.Designer;
+    if (!doc.Copyright.empty())
+        credits += (credits.empty() ? "© " : " · © ") + doc.Copyright;
+    if (!credits.empty()) {
+        text.draw(credits, page.Left, page.Y, bodySize, Align::Left, page.Right - page.Left);
+        page.Y += text.height(bodySize) + 1 * mm;
+    }
+    Summary summary;
+    summary.Width = key.Width;
+    summary.Height = key.Height;
+    summary.Threads = key.Threads.size();
+    summary.Pages = doc.Layout->Pages.size();
+    summary.Sheet = doc.Sheet;
+    summary.Colour = doc.Look == Style::Color;
+    summary.Landscape = doc.Layout->Landscape;
+    summary.SquareMm = doc.Layout->Square / mm;
+    text.draw(summaryText(say, summary), page.Left, page.Y, bodySize);
     page.Y += text.height(bodySize) + 5 * mm;
 
     const double gap = 8 * mm;
     const double boxWidth = (page.Right - page.Left - gap) / 2;
-    const double boxHeight = 70 * mm;
-    text.draw("Picture", page.Left, page.Y, headingSize);
-    text.draw("Page map", page.Left + boxWidth + gap, page.Y, headingSize);
+    const double boxHeight = 64 * mm;
+    text.draw(say.Picture, page.Left, page.Y, headingSize);
+    text.draw(say.PageMap, page.Left + boxWidth + gap, page.Y, headingSize);
     page.Y += text.height(headingSize) + 1.5 * mm;
     picture(doc, page.Left, page.Y, boxWidth, boxHeight);
     pageMap(doc, page.Left + boxWidth + gap, page.Y, boxWidth, boxHeight);
     page.Y += boxHeight + 5 * mm;
 
-    sizesTable(doc, page);
-    page.Y += 1.5 * mm;
-    const char* notes[] = {
-        "Each square is one full cross stitch; its symbol names the thread in the key below.",
-        "Arrows at the edges of the chart pages mark the centre column and row; start there.",
-        "Shaded squares at the top and left of a chart page repeat the page above or before it.",
-    };
-    for (const char* note : notes) {
+    planningTable(doc, page);
+    for (const std::string_view note : say.Notes) {
         text.draw(note, page.Left, page.Y, smallSize);
         page.Y += text.height(smallSize) + 0.4 * mm;
     }
+    scaleBar(doc, page);
     page.Y += 4 * mm;
 
-    keyHeader(doc, page, "Thread key");
+    const double rowHeight = keyRowHeight(doc, freshPage(doc), page.Y);
+    keyHeader(doc, page, say.Key);
     for (std::size_t i = 0; i < key.Threads.size(); ++i) {
-        if (page.Y + keyRow > page.Bottom) {
+        if (page.Y + rowHeight > page.Bottom) {
             doc.KeySymbols->flush(doc.Cr);
-            keyFoot(doc, "Thread key continues overleaf");
+            keyFoot(doc, say.KeyContinues);
             cairo_show_page(doc.Cr);
             page = freshPage(doc);
-            keyHeader(doc, page, "Thread key (continued)");
+            keyHeader(doc, page, say.KeyContinued);
         }
-        keyLine(doc, page, i);
+        keyLine(doc, page, i, rowHeight);
     }
     doc.KeySymbols->flush(doc.Cr);
     page.Y += 1.5 * mm;
     if (page.Y + doc.Text->height(smallSize) > page.Bottom) {
-        keyFoot(doc, "Thread key continues overleaf");
+        keyFoot(doc, say.KeyContinues);
         cairo_show_page(doc.Cr);
         page = freshPage(doc);
     }
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    text.draw(
-        "Skeins: 8 m six-strand skeins for full crosses on 14-count Aida with two strands, "
-        "with half again for starting, ending and travelling; at least one.",
-        page.Left, page.Y, smallSize, Align::Left, page.Right - page.Left);
-    keyFoot(doc, "Thread key");
+    text.draw(say.SkeinsNote, page.Left, page.Y, smallSize, Align::Left, page.Right - page.Left);
+    keyFoot(doc, say.Key);
     cairo_show_page(doc.Cr);
 }
 

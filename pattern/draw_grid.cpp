@@ -1,4 +1,5 @@
 // The chart pages: squares, symbols, the counting grid, numbers, centre arrows and the foot.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,17 +18,58 @@ constexpr double arrowSize = 1.8 * pointsPerMm;
 
 // Lines 0..count of a span, each at its global number, through `draw(number, offset)`.
 template <class Draw>
-void forEachLine(const Span& shown, Draw&& draw) {
+void forEachLine(const Span& shown, double square, Draw&& draw) {
     for (std::int64_t n = shown.First; n <= shown.end(); ++n)
-        draw(n, static_cast<double>(n - shown.First) * squareSize);
+        draw(n, static_cast<double>(n - shown.First) * square);
+}
+
+// Over dark fills a black ten-line would vanish, so there it turns light; the chart's edge
+// keeps its black and gains a light line inside it.
+constexpr double lightLine = 0.92;
+constexpr double lightEdge = 0.7;
+
+// The stretches of one counting line, each as long as a square, in runs of one shade: the
+// squares on both sides dark (or the one side, at the chart's edge) give a light run.
+struct lineRuns {
+    std::vector<double> Dark, Light;  // from, to along the line, in pairs
+};
+
+lineRuns runsAlong(const Document& doc, bool vertical, std::int64_t n, const Span& along,
+                   double square) {
+    const Key& key = *doc.Threads;
+    const std::int64_t across = vertical ? key.Width : key.Height;
+    lineRuns runs;
+    const auto darkAt = [&](std::int64_t line, std::int64_t i) {
+        const std::int64_t column = vertical ? line : i;
+        const std::int64_t row = vertical ? i : line;
+        return key.Threads[key.Cells[static_cast<std::size_t>(row * key.Width + column)]]
+            .WhiteSymbol;
+    };
+    bool previous = false;
+    for (std::int64_t i = along.First; i < along.end(); ++i) {
+        bool light = doc.Look == Style::Color;
+        if (light && n > 0)
+            light = darkAt(n - 1, i);
+        if (light && n < across)
+            light = darkAt(n, i);
+        std::vector<double>& into = light ? runs.Light : runs.Dark;
+        const double from = static_cast<double>(i - along.First) * square;
+        if (i > along.First && light == previous)
+            into.back() = from + square;
+        else
+            into.insert(into.end(), {from, from + square});
+        previous = light;
+    }
+    return runs;
 }
 
 void gridLines(Document& doc, const GridPage& page) {
     cairo_t* cr = doc.Cr;
+    const double square = doc.Layout->Square;
     const double left = page.GridLeft;
     const double top = page.GridTop;
-    const double width = static_cast<double>(page.ShownColumns.Count) * squareSize;
-    const double height = static_cast<double>(page.ShownRows.Count) * squareSize;
+    const double width = static_cast<double>(page.ShownColumns.Count) * square;
+    const double height = static_cast<double>(page.ShownRows.Count) * square;
     const std::int64_t chartWidth = doc.Threads->Width;
     const std::int64_t chartHeight = doc.Threads->Height;
     // kind: 0 thin, 1 every tenth, 2 the chart's edge
@@ -37,50 +79,104 @@ void gridLines(Document& doc, const GridPage& page) {
         return n % 10 == 0 ? 1 : 0;
     };
     const double widths[] = {thinLine, thickLine, borderLine};
-    const double greys[] = {0.55, 0.0, 0.0};
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-    for (int kind = 0; kind < 3; ++kind) {
-        bool any = false;
-        forEachLine(page.ShownColumns, [&](std::int64_t n, double x) {
-            if (kindOf(n, chartWidth) != kind)
-                return;
+    bool any = false;
+    forEachLine(page.ShownColumns, square, [&](std::int64_t n, double x) {
+        if (kindOf(n, chartWidth) == 0) {
             cairo_move_to(cr, left + x, top);
             cairo_line_to(cr, left + x, top + height);
             any = true;
-        });
-        forEachLine(page.ShownRows, [&](std::int64_t n, double y) {
-            if (kindOf(n, chartHeight) != kind)
-                return;
+        }
+    });
+    forEachLine(page.ShownRows, square, [&](std::int64_t n, double y) {
+        if (kindOf(n, chartHeight) == 0) {
             cairo_move_to(cr, left, top + y);
             cairo_line_to(cr, left + width, top + y);
             any = true;
-        });
-        if (!any)
-            continue;
-        cairo_set_source_rgb(cr, greys[kind], greys[kind], greys[kind]);
-        cairo_set_line_width(cr, widths[kind]);
+        }
+    });
+    if (any) {
+        cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+        cairo_set_line_width(cr, thinLine);
         cairo_stroke(cr);
+    }
+    // The heavy lines in two passes, black then light, so that the file holds two strokes a
+    // kind however the fills alternate. The chart's edge stays black against the paper outside
+    // it and takes a light edge on its inner side over dark squares instead.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    for (int kind = 1; kind < 3; ++kind) {
+        const bool edge = kind == 2;
+        for (const bool lightPass : {false, true}) {
+            bool drawn = false;
+            // `inward`: the side of the chart the line's squares are on, for the light edge.
+            const auto lay = [&](const std::vector<double>& spans, double fixed, bool vertical,
+                                 double inward) {
+                // Runs reach half a line's width past their squares, so that crossing lines
+                // meet without a notch.
+                const double reach = lightPass && edge ? 0 : widths[kind] / 2;
+                const double at =
+                    lightPass && edge ? fixed + inward * (borderLine + lightEdge) / 2 : fixed;
+                for (std::size_t i = 0; i < spans.size(); i += 2) {
+                    if (vertical) {
+                        cairo_move_to(cr, at, top + spans[i] - reach);
+                        cairo_line_to(cr, at, top + spans[i + 1] + reach);
+                    } else {
+                        cairo_move_to(cr, left + spans[i] - reach, at);
+                        cairo_line_to(cr, left + spans[i + 1] + reach, at);
+                    }
+                    drawn = true;
+                }
+            };
+            const auto pick = [&](const lineRuns& runs) {
+                if (lightPass)
+                    return runs.Light;
+                if (!edge)
+                    return runs.Dark;
+                std::vector<double> all = runs.Dark;
+                all.insert(all.end(), runs.Light.begin(), runs.Light.end());
+                return all;
+            };
+            forEachLine(page.ShownColumns, square, [&](std::int64_t n, double x) {
+                if (kindOf(n, chartWidth) != kind)
+                    return;
+                lay(pick(runsAlong(doc, true, n, page.ShownRows, square)), left + x, true,
+                    n == 0 ? 1 : -1);
+            });
+            forEachLine(page.ShownRows, square, [&](std::int64_t n, double y) {
+                if (kindOf(n, chartHeight) != kind)
+                    return;
+                lay(pick(runsAlong(doc, false, n, page.ShownColumns, square)), top + y, false,
+                    n == 0 ? 1 : -1);
+            });
+            if (!drawn)
+                continue;
+            const double level = lightPass ? lightLine : 0.0;
+            cairo_set_source_rgb(cr, level, level, level);
+            cairo_set_line_width(cr, lightPass && edge ? lightEdge : widths[kind]);
+            cairo_stroke(cr);
+        }
     }
 }
 
 void numbers(Document& doc, const GridPage& page) {
     cairo_t* cr = doc.Cr;
     Typesetter& text = *doc.Text;
+    const double square = doc.Layout->Square;
     const double left = page.GridLeft;
     const double top = page.GridTop;
-    const double right = left + static_cast<double>(page.ShownColumns.Count) * squareSize;
-    const double bottom = top + static_cast<double>(page.ShownRows.Count) * squareSize;
+    const double right = left + static_cast<double>(page.ShownColumns.Count) * square;
+    const double bottom = top + static_cast<double>(page.ShownRows.Count) * square;
     const double gap = 0.8 * pointsPerMm;
     const double half = text.height(numberSize) / 2;
     cairo_set_source_rgb(cr, 0, 0, 0);
-    forEachLine(page.ShownColumns, [&](std::int64_t n, double x) {
+    forEachLine(page.ShownColumns, square, [&](std::int64_t n, double x) {
         if (n == 0 || n % 10 != 0)
             return;
         const std::string label = std::to_string(n);
         text.drawCentredAt(label, left + x, top - gap - half, numberSize, Align::Centre);
         text.drawCentredAt(label, left + x, bottom + gap + half, numberSize, Align::Centre);
     });
-    forEachLine(page.ShownRows, [&](std::int64_t n, double y) {
+    forEachLine(page.ShownRows, square, [&](std::int64_t n, double y) {
         if (n == 0 || n % 10 != 0)
             return;
         const std::string label = std::to_string(n);
@@ -101,10 +197,11 @@ void arrow(cairo_t* cr, double x, double y, double dx, double dy) {
 
 void centreArrows(Document& doc, const GridPage& page) {
     cairo_t* cr = doc.Cr;
+    const double square = doc.Layout->Square;
     const double left = page.GridLeft;
     const double top = page.GridTop;
-    const double right = left + static_cast<double>(page.ShownColumns.Count) * squareSize;
-    const double bottom = top + static_cast<double>(page.ShownRows.Count) * squareSize;
+    const double right = left + static_cast<double>(page.ShownColumns.Count) * square;
+    const double bottom = top + static_cast<double>(page.ShownRows.Count) * square;
     // The middle of the chart: a line between two stitches for an even count, the middle of the
     // centre stitch for an odd one.
     const double middleColumn = static_cast<double>(doc.Threads->Width) / 2;
@@ -115,14 +212,14 @@ void centreArrows(Document& doc, const GridPage& page) {
     if (middleColumn >= static_cast<double>(page.ShownColumns.First) &&
         middleColumn <= static_cast<double>(page.ShownColumns.end())) {
         const double x =
-            left + (middleColumn - static_cast<double>(page.ShownColumns.First)) * squareSize;
+            left + (middleColumn - static_cast<double>(page.ShownColumns.First)) * square;
         arrow(cr, x, top - clear, 0, 1);
         arrow(cr, x, bottom + clear, 0, -1);
         any = true;
     }
     if (middleRow >= static_cast<double>(page.ShownRows.First) &&
         middleRow <= static_cast<double>(page.ShownRows.end())) {
-        const double y = top + (middleRow - static_cast<double>(page.ShownRows.First)) * squareSize;
+        const double y = top + (middleRow - static_cast<double>(page.ShownRows.First)) * square;
         arrow(cr, left - sideClear, y, 1, 0);
         arrow(cr, right + sideClear, y, -1, 0);
         any = true;
@@ -138,18 +235,18 @@ struct overlap {
     double Width, Height;  // the whole shown grid
 };
 
-overlap overlapOf(const GridPage& page) {
-    return {static_cast<double>(page.Columns.First - page.ShownColumns.First) * squareSize,
-            static_cast<double>(page.Rows.First - page.ShownRows.First) * squareSize,
-            static_cast<double>(page.ShownColumns.Count) * squareSize,
-            static_cast<double>(page.ShownRows.Count) * squareSize};
+overlap overlapOf(const GridPage& page, double square) {
+    return {static_cast<double>(page.Columns.First - page.ShownColumns.First) * square,
+            static_cast<double>(page.Rows.First - page.ShownRows.First) * square,
+            static_cast<double>(page.ShownColumns.Count) * square,
+            static_cast<double>(page.ShownRows.Count) * square};
 }
 
 // The repeated columns and rows of the neighbouring pages, under a grey veil that keeps their
 // symbols readable.
 void shadeOverlap(Document& doc, const GridPage& page) {
     cairo_t* cr = doc.Cr;
-    const auto [repeatedColumns, repeatedRows, width, height] = overlapOf(page);
+    const auto [repeatedColumns, repeatedRows, width, height] = overlapOf(page, doc.Layout->Square);
     if (repeatedColumns > 0)
         cairo_rectangle(cr, page.GridLeft, page.GridTop + repeatedRows, repeatedColumns,
                         height - repeatedRows);
@@ -165,7 +262,7 @@ void shadeOverlap(Document& doc, const GridPage& page) {
 // neighbouring page's last stitches.
 void overlapEdge(Document& doc, const GridPage& page) {
     cairo_t* cr = doc.Cr;
-    const auto [repeatedColumns, repeatedRows, width, height] = overlapOf(page);
+    const auto [repeatedColumns, repeatedRows, width, height] = overlapOf(page, doc.Layout->Square);
     if (repeatedColumns > 0) {
         cairo_move_to(cr, page.GridLeft + repeatedColumns, page.GridTop);
         cairo_line_to(cr, page.GridLeft + repeatedColumns, page.GridTop + height);
@@ -186,35 +283,76 @@ void overlapEdge(Document& doc, const GridPage& page) {
 
 void symbols(Document& doc, const GridPage& page) {
     const Key& key = *doc.Threads;
+    const double square = doc.Layout->Square;
     for (std::int64_t r = page.ShownRows.First; r < page.ShownRows.end(); ++r) {
         const double y =
-            page.GridTop + (static_cast<double>(r - page.ShownRows.First) + 0.5) * squareSize;
+            page.GridTop + (static_cast<double>(r - page.ShownRows.First) + 0.5) * square;
         for (std::int64_t c = page.ShownColumns.First; c < page.ShownColumns.end(); ++c) {
             const std::uint32_t thread = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
-            const double x = page.GridLeft +
-                             (static_cast<double>(c - page.ShownColumns.First) + 0.5) * squareSize;
+            const double x =
+                page.GridLeft + (static_cast<double>(c - page.ShownColumns.First) + 0.5) * square;
             const bool white = doc.Look == Style::Color && key.Threads[thread].WhiteSymbol;
-            doc.GridSymbols->add(thread, x, y, white);
+            const bool repeated = c < page.Columns.First || r < page.Rows.First;
+            doc.GridSymbols->add(thread, x, y, white, repeated);
         }
     }
     doc.GridSymbols->flush(doc.Cr);
 }
 
+// The page's place in the chart in words at the left, in a small page map at the right, and
+// the title and credits between them.
 void foot(Document& doc, const GridPage& page) {
-    const double y = doc.Layout->Sheet.Height - pageMargin - doc.Text->height(footSize);
-    const std::string where = "Chart page " + std::to_string(page.Number) + " of " +
-                              std::to_string(doc.Layout->Pages.size()) + " · columns " +
-                              spanText(page.Columns) + ", rows " + spanText(page.Rows);
+    const PaperSize sheet = doc.Layout->Sheet;
+    const double y = sheet.Height - pageMargin - doc.Text->height(footSize);
+    const std::string where = pageFootText(*doc.Say, page.Number, doc.Layout->Pages.size(),
+                                           spanText(page.Columns), spanText(page.Rows));
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     doc.Text->draw(where, pageMargin, y, footSize);
     const double used = doc.Text->width(where, footSize);
-    const double right = doc.Layout->Sheet.Width - pageMargin;
+    const double mapHeight = footerHeight - 1 * pointsPerMm;
+    const double mapWidth = 3 * mapHeight;
+    const double mapTop = sheet.Height - pageMargin - mapHeight;
+    pageLocator(doc, sheet.Width - pageMargin - mapWidth, mapTop, mapWidth, mapHeight, page.Number);
+    cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+    const double right = sheet.Width - pageMargin - mapWidth - 4 * pointsPerMm;
     const double room = right - pageMargin - used - 6 * pointsPerMm;
     if (room > 10 * pointsPerMm)
-        doc.Text->draw(doc.Title, right, y, footSize, Align::Right, room);
+        doc.Text->draw(creditText(doc), right, y, footSize, Align::Right, room);
 }
 
 }  // namespace
+
+std::string creditText(const Document& doc) {
+    std::string text = doc.Title;
+    if (!doc.Designer.empty())
+        text += " · " + doc.Designer;
+    if (!doc.Copyright.empty())
+        text += " · © " + doc.Copyright;
+    return text;
+}
+
+void pageLocator(Document& doc, double left, double top, double width, double height, int filled) {
+    const Key& key = *doc.Threads;
+    const GridLayout& layout = *doc.Layout;
+    cairo_t* cr = doc.Cr;
+    const double scale =
+        std::min(width / static_cast<double>(key.Width), height / static_cast<double>(key.Height));
+    // At the right of its box, so that it lines up with the page's right margin.
+    const double x0 = left + width - static_cast<double>(key.Width) * scale;
+    cairo_set_line_width(cr, 0.4);
+    for (const GridPage& page : layout.Pages) {
+        cairo_rectangle(cr, x0 + static_cast<double>(page.Columns.First) * scale,
+                        top + static_cast<double>(page.Rows.First) * scale,
+                        static_cast<double>(page.Columns.Count) * scale,
+                        static_cast<double>(page.Rows.Count) * scale);
+        if (page.Number == filled) {
+            cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+            cairo_fill_preserve(cr);
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_stroke(cr);
+    }
+}
 
 std::string spanText(const Span& span) {
     if (span.Count == 1)
@@ -275,7 +413,7 @@ void fillSquares(Document& doc, Span columns, Span rows, double left, double top
 void drawGridPage(Document& doc, const GridPage& page) {
     if (doc.Look == Style::Color)
         fillSquares(doc, page.ShownColumns, page.ShownRows, page.GridLeft, page.GridTop,
-                    squareSize);
+                    doc.Layout->Square);
     shadeOverlap(doc, page);
     symbols(doc, page);
     gridLines(doc, page);

@@ -85,11 +85,39 @@ SymbolGlyphs::SymbolGlyphs(const Typesetter& text, const std::vector<std::string
         shapes_.push_back(std::move(out));
     }
     batches_.resize(fonts_.size() * 2);
+    outlines_.resize(shapes_.size() * 2);
+    box_ = 2 * std::max(size, maxInk);
+    for (const auto& font : fonts_) {
+        cairo_scaled_font_t* scaled =
+            pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font.get()));
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        unsigned long space = 0;
+        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, " ", 1, &glyphs, &count, nullptr,
+                                             nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+            count == 1)
+            space = glyphs[0].index;
+        cairo_glyph_free(glyphs);
+        spaces_.push_back(space);
+    }
 }
 
-void SymbolGlyphs::add(std::size_t index, double x, double y, bool white) {
+void SymbolGlyphs::add(std::size_t index, double x, double y, bool white, bool outline) {
+    const std::size_t colour = white ? 1 : 0;
+    if (outline) {
+        placed_.push_back({index * 2 + colour, x, y});
+        return;
+    }
+    bool first = true;
     for (const glyph& g : shapes_[index].Glyphs) {
-        batch& b = batches_[g.Font * 2 + (white ? 1 : 0)];
+        batch& b = batches_[g.Font * 2 + colour];
+        if (first && !b.Glyphs.empty()) {
+            // The space sits where the symbol starts; it has no ink, only its character.
+            b.Glyphs.push_back({spaces_[g.Font], x + g.X, y + g.Y});
+            b.Clusters.push_back({1, 1});
+            b.Text += ' ';
+        }
+        first = false;
         b.Glyphs.push_back({g.Index, x + g.X, y + g.Y});
         if (g.Text.empty()) {
             // A glyph sharing the previous one's characters joins its cluster.
@@ -104,7 +132,39 @@ void SymbolGlyphs::add(std::size_t index, double x, double y, bool white) {
     }
 }
 
+// The symbol's glyphs as a filled path on a recording surface centred on the ink: the PDF keeps
+// it as one drawing that every repeat of the symbol refers to.
+cairo_surface_t* SymbolGlyphs::outline(std::size_t index, bool white) {
+    SurfacePtr& made = outlines_[index * 2 + (white ? 1 : 0)];
+    if (made)
+        return made.get();
+    const cairo_rectangle_t extents{-box_ / 2, -box_ / 2, box_, box_};
+    made.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+    CairoPtr cr(cairo_create(made.get()));
+    for (std::size_t font = 0; font < fonts_.size(); ++font) {
+        std::vector<cairo_glyph_t> glyphs;
+        for (const glyph& g : shapes_[index].Glyphs) {
+            if (g.Font == font)
+                glyphs.push_back({g.Index, g.X, g.Y});
+        }
+        if (glyphs.empty())
+            continue;
+        cairo_set_scaled_font(
+            cr.get(), pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(fonts_[font].get())));
+        cairo_glyph_path(cr.get(), glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    const double level = white ? 1.0 : 0.0;
+    cairo_set_source_rgb(cr.get(), level, level, level);
+    cairo_fill(cr.get());
+    return made.get();
+}
+
 void SymbolGlyphs::flush(cairo_t* cr) {
+    for (const placed& p : placed_) {
+        cairo_set_source_surface(cr, outline(p.Outline / 2, p.Outline % 2 == 1), p.X, p.Y);
+        cairo_paint(cr);
+    }
+    placed_.clear();
     for (std::size_t i = 0; i < batches_.size(); ++i) {
         batch& b = batches_[i];
         if (b.Glyphs.empty())

@@ -137,7 +137,7 @@ Key buildKey(const backend::ProcessedImage& chart) {
                         byHex.emplace(hex, static_cast<std::uint32_t>(key.Threads.size())).first;
                     KeyThread stray;
                     stray.Code = hex;
-                    stray.Name = "colour not in the thread list";
+                    stray.Stray = true;
                     stray.Hex = hex;
                     key.Threads.push_back(std::move(stray));
                     counts.push_back(0);
@@ -177,11 +177,39 @@ Key buildKey(const backend::ProcessedImage& chart) {
     }
     for (auto& cell : key.Cells)
         cell = newIndex[cell];
-    const auto rank = rankByStitches(stitches);
+    const auto symbols =
+        assignSymbols(stitches, Touching(key.Cells, key.Width, key.Height, threads.size()));
     for (std::size_t i = 0; i < threads.size(); ++i)
-        threads[i].Symbol = symbolForRank(rank[i]);
+        threads[i].Symbol = symbols[i];
     key.Threads = std::move(threads);
     return key;
+}
+
+std::int64_t lookAlikeNeighbours(const Key& key) {
+    std::vector<std::size_t> family;
+    for (const KeyThread& thread : key.Threads)
+        family.push_back(familyOf(thread.Symbol));
+    const auto alike = [&](std::uint32_t a, std::uint32_t b) {
+        return a != b && family[a] != ownFamily && family[a] == family[b];
+    };
+    std::int64_t squares = 0;
+    for (std::int64_t r = 0; r < key.Height; ++r) {
+        for (std::int64_t c = 0; c < key.Width; ++c) {
+            const std::uint32_t here = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
+            bool found = false;
+            for (std::int64_t dr = -1; dr <= 1 && !found; ++dr) {
+                for (std::int64_t dc = -1; dc <= 1 && !found; ++dc) {
+                    const std::int64_t rr = r + dr;
+                    const std::int64_t cc = c + dc;
+                    if (rr < 0 || cc < 0 || rr >= key.Height || cc >= key.Width)
+                        continue;
+                    found = alike(here, key.Cells[static_cast<std::size_t>(rr * key.Width + cc)]);
+                }
+            }
+            squares += found ? 1 : 0;
+        }
+    }
+    return squares;
 }
 
 }  // namespace pattern

@@ -12,10 +12,11 @@
 namespace pattern {
 
 struct KeyThread {
-    std::string Code;  // "BLANC", "310", "B5200"; the colour's hex text for a stitch whose
-                       // colour the chart does not list
-    std::string Name;
-    std::string Hex;             // "#rrggbb"
+    std::string Code;    // "BLANC", "310", "B5200"; the colour's hex text for a stitch whose
+                         // colour the chart does not list
+    std::string Name;    // empty for a stray colour
+    bool Stray = false;  // a stitch colour the chart's list does not hold
+    std::string Hex;     // "#rrggbb"
     double R = 0, G = 0, B = 0;  // 0..1
     std::int64_t Stitches = 0;
     std::int64_t Skeins = 0;
@@ -31,9 +32,13 @@ struct Key {
 };
 
 // Counts the stitches of every colour of `chart` (matched to `DMCList` by the hex text, in any
-// case), orders the threads and gives out the symbols, most stitches first. A listed thread
-// without stitches is left out.
+// case), orders the threads and gives out the symbols (assignSymbols), most stitches first. A
+// listed thread without stitches is left out.
 Key buildKey(const backend::ProcessedImage& chart);
+
+// The squares that have a neighbour (across, down or diagonally) of another thread whose symbol
+// is of the same family: the squares a stitcher may misread.
+std::int64_t lookAlikeNeighbours(const Key& key);
 
 // True when code `a` comes before `b` in the key.
 bool codeBefore(const std::string& a, const std::string& b);

@@ -1,5 +1,6 @@
 #pragma once
-// The sheets a pattern is printed on, all portrait, in PDF points (1/72 inch).
+// The sheets a pattern is printed on, upright, in PDF points (1/72 inch); the layout turns the
+// chart pages when that saves one.
 
 #include <string>
 #include <string_view>

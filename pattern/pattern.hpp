@@ -1,14 +1,20 @@
 #pragma once
 // The printed pattern: a chart of the engine written as a PDF a stitcher can stitch from, with a
-// cover (picture, sizes, page map), the thread key and the chart split over pages of numbered
-// squares, each holding its thread's symbol. Synchronous; keeps nothing between calls; any
-// thread, several at once.
+// cover (title and credits, picture, page map, what to buy and cut, a scale bar), the thread key
+// and the chart split evenly over pages of numbered squares, each holding its thread's symbol,
+// all in English or Portuguese. Synchronous; keeps nothing between calls; any thread, several at
+// once.
+//
+// The window passes the page's language, and the chart document's title, designer and copyright,
+// in PatternOptions; the command line passes --lang or the language the window would choose
+// (systemLanguage). The same options give the same bytes from both.
 
 #include <string>
 #include <string_view>
 
-#include "core/error.hpp"
 #include "chart/processor.hpp"
+#include "core/error.hpp"
+#include "language.hpp"
 #include "paper.hpp"
 
 namespace pattern {
@@ -22,9 +28,14 @@ enum class Style {
 backend::Result<Style> parseStyle(std::string_view text);
 
 struct PatternOptions {
-    std::string Title;  // shown on the cover and every page's foot; the photo's file name
+    // Shown on the cover and every page's foot: the chart document's title, or the photo's file
+    // name when it has none. Empty: the PDF's own file name.
+    std::string Title;
+    std::string Designer;   // the cover and every foot, when not empty
+    std::string Copyright;  // the same, after "©"
     Paper Sheet = Paper::A4;
     Style Look = Style::Color;
+    Language Lang = Language::English;  // every text of the file
     // The file's creation date, "YYYY-MM-DDThh:mm:ssZ". The same chart and options always make
     // the same bytes, so callers pass a date of the photo rather than the clock's.
     std::string CreationDate = "2000-01-01T00:00:00Z";

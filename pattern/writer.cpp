@@ -94,6 +94,8 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
     }
     const Key key = buildKey(chart);
     const GridLayout layout = layoutGrid(options.Sheet, chart.Width, chart.Height);
+    const PaperSize upright = paperSize(options.Sheet);
+    const std::string title = options.Title.empty() ? patternTitle(path) : options.Title;
 
     auto file = backend::AtomicFile::create(path);
     if (!file)
@@ -102,10 +104,12 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
     out.Fd = file->fd();
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
-        SurfacePtr surface(cairo_pdf_surface_create_for_stream(writePiece, &out, layout.Sheet.Width,
-                                                               layout.Sheet.Height));
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                       options.Title.c_str());
+        SurfacePtr surface(
+            cairo_pdf_surface_create_for_stream(writePiece, &out, upright.Width, upright.Height));
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+        if (!options.Designer.empty())
+            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR,
+                                           options.Designer.c_str());
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tramelia");
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
                                        options.CreationDate.c_str());
@@ -114,12 +118,30 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
         std::vector<std::string> symbols;
         for (const KeyThread& thread : key.Threads)
             symbols.push_back(thread.Symbol);
-        SymbolGlyphs gridSymbols(text, symbols, gridSymbolSize, gridSymbolInk);
+        // Smaller squares, smaller symbols, in the same proportion.
+        const double gridScale = layout.Square / squareSize;
+        SymbolGlyphs gridSymbols(text, symbols, gridSymbolSize * gridScale,
+                                 gridSymbolInk * gridScale);
         SymbolGlyphs keySymbols(text, symbols, gridSymbolSize * keySymbolScale,
                                 gridSymbolInk * keySymbolScale);
-        Document doc{cr.get(), &text,        &gridSymbols,  &keySymbols,  &key,
-                     &layout,  options.Look, options.Sheet, options.Title};
+        Document doc;
+        doc.Cr = cr.get();
+        doc.Text = &text;
+        doc.GridSymbols = &gridSymbols;
+        doc.KeySymbols = &keySymbols;
+        doc.Threads = &key;
+        doc.Layout = &layout;
+        doc.Say = &wordsFor(options.Lang);
+        doc.Look = options.Look;
+        doc.Sheet = options.Sheet;
+        doc.Upright = upright;
+        doc.Title = title;
+        doc.Designer = options.Designer;
+        doc.Copyright = options.Copyright;
         drawCoverAndKey(doc);
+        // The chart pages turn only when the layout turned them; the cover and key stay upright.
+        if (layout.Landscape)
+            cairo_pdf_surface_set_size(surface.get(), layout.Sheet.Width, layout.Sheet.Height);
         for (const GridPage& page : layout.Pages)
             drawGridPage(doc, page);
         cairo_surface_finish(surface.get());
@@ -128,7 +150,7 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
     if (out.Errno == 0)
         out.drain();
     if (out.Errno != 0)
-        return backend::fail(backend::fileError("write", path, out.Errno));
+        return backend::failFile("write", path, out.Errno);
     if (status != CAIRO_STATUS_SUCCESS)
         return backend::fail(std::string("pdf: ") + cairo_status_to_string(status));
     return file->commit();

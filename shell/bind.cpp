@@ -65,8 +65,8 @@ CallResult callBound(const std::vector<BoundObject>& objects, std::string_view o
                      std::string_view method, const nlohmann::json& arguments) {
     if (const BoundMethod* m = findBound(objects, object, method))
         return m->Call(arguments);
-    return std::unexpected("no bound operation " +
-                           backend::excerpt(std::string(object) + "." + std::string(method)));
+    return backend::fail("no bound operation " +
+                         backend::excerpt(std::string(object) + "." + std::string(method)));
 }
 
 }  // namespace shell

@@ -3,7 +3,7 @@
 // and answers with a JSON text or an error message. The argument rules: texts are JSON strings,
 // integers are JSON numbers holding a whole value within the signed 64-bit range, objects are
 // JSON objects; anything else, or the wrong count, is refused before the operation runs. A type
-// of the caller's own that has `static std::expected<T, std::string> readJSON(const json&)` is
+// of the caller's own that has `static backend::Result<T> readJSON(const json&)` is
 // read by that function, so a record is refused (or accepted) before the operation runs too. A
 // text holding a NUL character is refused: every text an operation takes is a path or a name,
 // which a NUL would cut short.
@@ -11,7 +11,6 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
-#include <expected>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,10 +19,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/error.hpp"
+
 namespace shell {
 
-// A JSON text on success, the plain error message otherwise.
-using CallResult = std::expected<std::string, std::string>;
+// A JSON text on success, the error (its text is what the page receives) otherwise.
+using CallResult = backend::Result<std::string>;
 
 struct BoundMethod {
     std::string Name;
@@ -47,57 +48,54 @@ std::string describe(const nlohmann::json& value);
 
 template <class T>
 concept readsItself = requires(const nlohmann::json& value) {
-    { T::readJSON(value) } -> std::same_as<std::expected<T, std::string>>;
+    { T::readJSON(value) } -> std::same_as<backend::Result<T>>;
 };
 
 template <class T>
-std::expected<T, std::string> readArgument(const nlohmann::json& value) {
+backend::Result<T> readArgument(const nlohmann::json& value) {
     static_assert(readsItself<T>, "no rule reads this argument type from JSON");
     return T::readJSON(value);
 }
 
 template <>
-inline std::expected<JsonObject, std::string> readArgument<JsonObject>(
-    const nlohmann::json& value) {
+inline backend::Result<JsonObject> readArgument<JsonObject>(const nlohmann::json& value) {
     if (!value.is_object())
-        return std::unexpected("expected an object, got " + describe(value));
+        return backend::fail("expected an object, got " + describe(value));
     return JsonObject{value};
 }
 
 template <>
-inline std::expected<std::string, std::string> readArgument<std::string>(
-    const nlohmann::json& value) {
+inline backend::Result<std::string> readArgument<std::string>(const nlohmann::json& value) {
     if (!value.is_string())
-        return std::unexpected("expected a string, got " + describe(value));
+        return backend::fail("expected a string, got " + describe(value));
     auto text = value.get<std::string>();
     if (text.find('\0') != std::string::npos)
-        return std::unexpected(std::string("the text holds a NUL character"));
+        return backend::fail("the text holds a NUL character");
     return text;
 }
 
 template <>
-inline std::expected<std::int64_t, std::string> readArgument<std::int64_t>(
-    const nlohmann::json& value) {
+inline backend::Result<std::int64_t> readArgument<std::int64_t>(const nlohmann::json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         return value.get<std::int64_t>();
     }
     if (value.is_number_unsigned()) {
         auto u = value.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(INT64_MAX)) {
-            return std::unexpected(value.dump() + " is outside the signed 64-bit range");
+            return backend::fail(value.dump() + " is outside the signed 64-bit range");
         }
         return static_cast<std::int64_t>(u);
     }
     if (value.is_number_float()) {
         double d = value.get<double>();
         if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
-            return std::unexpected(value.dump() + " is outside the signed 64-bit range");
+            return backend::fail(value.dump() + " is outside the signed 64-bit range");
         }
         if (std::trunc(d) != d)
-            return std::unexpected(value.dump() + " is not a whole number");
+            return backend::fail(value.dump() + " is not a whole number");
         return static_cast<std::int64_t>(d);
     }
-    return std::unexpected("expected an integer, got " + describe(value));
+    return backend::fail("expected an integer, got " + describe(value));
 }
 
 }  // namespace detail
@@ -105,13 +103,13 @@ inline std::expected<std::int64_t, std::string> readArgument<std::int64_t>(
 // Decodes `arguments` (a JSON array) into the parameter types; the error is the reason alone,
 // e.g. "expected 3 arguments, got 2" or "argument 2: 1.5 is not a whole number".
 template <class... Args>
-std::expected<std::tuple<Args...>, std::string> parseArguments(const nlohmann::json& arguments) {
+backend::Result<std::tuple<Args...>> parseArguments(const nlohmann::json& arguments) {
     if (!arguments.is_array())
-        return std::unexpected(std::string("arguments are not a list"));
+        return backend::fail("arguments are not a list");
     if (arguments.size() != sizeof...(Args)) {
-        return std::unexpected("expected " + std::to_string(sizeof...(Args)) + " argument" +
-                               (sizeof...(Args) == 1 ? "" : "s") + ", got " +
-                               std::to_string(arguments.size()));
+        return backend::fail("expected " + std::to_string(sizeof...(Args)) + " argument" +
+                             (sizeof...(Args) == 1 ? "" : "s") + ", got " +
+                             std::to_string(arguments.size()));
     }
     std::tuple<Args...> out;
     std::string error;
@@ -119,7 +117,7 @@ std::expected<std::tuple<Args...>, std::string> parseArguments(const nlohmann::j
         return ([&] {
             auto value = detail::readArgument<Args>(arguments[I]);
             if (!value) {
-                error = "argument " + std::to_string(I + 1) + ": " + value.error();
+                error = "argument " + std::to_string(I + 1) + ": " + value.error().Message;
                 return false;
             }
             std::get<I>(out) = std::move(*value);
@@ -127,7 +125,7 @@ std::expected<std::tuple<Args...>, std::string> parseArguments(const nlohmann::j
         }() && ...);
     };
     if (!readAll(std::index_sequence_for<Args...>{}))
-        return std::unexpected(error);
+        return backend::fail(error, backend::ErrorCode::BadArgument);
     return out;
 }
 
@@ -142,7 +140,8 @@ BoundMethod bindMethod(std::string name, F operation) {
         [operation = std::move(operation)](const nlohmann::json& arguments) -> CallResult {
             auto parsed = parseArguments<Args...>(arguments);
             if (!parsed) {
-                return std::unexpected(std::string(argumentErrorPrefix) + parsed.error());
+                return backend::fail(std::string(argumentErrorPrefix) + parsed.error().Message,
+                                     backend::ErrorCode::BadArgument);
             }
             return std::apply(operation, std::move(*parsed));
         }};

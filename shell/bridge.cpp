@@ -38,7 +38,7 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value,
     CharsPtr text(jsc_value_to_string(value));
     auto message = parseMessage(text.get(), s->token);
     if (!message) {
-        refuse(reply, message.error());
+        refuse(reply, message.error().Message);
         return TRUE;
     }
     if (auto* address = std::get_if<OpenAddress>(&*message)) {
@@ -63,7 +63,7 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value,
                            try {
                                result = method->Call(arguments);
                            } catch (const std::exception& e) {
-                               result = std::unexpected(std::string(e.what()));
+                               result = backend::fail(std::string(e.what()));
                            }
                            onGuiThread([s, held = std::move(held), context = std::move(context),
                                         encoded = encodeReply(result)]() mutable {
@@ -72,7 +72,7 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value,
                            });
                        });
     if (!queued)
-        refuse(reply, queued.error());
+        refuse(reply, queued.error().Message);
     return TRUE;
 }
 

@@ -38,23 +38,22 @@ bool nestsWithin(std::string_view text, int limit) {
 
 }  // namespace
 
-std::expected<BridgeMessage, std::string> parseMessage(std::string_view text,
-                                                       std::string_view token) {
+backend::Result<BridgeMessage> parseMessage(std::string_view text, std::string_view token) {
     if (!nestsWithin(text, maxMessageDepth)) {
-        return std::unexpected("bridge: message nested deeper than " +
-                               std::to_string(maxMessageDepth) + " levels");
+        return backend::fail("bridge: message nested deeper than " +
+                             std::to_string(maxMessageDepth) + " levels");
     }
     auto message = nlohmann::json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
-        return std::unexpected(std::string("bridge: malformed message"));
+        return backend::fail("bridge: malformed message");
     }
     auto t = message.find("token");
     if (t == message.end() || !t->is_string() || t->get<std::string>() != token) {
-        return std::unexpected(std::string("bridge: message from outside the page"));
+        return backend::fail("bridge: message from outside the page");
     }
     if (auto address = message.find("openURL"); address != message.end()) {
         if (!address->is_string()) {
-            return std::unexpected("openURL: not a text: " + backend::excerpt(address->dump()));
+            return backend::fail("openURL: not a text: " + backend::excerpt(address->dump()));
         }
         return OpenAddress{address->get<std::string>()};
     }
@@ -63,13 +62,13 @@ std::expected<BridgeMessage, std::string> parseMessage(std::string_view text,
     auto args = message.find("args");
     if (object == message.end() || !object->is_string() || method == message.end() ||
         !method->is_string() || args == message.end()) {
-        return std::unexpected(std::string("bridge: malformed message"));
+        return backend::fail("bridge: malformed message");
     }
     return BridgeCall{object->get<std::string>(), method->get<std::string>(), *args};
 }
 
 std::string encodeReply(const CallResult& result) {
-    return result ? "R" + *result : "E" + result.error();
+    return result ? "R" + *result : "E" + result.error().Message;
 }
 
 std::string bridgeScript(std::string_view global, std::string_view handlerName,

@@ -10,12 +10,13 @@
 // the script injected into our page's main frame knows, so a message from any other frame or
 // script is refused.
 
-#include <expected>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "core/error.hpp"
 
 #include "shell/bind.hpp"
 
@@ -38,8 +39,7 @@ inline constexpr int maxMessageDepth = 64;
 
 // Reads a posted message; an error when it is malformed, nested deeper than maxMessageDepth
 // (checked before it is parsed) or does not carry `token`.
-std::expected<BridgeMessage, std::string> parseMessage(std::string_view text,
-                                                       std::string_view token);
+backend::Result<BridgeMessage> parseMessage(std::string_view text, std::string_view token);
 
 std::string encodeReply(const CallResult& result);
 

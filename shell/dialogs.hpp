@@ -2,10 +2,11 @@
 // The window's native file dialogs, as the host sees them: a small interface so that tests can
 // answer them with a script. The window context handed to the start-up hook is one of these.
 
-#include <expected>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/error.hpp"
 
 namespace shell {
 
@@ -24,7 +25,7 @@ struct DialogOptions {
 };
 
 // The chosen path, an empty text when the user cancelled, or the dialog's error.
-using DialogResult = std::expected<std::string, std::string>;
+using DialogResult = backend::Result<std::string>;
 
 class FileDialogs {
   public:

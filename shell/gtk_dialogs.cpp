@@ -43,7 +43,7 @@ void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
     }
     CharsPtr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
     if (!name) {
-        request.answer.set_value(std::unexpected(std::string("the chosen file is not local")));
+        request.answer.set_value(backend::fail("the chosen file is not local"));
         return;
     }
     request.answer.set_value(std::string(name.get()));
@@ -53,7 +53,7 @@ void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
 void showDialog(std::unique_ptr<dialogRequest> request) {
     GtkWindow* window = request->parent->window;
     if (!window) {
-        request->answer.set_value(std::unexpected(std::string("the window is closed")));
+        request->answer.set_value(backend::fail("the window is closed"));
         return;
     }
     const DialogOptions& o = request->options;
@@ -94,7 +94,7 @@ class gtkDialogs final : public FileDialogs {
     DialogResult ask(const DialogOptions& options, bool save) {
         if (g_main_context_is_owner(g_main_context_default())) {
             // Waiting here would stop the very loop that has to show the dialog.
-            return std::unexpected(std::string("a file dialog was asked for on the GUI thread"));
+            return backend::fail("a file dialog was asked for on the GUI thread");
         }
         auto request = std::make_unique<dialogRequest>(parent, options, save);
         auto answer = request->answer.get_future();

@@ -54,7 +54,7 @@ void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
             });
         });
     if (!queued)
-        finish(request, errorResponse(503, queued.error()));
+        finish(request, errorResponse(503, queued.error().Message));
 }
 
 }  // namespace

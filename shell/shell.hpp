@@ -4,10 +4,11 @@
 // in the desktop's browser. The only code of the program that includes GTK or WebKit.
 
 #include <cstdint>
-#include <expected>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/error.hpp"
 
 #include "shell/bind.hpp"
 #include "shell/dialogs.hpp"
@@ -37,6 +38,6 @@ struct Settings {
 // Runs the window on the calling thread, which becomes the GUI thread, until the window is closed
 // or the process gets SIGINT/SIGTERM. An error when the window cannot be shown at all (no
 // display). Calls still running when it returns are not waited for.
-std::expected<void, std::string> run(const Settings& settings);
+backend::Status run(const Settings& settings);
 
 }  // namespace shell

@@ -117,9 +117,9 @@ void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason re
 
 }  // namespace
 
-std::expected<void, std::string> runWindow(const Settings& settings, const Outside& outside) {
+backend::Status runWindow(const Settings& settings, const Outside& outside) {
     if (!gtk_init_check(nullptr, nullptr))
-        return std::unexpected(displayError());
+        return backend::fail(displayError());
     // The program stores nothing but the pictures the stitcher saves: the file dialogs must not
     // add the photos and charts to the desktop's list of recent files.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
@@ -179,7 +179,7 @@ void quitWindow() {
     });
 }
 
-std::expected<void, std::string> run(const Settings& settings) {
+backend::Status run(const Settings& settings) {
     return runWindow(settings, {});
 }
 

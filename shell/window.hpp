@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/error.hpp"
+
 #include "shell/shell.hpp"
 
 namespace shell {
@@ -18,7 +20,7 @@ struct Outside {
     std::function<void(const std::string&)> OpenAddress;
 };
 
-std::expected<void, std::string> runWindow(const Settings& settings, const Outside& outside);
+backend::Status runWindow(const Settings& settings, const Outside& outside);
 
 // Any thread: ends the running window's loop as closing the window would.
 void quitWindow();

@@ -126,12 +126,12 @@ WorkPool::~WorkPool() {
     stop();
 }
 
-std::expected<void, std::string> WorkPool::submit(std::string_view laneName, Job job) {
+backend::Status WorkPool::submit(std::string_view laneName, Job job) {
     Job refused;  // freed after the lock is released
     std::unique_lock lock(state->mutex);
     if (state->stopped) {
         refused = std::move(job);
-        return std::unexpected(std::string("the window is closing"));
+        return backend::fail("the window is closing");
     }
     auto found =
         std::ranges::find_if(state->lanes, [&](const auto& l) { return l->name == laneName; });
@@ -143,14 +143,14 @@ std::expected<void, std::string> WorkPool::submit(std::string_view laneName, Job
     }
     if (l->jobs.size() >= state->queuePerLane) {
         refused = std::move(job);
-        return std::unexpected("busy: " + std::to_string(l->jobs.size()) + " calls of " +
-                               std::string(laneName) + " are already waiting");
+        return backend::fail("busy: " + std::to_string(l->jobs.size()) + " calls of " +
+                             std::string(laneName) + " are already waiting");
     }
     l->jobs.push_back(std::move(job));
     if (!state->serve() && state->threads == 0) {
         refused = std::move(l->jobs.back());
         l->jobs.pop_back();
-        return std::unexpected(std::string("busy: no worker thread could be started"));
+        return backend::fail("busy: no worker thread could be started");
     }
     return {};
 }

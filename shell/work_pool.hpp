@@ -9,11 +9,12 @@
 // Any thread, no GLib.
 
 #include <cstddef>
-#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/error.hpp"
 
 namespace shell {
 
@@ -41,7 +42,7 @@ class WorkPool {
     // Queues `job` in `lane`, a name from a fixed set (a lane is kept for the pool's life). The
     // error, with `job` freed unrun, when the lane already holds its limit of waiting jobs, the
     // pool has stopped, or no worker is running and none can be started.
-    std::expected<void, std::string> submit(std::string_view lane, Job job);
+    backend::Status submit(std::string_view lane, Job job);
 
     // Frees every queued job unrun on the calling thread and takes no more.
     void stop();

@@ -17,8 +17,9 @@ constexpr const char* usageText =
     "Usage:\n"
     "  tramelia-chart convert [--width N] [--colors N] PHOTO\n"
     "  tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg\n"
-    "  tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] PHOTO "
-    "OUT.pdf\n"
+    "  tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] "
+    "[--lang pt|en]\n"
+    "                         PHOTO OUT.pdf\n"
     "\n"
     "Turns a PNG or JPEG photo into a cross-stitch chart in 40 DMC thread colours.\n"
     "  convert   writes the chart as JSON to standard output\n"
@@ -29,8 +30,11 @@ constexpr const char* usageText =
     "  --width N    stitches per row (default 80); the rows follow the photo's proportions\n"
     "  --colors N   most thread colours the chart may use; 0 or less for no limit (default 24)\n"
     "  --cell N     side of a stitch's square in pixels, export only (default 20; below 5 is 20)\n"
-    "  --paper P    a4, a3 or letter, portrait, pattern only (default a4)\n"
+    "  --paper P    a4, a3 or letter, pattern only (default a4); the chart pages turn to\n"
+    "               landscape only when that saves a page\n"
     "  --bw         pattern only: symbols alone, for printing in black and white\n"
+    "  --lang L     pattern only: pt or en, the language of the PDF's texts (default: the\n"
+    "               window's, Portuguese when LC_ALL, LC_MESSAGES or LANG starts with pt)\n"
     "  --help       this text\n"
     "\n"
     "Chart options, for every command (the defaults make the basic chart):\n"
@@ -107,6 +111,18 @@ const std::vector<optionSpec>& optionTable() {
          "",
          [](chartCommand& o, std::string_view) -> std::optional<std::string> {
              o.BlackWhite = true;
+             return std::nullopt;
+         }},
+        {"--lang",
+         {"pattern"},
+         false,
+         "pt or en",
+         [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
+             const auto language = pattern::parseLanguage(v);
+             if (!language) {
+                 return "--lang needs pt or en, not \"" + backend::excerpt(v) + "\"";
+             }
+             o.Lang = *language;
              return std::nullopt;
          }},
         {"--threads",
@@ -226,6 +242,7 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
     }
     chartCommand opts;
     opts.Command = args[0];
+    opts.Lang = pattern::systemLanguage();
     if (opts.Command != "convert" && opts.Command != "export" && opts.Command != "pattern") {
         return usageError("unknown command \"" + backend::excerpt(opts.Command) + "\"");
     }

@@ -14,6 +14,7 @@
 #include "chart/processor.hpp"
 #include "core/chart_options.hpp"
 #include "core/error.hpp"
+#include "pattern/language.hpp"
 #include "pattern/paper.hpp"
 
 struct chartCommand {
@@ -23,6 +24,7 @@ struct chartCommand {
     std::int64_t Cell = 20;
     pattern::Paper Sheet = pattern::Paper::A4;
     bool BlackWhite = false;
+    pattern::Language Lang = pattern::Language::English;  // --lang, else the window's choice
     backend::ChartOptions Chart;
     std::vector<std::string> Files;
 };

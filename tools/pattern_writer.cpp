@@ -20,6 +20,7 @@ int savePattern(const chartCommand& command, char**) {
     look.Title = pattern::patternTitle(command.Files[0]);
     look.Sheet = command.Sheet;
     look.Look = command.BlackWhite ? pattern::Style::BlackWhite : pattern::Style::Color;
+    look.Lang = command.Lang;
     look.CreationDate = pattern::photoDate(command.Files[0]);
     if (const auto saved = pattern::SavePattern(command.Files[1], *chart, look); !saved) {
         return engineError(saved.error());

@@ -2,7 +2,8 @@
 //
 //   tramelia-chart convert [--width N] [--colors N] PHOTO          the chart's JSON on stdout
 //   tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg
-//   tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] PHOTO OUT.pdf
+//   tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] [--lang pt|en]
+//                          PHOTO OUT.pdf
 //   every command also takes: [--threads basic|full] [--match rgb|perceptual] [--cleanup]
 //
 // Exit status: 0 done, 1 the engine refused (its message on stderr), 2 the command line is wrong.

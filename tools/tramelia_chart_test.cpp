@@ -102,6 +102,8 @@ TEST(ChartTool, UsageAndItsErrors) {
         {"export", "--bw", "a.png", "b.jpg"},
         {"convert", "--paper", "a4", "a.png"},
         {"pattern", "--threads", "all", "a.png", "b.pdf"},
+        {"pattern", "--lang", "fr", "a.png", "b.pdf"},
+        {"export", "--lang", "pt", "a.png", "b.jpg"},
     };
     for (const auto& args : wrong) {
         const auto result = chart(dir, args);
@@ -175,9 +177,34 @@ TEST(ChartTool, PatternIsTheRenderersPdf) {
         pattern::Paper Sheet;
         pattern::Style Look;
         backend::ChartOptions Chart{};
+        pattern::Language Lang = pattern::Language::English;
+        const char* Messages = "C";  // LC_ALL for the run: without --lang, the window's choice
     };
     const Case cases[] = {
         {{}, 80, 24, pattern::Paper::A4, pattern::Style::Color},
+        {{"--width", "30"},
+         30,
+         24,
+         pattern::Paper::A4,
+         pattern::Style::Color,
+         {},
+         pattern::Language::Portuguese,
+         "pt_BR.UTF-8"},
+        {{"--lang", "en", "--width", "30"},
+         30,
+         24,
+         pattern::Paper::A4,
+         pattern::Style::Color,
+         {},
+         pattern::Language::English,
+         "pt_PT.UTF-8"},
+        {{"--lang=pt", "--bw", "--width", "30"},
+         30,
+         24,
+         pattern::Paper::A4,
+         pattern::Style::BlackWhite,
+         {},
+         pattern::Language::Portuguese},
         {{"--threads", "full", "--match=perceptual", "--cleanup", "--width", "30"},
          30,
          24,
@@ -196,7 +223,14 @@ TEST(ChartTool, PatternIsTheRenderersPdf) {
         args.insert(args.begin(), "pattern");
         args.push_back(path);
         args.push_back(out);
+        const char* kept = std::getenv("LC_ALL");
+        const std::string keptValue = kept ? kept : "";
+        setenv("LC_ALL", c.Messages, 1);
         const auto result = chart(dir, args);
+        if (kept)
+            setenv("LC_ALL", keptValue.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
         ASSERT_EQ(result.Status, 0) << result.Err;
         EXPECT_TRUE(result.Out.empty());
         // The same bytes as the renderer's own for the same chart, titled with the file's name
@@ -207,6 +241,7 @@ TEST(ChartTool, PatternIsTheRenderersPdf) {
         options.Title = "photo.png";
         options.Sheet = c.Sheet;
         options.Look = c.Look;
+        options.Lang = c.Lang;
         options.CreationDate = pattern::photoDate(path);
         const auto direct = dir.file("direct.pdf");
         ASSERT_TRUE(pattern::SavePattern(direct, *expected, options));

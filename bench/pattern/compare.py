@@ -10,7 +10,11 @@ and prints wall and CPU times, their ratio, the PDF's size and each process's pe
 the targets (pattern at most 2x the export's time, the PDF at most 3 MB, at most 80 MB peak).
 The picture is small so that both runs spend their time drawing rather than decoding.
 
-Usage: python3 bench/pattern/compare.py [--build DIR] [--runs N]
+With --photos DIR, also each JPEG photo of DIR (bench/pattern/run.sh passes the photos it
+installs) at 80 and 150 stitches with 24, 50 and 100 threads of the full range, matched
+perceptually: the pattern's wall time against the export's, target at most 2x.
+
+Usage: python3 bench/pattern/compare.py [--build DIR] [--runs N] [--photos DIR]
 Needs: the test build (cmake -DTRAMELIA_TESTS=ON) and time (bash scripts/deps.sh).
 """
 import argparse
@@ -89,10 +93,36 @@ def compare(chart, title, common, runs, f):
               % (name, wall / export[0], cpu / max(export[1], 1e-3), size, peak))
 
 
+def photos(chart, folder, runs, f):
+    print("\nReal photos: pattern (PDF, A4, colour) against export --cell 24 (JPEG), best of %d "
+          "runs" % runs)
+    print("%-18s %6s %6s %10s %10s %8s" % ("photo", "width", "limit", "export s", "pattern s",
+                                            "ratio"))
+    ratios = []
+    for name in sorted(os.listdir(folder)):
+        if not name.lower().endswith(".jpg"):
+            continue
+        for width in ("80", "150"):
+            for limit in ("24", "50", "100"):
+                common = ["--width", width, "--colors", limit, "--threads", "full", "--match",
+                          "perceptual", os.path.join(folder, name)]
+                export = timed([chart, "export", "--cell", "24"] + common + [f("p.jpg")], runs)
+                made = timed([chart, "pattern", "--lang", "en"] + common + [f("p.pdf")], runs)
+                ratio = made[0] / export[0]
+                ratios.append(ratio)
+                print("%-18s %6s %6s %10.3f %10.3f %7.2fx" % (name, width, limit, export[0],
+                                                              made[0], ratio))
+    ratios.sort()
+    print("median ratio %.2fx, worst %.2fx the export's wall time (target <= 2x); small charts "
+          "are mostly the start of each process, so a busy machine moves single rows a lot"
+          % (ratios[len(ratios) // 2], ratios[-1]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--photos", help="a folder of JPEG photos to time as well")
     args = parser.parse_args()
 
     chart = os.path.join(args.build, "tools", "tramelia-chart")
@@ -112,6 +142,8 @@ def main():
         ]
         for title, picture in charts:
             compare(chart, title, ["--width", "200", "--colors", "40", picture], args.runs, f)
+        if args.photos:
+            photos(chart, args.photos, args.runs, f)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -116,7 +116,7 @@ int main() {
     settings.Bind = {app.binding(), probe};
     auto ran = shell::runWindow(settings, {});
     if (!ran) {
-        std::fprintf(stderr, "Error: %s\n", ran.error().c_str());
+        std::fprintf(stderr, "Error: %s\n", ran.error().Message.c_str());
         return 1;
     }
     auto rows = json::parse(report, nullptr, false);

@@ -253,7 +253,7 @@ int main() {
     outside.Dialogs = dialogs;
     auto ran = shell::runWindow(settings, outside);
     if (!ran) {
-        std::fprintf(stderr, "Error: %s\n", ran.error().c_str());
+        std::fprintf(stderr, "Error: %s\n", ran.error().Message.c_str());
         return 1;
     }
     auto result = json::parse(report, nullptr, false);

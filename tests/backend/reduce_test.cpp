@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <set>
 
 #include "colour/colors.hpp"
+#include "reduction.hpp"
 #include "stitch_error.hpp"
 
 namespace {
@@ -234,6 +236,90 @@ TEST(Reduction, DroppedStitchesMoveToTheNearestKeptThread) {
         std::vector<std::uint8_t> rows = {static_cast<std::uint8_t>(c.Row)};
         backend::moveToKept(c.Sampled, rows, c.Kept);
         EXPECT_EQ(rows[0], c.Expected) << c.Name;
+    }
+}
+
+// The search on its own, with differences given as a table of numbers: colours and candidates on
+// a line, the difference their distance.
+struct lineSearch {
+    std::vector<double> Colours, Weights, Candidates;
+    std::vector<std::int64_t> Stitches;
+
+    backend::reductionDifferences differences(std::size_t budget) const {
+        return backend::reductionDifferences(
+            Candidates.size(), Colours.size(),
+            [this](std::size_t k, double* out) {
+                for (std::size_t j = 0; j < Colours.size(); ++j) {
+                    out[j] = std::abs(Colours[j] - Candidates[k]);
+                }
+            },
+            [this](std::size_t k, std::size_t j) { return std::abs(Colours[j] - Candidates[k]); },
+            false, budget);
+    }
+};
+
+// Three colours at 0, 5 and 10, the outer two weighing twice as much. Alone, the thread at 5 is
+// best; the greedy choice keeps it and then the one at 0, while the threads at 0 and 10 together
+// are better, which one exchange finds. The plain choice (most stitches) is no better than greedy.
+TEST(ReductionSearch, ExchangeRoundsAndTieRulesAreTheSearchsOwn) {
+    const lineSearch line{{0, 5, 10}, {2, 1, 2}, {0, 5, 10}, {3, 2, 1}};
+    const auto differences = line.differences(backend::reductionDifferences::defaultTableBudget);
+    struct Case {
+        const char* Name;
+        backend::reductionTies Ties;
+        int Rounds;
+        std::vector<std::size_t> Kept;
+    };
+    const Case cases[] = {
+        {"no exchange: the greedy choice", backend::reductionTies::EarlierFirst, 0, {1, 0}},
+        {"one exchange undoes the middle", backend::reductionTies::EarlierFirst, 1, {2, 0}},
+        {"as many rounds as it takes", backend::reductionTies::MoreStitchesFirst, 32, {2, 0}},
+    };
+    for (const auto& c : cases) {
+        const backend::reductionSearch search{differences, line.Weights, line.Stitches, c.Ties,
+                                              c.Rounds};
+        EXPECT_EQ(backend::chooseKeptPositions(search, 2), c.Kept) << c.Name;
+    }
+    EXPECT_DOUBLE_EQ(
+        backend::reductionTotal(differences, line.Weights, std::vector<std::size_t>{1, 0}), 10);
+    EXPECT_DOUBLE_EQ(
+        backend::reductionTotal(differences, line.Weights, std::vector<std::size_t>{2, 0}), 5);
+
+    // Two threads equally far from one colour: the rule decides which comes first.
+    const lineSearch tie{{5}, {1}, {0, 10}, {1, 4}};
+    const auto tied = tie.differences(backend::reductionDifferences::defaultTableBudget);
+    const std::pair<backend::reductionTies, std::size_t> rules[] = {
+        {backend::reductionTies::EarlierFirst, 0}, {backend::reductionTies::MoreStitchesFirst, 1}};
+    for (const auto& [rule, first] : rules) {
+        const backend::reductionSearch search{tied, tie.Weights, tie.Stitches, rule, 16};
+        EXPECT_EQ(backend::greedyOrder(search, 1).front(), first);
+    }
+}
+
+// Whether the differences are kept in a table or worked out as needed changes nothing.
+TEST(ReductionSearch, DifferencesWorkedOutAsNeededChooseAsTheTableDoes) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> place(0, 100);
+    std::uniform_int_distribution<int> weight(1, 5);
+    lineSearch line;
+    for (int j = 0; j < 400; ++j) {
+        line.Colours.push_back(place(random));
+        line.Weights.push_back(weight(random));
+    }
+    for (int k = 0; k < 30; ++k) {
+        line.Candidates.push_back(place(random));
+        line.Stitches.push_back(weight(random));
+    }
+    const auto table = line.differences(backend::reductionDifferences::defaultTableBudget);
+    const auto asNeeded = line.differences(0);
+    for (const std::size_t keep : {1u, 4u, 9u}) {
+        const backend::reductionSearch fromTable{table, line.Weights, line.Stitches,
+                                                 backend::reductionTies::MoreStitchesFirst, 32};
+        const backend::reductionSearch worked{asNeeded, line.Weights, line.Stitches,
+                                              backend::reductionTies::MoreStitchesFirst, 32};
+        EXPECT_EQ(backend::greedyOrder(worked, keep), backend::greedyOrder(fromTable, keep));
+        EXPECT_EQ(backend::chooseKeptPositions(worked, keep),
+                  backend::chooseKeptPositions(fromTable, keep));
     }
 }
 

@@ -873,8 +873,9 @@ class Session:
         if others != [name]:
             raise Failure(f"saving as {name!r} left {others} in the folder")
         expected = os.path.join(self.work, "expected.pdf")
+        # The window's Save PDF writes English whatever the page's language.
         command = [self.args.chart, "pattern", "--width", str(self.chart_columns), "--colors",
-                   str(self.colours), "--paper", self.paper] + (["--bw"] if style == "bw" else [])
+                   str(self.colours), "--paper", self.paper, "--lang", "en"] + (["--bw"] if style == "bw" else [])
         subprocess.run(command + [self.photo, expected], check=True)
         with open(target, "rb") as a, open(expected, "rb") as b:
             if a.read() != b.read():

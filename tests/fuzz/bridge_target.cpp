@@ -29,7 +29,7 @@ const std::vector<shell::BoundObject>& boundObjects() {
                  "ProcessImage",
                  [](string path, int64_t width, int64_t limit) -> shell::CallResult {
                      if (width < 0) {
-                         return std::unexpected(std::string("width must not be negative"));
+                         return backend::fail(std::string("width must not be negative"));
                      }
                      return shell::jsonString(path) + std::to_string(width + limit);
                  }),
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto message = shell::parseMessage(text, token);
     if (!message) {
-        (void)shell::encodeReply(std::unexpected(message.error()));
+        (void)shell::encodeReply(backend::fail(message.error().Message));
         return 0;
     }
     if (const auto* call = std::get_if<shell::BridgeCall>(&*message)) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "colour/colors.hpp"
+#include "colour/dmc_full.hpp"
 #include "pattern/layout.hpp"
 
 namespace readback {
@@ -57,31 +58,8 @@ std::string unescape(std::string text) {
 
 }  // namespace
 
-std::vector<Word> characters(const Word& word) {
-    std::vector<std::string> chars;
-    for (std::size_t i = 0; i < word.Text.size();) {
-        std::size_t n = 1;
-        const auto lead = static_cast<unsigned char>(word.Text[i]);
-        if (lead >= 0xf0)
-            n = 4;
-        else if (lead >= 0xe0)
-            n = 3;
-        else if (lead >= 0xc0)
-            n = 2;
-        chars.push_back(word.Text.substr(i, n));
-        i += n;
-    }
-    std::vector<Word> out;
-    const double share = (word.XMax - word.XMin) / static_cast<double>(chars.size());
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        const double left = word.XMin + share * static_cast<double>(i);
-        out.push_back({left, word.YMin, left + share, word.YMax, chars[i]});
-    }
-    return out;
-}
-
 std::vector<Page> words(const std::string& pdf) {
-    const std::string xml = run("pdftotext -bbox " + quoted(pdf) + " -");
+    const std::string xml = run("pdftotext -bbox-layout " + quoted(pdf) + " -");
     // Lines of the form <page width="W" height="H"> and <word xMin="…" …>text</word>.
     const auto attribute = [](const std::string& line, const char* name) {
         const std::string key = std::string(name) + "=\"";
@@ -145,9 +123,11 @@ std::vector<KeyLine> keyLines(const std::vector<Page>& pages) {
     using pattern::pointsPerMm;
     std::vector<KeyLine> lines;
     for (const Page& page : pages) {
-        // A key line: its code at the code column, its symbol left of the swatch and the two
-        // numbers at the right, all around the same middle.
-        const double codeX = pageMargin + 27 * pointsPerMm;
+        // A key line: "DMC" at the brand column and its code at the code column, each a word
+        // of its own (a colour the chart does not list has no brand), its symbol left of the
+        // swatch and the two numbers at the right, all around the same middle.
+        const double brandX = pageMargin + 27 * pointsPerMm;
+        const double codeX = pageMargin + 37 * pointsPerMm;
         for (const Word& code : page.Words) {
             if (std::abs(code.XMin - codeX) > 1.0)
                 continue;
@@ -158,12 +138,14 @@ std::vector<KeyLine> keyLines(const std::vector<Page>& pages) {
             for (const Word& w : page.Words) {
                 if (std::abs(w.y() - code.y()) > 4.5)
                     continue;
+                if (std::abs(w.XMin - brandX) < 1.0)
+                    line.Brand = w.Text;
                 if (w.XMax < pageMargin + 11 * pointsPerMm)
                     symbol = &w;
                 if (w.XMin > page.Width - pageMargin - 40 * pointsPerMm)
                     right.push_back(&w);
             }
-            if (symbol == nullptr || right.size() != 2 || code.Text == "DMC")
+            if (symbol == nullptr || right.size() != 2)
                 continue;
             if (right[0]->XMin > right[1]->XMin)
                 std::swap(right[0], right[1]);
@@ -191,6 +173,25 @@ backend::ProcessedImage generatedChart(std::int64_t width, std::int64_t height, 
     }
     for (int k = 0; k < threads; ++k)
         chart.DMCList.push_back(backend::dmcPalette[static_cast<std::size_t>(k)]);
+    return chart;
+}
+
+backend::ProcessedImage closeThreadsChart(std::int64_t width, std::int64_t height, int threads) {
+    backend::ProcessedImage chart;
+    chart.Width = width;
+    chart.Height = height;
+    for (std::int64_t r = 0; r < height; ++r) {
+        std::vector<std::string> row;
+        for (std::int64_t c = 0; c < width; ++c) {
+            // A diagonal ramp two squares a step with a ripple: each thread meets the threads a
+            // step or two either side of it, across, down and diagonally.
+            const auto k = static_cast<std::size_t>(((c + r) / 2 + (r * 7 + c * 3) % 3) % threads);
+            row.emplace_back(backend::dmcFullPalette[k].Hex);
+        }
+        chart.Pixels.push_back(std::move(row));
+    }
+    for (int k = 0; k < threads; ++k)
+        chart.DMCList.push_back(backend::dmcFullPalette[static_cast<std::size_t>(k)]);
     return chart;
 }
 

@@ -23,16 +23,12 @@ struct Word {
     double y() const { return (YMin + YMax) / 2; }
 };
 
-// The characters of a word, each at its share of the word's width: adjacent symbols of the
-// chart can come back as one word.
-std::vector<Word> characters(const Word& word);
-
 struct Page {
     double Width = 0, Height = 0;
     std::vector<Word> Words;
 };
 
-// Every page's words with their boxes in points from the top-left (pdftotext -bbox).
+// Every page's words with their boxes in points from the top-left (pdftotext -bbox-layout).
 std::vector<Page> words(const std::string& pdf);
 
 // Page `number`'s text (1-based, pdftotext).
@@ -48,7 +44,7 @@ std::vector<std::uint8_t> render(const std::string& pdf, int number, int dpi, in
 // The lines of the thread key: symbol, code, stitches and skeins, found on `pages` by the
 // positions of its columns.
 struct KeyLine {
-    std::string Symbol, Code;
+    std::string Symbol, Brand, Code;
     std::int64_t Stitches = 0, Skeins = 0;
 };
 std::vector<KeyLine> keyLines(const std::vector<Page>& pages);
@@ -56,5 +52,10 @@ std::vector<KeyLine> keyLines(const std::vector<Page>& pages);
 // A `width` x `height` chart using the first `threads` palette colours in a pattern that gives
 // every one of them stitches and neighbours of other colours.
 backend::ProcessedImage generatedChart(std::int64_t width, std::int64_t height, int threads);
+
+// A chart of `threads` neighbouring threads of the full range (shades of a few hues, in
+// catalogue order), each touching the threads nearest to it: the chart most likely to put
+// look-alike symbols side by side.
+backend::ProcessedImage closeThreadsChart(std::int64_t width, std::int64_t height, int threads);
 
 }  // namespace readback

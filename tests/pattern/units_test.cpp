@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "pattern/handles.hpp"
@@ -23,31 +24,99 @@ namespace {
 
 using pattern::Span;
 
-TEST(PatternLayout, SpansRepeatTwoStitchesAndCoverEveryOneOnce) {
+TEST(PatternLayout, SpansShareTheStitchesEvenlyAndRepeatTwo) {
     struct row {
-        std::int64_t Total, Capacity;
+        std::int64_t Total, Pages;
         std::vector<std::pair<std::int64_t, std::int64_t>> Own;  // first, count
     } rows[] = {
-        {1, 56, {{0, 1}}},
-        {56, 56, {{0, 56}}},
-        {57, 56, {{0, 56}, {56, 1}}},
-        {200, 56, {{0, 56}, {56, 54}, {110, 54}, {164, 36}}},
+        {1, 1, {{0, 1}}},
+        {56, 1, {{0, 56}}},
+        // 59 shown: 30 and 29, the second repeating two
+        {57, 2, {{0, 30}, {30, 27}}},
+        // 206 shown: 52, 52, 51, 51
+        {200, 4, {{0, 52}, {52, 50}, {102, 49}, {151, 49}}},
         {10, 4, {{0, 4}, {4, 2}, {6, 2}, {8, 2}}},
     };
     for (const auto& r : rows) {
-        const auto spans = pattern::splitSpans(r.Total, r.Capacity);
+        const auto spans = pattern::splitSpans(r.Total, r.Pages);
         ASSERT_EQ(spans.size(), r.Own.size()) << r.Total;
         for (std::size_t i = 0; i < spans.size(); ++i) {
             EXPECT_EQ(spans[i].First, r.Own[i].first) << r.Total << " span " << i;
             EXPECT_EQ(spans[i].Count, r.Own[i].second) << r.Total << " span " << i;
         }
     }
+    // The fewest pages: the first holds the capacity, every later one two fewer of its own.
+    const std::tuple<std::int64_t, std::int64_t, std::int64_t> pages[] = {
+        {1, 56, 1}, {56, 56, 1}, {57, 56, 2}, {110, 56, 2}, {111, 56, 3}, {200, 56, 4}};
+    for (const auto& [total, capacity, expected] : pages)
+        EXPECT_EQ(pattern::pagesFor(total, capacity), expected) << total << " / " << capacity;
+}
+
+// The least number of pages any layout can give, worked out here on its own: 2.5 mm squares
+// inside the margins and bands, the sheet either way up, two repeated stitches a page.
+std::size_t leastPages(pattern::Paper paper, std::int64_t width, std::int64_t height) {
+    using namespace pattern;
+    const PaperSize sheet = paperSize(paper);
+    std::size_t least = 0;
+    for (const auto [across, down] :
+         {std::pair{sheet.Width, sheet.Height}, std::pair{sheet.Height, sheet.Width}}) {
+        const auto fit = [](double room) {
+            return static_cast<std::int64_t>(room / (2.5 * pointsPerMm) + 1e-9);
+        };
+        const auto count = [](std::int64_t total, std::int64_t capacity) {
+            std::int64_t pages = 1;
+            for (std::int64_t held = capacity; held < total; held += capacity - 2)
+                ++pages;
+            return pages;
+        };
+        const auto pages = static_cast<std::size_t>(
+            count(width, fit(across - 2 * (pageMargin + rowBand))) *
+            count(height, fit(down - 2 * (pageMargin + columnBand) - footerHeight)));
+        least = least == 0 ? pages : std::min(least, pages);
+    }
+    return least;
+}
+
+TEST(PatternLayout, TheFewestPagesOnEveryPaper) {
+    const std::pair<std::int64_t, std::int64_t> sizes[] = {
+        {10, 10},  {1, 300},  {300, 1},   {56, 85},   {57, 86},   {60, 89},   {80, 80},  {100, 150},
+        {120, 90}, {150, 93}, {150, 150}, {150, 225}, {200, 200}, {200, 300}, {300, 200}};
+    for (const auto paper : {pattern::Paper::A4, pattern::Paper::A3, pattern::Paper::Letter}) {
+        for (const auto& [width, height] : sizes) {
+            const auto layout = pattern::layoutGrid(paper, width, height);
+            const std::string what = std::string(pattern::paperName(paper)) + " " +
+                                     std::to_string(width) + " x " + std::to_string(height);
+            EXPECT_EQ(layout.Pages.size(), leastPages(paper, width, height)) << what;
+            EXPECT_EQ(layout.Pages.size(), pattern::leastGridPages(paper, width, height)) << what;
+            // Squares of 2.5 to 3 mm, 3 mm whenever that takes no more pages upright.
+            EXPECT_GE(layout.Square, 2.5 * pattern::pointsPerMm - 1e-9) << what;
+            EXPECT_LE(layout.Square, pattern::squareSize + 1e-9) << what;
+            EXPECT_EQ(layout.Sheet.Width > layout.Sheet.Height, layout.Landscape) << what;
+            // Even: the pages' shown columns (rows) differ by at most one.
+            for (const auto& spans : {layout.ColumnSpans, layout.RowSpans}) {
+                std::int64_t most = 0, fewest = 1 << 30;
+                for (std::size_t i = 0; i < spans.size(); ++i) {
+                    const std::int64_t shown = spans[i].Count + (i > 0 ? 2 : 0);
+                    most = std::max(most, shown);
+                    fewest = std::min(fewest, shown);
+                }
+                EXPECT_LE(most - fewest, 1) << what;
+            }
+        }
+    }
+    // The stitcher's cases: a 60 x 89 chart on one A4 page and 150 x 93 on three, where cutting
+    // from the top-left took four and six.
+    EXPECT_EQ(pattern::layoutGrid(pattern::Paper::A4, 60, 89).Pages.size(), 1u);
+    EXPECT_EQ(pattern::layoutGrid(pattern::Paper::A4, 150, 93).Pages.size(), 3u);
+    // A chart that fits 3 mm squares upright keeps them.
+    const auto small = pattern::layoutGrid(pattern::Paper::A4, 40, 60);
+    EXPECT_DOUBLE_EQ(small.Square, pattern::squareSize);
+    EXPECT_FALSE(small.Landscape);
 }
 
 TEST(PatternLayout, SquaresAndMarginsOnEveryPaper) {
     for (const auto paper : {pattern::Paper::A4, pattern::Paper::A3, pattern::Paper::Letter}) {
         const auto layout = pattern::layoutGrid(paper, 200, 300);
-        EXPECT_GE(pattern::squareSize, 2.5 * pattern::pointsPerMm);
         EXPECT_GE(pattern::pageMargin, 10 * pattern::pointsPerMm);
         ASSERT_FALSE(layout.Pages.empty());
         std::vector<int> covered(200 * 300, 0);
@@ -56,9 +125,9 @@ TEST(PatternLayout, SquaresAndMarginsOnEveryPaper) {
             EXPECT_EQ(page.Number, ++number);
             // The shown grid and its bands stay inside the margins.
             const double right =
-                page.GridLeft + static_cast<double>(page.ShownColumns.Count) * pattern::squareSize;
+                page.GridLeft + static_cast<double>(page.ShownColumns.Count) * layout.Square;
             const double bottom =
-                page.GridTop + static_cast<double>(page.ShownRows.Count) * pattern::squareSize;
+                page.GridTop + static_cast<double>(page.ShownRows.Count) * layout.Square;
             EXPECT_GE(page.GridLeft - pattern::rowBand, pattern::pageMargin - 1e-6);
             EXPECT_LE(right + pattern::rowBand, layout.Sheet.Width - pattern::pageMargin + 1e-6);
             EXPECT_LE(bottom + pattern::columnBand + pattern::footerHeight,
@@ -144,6 +213,51 @@ TEST(PatternPaper, SystemPaperFollowsTheLocalesPaper) {
     EXPECT_EQ(pattern::parsePaper("A4").error().Message, "unknown paper \"A4\"");
 }
 
+// The window's page is Portuguese when the system's language tag starts with "pt"; the pattern
+// mirrors that from the first of LC_ALL, LC_MESSAGES and LANG that is set.
+TEST(PatternLanguage, TheWindowsChoiceFromTheEnvironment) {
+    struct row {
+        const char *All, *Messages, *Lang;
+        pattern::Language Expected;
+    } rows[] = {
+        {nullptr, nullptr, nullptr, pattern::Language::English},
+        {nullptr, nullptr, "pt_BR.UTF-8", pattern::Language::Portuguese},
+        {nullptr, nullptr, "pt", pattern::Language::Portuguese},
+        {nullptr, nullptr, "en_GB.UTF-8", pattern::Language::English},
+        {nullptr, "pt_PT.UTF-8", "en_US.UTF-8", pattern::Language::Portuguese},
+        {"C", "pt_PT.UTF-8", "pt_BR.UTF-8", pattern::Language::English},
+        {"", "", "pt_BR.UTF-8", pattern::Language::Portuguese},
+        {nullptr, nullptr, "PT_BR", pattern::Language::English},
+    };
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        kept.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const auto& r : rows) {
+        const char* values[] = {r.All, r.Messages, r.Lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_EQ(pattern::systemLanguage(), r.Expected)
+            << (r.All ? r.All : "-") << " " << (r.Messages ? r.Messages : "-") << " "
+            << (r.Lang ? r.Lang : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kept[static_cast<std::size_t>(i)])
+            setenv(names[i], kept[static_cast<std::size_t>(i)]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+    EXPECT_EQ(pattern::parseLanguage("pt").value(), pattern::Language::Portuguese);
+    EXPECT_EQ(pattern::parseLanguage("en").value(), pattern::Language::English);
+    EXPECT_EQ(pattern::parseLanguage("pt-BR").error().Message, "unknown language \"pt-BR\"");
+}
+
 TEST(PatternKey, CatalogueOrderSkeinsAndSizes) {
     std::vector<std::string> codes = {"B5200", "3865", "ECRU", "310", "BLANC", "01", "150", "S1"};
     std::sort(codes.begin(), codes.end(), pattern::codeBefore);
@@ -186,14 +300,17 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
             }
         }
         EXPECT_EQ(total, 30 * 20);
-        // The busiest thread gets the first symbol, the next the second.
+        // The busiest thread gets the first symbol; the next ones the plainest still free.
         std::vector<const pattern::KeyThread*> byUse;
         for (const auto& t : key.Threads)
             byUse.push_back(&t);
         std::stable_sort(byUse.begin(), byUse.end(),
                          [](auto* a, auto* b) { return a->Stitches > b->Stitches; });
         EXPECT_EQ(byUse[0]->Symbol, pattern::symbolList()[0]);
-        EXPECT_EQ(byUse[1]->Symbol, pattern::symbolList()[1]);
+        const auto list = pattern::symbolList();
+        for (const auto* t : byUse)
+            EXPECT_LT(std::find(list.begin(), list.end(), t->Symbol) - list.begin(), 14)
+                << t->Symbol;
         for (std::int64_t r = 0; r < 20; ++r)
             for (std::int64_t c2 = 0; c2 < 30; ++c2)
                 ASSERT_EQ(key.Threads[key.Cells[static_cast<std::size_t>(r * 30 + c2)]].Hex,
@@ -207,6 +324,67 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
     EXPECT_EQ(key.Threads.back().Code, "#123456");
     EXPECT_EQ(pattern::buildKey(chart).Threads[3].Symbol,
               pattern::buildKey(chart).Threads[3].Symbol);
+}
+
+// The families: every look-alike set the stitcher named is one family, each family's plainest
+// member comes before any second member, and charts with fewer threads than families use one
+// member a family; with more, "/" and "\\" never touch and touching threads avoid each other's
+// families.
+TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
+    const std::vector<std::vector<std::string_view>> alike = {
+        {"◐", "◑", "◒", "◓"}, {"◧", "◨", "◩", "◪"}, {"▲", "▼", "▶", "◀"}, {"△", "▽", "▷", "◁"},
+        {"↖", "↗", "↙", "↘"}, {"⊕", "⊗"},           {"⊞", "⊠"},           {"/", "\\"},
+        {"N", "Z"},           {"M", "W"},           {"C", "U"},           {"<", ">", "^"}};
+    for (const auto& set : alike) {
+        for (const auto symbol : set) {
+            EXPECT_NE(pattern::familyOf(symbol), pattern::ownFamily) << symbol;
+            EXPECT_EQ(pattern::familyOf(symbol), pattern::familyOf(set[0])) << symbol;
+        }
+    }
+    const auto list = pattern::symbolList();
+    std::set<std::size_t> leaders;
+    for (std::size_t i = 0; i < pattern::familyCount(); ++i)
+        leaders.insert(pattern::familyOf(list[i]));
+    EXPECT_EQ(leaders.size(), pattern::familyCount());
+    EXPECT_EQ(pattern::familyOf("AB"), pattern::ownFamily);
+
+    struct row {
+        const char* Name;
+        backend::ProcessedImage Chart;
+    } rows[] = {
+        {"40 close threads", readback::closeThreadsChart(90, 70, 40)},
+        {"76 close threads", readback::closeThreadsChart(120, 100, 76)},
+        {"100 close threads", readback::closeThreadsChart(150, 120, 100)},
+        {"160 close threads", readback::closeThreadsChart(200, 160, 160)},
+        {"40 threads in bands", readback::generatedChart(120, 90, 40)},
+    };
+    for (const auto& r : rows) {
+        const auto key = pattern::buildKey(r.Chart);
+        const std::size_t threads = key.Threads.size();
+        std::set<std::size_t> families;
+        std::set<std::string> symbols;
+        for (const auto& thread : key.Threads) {
+            families.insert(pattern::familyOf(thread.Symbol));
+            symbols.insert(thread.Symbol);
+        }
+        EXPECT_EQ(symbols.size(), threads) << r.Name;
+        if (threads < pattern::familyCount())
+            EXPECT_EQ(families.size(), threads) << r.Name << ": one symbol a family";
+        EXPECT_EQ(pattern::lookAlikeNeighbours(key), 0) << r.Name;
+        // "/" and "\\" never on two threads that touch.
+        const pattern::Touching touching(key.Cells, key.Width, key.Height, threads);
+        std::size_t slash = threads, backslash = threads;
+        for (std::size_t t = 0; t < threads; ++t) {
+            slash = key.Threads[t].Symbol == "/" ? t : slash;
+            backslash = key.Threads[t].Symbol == "\\" ? t : backslash;
+        }
+        if (slash < threads && backslash < threads)
+            EXPECT_EQ(touching.between(slash, backslash), 0) << r.Name;
+        // The same chart, the same symbols.
+        const auto again = pattern::buildKey(r.Chart);
+        for (std::size_t t = 0; t < threads; ++t)
+            EXPECT_EQ(again.Threads[t].Symbol, key.Threads[t].Symbol) << r.Name;
+    }
 }
 
 TEST(PatternSymbols, AHundredDistinctGlyphsOfOneFont) {

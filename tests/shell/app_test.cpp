@@ -68,7 +68,7 @@ class AppTest : public ::testing::Test {
 TEST_F(AppTest, PickFileShowsTheOpenDialogAndPassesItsAnswerOn) {
     dialogs->push(std::string("/home/s/photo.jpg"));
     dialogs->push(std::string());
-    dialogs->push(std::unexpected(std::string("dialog broke")));
+    dialogs->push(backend::fail(std::string("dialog broke")));
     EXPECT_EQ(app.PickFile().value(), "/home/s/photo.jpg");
     EXPECT_EQ(app.PickFile().value(), "");  // cancelled: no error
     EXPECT_EQ(app.PickFile().error().Message, "dialog broke");
@@ -281,7 +281,7 @@ TEST_F(AppTest, ErrorsQuoteAtMostAHundredCharacters) {
     for (const auto& r : rows) {
         auto answer = shell::callBound(objects, "App", r.method, r.arguments);
         ASSERT_FALSE(answer) << r.method;
-        EXPECT_EQ(answer.error(), r.start) << r.method;
+        EXPECT_EQ(answer.error().Message, r.start) << r.method;
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(AppTest, SaveImageCancelledOrFailingWritesNothing) {
     dialogs->push(std::string());
     EXPECT_TRUE(app.SaveImage(dir.file("missing.png"), 10, 24, 20));
 
-    dialogs->push(std::unexpected(std::string("no portal")));
+    dialogs->push(backend::fail(std::string("no portal")));
     EXPECT_EQ(app.SaveImage(photo, 10, 24, 20).error().Message, "no portal");
 
     // The conversion fails after the target was chosen: the target is not created.
@@ -471,7 +471,7 @@ TEST_F(AppTest, WithDefaultOptionsTheOperationsGiveTheBasicChart) {
     // Cancelled: an empty answer, nothing converted (the missing picture is no error).
     dialogs->push(std::string());
     EXPECT_EQ(app.SaveImageWith(dir.file("missing.png"), 10, 3, 12, {}).value(), "");
-    dialogs->push(std::unexpected(std::string("no portal")));
+    dialogs->push(backend::fail(std::string("no portal")));
     EXPECT_EQ(app.SaveImageWith(photo, 10, 3, 12, {}).error().Message, "no portal");
 }
 
@@ -492,7 +492,7 @@ TEST(ChartOptionsArgument, MissingKeysKeepTheBasicChartAndStrangeOnesAreRefused)
     };
     for (const auto& r : accepted) {
         auto parsed = chartOptionsArgument::readJSON(json::parse(r.options));
-        ASSERT_TRUE(parsed) << r.options << ": " << parsed.error();
+        ASSERT_TRUE(parsed) << r.options << ": " << parsed.error().Message;
         EXPECT_TRUE(parsed->Value == r.expected) << r.options;
     }
     const std::pair<const char*, const char*> refused[] = {
@@ -508,7 +508,7 @@ TEST(ChartOptionsArgument, MissingKeysKeepTheBasicChartAndStrangeOnesAreRefused)
     for (const auto& [options, reason] : refused) {
         auto parsed = chartOptionsArgument::readJSON(json::parse(options));
         ASSERT_FALSE(parsed) << options;
-        EXPECT_EQ(parsed.error(), reason);
+        EXPECT_EQ(parsed.error().Message, reason);
     }
 }
 
@@ -522,7 +522,7 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
 
     dialogs->push(std::string());
     EXPECT_EQ(call("PickFile", json::array()).value(), "\"\"");
-    EXPECT_EQ(call("PickFile", json::array({1})).error(),
+    EXPECT_EQ(call("PickFile", json::array({1})).error().Message,
               "error parsing arguments: expected 0 arguments, got 1");
 
     auto chart = json::parse(call("ProcessImage", json::array({photo, 10, 24})).value());
@@ -530,21 +530,23 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
     EXPECT_EQ(chart["pixels"].size(), 5u);
 
     auto fraction = call("ProcessImage", json::parse("[\"" + photo + "\", 1.5, 24]"));
-    EXPECT_TRUE(fraction.error().starts_with("error parsing arguments: ")) << fraction.error();
+    EXPECT_TRUE(fraction.error().Message.starts_with("error parsing arguments: "))
+        << fraction.error().Message;
 
     dialogs->push(std::string());
     EXPECT_EQ(call("SaveImage", json::array({photo, 10, 24, 4})).value(), "null");
-    EXPECT_EQ(call("GetImageBase64", json::array({dir.file("missing")})).error(),
+    EXPECT_EQ(call("GetImageBase64", json::array({dir.file("missing")})).error().Message,
               "open " + dir.file("missing") + ": No such file or directory");
 
     auto withOptions = call("ProcessImageWith", json::array({photo, 10, 24, json::object()}));
     EXPECT_EQ(withOptions.value(), call("ProcessImage", json::array({photo, 10, 24})).value());
-    EXPECT_EQ(
-        call("ProcessImageWith", json::parse("[\"" + photo + "\", 10, 24, {\"x\": 1}]")).error(),
-        "error parsing arguments: argument 4: unknown option \"x\"");
-    EXPECT_EQ(call("ProcessImageWith", json::array({photo, 10, 24})).error(),
+    EXPECT_EQ(call("ProcessImageWith", json::parse("[\"" + photo + "\", 10, 24, {\"x\": 1}]"))
+                  .error()
+                  .Message,
+              "error parsing arguments: argument 4: unknown option \"x\"");
+    EXPECT_EQ(call("ProcessImageWith", json::array({photo, 10, 24})).error().Message,
               "error parsing arguments: expected 4 arguments, got 3");
-    EXPECT_EQ(call("SaveImageWith", json::array({photo, 10, 24, 4, "full"})).error(),
+    EXPECT_EQ(call("SaveImageWith", json::array({photo, 10, 24, 4, "full"})).error().Message,
               "error parsing arguments: argument 5: expected an object, got a string");
     dialogs->push(dir.file("saved.jpg"));
     EXPECT_EQ(
@@ -558,7 +560,7 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
     // A chosen name that is not valid UTF-8 is refused, never handed on altered: the page
     // would send back a name that opens nothing.
     dialogs->push(std::string("/tmp/\xFF.png"));
-    EXPECT_EQ(call("PickFile", json::array()).error(),
+    EXPECT_EQ(call("PickFile", json::array()).error().Message,
               "the name \"/tmp/\uFFFD.png\" is not valid UTF-8, which the page cannot carry "
               "unchanged");
 
@@ -569,7 +571,7 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
     EXPECT_EQ(call("SavePattern", json::array({photo, 10, 24, "system", "bw"})).value(), "\"\"");
     EXPECT_TRUE(call("SavePattern", json::array({photo, 10, 24, "a4"}))
                     .error()
-                    .starts_with("error parsing arguments: "));
+                    .Message.starts_with("error parsing arguments: "));
 
     dialogs->push(dir.file("w.pdf"));
     EXPECT_EQ(call("SavePatternWith", json::array({photo, 10, 24, "a4", "color",
@@ -578,7 +580,8 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
               json(dir.file("w.pdf")).dump());
     EXPECT_EQ(call("SavePatternWith",
                    json::array({photo, 10, 24, "a4", "color", json::parse(R"({"cleanup":"no"})")}))
-                  .error(),
+                  .error()
+                  .Message,
               "error parsing arguments: argument 6: \"cleanup\" must be true or false, got \"no\"");
 
     // The dialogs were asked only by the calls whose arguments were sound.

@@ -33,7 +33,7 @@ TEST(ParseArguments, IntegersMustBeWholeAndFitInt64) {
     for (const auto& r : rows) {
         auto parsed = shell::parseArguments<std::int64_t>(json::parse(r.args));
         if (r.value) {
-            ASSERT_TRUE(parsed) << r.args << ": " << parsed.error();
+            ASSERT_TRUE(parsed) << r.args << ": " << parsed.error().Message;
             EXPECT_EQ(std::get<0>(*parsed), *r.value) << r.args;
         } else {
             EXPECT_FALSE(parsed) << r.args;
@@ -45,21 +45,23 @@ TEST(ParseArguments, ReasonsNameTheArgument) {
     auto parse = [](const char* text) {
         return shell::parseArguments<std::string, std::int64_t, std::int64_t>(json::parse(text));
     };
-    EXPECT_EQ(parse("[\"/p\", 1.5, 2]").error(), "argument 2: 1.5 is not a whole number");
-    EXPECT_EQ(parse("[\"/p\", 10, 1e300]").error(),
+    EXPECT_EQ(parse("[\"/p\", 1.5, 2]").error().Message, "argument 2: 1.5 is not a whole number");
+    EXPECT_EQ(parse("[\"/p\", 10, 1e300]").error().Message,
               "argument 3: 1e+300 is outside the signed 64-bit range");
-    EXPECT_EQ(parse("[80, 10, 2]").error(), "argument 1: expected a string, got a number");
-    EXPECT_EQ(parse("[\"/p\", \"80\", 2]").error(),
+    EXPECT_EQ(parse("[80, 10, 2]").error().Message, "argument 1: expected a string, got a number");
+    EXPECT_EQ(parse("[\"/p\", \"80\", 2]").error().Message,
               "argument 2: expected an integer, got a string");
     // A NUL would cut a path short where the system reads it: the photo instead of photo\0.txt.
-    EXPECT_EQ(parse("[\"/photo.png\\u0000.txt\", 80, 2]").error(),
+    EXPECT_EQ(parse("[\"/photo.png\\u0000.txt\", 80, 2]").error().Message,
               "argument 1: the text holds a NUL character");
-    EXPECT_EQ(parse("[\"\\u0000\", 80, 2]").error(), "argument 1: the text holds a NUL character");
-    EXPECT_EQ(parse("[\"/p\", 80]").error(), "expected 3 arguments, got 2");
-    EXPECT_EQ(parse("[\"/p\", 80, 2, 4]").error(), "expected 3 arguments, got 4");
-    EXPECT_EQ(parse("{}").error(), "arguments are not a list");
-    EXPECT_EQ(shell::parseArguments<>(json::parse("[1]")).error(), "expected 0 arguments, got 1");
-    EXPECT_EQ(shell::parseArguments<std::string>(json::parse("[]")).error(),
+    EXPECT_EQ(parse("[\"\\u0000\", 80, 2]").error().Message,
+              "argument 1: the text holds a NUL character");
+    EXPECT_EQ(parse("[\"/p\", 80]").error().Message, "expected 3 arguments, got 2");
+    EXPECT_EQ(parse("[\"/p\", 80, 2, 4]").error().Message, "expected 3 arguments, got 4");
+    EXPECT_EQ(parse("{}").error().Message, "arguments are not a list");
+    EXPECT_EQ(shell::parseArguments<>(json::parse("[1]")).error().Message,
+              "expected 0 arguments, got 1");
+    EXPECT_EQ(shell::parseArguments<std::string>(json::parse("[]")).error().Message,
               "expected 1 argument, got 0");
 }
 
@@ -71,20 +73,22 @@ TEST(BindMethod, BadArgumentsNeverReachTheOperation) {
              "Op", [&](std::string s, std::int64_t n) -> shell::CallResult {
                  ++runs;
                  if (n < 0)
-                     return std::unexpected("negative: " + s);
+                     return backend::fail("negative: " + s);
                  return json(s + std::to_string(n)).dump();
              })}}};
     auto call = [&](const char* args) {
         return shell::callBound(objects, "App", "Op", json::parse(args));
     };
 
-    EXPECT_EQ(call("[\"x\", 1.5]").error(),
+    EXPECT_EQ(call("[\"x\", 1.5]").error().Message,
               "error parsing arguments: argument 2: 1.5 is not a whole number");
-    EXPECT_EQ(call("[\"x\"]").error(), "error parsing arguments: expected 2 arguments, got 1");
+    EXPECT_EQ(call("[\"x\"]").error().Message,
+              "error parsing arguments: expected 2 arguments, got 1");
     EXPECT_EQ(runs, 0);
 
     EXPECT_EQ(call("[\"x\", 7]").value(), "\"x7\"");
-    EXPECT_EQ(call("[\"x\", -1]").error(), "negative: x");  // the operation's text, unchanged
+    EXPECT_EQ(call("[\"x\", -1]").error().Message,
+              "negative: x");  // the operation's text, unchanged
     EXPECT_EQ(runs, 2);
 
     EXPECT_FALSE(shell::callBound(objects, "App", "Nope", json::array()));
@@ -94,16 +98,16 @@ TEST(BindMethod, BadArgumentsNeverReachTheOperation) {
 // A record of the caller's own, read by its readJSON: the bridge stays ignorant of what it means.
 struct evenNumber {
     std::int64_t Value = 0;
-    static std::expected<evenNumber, std::string> readJSON(const json& value) {
+    static backend::Result<evenNumber> readJSON(const json& value) {
         if (!value.is_number_integer() || value.get<std::int64_t>() % 2 != 0)
-            return std::unexpected("not even: " + value.dump());
+            return backend::fail("not even: " + value.dump());
         return evenNumber{value.get<std::int64_t>()};
     }
 };
 
 TEST(ParseArguments, ObjectsAndRecordsThatReadThemselves) {
     auto object = shell::parseArguments<shell::JsonObject>(json::parse(R"([{"a": [1, 2]}])"));
-    ASSERT_TRUE(object) << object.error();
+    ASSERT_TRUE(object) << object.error().Message;
     EXPECT_EQ(std::get<0>(*object).Value, json::parse(R"({"a": [1, 2]})"));
     const std::pair<const char*, const char*> refused[] = {
         {"[[1]]", "argument 1: expected an object, got a list"},
@@ -111,13 +115,16 @@ TEST(ParseArguments, ObjectsAndRecordsThatReadThemselves) {
         {"[null]", "argument 1: expected an object, got null"},
     };
     for (const auto& [args, reason] : refused) {
-        EXPECT_EQ(shell::parseArguments<shell::JsonObject>(json::parse(args)).error(), reason);
+        EXPECT_EQ(shell::parseArguments<shell::JsonObject>(json::parse(args)).error().Message,
+                  reason);
     }
 
     auto record = shell::parseArguments<std::string, evenNumber>(json::parse(R"(["x", 4])"));
-    ASSERT_TRUE(record) << record.error();
+    ASSERT_TRUE(record) << record.error().Message;
     EXPECT_EQ(std::get<1>(*record).Value, 4);
-    EXPECT_EQ((shell::parseArguments<std::string, evenNumber>(json::parse(R"(["x", 3])")).error()),
+    EXPECT_EQ((shell::parseArguments<std::string, evenNumber>(json::parse(R"(["x", 3])"))
+                   .error()
+                   .Message),
               "argument 2: not even: 3");
 }
 

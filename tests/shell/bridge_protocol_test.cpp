@@ -60,14 +60,15 @@ TEST(ParseMessage, DeepNestingIsRefusedBeforeParsing) {
         auto message = shell::parseMessage(r.text, "t1");
         EXPECT_EQ(bool(message), r.accepted) << r.name;
         if (!r.accepted) {
-            EXPECT_EQ(message.error(), "bridge: message nested deeper than 64 levels") << r.name;
+            EXPECT_EQ(message.error().Message, "bridge: message nested deeper than 64 levels")
+                << r.name;
         }
     }
 }
 
 TEST(EncodeReply, MarksResultsAndErrors) {
     EXPECT_EQ(shell::encodeReply(std::string("\"x\"")), "R\"x\"");
-    EXPECT_EQ(shell::encodeReply(std::unexpected(std::string("image: unknown format"))),
+    EXPECT_EQ(shell::encodeReply(backend::fail(std::string("image: unknown format"))),
               "Eimage: unknown format");
 }
 

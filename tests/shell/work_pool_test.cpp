@@ -60,7 +60,7 @@ TEST(WorkPool, ThreadsAndWaitingJobsAreBounded) {
         if (queued)
             ++accepted;
         else
-            refusal = queued.error();
+            refusal = queued.error().Message;
     };
     for (int i = 0; i < 3; ++i)
         call();
@@ -146,7 +146,7 @@ TEST(WorkPool, NoThreadToStartIsAnErrorNotAnAbort) {
     bool ran = false;
     auto queued = pool.submit("App.ProcessImage", [&] { ran = true; });
     ASSERT_FALSE(queued);
-    EXPECT_EQ(queued.error(), "busy: no worker thread could be started");
+    EXPECT_EQ(queued.error().Message, "busy: no worker thread could be started");
     EXPECT_FALSE(ran);
     EXPECT_EQ(starts, 1);
 
@@ -180,7 +180,7 @@ TEST(WorkPool, StoppingFreesQueuedJobsUnrunAndRefusesNewOnes) {
     EXPECT_EQ(witness.use_count(), 2);
     pool.stop();
     EXPECT_EQ(witness.use_count(), 1);  // freed on the stopping thread
-    EXPECT_EQ(pool.submit("a", [] {}).error(), "the window is closing");
+    EXPECT_EQ(pool.submit("a", [] {}).error().Message, "the window is closing");
     g.openUp();
     EXPECT_FALSE(ran);
 }

@@ -65,7 +65,7 @@ int main() {
     outside.Dialogs = dialogs;
     auto ran = shell::runWindow(settings, outside);
     if (!ran) {
-        std::printf("FAIL the window did not run: %s\n", ran.error().c_str());
+        std::printf("FAIL the window did not run: %s\n", ran.error().Message.c_str());
         return 1;
     }
 

@@ -117,7 +117,7 @@ int main() {
     settings.Bind = {app.binding(), probe};
 
     auto ran = shell::runWindow(settings, {});
-    expect(bool(ran), "the window ran" + (ran ? std::string() : ": " + ran.error()));
+    expect(bool(ran), "the window ran" + (ran ? std::string() : ": " + ran.error().Message));
     expect(killed > 0, "the page's process was killed (" + std::to_string(killed) + ")");
     {
         std::lock_guard lock(logMutex);

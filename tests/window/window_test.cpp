@@ -104,7 +104,7 @@ int main() {
     auto dialogs = std::make_shared<testing_dialogs::ScriptedDialogs>();
     dialogs->push(photo);
     dialogs->push(std::string());
-    dialogs->push(std::unexpected(std::string("dialog broke")));
+    dialogs->push(backend::fail(std::string("dialog broke")));
     dialogs->push(saved);
     dialogs->push(std::string());
     dialogs->push(neverWritten);
@@ -165,7 +165,7 @@ int main() {
     };
 
     auto ran = shell::runWindow(settings, outside);
-    expect(bool(ran), "the window ran" + (ran ? std::string() : ": " + ran.error()));
+    expect(bool(ran), "the window ran" + (ran ? std::string() : ": " + ran.error().Message));
     expect(startupDone, "the start-up hook ran");
 
     auto results = json::parse(report, nullptr, false);

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 
 #include "chart_decode.hpp"
+#include "core/parallel.hpp"
 #include "core/picture_file.hpp"
 #include "decode/decode.hpp"
 #include "reduce.hpp"
@@ -16,7 +16,8 @@ namespace backend {
 
 namespace {
 
-constexpr int workerCount = 8;
+// The basic chart's workers, however many cores the machine has.
+constexpr std::size_t chartWorkers = 8;
 
 // A chart is for stitching by hand; a picture thousands of times taller than wide would otherwise
 // ask for billions of stitches. 2048 x 2048 stitches is far beyond any embroidery.
@@ -45,14 +46,12 @@ std::int64_t heightFor(std::int64_t width, PictureSize source, bool& tooLarge) {
 std::uint64_t matchStitches(const SampledPicture& picture, ProcessedImage& chart,
                             std::vector<std::uint8_t>& rows) {
     const std::int64_t width = picture.Width;
-    const std::int64_t height = picture.Height;
-    const std::int64_t band = (height + workerCount - 1) / workerCount;
     std::mutex usedLock;
     std::uint64_t used = 0;
-    auto work = [&](int worker) {
+    auto work = [&](std::size_t firstRow, std::size_t lastRow) {
         std::uint64_t seen = 0;
-        const std::int64_t first = worker * band;
-        const std::int64_t last = std::min((worker + 1) * band, height);
+        const auto first = static_cast<std::int64_t>(firstRow);
+        const auto last = static_cast<std::int64_t>(lastRow);
         for (std::int64_t y = first; y < last; ++y) {
             auto& gridRow = chart.Pixels[y];
             for (std::int64_t x = 0; x < width; ++x) {
@@ -67,13 +66,7 @@ std::uint64_t matchStitches(const SampledPicture& picture, ProcessedImage& chart
         std::lock_guard lock(usedLock);
         used |= seen;
     };
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(workerCount);
-        for (int i = 0; i < workerCount; ++i) {
-            workers.emplace_back(work, i);
-        }
-    }  // every worker has ended here
+    inFixedBands(static_cast<std::size_t>(picture.Height), chartWorkers, work);
     return used;
 }
 

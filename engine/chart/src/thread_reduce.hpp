@@ -2,7 +2,8 @@
 // The colour limit of a chart made with options: which threads to keep so that the chart stays
 // as close to the photo as it can in the matcher's own difference (CIEDE2000 for perceptual
 // matching), and never further than keeping the threads most stitches hold. Pure functions of
-// their arguments; any thread (the distances are worked out on a few helper threads).
+// their arguments; any thread (the differences are worked out on a few helper threads). The
+// search itself is the one of reduction.hpp.
 
 #include <cstdint>
 #include <span>

@@ -53,23 +53,23 @@ mode_t currentUmask() {
 // file keeps its own, a new one gets 0666 reduced by the umask.
 Result<mode_t> checkTarget(const std::string& target) {
     if (target.empty()) {
-        return fail(fileError("open", target, ENOENT));
+        return failFile("open", target, ENOENT);
     }
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) {
-            return fail(fileError("open", target, errno));
+            return failFile("open", target, errno);
         }
         return static_cast<mode_t>(0666 & ~currentUmask());
     }
     if (S_ISDIR(info.st_mode)) {
-        return fail(fileError("open", target, EISDIR));
+        return failFile("open", target, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
         return fail("open " + excerpt(target) + ": not a regular file");
     }
     if (::access(target.c_str(), W_OK) != 0) {
-        return fail(fileError("open", target, errno));
+        return failFile("open", target, errno);
     }
     return static_cast<mode_t>(info.st_mode & 07777);
 }
@@ -105,7 +105,7 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     }
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        return fail(fileError("open", target, errno));
+        return failFile("open", target, errno);
     }
     r.live.insert(pattern);
     return AtomicFile(fd, std::move(pattern), std::move(target), *mode);
@@ -133,15 +133,15 @@ AtomicFile::~AtomicFile() {
 
 Status AtomicFile::commit() {
     if (::fchmod(fd_.get(), mode_) != 0) {
-        return fail(fileError("chmod", target_, errno));
+        return failFile("chmod", target_, errno);
     }
     // The data reaches the disk before the name does: a crash right after the rename must not
     // leave an empty or partial file under the stitcher's name.
     if (::fsync(fd_.get()) != 0) {
-        return fail(fileError("write", target_, errno));
+        return failFile("write", target_, errno);
     }
     if (const int err = fd_.close(); err != 0) {
-        return fail(fileError("close", target_, err));
+        return failFile("close", target_, err);
     }
     {
         registry& r = unfinished();
@@ -152,7 +152,7 @@ Status AtomicFile::commit() {
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
             const int err = errno;
             r.live.insert(temporary_);  // still ours: the destructor removes it
-            return fail(fileError("rename", target_, err));
+            return failFile("rename", target_, err);
         }
     }
     temporary_.clear();

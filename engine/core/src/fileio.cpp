@@ -1,5 +1,6 @@
 #include "core/fileio.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/excerpt.hpp"
@@ -15,6 +16,27 @@ std::string systemReason(int err) {
 
 std::string fileError(const char* operation, const std::string& path, int err) {
     return std::string(operation) + " " + excerpt(path) + ": " + systemReason(err);
+}
+
+ErrorCode errorCodeOf(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return ErrorCode::NotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ErrorCode::NoPermission;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return ErrorCode::NoSpace;
+        case EBUSY:
+        case ETXTBSY:
+            return ErrorCode::Busy;
+        default:
+            return ErrorCode::Failed;
+    }
 }
 
 }  // namespace backend

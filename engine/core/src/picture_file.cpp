@@ -28,12 +28,12 @@ Result<std::pair<FileDescriptor, std::uint64_t>> openRegular(const std::string& 
         return fail("open: the path holds a NUL character");
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd)
-        return fail(fileError("open", path, errno));
+        return failFile("open", path, errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return fail(fileError("read", path, errno));
+        return failFile("read", path, errno);
     if (S_ISDIR(info.st_mode))
-        return fail(fileError("open", path, EISDIR));
+        return failFile("open", path, EISDIR);
     if (!S_ISREG(info.st_mode))
         return fail("open " + excerpt(path) + ": not a regular file");
     if (static_cast<std::uint64_t>(info.st_size) > limits.FileBytes)
@@ -51,7 +51,7 @@ Result<FilePtr> openPicture(const std::string& path, const PictureLimits& limits
         return std::unexpected(opened.error());
     FilePtr file(::fdopen(opened->first.get(), "rb"));
     if (!file)
-        return fail(fileError("open", path, errno));
+        return failFile("open", path, errno);
     opened->first.release();
     return file;
 }
@@ -75,7 +75,7 @@ Result<std::string> readPicture(const std::string& path, const PictureLimits& li
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return fail(fileError("read", path, errno));
+            return failFile("read", path, errno);
         if (n == 0)
             break;
         filled += static_cast<std::size_t>(n);

@@ -20,7 +20,7 @@ Result<SampledPicture> decodeSampled(std::FILE* file, const ChooseSize& chooseSi
     if (start.starts_with(pngSignature)) {
         return decodePNG(file, chooseSize, sampling, limits);
     }
-    return fail("image: unknown format");
+    return fail("image: unknown format", ErrorCode::NotAPicture);
 }
 
 }  // namespace backend

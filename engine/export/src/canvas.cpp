@@ -1,24 +1,17 @@
 #include "export/canvas.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 namespace backend {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::uint8_t hexPair(char high, char low) {
-    const int h = hexDigit(high), l = hexDigit(low);
-    return (h < 0 || l < 0) ? 0 : static_cast<std::uint8_t>(h * 16 + l);
+// Two hex digits as a byte; 0 unless both are hex digits.
+std::uint8_t hexPair(const char* digits) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + 2, value, 16);
+    return error == std::errc{} && end == digits + 2 ? static_cast<std::uint8_t>(value) : 0;
 }
 
 // Line i (0 to count) after stitch i - 1: thick and black on every tenth from 10 on.
@@ -44,7 +37,7 @@ rgbColor cellColor(std::string_view text) {
     if (text.size() != 7 || text[0] != '#') {
         return canvasWhite;
     }
-    return {hexPair(text[1], text[2]), hexPair(text[3], text[4]), hexPair(text[5], text[6])};
+    return {hexPair(&text[1]), hexPair(&text[3]), hexPair(&text[5])};
 }
 
 canvasCells cellsOf(const ProcessedImage& chart) {

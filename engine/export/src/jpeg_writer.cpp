@@ -191,7 +191,7 @@ Status writeJPEG(int fd, const std::string& path, std::int64_t width, std::int64
         return {};
     }
     if (errors.WriteErrno != 0) {
-        return fail(fileError("write", path, errors.WriteErrno));
+        return failFile("write", path, errors.WriteErrno);
     }
     return fail(std::string("jpeg: ") + errors.Message);
 }

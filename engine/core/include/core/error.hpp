@@ -1,14 +1,27 @@
 #pragma once
-// Errors of the chart engine are values: a result or an error carrying the exact text that the
-// stitcher's page receives, never both and never an exception.
+// Errors are values, the same type in every layer (engine, pattern, shell, App): a result or an
+// error, never both and never an exception. An error carries the exact text the stitcher's page
+// receives, unchanged from where it arose, and a code saying what kind of failure it is, so that
+// a caller can tell a missing file from a full disk without reading the text.
 
 #include <expected>
 #include <string>
 
 namespace backend {
 
+enum class ErrorCode {
+    Failed,        // no more particular kind
+    NotFound,      // no such file or folder
+    NoPermission,  // refused by the system's permissions or a read-only file system
+    NoSpace,       // the disk or the quota is full
+    Busy,          // the file or device is in use
+    NotAPicture,   // neither PNG nor JPEG
+    BadArgument,   // a call's arguments, as the page sent them
+};
+
 struct Error {
     std::string Message;
+    ErrorCode Code = ErrorCode::Failed;
 };
 
 template <class T>
@@ -17,8 +30,12 @@ using Result = std::expected<T, Error>;
 // Success for operations that return nothing but may fail.
 using Status = std::expected<void, Error>;
 
-inline std::unexpected<Error> fail(std::string message) {
-    return std::unexpected(Error{std::move(message)});
+inline std::unexpected<Error> fail(std::string message, ErrorCode code = ErrorCode::Failed) {
+    return std::unexpected(Error{std::move(message), code});
+}
+
+inline std::unexpected<Error> fail(Error error) {
+    return std::unexpected(std::move(error));
 }
 
 }  // namespace backend

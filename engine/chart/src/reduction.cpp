@@ -1,0 +1,302 @@
+#include "reduction.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+#include "core/parallel.hpp"
+
+namespace backend {
+
+reductionDifferences::reductionDifferences(std::size_t candidates, std::size_t colours,
+                                           rowFiller fillRow, oneDifference one, bool costly,
+                                           std::size_t tableBudget)
+    : candidates_(candidates),
+      colours_(colours),
+      fillRow_(std::move(fillRow)),
+      one_(std::move(one)) {
+    if (candidates * colours > tableBudget / sizeof(double)) {
+        return;
+    }
+    table_.resize(candidates * colours);
+    if (!costly) {
+        for (std::size_t k = 0; k < candidates; ++k) {
+            fillRow_(k, table_.data() + k * colours);
+        }
+        return;
+    }
+    onEveryWorker([&](std::size_t helper, std::size_t helpers) {
+        for (std::size_t k = helper; k < candidates; k += helpers) {
+            fillRow_(k, table_.data() + k * colours);
+        }
+    });
+}
+
+namespace {
+
+// Sum over the colours of weight * min(current, difference), with four running sums so the loop
+// does not wait on one addition after another.
+double coveredSum(const double* weights, const double* current, const double* difference,
+                  std::size_t n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        s0 += weights[j] * std::min(current[j], difference[j]);
+        s1 += weights[j + 1] * std::min(current[j + 1], difference[j + 1]);
+        s2 += weights[j + 2] * std::min(current[j + 2], difference[j + 2]);
+        s3 += weights[j + 3] * std::min(current[j + 3], difference[j + 3]);
+    }
+    for (; j < n; ++j) {
+        s0 += weights[j] * std::min(current[j], difference[j]);
+    }
+    return (s0 + s1) + (s2 + s3);
+}
+
+// How much keeping a candidate would lower the summed difference: sum of weight * max(current -
+// difference, 0), again with four running sums.
+double gainOf(const double* weights, const double* current, const double* difference,
+              std::size_t n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        s0 += weights[j] * std::max(current[j] - difference[j], 0.0);
+        s1 += weights[j + 1] * std::max(current[j + 1] - difference[j + 1], 0.0);
+        s2 += weights[j + 2] * std::max(current[j + 2] - difference[j + 2], 0.0);
+        s3 += weights[j + 3] * std::max(current[j + 3] - difference[j + 3], 0.0);
+    }
+    for (; j < n; ++j) {
+        s0 += weights[j] * std::max(current[j] - difference[j], 0.0);
+    }
+    return (s0 + s1) + (s2 + s3);
+}
+
+// For every colour, the nearest and second-nearest kept candidates and their differences.
+struct nearestKept {
+    std::vector<double> First, Second;
+    std::vector<std::uint32_t> FirstSlot, SecondSlot;
+
+    explicit nearestKept(std::size_t colours)
+        : First(colours), Second(colours), FirstSlot(colours), SecondSlot(colours) {}
+
+    // Works out colour j afresh from every slot of `kept`.
+    void update(const reductionDifferences& differences, std::span<const std::size_t> kept,
+                std::size_t j) {
+        double first = std::numeric_limits<double>::infinity(), second = first;
+        std::uint32_t firstSlot = 0, secondSlot = 0;
+        for (std::size_t slot = 0; slot < kept.size(); ++slot) {
+            const double d = differences.at(kept[slot], j);
+            if (d < first) {
+                second = first;
+                secondSlot = firstSlot;
+                first = d;
+                firstSlot = static_cast<std::uint32_t>(slot);
+            } else if (d < second) {
+                second = d;
+                secondSlot = static_cast<std::uint32_t>(slot);
+            }
+        }
+        First[j] = first;
+        Second[j] = second;
+        FirstSlot[j] = firstSlot;
+        SecondSlot[j] = secondSlot;
+    }
+};
+
+// Improves a kept set by exchanging one kept candidate for one dropped candidate while that
+// lowers the summed difference, until no single exchange helps or the rounds run out. Greedy
+// choices can lock in an early colour that a later pair makes redundant; this undoes that. Each
+// dropped candidate is weighed against every kept one in one pass over the colours: what the
+// candidate gains everywhere, plus, per kept candidate, what removing it costs where it was the
+// nearest. An exchange that helps is made at once, and only the colours whose nearest or
+// second-nearest was the one removed are worked out again.
+std::vector<std::size_t> refine(const reductionSearch& search, std::vector<std::size_t> kept) {
+    const reductionDifferences& differences = search.Differences;
+    const std::size_t n = differences.colours();
+    const std::size_t count = differences.candidates();
+    const std::size_t k = kept.size();
+    if (k == 0 || k >= count) {
+        return kept;
+    }
+    const double* weights = search.Weights.data();
+    std::vector<double> scratch;
+    nearestKept near(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        near.update(differences, kept, j);
+    }
+    double total = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        total += weights[j] * near.First[j];
+    }
+    std::vector<bool> isKept(count, false);
+    for (const std::size_t c : kept) {
+        isKept[c] = true;
+    }
+    std::vector<double> perSlot(k);
+    for (int round = 0; round < search.ExchangeRounds; ++round) {
+        bool improved = false;
+        for (std::size_t c = 0; c < count; ++c) {
+            if (isKept[c]) {
+                continue;
+            }
+            const double* d = differences.row(c, scratch);
+            double shared = 0;
+            std::fill(perSlot.begin(), perSlot.end(), 0.0);
+            for (std::size_t j = 0; j < n; ++j) {
+                const double gain = std::min(d[j] - near.First[j], 0.0);
+                shared += weights[j] * gain;
+                perSlot[near.FirstSlot[j]] +=
+                    weights[j] * (std::min(d[j], near.Second[j]) - near.First[j] - gain);
+            }
+            // Only a clear improvement counts, so rounding can never make two sets trade places.
+            double bestDelta = -1e-9 * std::max(total, 1.0);
+            std::size_t bestSlot = k;
+            for (std::size_t slot = 0; slot < k; ++slot) {
+                if (shared + perSlot[slot] < bestDelta) {
+                    bestDelta = shared + perSlot[slot];
+                    bestSlot = slot;
+                }
+            }
+            if (bestSlot == k) {
+                continue;
+            }
+            isKept[kept[bestSlot]] = false;
+            isKept[c] = true;
+            kept[bestSlot] = c;
+            total += bestDelta;
+            improved = true;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (near.FirstSlot[j] == bestSlot || near.SecondSlot[j] == bestSlot) {
+                    near.update(differences, kept, j);
+                } else if (d[j] < near.First[j]) {
+                    near.Second[j] = near.First[j];
+                    near.SecondSlot[j] = near.FirstSlot[j];
+                    near.First[j] = d[j];
+                    near.FirstSlot[j] = static_cast<std::uint32_t>(bestSlot);
+                } else if (d[j] < near.Second[j]) {
+                    near.Second[j] = d[j];
+                    near.SecondSlot[j] = static_cast<std::uint32_t>(bestSlot);
+                }
+            }
+        }
+        if (!improved) {
+            break;
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+// After the first choice, a candidate's gain can only shrink as more are kept (a colour already
+// close to a kept candidate has less to win), so a gain worked out in an earlier step is an upper
+// bound now: only candidates whose bound could still beat the best are worked out again.
+std::vector<std::size_t> greedyOrder(const reductionSearch& search, std::size_t keep) {
+    const reductionDifferences& differences = search.Differences;
+    const std::size_t n = differences.colours();
+    const std::size_t count = differences.candidates();
+    keep = std::min(keep, count);
+    const double* weights = search.Weights.data();
+    std::vector<double> scratch;
+    std::vector<double> current(n, std::numeric_limits<double>::infinity());
+    std::vector<bool> taken(count, false);
+    std::vector<std::size_t> order;
+    auto take = [&](std::size_t k) {
+        taken[k] = true;
+        order.push_back(k);
+        const double* chosen = differences.row(k, scratch);
+        for (std::size_t j = 0; j < n; ++j) {
+            current[j] = std::min(current[j], chosen[j]);
+        }
+    };
+    auto ranksBefore = [&](std::size_t a, std::size_t b) {
+        if (search.Ties == reductionTies::MoreStitchesFirst &&
+            search.Stitches[a] != search.Stitches[b]) {
+            return search.Stitches[a] > search.Stitches[b];
+        }
+        return a < b;
+    };
+    if (keep > 0) {
+        std::size_t best = count;
+        double bestSum = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const double sum = coveredSum(weights, current.data(), differences.row(k, scratch), n);
+            if (best == count || sum < bestSum || (sum == bestSum && ranksBefore(k, best))) {
+                best = k;
+                bestSum = sum;
+            }
+        }
+        take(best);
+    }
+    std::vector<double> bound(count, std::numeric_limits<double>::infinity());
+    std::vector<bool> fresh(count);
+    for (std::size_t step = 1; step < keep; ++step) {
+        std::fill(fresh.begin(), fresh.end(), false);
+        for (;;) {
+            std::size_t top = count;
+            for (std::size_t k = 0; k < count; ++k) {
+                if (!taken[k] && (top == count || bound[k] > bound[top] ||
+                                  (bound[k] == bound[top] && ranksBefore(k, top)))) {
+                    top = k;
+                }
+            }
+            if (fresh[top]) {
+                take(top);
+                break;
+            }
+            bound[top] = gainOf(weights, current.data(), differences.row(top, scratch), n);
+            fresh[top] = true;
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!taken[k]) {
+            order.push_back(k);
+        }
+    }
+    return order;
+}
+
+std::vector<std::size_t> chooseKeptPositions(const reductionSearch& search, std::size_t keep) {
+    const reductionDifferences& differences = search.Differences;
+    keep = std::min(keep, differences.candidates());
+    auto greedy = greedyOrder(search, keep);
+    greedy.resize(keep);
+    auto best = refine(search, std::move(greedy));
+    double bestTotal = reductionTotal(differences, search.Weights, best);
+    // The most frequent candidates are the plain choice; a set grown from them occasionally lands
+    // in a better place than the greedy one, and the chart must never be worse than that choice.
+    std::vector<std::size_t> frequent(differences.candidates());
+    std::iota(frequent.begin(), frequent.end(), std::size_t{0});
+    std::stable_sort(frequent.begin(), frequent.end(), [&](std::size_t a, std::size_t b) {
+        return search.Stitches[a] > search.Stitches[b];
+    });
+    frequent.resize(keep);
+    if (reductionTotal(differences, search.Weights, frequent) < bestTotal) {
+        auto other = refine(search, std::move(frequent));
+        if (const double total = reductionTotal(differences, search.Weights, other);
+            total < bestTotal) {
+            best = std::move(other);
+            bestTotal = total;
+        }
+    }
+    return best;
+}
+
+double reductionTotal(const reductionDifferences& differences, std::span<const double> weights,
+                      std::span<const std::size_t> kept) {
+    const std::size_t n = differences.colours();
+    std::vector<double> nearest(n, std::numeric_limits<double>::infinity());
+    std::vector<double> scratch;
+    for (const std::size_t k : kept) {
+        const double* d = differences.row(k, scratch);
+        for (std::size_t j = 0; j < n; ++j) {
+            nearest[j] = std::min(nearest[j], d[j]);
+        }
+    }
+    double sum = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        sum += weights[j] * nearest[j];
+    }
+    return sum;
+}
+
+}  // namespace backend

@@ -1,0 +1,144 @@
+#include "words.hpp"
+
+#include <charconv>
+
+namespace pattern {
+
+namespace {
+
+const Words english{
+    Language::English,
+    "Picture",
+    "Page map",
+    "What to buy and cut",
+    "Fabric",
+    "Finished size",
+    "Fabric to cut",
+    "Strands",
+    {"11-count Aida", "14-count Aida", "16-count Aida", "18-count Aida",
+     "28-count evenweave over two"},
+    {"3", "2", "2", "1 or 2", "2"},
+    "in",
+    "Fabric to cut: the finished size plus 7.5 cm on every side, for framing or a hoop.",
+    {"Each square is one full cross stitch; its symbol names the thread in the key.",
+     "Arrows at the edges of the chart pages mark the centre column and row; start there.",
+     "Shaded squares at the top and left of a chart page repeat the page above or before it."},
+    "Check: this bar is 5 cm long when printed at actual size",
+    "Designed by ",
+    "Thread key",
+    "Thread key (continued)",
+    "Thread key continues overleaf",
+    "Symbol",
+    "Colour",
+    "Thread",
+    "Name",
+    "Stitches",
+    "Skeins",
+    "DMC",
+    "colour not in the thread list",
+    "Skeins: 8 m six-strand skeins for full crosses on 14-count Aida with two strands, with half "
+    "again for starting, ending and travelling; at least one.",
+};
+
+const Words portuguese{
+    Language::Portuguese,
+    "Imagem",
+    "Mapa das páginas",
+    "O que comprar e cortar",
+    "Tecido",
+    "Tamanho final",
+    "Tecido a cortar",
+    "Fios",
+    {"Aida 11 pontos/polegada", "Aida 14 pontos/polegada", "Aida 16 pontos/polegada",
+     "Aida 18 pontos/polegada", "Linho 28 fios, sobre dois"},
+    {"3", "2", "2", "1 ou 2", "2"},
+    "pol",
+    "Tecido a cortar: o tamanho final mais 7,5 cm de cada lado, para o bastidor ou a moldura.",
+    {"Cada quadrado é um ponto cruz inteiro; seu símbolo indica a linha na legenda.",
+     "As setas nas bordas das páginas do gráfico marcam a coluna e a linha centrais; comece ali.",
+     "Os quadrados sombreados no alto e à esquerda repetem a página de cima ou a anterior."},
+    "Confira: esta barra mede 5 cm quando impressa em tamanho real",
+    "Criação: ",
+    "Legenda das linhas",
+    "Legenda das linhas (continuação)",
+    "A legenda continua na próxima página",
+    "Símbolo",
+    "Cor",
+    "Linha",
+    "Nome",
+    "Pontos",
+    "Meadas",
+    "DMC",
+    "cor fora da lista de linhas",
+    "Meadas: meadas de 8 m com seis fios, para pontos cruz inteiros em Aida 14 com dois fios, com "
+    "metade a mais para começar, terminar e passar entre pontos; no mínimo uma.",
+};
+
+std::string count(std::int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+}  // namespace
+
+const Words& wordsFor(Language language) {
+    return language == Language::Portuguese ? portuguese : english;
+}
+
+std::string decimal(double value, Language language) {
+    char text[32];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+    if (error != std::errc{})
+        return "?";
+    std::string out(text, end);
+    if (language == Language::Portuguese) {
+        for (char& c : out)
+            c = c == '.' ? ',' : c;
+    }
+    return out;
+}
+
+std::string summaryText(const Words& words, const Summary& s) {
+    const bool pt = words.Lang == Language::Portuguese;
+    std::string paper(paperName(s.Sheet));
+    if (pt && s.Sheet == Paper::Letter)
+        paper = "Carta (EUA)";
+    std::string text =
+        std::to_string(s.Width) + " × " + std::to_string(s.Height) +
+        (pt ? " pontos · " : " stitches · ") +
+        count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
+              pt ? "cores" : "threads") +
+        " · " +
+        count(static_cast<std::int64_t>(s.Pages), pt ? "página do gráfico" : "chart page",
+              pt ? "páginas do gráfico" : "chart pages") +
+        (pt ? " em " : " on ") + paper;
+    if (s.Landscape)
+        text += pt ? " paisagem" : " landscape";
+    if (s.SquareMm < 2.95)
+        text +=
+            (pt ? ", quadrados de " : ", squares of ") + decimal(s.SquareMm, words.Lang) + " mm";
+    if (pt)
+        text += s.Colour ? " · cores e símbolos" : " · só símbolos";
+    else
+        text += s.Colour ? " · colour and symbols" : " · symbols only";
+    return text;
+}
+
+std::string totalsText(const Words& words, std::int64_t stitches, std::int64_t skeins) {
+    if (words.Lang == Language::Portuguese)
+        return "Total: " + count(stitches, "ponto", "pontos") + ", " +
+               count(skeins, "meada", "meadas");
+    return "Total: " + count(stitches, "stitch", "stitches") + ", " +
+           count(skeins, "skein", "skeins");
+}
+
+std::string pageFootText(const Words& words, int page, std::size_t pages, std::string_view columns,
+                         std::string_view rows) {
+    if (words.Lang == Language::Portuguese)
+        return "Página do gráfico " + std::to_string(page) + " de " + std::to_string(pages) +
+               " · colunas " + std::string(columns) + ", linhas " + std::string(rows);
+    return "Chart page " + std::to_string(page) + " of " + std::to_string(pages) + " · columns " +
+           std::string(columns) + ", rows " + std::string(rows);
+}
+
+}  // namespace pattern
