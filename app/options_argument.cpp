@@ -1,5 +1,6 @@
 #include "app/options_argument.hpp"
 
+#include "core/excerpt.hpp"
 #include "shell/bind.hpp"
 
 backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohmann::json& value) {
@@ -15,7 +16,8 @@ backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohm
             else if (v == "full")
                 options.Threads = backend::ThreadRange::Full;
             else
-                return backend::fail("\"threads\" must be \"basic\" or \"full\", got " + v.dump());
+                return backend::fail("\"threads\" must be \"basic\" or \"full\", got " +
+                                     backend::excerpt(v.dump()));
         } else if (key == "match") {
             if (v == "rgb")
                 options.Match = backend::Matching::RGB;
@@ -23,13 +25,14 @@ backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohm
                 options.Match = backend::Matching::Perceptual;
             else
                 return backend::fail("\"match\" must be \"rgb\" or \"perceptual\", got " +
-                                     v.dump());
+                                     backend::excerpt(v.dump()));
         } else if (key == "cleanup") {
             if (!v.is_boolean())
-                return backend::fail("\"cleanup\" must be true or false, got " + v.dump());
+                return backend::fail("\"cleanup\" must be true or false, got " +
+                                     backend::excerpt(v.dump()));
             options.Cleanup = v.get<bool>();
         } else {
-            return backend::fail("unknown option " + nlohmann::json(key).dump());
+            return backend::fail("unknown option " + backend::excerpt(nlohmann::json(key).dump()));
         }
     }
     return parsed;

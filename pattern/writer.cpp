@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "core/atomic_file.hpp"
+#include "core/excerpt.hpp"
 #include "core/fileio.hpp"
 #include "draw.hpp"
 
@@ -60,7 +61,7 @@ backend::Result<Style> parseStyle(std::string_view text) {
         return Style::Color;
     if (text == "bw")
         return Style::BlackWhite;
-    return backend::fail("unknown style \"" + std::string(text) + "\"");
+    return backend::fail("unknown style \"" + backend::excerpt(text) + "\"");
 }
 
 std::string patternTitle(const std::string& photoPath) {

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "chart/processor.hpp"
-#include "export/export.hpp"
+#include "core/excerpt.hpp"
 #include "export/chart_json.hpp"
+#include "export/export.hpp"
+#include "signal_cleanup.hpp"
 
 namespace {
 
@@ -68,7 +70,7 @@ std::optional<std::string> readNumber(std::int64_t& target, std::string_view nam
                                       std::string_view value) {
     const auto number = parseNumber(value);
     if (!number) {
-        return std::string(name) + " needs a whole number, not \"" + std::string(value) + "\"";
+        return std::string(name) + " needs a whole number, not \"" + backend::excerpt(value) + "\"";
     }
     target = *number;
     return std::nullopt;
@@ -98,7 +100,7 @@ const std::vector<optionSpec>& optionTable() {
          [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
              const auto paper = pattern::parsePaper(v);
              if (!paper) {
-                 return "--paper needs a4, a3 or letter, not \"" + std::string(v) + "\"";
+                 return "--paper needs a4, a3 or letter, not \"" + backend::excerpt(v) + "\"";
              }
              o.Sheet = *paper;
              return std::nullopt;
@@ -118,7 +120,7 @@ const std::vector<optionSpec>& optionTable() {
          [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
              const auto language = pattern::parseLanguage(v);
              if (!language) {
-                 return "--lang needs pt or en, not \"" + std::string(v) + "\"";
+                 return "--lang needs pt or en, not \"" + backend::excerpt(v) + "\"";
              }
              o.Lang = *language;
              return std::nullopt;
@@ -129,7 +131,7 @@ const std::vector<optionSpec>& optionTable() {
          "basic or full",
          [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
              if (v != "basic" && v != "full") {
-                 return "--threads needs basic or full, not \"" + std::string(v) + "\"";
+                 return "--threads needs basic or full, not \"" + backend::excerpt(v) + "\"";
              }
              o.Chart.Threads =
                  v == "full" ? backend::ThreadRange::Full : backend::ThreadRange::Basic;
@@ -141,7 +143,7 @@ const std::vector<optionSpec>& optionTable() {
          "rgb or perceptual",
          [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
              if (v != "rgb" && v != "perceptual") {
-                 return "--match needs rgb or perceptual, not \"" + std::string(v) + "\"";
+                 return "--match needs rgb or perceptual, not \"" + backend::excerpt(v) + "\"";
              }
              o.Chart.Match =
                  v == "perceptual" ? backend::Matching::Perceptual : backend::Matching::RGB;
@@ -188,6 +190,13 @@ int engineError(const backend::Error& error) {
     return 1;
 }
 
+backend::Status refuseEmptyChart(const backend::ProcessedImage& chart) {
+    if (chart.Width > 0 && chart.Height > 0)
+        return {};
+    return backend::fail("the chart is empty (" + std::to_string(chart.Width) + " × " +
+                         std::to_string(chart.Height) + " stitches); try a larger --width");
+}
+
 int convert(const chartCommand& opts) {
     const auto chart =
         backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
@@ -209,6 +218,9 @@ int exportChart(const chartCommand& opts) {
         backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
     if (!chart) {
         return engineError(chart.error());
+    }
+    if (const auto empty = refuseEmptyChart(*chart); !empty) {
+        return engineError(empty.error());
     }
     const std::int64_t cell = backend::printableCellSize(opts.Cell);
     if (const auto saved = backend::SaveToJPG(opts.Files[1], *chart, cell); !saved) {
@@ -232,7 +244,7 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
     opts.Command = args[0];
     opts.Lang = pattern::systemLanguage();
     if (opts.Command != "convert" && opts.Command != "export" && opts.Command != "pattern") {
-        return usageError("unknown command \"" + opts.Command + "\"");
+        return usageError("unknown command \"" + backend::excerpt(opts.Command) + "\"");
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -248,10 +260,10 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
         }
         const optionSpec* option = findOption(opts.Command, name);
         if (option == nullptr) {
-            return usageError("unknown option " + std::string(name));
+            return usageError("unknown option " + backend::excerpt(name));
         }
         if (option->Flag && value) {
-            return usageError(std::string(name) + " takes no value");
+            return usageError(backend::excerpt(name) + " takes no value");
         }
         if (!option->Flag && !value) {
             if (i + 1 >= args.size()) {
@@ -275,6 +287,7 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
 }
 
 int runChartCommand(int argc, char** argv, patternCommand pattern) {
+    removeUnfinishedOnSignals();
     const auto read = readCommandLine(argc, argv);
     if (const int* status = std::get_if<int>(&read)) {
         return *status;

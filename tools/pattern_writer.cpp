@@ -13,6 +13,9 @@ int savePattern(const chartCommand& command, char**) {
     if (!chart) {
         return engineError(chart.error());
     }
+    if (const auto empty = refuseEmptyChart(*chart); !empty) {
+        return engineError(empty.error());
+    }
     pattern::PatternOptions look;
     look.Title = pattern::patternTitle(command.Files[0]);
     look.Sheet = command.Sheet;

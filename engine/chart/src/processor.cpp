@@ -2,14 +2,13 @@
 #include "chart/processor.hpp"
 
 #include <bit>
-#include <cerrno>
 #include <mutex>
 #include <new>
 #include <system_error>
 
 #include "chart_decode.hpp"
-#include "core/fileio.hpp"
 #include "core/parallel.hpp"
+#include "core/picture_file.hpp"
 #include "decode/decode.hpp"
 #include "reduce.hpp"
 
@@ -78,15 +77,15 @@ Result<SampledPicture> decodeForChart(const std::string& path, std::int64_t widt
     if (width < 0) {
         return fail("width must not be negative");
     }
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    auto file = openPicture(path);
     if (!file) {
-        return failFile("open", path, errno);
+        return std::unexpected(file.error());
     }
 
     bool tooLarge = false;
     bool noWidth = false;
     auto picture = decodeSampled(
-        file.get(),
+        file->get(),
         [&](PictureSize source) {
             if (source.Width <= 0 || source.Height < 0) {
                 noWidth = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "core/picture_limits.hpp"
 
 namespace backend {
 
@@ -49,9 +50,11 @@ enum class Sampling {
 using ChooseSize = std::function<PictureSize(PictureSize source)>;
 
 // Decodes the open `file` from its current position. A JPEG whose EXIF orientation says the
-// camera was turned is sampled upright. Errors: "image: unknown format" for anything that is not
-// PNG or JPEG, otherwise the decoder's own message; damaged data is always an error.
+// camera was turned is sampled upright. Pictures and files beyond `limits` are refused before the
+// work they would cost. Errors: "image: unknown format" for anything that is not PNG or JPEG,
+// otherwise the decoder's own message; damaged data is always an error.
 Result<SampledPicture> decodeSampled(std::FILE* file, const ChooseSize& chooseSize,
-                                     Sampling sampling = Sampling::Centre);
+                                     Sampling sampling = Sampling::Centre,
+                                     const PictureLimits& limits = pictureLimits);
 
 }  // namespace backend
