@@ -153,8 +153,9 @@ TEST_F(AppTest, GetImageBase64AnswersOnlyPNGAndJPEG) {
         testpics::writeFile(dir.file(r.name), {r.bytes.begin(), r.bytes.end()});
         auto url = app.GetImageBase64(dir.file(r.name));
         EXPECT_EQ(bool(url), r.answered) << r.name;
-        if (!r.answered && !url)
+        if (!r.answered && !url) {
             EXPECT_EQ(url.error().Message, "not a PNG or JPEG picture") << r.name;
+        }
     }
     auto system = app.GetImageBase64("/etc/passwd");
     ASSERT_FALSE(system);
