@@ -2,7 +2,10 @@
 
 #include "app/dialog_settings.hpp"
 #include "app/picture_files.hpp"
-#include "export/export.hpp"
+#include "chart/document.hpp"
+#include "charts/chart_files.hpp"
+#include "charts/chart_pattern.hpp"
+#include "export/oxs.hpp"
 #include "pattern/pattern.hpp"
 
 void App::startup(shell::WindowContext context) {
@@ -38,6 +41,29 @@ backend::Result<backend::ProcessedImage> App::ProcessImageWith(
     return backend::ProcessImageWith(path, width, colorLimit, options);
 }
 
+namespace {
+
+// The pattern's paper and style as the page names them; refused before any dialog opens.
+backend::Result<pattern::PatternOptions> patternLook(const std::string& paper,
+                                                     const std::string& style) {
+    pattern::PatternOptions options;
+    if (paper == "system") {
+        options.Sheet = pattern::systemPaper();
+    } else {
+        auto sheet = pattern::parsePaper(paper);
+        if (!sheet)
+            return std::unexpected(sheet.error());
+        options.Sheet = *sheet;
+    }
+    auto look = pattern::parseStyle(style);
+    if (!look)
+        return std::unexpected(look.error());
+    options.Look = *look;
+    return options;
+}
+
+}  // namespace
+
 backend::Result<std::string> App::SaveImageWith(const std::string& path, std::int64_t width,
                                                 std::int64_t colorLimit, std::int64_t cellSize,
                                                 const backend::ChartOptions& options) {
@@ -48,12 +74,11 @@ backend::Result<std::string> App::SaveImageWith(const std::string& path, std::in
         return backend::fail(target.error());
     if (target->empty())
         return std::string();
-    auto chart = backend::ProcessImageWith(path, width, colorLimit, options);
-    if (!chart)
-        return backend::fail(chart.error());
-    if (auto written = backend::SaveToJPG(*target, *chart, backend::printableCellSize(cellSize));
-        !written)
-        return backend::fail(written.error());
+    auto document = backend::MakeChart(path, width, colorLimit, options);
+    if (!document)
+        return std::unexpected(document.error());
+    if (auto written = charts::saveChartImage(*target, *document, cellSize); !written)
+        return std::unexpected(written.error());
     return *target;
 }
 
@@ -67,19 +92,9 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
                                                   std::int64_t colorLimit, const std::string& paper,
                                                   const std::string& style,
                                                   const backend::ChartOptions& chartOptions) {
-    pattern::PatternOptions options;
-    if (paper == "system") {
-        options.Sheet = pattern::systemPaper();
-    } else {
-        auto sheet = pattern::parsePaper(paper);
-        if (!sheet)
-            return backend::fail(sheet.error());
-        options.Sheet = *sheet;
-    }
-    auto look = pattern::parseStyle(style);
+    auto look = patternLook(paper, style);
     if (!look)
-        return backend::fail(look.error());
-    options.Look = *look;
+        return std::unexpected(look.error());
     if (!ctx)
         return backend::fail("the window is not ready");
     auto target = ctx->saveFile(patternDialogOptions());
@@ -87,14 +102,83 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
         return backend::fail(target.error());
     if (target->empty())
         return std::string();
-    auto chart = backend::ProcessImageWith(path, width, colorLimit, chartOptions);
-    if (!chart)
-        return backend::fail(chart.error());
+    auto document = backend::MakeChart(path, width, colorLimit, chartOptions);
+    if (!document)
+        return std::unexpected(document.error());
     // Titled and dated from the photo, so the window's file is the command line's, byte for byte.
-    options.Title = pattern::patternTitle(path);
-    options.CreationDate = pattern::photoDate(path);
-    if (auto saved = pattern::SavePattern(*target, *chart, options); !saved)
-        return backend::fail(saved.error());
+    if (auto saved = charts::saveChartPattern(*target, *document, *look); !saved)
+        return std::unexpected(saved.error());
+    return *target;
+}
+
+backend::Result<backend::ChartDocument> App::ProcessChart(const std::string& path,
+                                                          std::int64_t width,
+                                                          std::int64_t colorLimit,
+                                                          const backend::ChartOptions& options) {
+    return backend::MakeChart(path, width, colorLimit, options);
+}
+
+backend::Result<std::optional<backend::ChartDocument>> App::OpenChart() {
+    if (!ctx)
+        return backend::fail("the window is not ready");
+    auto chosen = ctx->openFile(chartOpenDialogOptions());
+    if (!chosen)
+        return backend::fail(chosen.error());
+    if (chosen->empty())
+        return std::nullopt;
+    auto document = backend::ReadOXS(*chosen);
+    if (!document)
+        return std::unexpected(document.error());
+    return std::move(*document);
+}
+
+backend::Result<std::string> App::SaveChart(const backend::ChartDocument& document) {
+    if (!ctx)
+        return backend::fail("the window is not ready");
+    auto target = ctx->saveFile(chartSaveDialogOptions(document.Title));
+    if (!target)
+        return backend::fail(target.error());
+    if (target->empty())
+        return std::string();
+    if (auto saved = charts::saveChartFile(*target, document); !saved)
+        return std::unexpected(saved.error());
+    return *target;
+}
+
+backend::Result<std::string> App::SaveChartImage(const backend::ChartDocument& document,
+                                                 std::int64_t cellSize) {
+    if (!ctx)
+        return backend::fail("the window is not ready");
+    auto target = ctx->saveFile(saveDialogOptions());
+    if (!target)
+        return backend::fail(target.error());
+    if (target->empty())
+        return std::string();
+    if (auto written = charts::saveChartImage(*target, document, cellSize); !written)
+        return std::unexpected(written.error());
+    return *target;
+}
+
+backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument& document,
+                                                   const std::string& paper,
+                                                   const std::string& style,
+                                                   const std::string& lang) {
+    auto look = patternLook(paper, style);
+    if (!look)
+        return std::unexpected(look.error());
+    auto language = pattern::parseLanguage(lang);
+    if (!language)
+        return std::unexpected(language.error());
+    look->Lang = *language;
+    if (!ctx)
+        return backend::fail("the window is not ready");
+    auto target = ctx->saveFile(patternDialogOptions());
+    if (!target)
+        return backend::fail(target.error());
+    if (target->empty())
+        return std::string();
+    if (auto saved = charts::saveChartPattern(*target, document, *look); !saved)
+        return std::unexpected(saved.error());
     return *target;
 }
 

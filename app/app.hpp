@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 
 #include "chart/processor.hpp"
+#include "core/chart_document.hpp"
 #include "core/chart_options.hpp"
 #include "shell/bind.hpp"
 #include "shell/dialogs.hpp"
@@ -54,6 +56,32 @@ class App {
     backend::Result<std::string> SaveImageWith(const std::string& path, std::int64_t width,
                                                std::int64_t colorLimit, std::int64_t cellSize,
                                                const backend::ChartOptions& options);
+
+    // The document: a chart the page holds, edits and sends back to be saved, so that every
+    // save writes the chart on screen (JSON in export/document_json.hpp).
+
+    // The document of the photo's chart, made as ProcessImageWith makes it.
+    backend::Result<backend::ChartDocument> ProcessChart(const std::string& path,
+                                                         std::int64_t width,
+                                                         std::int64_t colorLimit,
+                                                         const backend::ChartOptions& options);
+    // Asks for a chart file with a dialog that lists OXS files and reads it; nullopt when the
+    // stitcher cancels. The reader's errors ("chart: ...") as they are.
+    backend::Result<std::optional<backend::ChartDocument>> OpenChart();
+    // Asks for the target with a dialog offering "<title>.oxs" ("ponto_cruz.oxs" for a chart
+    // without a title) and writes the chart file there. The saved path, or "" when cancelled.
+    backend::Result<std::string> SaveChart(const backend::ChartDocument& document);
+    // SaveImageWith for the document: the same dialog, the same JPEG for a chart just made from
+    // a photo with the same settings.
+    backend::Result<std::string> SaveChartImage(const backend::ChartDocument& document,
+                                                std::int64_t cellSize);
+    // SavePatternWith for the document: the same dialog and checks, the same PDF for a chart
+    // just made from a photo. `lang`: "en" or "pt", the pattern's language; others are refused
+    // before any dialog.
+    backend::Result<std::string> SaveChartPattern(const backend::ChartDocument& document,
+                                                  const std::string& paper,
+                                                  const std::string& style,
+                                                  const std::string& lang);
 
     // The operations as the bridge publishes them, under the name "App". `this` must
     // outlive every call.

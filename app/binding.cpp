@@ -5,9 +5,11 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/document_argument.hpp"
 #include "app/options_argument.hpp"
 #include "core/excerpt.hpp"
 #include "export/chart_json.hpp"
+#include "export/document_json.hpp"
 #include "shell/bind.hpp"
 
 namespace {
@@ -26,11 +28,39 @@ shell::CallResult asCall(const backend::Result<std::string>& text) {
     return shell::jsonString(*text);
 }
 
+// The page's document, read and checked whole, handed to `save`. It is read here rather than as
+// a typed argument, so that its refusals read "chart: ..." like the chart file's.
+template <class Save>
+shell::CallResult withDocument(const shell::JsonObject& sent, Save save) {
+    auto document = readChartDocument(sent.Value);
+    if (!document)
+        return std::unexpected(document.error());
+    return asCall(save(*document));
+}
+
 }  // namespace
 
 shell::BoundObject App::binding() {
     using std::int64_t;
     using std::string;
+    using document = backend::ChartDocument;
+    auto openChart = [this]() -> shell::CallResult {
+        auto opened = OpenChart();
+        if (!opened)
+            return std::unexpected(opened.error());
+        return *opened ? backend::DocumentJSON(**opened) : std::string("null");
+    };
+    auto saveChart = [this](shell::JsonObject sent) {
+        return withDocument(sent, [&](const document& d) { return SaveChart(d); });
+    };
+    auto saveChartImage = [this](shell::JsonObject sent, int64_t cellSize) {
+        return withDocument(sent, [&](const document& d) { return SaveChartImage(d, cellSize); });
+    };
+    auto saveChartPattern = [this](shell::JsonObject sent, string paper, string style,
+                                   string lang) {
+        return withDocument(
+            sent, [&](const document& d) { return SaveChartPattern(d, paper, style, lang); });
+    };
     return shell::BoundObject{
         "App",
         {
@@ -81,5 +111,19 @@ shell::BoundObject App::binding() {
                        chartOptionsArgument options) -> shell::CallResult {
                     return asCall(SaveImageWith(path, width, colorLimit, cellSize, options.Value));
                 }),
+            shell::bindMethod<string, int64_t, int64_t, chartOptionsArgument>(
+                "ProcessChart",
+                [this](string path, int64_t width, int64_t colorLimit,
+                       chartOptionsArgument options) -> shell::CallResult {
+                    auto document = ProcessChart(path, width, colorLimit, options.Value);
+                    if (!document)
+                        return std::unexpected(document.error());
+                    return backend::DocumentJSON(*document);
+                }),
+            shell::bindMethod<>("OpenChart", openChart),
+            shell::bindMethod<shell::JsonObject>("SaveChart", saveChart),
+            shell::bindMethod<shell::JsonObject, int64_t>("SaveChartImage", saveChartImage),
+            shell::bindMethod<shell::JsonObject, string, string, string>("SaveChartPattern",
+                                                                         saveChartPattern),
         }};
 }

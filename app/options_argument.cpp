@@ -8,31 +8,24 @@ backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohm
     if (!object)
         return backend::fail(object.error());
     chartOptionsArgument parsed;
-    backend::ChartOptions& options = parsed.Value;
     for (const auto& [key, v] : object->Value.items()) {
-        if (key == "threads") {
-            if (v == "basic")
-                options.Threads = backend::ThreadRange::Basic;
-            else if (v == "full")
-                options.Threads = backend::ThreadRange::Full;
-            else
-                return backend::fail("\"threads\" must be \"basic\" or \"full\", got " +
-                                     backend::excerpt(v.dump()));
-        } else if (key == "match") {
-            if (v == "rgb")
-                options.Match = backend::Matching::RGB;
-            else if (v == "perceptual")
-                options.Match = backend::Matching::Perceptual;
-            else
-                return backend::fail("\"match\" must be \"rgb\" or \"perceptual\", got " +
-                                     backend::excerpt(v.dump()));
-        } else if (key == "cleanup") {
-            if (!v.is_boolean())
-                return backend::fail("\"cleanup\" must be true or false, got " +
-                                     backend::excerpt(v.dump()));
-            options.Cleanup = v.get<bool>();
-        } else {
-            return backend::fail("unknown option " + backend::excerpt(nlohmann::json(key).dump()));
+        // Clean-up is a JSON boolean, the others texts; all are read by the engine's one table.
+        const bool isFlag = key == "cleanup";
+        std::string text;
+        if (isFlag && v.is_boolean())
+            text = v.get<bool>() ? "true" : "false";
+        else if (!isFlag && v.is_string())
+            text = v.get<std::string>();
+        switch (backend::setChartOption(parsed.Value, key, text)) {
+            case backend::OptionReading::Set:
+                break;
+            case backend::OptionReading::UnknownName:
+                return backend::fail("unknown option " +
+                                     backend::excerpt(nlohmann::json(key).dump()));
+            case backend::OptionReading::BadValue:
+                return backend::fail(nlohmann::json(key).dump() + " must be " +
+                                     backend::chartOptionChoices(key, isFlag ? "" : "\"") +
+                                     ", got " + backend::excerpt(v.dump()));
         }
     }
     return parsed;

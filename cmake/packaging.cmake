@@ -42,7 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # off the programs by dpkg-shlibdeps, so the list follows whatever the build really links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The PDF pattern embeds DejaVu Sans, found through fontconfig at run time: no library names it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# libxml2 reads and writes the chart file; named too, so the package says so even where the
+# programs are linked statically against the engine.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libxml2")
 # The About panel hands web addresses to the desktop's opener; the page's labels carry emoji.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-color-emoji")
 

@@ -57,8 +57,10 @@ void picture(Document& doc, double left, double top, double boxWidth, double box
         }
         for (std::int64_t r = 0; r < key.Height; ++r) {
             auto* row = reinterpret_cast<std::uint32_t*>(data + r * stride);
-            for (std::int64_t c = 0; c < key.Width; ++c)
-                row[c] = pixel[key.Cells[static_cast<std::size_t>(r * key.Width + c)]];
+            for (std::int64_t c = 0; c < key.Width; ++c) {
+                const std::uint32_t cell = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
+                row[c] = cell == bareCell ? 0xffffffffu : pixel[cell];
+            }
         }
         cairo_surface_mark_dirty(image.get());
         cairo_save(doc.Cr);

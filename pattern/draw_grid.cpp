@@ -42,8 +42,8 @@ lineRuns runsAlong(const Document& doc, bool vertical, std::int64_t n, const Spa
     const auto darkAt = [&](std::int64_t line, std::int64_t i) {
         const std::int64_t column = vertical ? line : i;
         const std::int64_t row = vertical ? i : line;
-        return key.Threads[key.Cells[static_cast<std::size_t>(row * key.Width + column)]]
-            .WhiteSymbol;
+        const std::uint32_t cell = key.Cells[static_cast<std::size_t>(row * key.Width + column)];
+        return cell != bareCell && key.Threads[cell].WhiteSymbol;  // bare fabric is light
     };
     bool previous = false;
     for (std::int64_t i = along.First; i < along.end(); ++i) {
@@ -289,6 +289,8 @@ void symbols(Document& doc, const GridPage& page) {
             page.GridTop + (static_cast<double>(r - page.ShownRows.First) + 0.5) * square;
         for (std::int64_t c = page.ShownColumns.First; c < page.ShownColumns.end(); ++c) {
             const std::uint32_t thread = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
+            if (thread == bareCell)
+                continue;
             const double x =
                 page.GridLeft + (static_cast<double>(c - page.ShownColumns.First) + 0.5) * square;
             const bool white = doc.Look == Style::Color && key.Threads[thread].WhiteSymbol;
@@ -365,15 +367,17 @@ void fillSquares(Document& doc, Span columns, Span rows, double left, double top
     cairo_t* cr = doc.Cr;
     // Each run is one stroke as wide as a square along the row's middle: four numbers in the
     // file where a rectangle takes eight, which halves the file and the time to write it.
-    std::vector<std::vector<double>> runs(key.Threads.size());  // x0, x1, y per run
+    // x0, x1, y per run; the last list holds the bare squares, drawn in the paper's white.
+    std::vector<std::vector<double>> runs(key.Threads.size() + 1);
     for (std::int64_t r = rows.First; r < rows.end(); ++r) {
         const std::uint32_t* row = key.Cells.data() + r * key.Width;
         const double y = top + (static_cast<double>(r - rows.First) + 0.5) * size;
         std::int64_t c = columns.First;
         while (c < columns.end()) {
-            const std::uint32_t thread = row[c];
+            const std::uint32_t thread =
+                row[c] == bareCell ? static_cast<std::uint32_t>(key.Threads.size()) : row[c];
             std::int64_t end = c + 1;
-            while (end < columns.end() && row[end] == thread)
+            while (end < columns.end() && row[end] == row[c])
                 ++end;
             runs[thread].insert(runs[thread].end(),
                                 {left + static_cast<double>(c - columns.First) * size,
@@ -388,11 +392,16 @@ void fillSquares(Document& doc, Span columns, Span rows, double left, double top
         if (runs[t].size() > runs[ground].size())
             ground = t;
     }
+    const auto colourOf = [&](std::size_t t) {
+        if (t == key.Threads.size())
+            cairo_set_source_rgb(cr, 1, 1, 1);
+        else
+            cairo_set_source_rgb(cr, key.Threads[t].R, key.Threads[t].G, key.Threads[t].B);
+    };
     if (!runs[ground].empty()) {
-        const KeyThread& thread = key.Threads[ground];
         cairo_rectangle(cr, left, top, static_cast<double>(columns.Count) * size,
                         static_cast<double>(rows.Count) * size);
-        cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
+        colourOf(ground);
         cairo_fill(cr);
     }
     cairo_set_line_width(cr, size);
@@ -400,12 +409,11 @@ void fillSquares(Document& doc, Span columns, Span rows, double left, double top
     for (std::size_t t = 0; t < runs.size(); ++t) {
         if (runs[t].empty() || t == ground)
             continue;
-        const KeyThread& thread = key.Threads[t];
         for (std::size_t i = 0; i < runs[t].size(); i += 3) {
             cairo_move_to(cr, runs[t][i], runs[t][i + 2]);
             cairo_line_to(cr, runs[t][i + 1], runs[t][i + 2]);
         }
-        cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
+        colourOf(t);
         cairo_stroke(cr);
     }
 }

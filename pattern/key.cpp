@@ -128,6 +128,10 @@ Key buildKey(const backend::ProcessedImage& chart) {
         const auto& row = chart.Pixels[static_cast<std::size_t>(r)];
         for (std::int64_t c = 0; c < chart.Width; ++c) {
             const std::string& text = row[static_cast<std::size_t>(c)];
+            if (text.empty()) {
+                key.Cells[static_cast<std::size_t>(r * chart.Width + c)] = bareCell;
+                continue;
+            }
             std::uint32_t thread = previousThread;
             if (text != previous || r + c == 0) {
                 const std::string hex = lowercaseHex(text);
@@ -175,8 +179,10 @@ Key buildKey(const backend::ProcessedImage& chart) {
         stitches.push_back(thread.Stitches);
         threads.push_back(std::move(thread));
     }
-    for (auto& cell : key.Cells)
-        cell = newIndex[cell];
+    for (auto& cell : key.Cells) {
+        if (cell != bareCell)
+            cell = newIndex[cell];
+    }
     const auto symbols =
         assignSymbols(stitches, Touching(key.Cells, key.Width, key.Height, threads.size()));
     for (std::size_t i = 0; i < threads.size(); ++i)
@@ -190,6 +196,8 @@ std::int64_t lookAlikeNeighbours(const Key& key) {
     for (const KeyThread& thread : key.Threads)
         family.push_back(familyOf(thread.Symbol));
     const auto alike = [&](std::uint32_t a, std::uint32_t b) {
+        if (a == bareCell || b == bareCell)
+            return false;
         return a != b && family[a] != ownFamily && family[a] == family[b];
     };
     std::int64_t squares = 0;

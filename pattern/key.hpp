@@ -28,8 +28,13 @@ struct Key {
     std::vector<KeyThread> Threads;  // BLANC, ECRU, numeric codes by number, then other codes
     std::int64_t Width = 0;
     std::int64_t Height = 0;
-    std::vector<std::uint32_t> Cells;  // row-major, Width x Height: index into Threads
+    std::vector<std::uint32_t> Cells;  // row-major, Width x Height: index into Threads, or
+                                       // bareCell where nothing is stitched
 };
+
+// A cell left as bare fabric (an empty text in the chart): drawn as an empty square, counted
+// nowhere.
+inline constexpr std::uint32_t bareCell = 0xffffffffu;
 
 // Counts the stitches of every colour of `chart` (matched to `DMCList` by the hex text, in any
 // case), orders the threads and gives out the symbols (assignSymbols), most stitches first. A

@@ -173,8 +173,8 @@ Touching::Touching(const std::vector<std::uint32_t>& cells, std::int64_t width, 
                    std::size_t threads)
     : threads_(threads), pairs_(threads * threads, 0) {
     const auto meet = [&](std::uint32_t a, std::uint32_t b) {
-        if (a == b)
-            return;
+        if (a == b || a >= threads_ || b >= threads_)
+            return;  // one thread, or bare fabric beside a thread
         ++pairs_[a * threads_ + b];
         ++pairs_[b * threads_ + a];
     };

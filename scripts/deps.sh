@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake pkg-config git
-    libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev
+    libjpeg62-turbo-dev libpng-dev libxml2-dev libxml2-utils nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev
     xvfb xauth openbox xdotool imagemagick libjpeg-turbo-progs time

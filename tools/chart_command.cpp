@@ -1,11 +1,13 @@
 #include "chart_command.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "chart/processor.hpp"
+#include "chart/document.hpp"
+#include "charts/chart_files.hpp"
 #include "core/excerpt.hpp"
 #include "export/chart_json.hpp"
 #include "export/export.hpp"
@@ -15,16 +17,22 @@ namespace {
 
 constexpr const char* usageText =
     "Usage:\n"
-    "  tramelia-chart convert [--width N] [--colors N] PHOTO\n"
-    "  tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg\n"
+    "  tramelia-chart convert [--width N] [--colors N] PHOTO|CHART.oxs\n"
+    "  tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO|CHART.oxs OUT.jpg\n"
     "  tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] "
     "[--lang pt|en]\n"
-    "                         PHOTO OUT.pdf\n"
+    "                         PHOTO|CHART.oxs OUT.pdf\n"
+    "  tramelia-chart chart [--width N] [--colors N] PHOTO|CHART.oxs OUT.oxs\n"
     "\n"
-    "Turns a PNG or JPEG photo into a cross-stitch chart in 40 DMC thread colours.\n"
+    "Turns a PNG or JPEG photo into a cross-stitch chart in DMC thread colours: the basic 40, or\n"
+    "the full range with --threads full.\n"
     "  convert   writes the chart as JSON to standard output\n"
     "  export    saves the chart as a printable JPEG with a counting grid\n"
     "  pattern   saves the chart as a PDF pattern: cover, thread key, numbered pages of symbols\n"
+    "  chart     saves the chart as a chart file (OXS) that pattern programs open\n"
+    "A saved chart file (.oxs) may stand in place of the photo: it is used as it is, so the\n"
+    "options that make a chart from a photo (--width, --colors and the chart options) are "
+    "refused.\n"
     "\n"
     "Options:\n"
     "  --width N    stitches per row (default 80); the rows follow the photo's proportions\n"
@@ -42,6 +50,10 @@ constexpr const char* usageText =
     "  --match rgb|perceptual   the colour under each stitch's centre by RGB distance, or the\n"
     "                           average of its whole footprint by CIEDE2000 (default rgb)\n"
     "  --cleanup                absorb isolated stitches, merge threads of fewer than 10\n";
+
+// The options that make a chart from a photo, refused for a chart file.
+constexpr std::string_view photoOptions[] = {"--width", "--colors", "--threads", "--match",
+                                             "--cleanup"};
 
 // One option: which commands take it, and how its value is read into `opts`. A flag takes no
 // value; any other option's value follows as "--name=value" or as the next argument. Returns an
@@ -73,6 +85,23 @@ std::optional<std::string> readNumber(std::int64_t& target, std::string_view nam
         return std::string(name) + " needs a whole number, not \"" + backend::excerpt(value) + "\"";
     }
     target = *number;
+    return std::nullopt;
+}
+
+// A chart option given by name, read by the engine's table that the window reads too.
+template <std::size_t N>
+struct optionName {
+    constexpr optionName(const char (&text)[N]) { std::copy_n(text, N, Text); }
+    char Text[N];
+};
+
+template <optionName Name>
+std::optional<std::string> readChartOption(chartCommand& opts, std::string_view value) {
+    const std::string_view name = Name.Text;
+    if (backend::setChartOption(opts.Chart, name, value) != backend::OptionReading::Set) {
+        return "--" + std::string(name) + " needs " + backend::chartOptionChoices(name, "") +
+               ", not \"" + backend::excerpt(value) + "\"";
+    }
     return std::nullopt;
 }
 
@@ -125,36 +154,14 @@ const std::vector<optionSpec>& optionTable() {
              o.Lang = *language;
              return std::nullopt;
          }},
-        {"--threads",
-         {},
-         false,
-         "basic or full",
-         [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
-             if (v != "basic" && v != "full") {
-                 return "--threads needs basic or full, not \"" + backend::excerpt(v) + "\"";
-             }
-             o.Chart.Threads =
-                 v == "full" ? backend::ThreadRange::Full : backend::ThreadRange::Basic;
-             return std::nullopt;
-         }},
-        {"--match",
-         {},
-         false,
-         "rgb or perceptual",
-         [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
-             if (v != "rgb" && v != "perceptual") {
-                 return "--match needs rgb or perceptual, not \"" + backend::excerpt(v) + "\"";
-             }
-             o.Chart.Match =
-                 v == "perceptual" ? backend::Matching::Perceptual : backend::Matching::RGB;
-             return std::nullopt;
-         }},
+        {"--threads", {}, false, "basic or full", readChartOption<"threads">},
+        {"--match", {}, false, "rgb or perceptual", readChartOption<"match">},
         {"--cleanup",
          {},
          true,
          "",
          [](chartCommand& o, std::string_view) -> std::optional<std::string> {
-             o.Chart.Cleanup = true;
+             backend::setChartOption(o.Chart, "cleanup", "true");
              return std::nullopt;
          }},
     };
@@ -190,20 +197,23 @@ int engineError(const backend::Error& error) {
     return 1;
 }
 
-backend::Status refuseEmptyChart(const backend::ProcessedImage& chart) {
+backend::Status refuseEmptyChart(const backend::ChartDocument& chart) {
     if (chart.Width > 0 && chart.Height > 0)
         return {};
     return backend::fail("the chart is empty (" + std::to_string(chart.Width) + " × " +
                          std::to_string(chart.Height) + " stitches); try a larger --width");
 }
 
+backend::Result<backend::ChartDocument> chartOfCommand(const chartCommand& opts) {
+    return charts::chartOf(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
+}
+
 int convert(const chartCommand& opts) {
-    const auto chart =
-        backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
-    if (!chart) {
-        return engineError(chart.error());
+    const auto document = chartOfCommand(opts);
+    if (!document) {
+        return engineError(document.error());
     }
-    std::string json = backend::ChartJSON(*chart);
+    std::string json = backend::ChartJSON(backend::imageOf(*document).Image);
     json.push_back('\n');
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() ||
         std::fflush(stdout) != 0) {
@@ -214,16 +224,28 @@ int convert(const chartCommand& opts) {
 }
 
 int exportChart(const chartCommand& opts) {
-    const auto chart =
-        backend::ProcessImageWith(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
-    if (!chart) {
-        return engineError(chart.error());
+    const auto document = chartOfCommand(opts);
+    if (!document) {
+        return engineError(document.error());
     }
-    if (const auto empty = refuseEmptyChart(*chart); !empty) {
+    if (const auto empty = refuseEmptyChart(*document); !empty) {
         return engineError(empty.error());
     }
-    const std::int64_t cell = backend::printableCellSize(opts.Cell);
-    if (const auto saved = backend::SaveToJPG(opts.Files[1], *chart, cell); !saved) {
+    if (const auto saved = charts::saveChartImage(opts.Files[1], *document, opts.Cell); !saved) {
+        return engineError(saved.error());
+    }
+    return 0;
+}
+
+int saveChart(const chartCommand& opts) {
+    const auto document = chartOfCommand(opts);
+    if (!document) {
+        return engineError(document.error());
+    }
+    if (const auto empty = refuseEmptyChart(*document); !empty) {
+        return engineError(empty.error());
+    }
+    if (const auto saved = charts::saveChartFile(opts.Files[1], *document); !saved) {
         return engineError(saved.error());
     }
     return 0;
@@ -243,7 +265,8 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
     chartCommand opts;
     opts.Command = args[0];
     opts.Lang = pattern::systemLanguage();
-    if (opts.Command != "convert" && opts.Command != "export" && opts.Command != "pattern") {
+    if (opts.Command != "convert" && opts.Command != "export" && opts.Command != "pattern" &&
+        opts.Command != "chart") {
         return usageError("unknown command \"" + backend::excerpt(opts.Command) + "\"");
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -274,14 +297,29 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
         if (const auto refused = option->Read(opts, value.value_or("")); refused) {
             return usageError(*refused);
         }
+        opts.Given.emplace_back(option->Name);
     }
     const std::size_t wanted = opts.Command == "convert" ? 1 : 2;
     if (opts.Files.size() != wanted) {
         if (opts.Command == "convert") {
             return usageError("convert needs one PHOTO");
         }
+        if (opts.Command == "chart") {
+            return usageError("chart needs a PHOTO and an OUT.oxs");
+        }
         return usageError(opts.Command == "export" ? "export needs a PHOTO and an OUT.jpg"
                                                    : "pattern needs a PHOTO and an OUT.pdf");
+    }
+    if (charts::isChartFile(opts.Files[0])) {
+        for (const auto& given : opts.Given) {
+            if (std::ranges::find(photoOptions, given) != std::end(photoOptions)) {
+                std::fprintf(stderr,
+                             "tramelia-chart: %s makes a chart from a photo; %s is a chart "
+                             "already\n",
+                             given.c_str(), opts.Files[0].c_str());
+                return 2;
+            }
+        }
     }
     return opts;
 }
@@ -295,6 +333,9 @@ int runChartCommand(int argc, char** argv, patternCommand pattern) {
     const chartCommand& command = std::get<chartCommand>(read);
     if (command.Command == "pattern") {
         return pattern(command, argv);
+    }
+    if (command.Command == "chart") {
+        return saveChart(command);
     }
     return command.Command == "convert" ? convert(command) : exportChart(command);
 }

@@ -4,7 +4,9 @@
 //   tramelia-chart export [--width N] [--colors N] [--cell N] PHOTO OUT.jpg
 //   tramelia-chart pattern [--width N] [--colors N] [--paper a4|a3|letter] [--bw] [--lang pt|en]
 //                          PHOTO OUT.pdf
-//   every command also takes: [--threads basic|full] [--match rgb|perceptual] [--cleanup]
+//   tramelia-chart chart [--width N] [--colors N] PHOTO OUT.oxs      the chart file
+//   every command also takes: [--threads basic|full] [--match rgb|perceptual] [--cleanup], and
+//   a chart file (.oxs) in place of the photo (without the options that make a chart)
 //
 // Exit status: 0 done, 1 the engine refused (its message on stderr), 2 the command line is wrong.
 //

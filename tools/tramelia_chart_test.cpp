@@ -561,3 +561,52 @@ TEST(ChartTool, PatternWriterIsFoundOnlyInItsOwnSafePlace) {
     }
     EXPECT_FALSE(fs::exists(dir.file("out.pdf")));
 }
+
+namespace {
+
+TEST(ChartTool, ChartFilesRoundTripAndStandInForThePhoto) {
+    testpics::TempDir dir;
+    const auto picture = photo(dir);
+    const auto made = chart(dir, {"chart", "--width", "24", "--colors", "6", "--threads", "full",
+                                  picture, dir.file("a.oxs")});
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    // Written back, the chart file is the same file.
+    ASSERT_EQ(chart(dir, {"chart", dir.file("a.oxs"), dir.file("b.oxs")}).Status, 0);
+    EXPECT_EQ(testpics::readFile(dir.file("a.oxs")), testpics::readFile(dir.file("b.oxs")));
+
+    // In place of the photo, the chart file gives what the photo gave with its settings.
+    const std::vector<std::string> settings = {"--width", "24",        "--colors",
+                                               "6",       "--threads", "full"};
+    const auto withSettings = [&](std::vector<std::string> args, std::size_t at) {
+        args.insert(args.begin() + at, settings.begin(), settings.end());
+        return args;
+    };
+    EXPECT_EQ(chart(dir, {"convert", dir.file("a.oxs")}).Out,
+              chart(dir, withSettings({"convert", picture}, 1)).Out);
+    ASSERT_EQ(chart(dir, {"export", dir.file("a.oxs"), dir.file("a.jpg")}).Status, 0);
+    ASSERT_EQ(chart(dir, withSettings({"export", picture, dir.file("p.jpg")}, 1)).Status, 0);
+    EXPECT_EQ(testpics::readFile(dir.file("a.jpg")), testpics::readFile(dir.file("p.jpg")));
+    const auto pattern = chart(dir, {"pattern", "--bw", dir.file("a.oxs"), dir.file("a.pdf")});
+    EXPECT_EQ(pattern.Status, 0) << pattern.Err;
+
+    // The options that make a chart from a photo mean nothing for a chart file.
+    for (const std::string option : {"--width=30", "--colors=3", "--threads=full", "--cleanup"}) {
+        const auto refused = chart(dir, {"export", option, dir.file("a.oxs"), dir.file("x.jpg")});
+        EXPECT_EQ(refused.Status, 2) << option;
+        const std::string name = option.substr(0, option.find('='));
+        EXPECT_EQ(refused.Err, "tramelia-chart: " + name + " makes a chart from a photo; " +
+                                   dir.file("a.oxs") + " is a chart already\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.jpg")));
+
+    const auto bad = chart(dir, {"chart", dir.file("missing.oxs"), dir.file("c.oxs")});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Err,
+              "tramelia-chart: open " + dir.file("missing.oxs") + ": No such file or directory\n");
+    EXPECT_EQ(chart(dir, {"chart", picture})
+                  .Err.find("tramelia-chart: chart needs a PHOTO and "
+                            "an OUT.oxs\n"),
+              0u);
+}
+
+}  // namespace

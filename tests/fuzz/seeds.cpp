@@ -1,7 +1,8 @@
 // Writes the fuzz targets' seed corpora, made by code: small pictures of every kind the
 // decoders read (each behind the two bytes that choose the chart), EXIF blocks of every
-// orientation and byte order, and bridge messages of every shape the page posts.
-// Usage: fuzz_seeds <folder>; writes <folder>/picture, <folder>/exif and <folder>/bridge.
+// orientation and byte order, bridge messages of every shape the page posts, and chart files.
+// Usage: fuzz_seeds <folder>; writes <folder>/picture, <folder>/exif, <folder>/bridge and
+// <folder>/chart_file.
 
 #include <algorithm>
 #include <cstdint>
@@ -149,6 +150,33 @@ void bridgeMessages(const fs::path& folder) {
     put(folder, "message-stranger", bytes(stranger.begin(), stranger.end()));
 }
 
+// Chart files: one of each section, threads of two makers, a kept element of every kind.
+void chartFiles(const fs::path& folder) {
+    const char* files[] = {
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<chart><properties chartwidth="3" chartheight="2" charttitle="Owl &amp; moon" author="Bea"/>
+<palette><palette_item index="0" number="cloth" color="FFFFFF"/>
+<palette_item index="1" number="DMC    310" name="Black" color="000000"/>
+<palette_item index="2" number="Anchor 403" name="Black" color="#1E1E1E"/></palette>
+<fullstitches><stitch x="0" y="0" palindex="1"/><stitch x="2" y="1" palindex="2"/></fullstitches>
+<partstitches><partstitch x="1" y="1" palindex1="1" palindex2="0" direction="3"/></partstitches>
+<backstitches><backstitch x1="0" y1="0" x2="2" y2="2" palindex="1"/></backstitches>
+<ornaments_inc_knots_and_beads><object x1="3" y1="1" palindex="2" objecttype="knot"/>
+</ornaments_inc_knots_and_beads>
+<commentboxes><commentbox text="a"><line>b</line><![CDATA[c < d]]></commentbox></commentboxes>
+</chart>)",
+        R"(<chart><properties chartwidth="1" chartheight="1" tramelia_photo="a.png"
+ tramelia_width="1" tramelia_colors="0" tramelia_threads="full" tramelia_match="perceptual"
+ tramelia_cleanup="true"/><palette><palette_item/><palette_item number="DMC B5200"
+ color="ffffff"/></palette><fullstitches><stitch x="0" y="0" palindex="1"/></fullstitches></chart>)",
+    };
+    int n = 0;
+    for (const char* file : files) {
+        const std::string text(file);
+        put(folder, "chart-" + std::to_string(n++), bytes(text.begin(), text.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,5 +188,6 @@ int main(int argc, char** argv) {
     pictures(root / "picture");
     exifBlocks(root / "exif");
     bridgeMessages(root / "bridge");
+    chartFiles(root / "chart_file");
     return 0;
 }

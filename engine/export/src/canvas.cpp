@@ -56,6 +56,21 @@ canvasCells cellsOf(const ProcessedImage& chart) {
     return cells;
 }
 
+canvasCells cellsOf(const ChartDocument& document) {
+    canvasCells cells;
+    cells.Width = document.Width;
+    cells.Height = document.Height;
+    cells.Colors.assign(document.Cells.size(), canvasWhite);
+    for (std::size_t i = 0; i < document.Cells.size(); ++i) {
+        const std::int32_t index = document.Cells[i];
+        if (index != noStitch) {
+            const Thread& floss = document.Palette[static_cast<std::size_t>(index)].Floss;
+            cells.Colors[i] = {floss.R, floss.G, floss.B};
+        }
+    }
+    return cells;
+}
+
 canvasSpot spotAt(std::int64_t position, std::int64_t cellSize) {
     if (position == 0) {
         return {true, thinLineColor, 0};

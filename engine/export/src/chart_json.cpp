@@ -5,6 +5,7 @@
 
 #include "chart/processor.hpp"
 #include "export/chart_json.hpp"
+#include "json_text.hpp"
 
 namespace backend {
 
@@ -78,6 +79,14 @@ void appendColor(std::string& out, const DMCColor& color) {
 }
 
 }  // namespace
+
+void appendJSONNumber(std::string& out, std::int64_t value) {
+    appendNumber(out, value);
+}
+
+void appendJSONString(std::string& out, std::string_view text) {
+    appendString(out, text);
+}
 
 std::string ChartJSON(const ProcessedImage& chart) {
     std::size_t cells = 0;

@@ -171,13 +171,17 @@ std::int64_t printableCellSize(std::int64_t asked) {
     return asked < 5 ? 20 : asked;
 }
 
-Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize) try {
+namespace {
+
+// The canvas's size is checked before the cells are gathered, so no size can overflow.
+template <class Cells>
+Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t chartHeight,
+                  std::int64_t cellSize, Cells gatherCells) try {
     if (cellSize < 1) {
         return fail("jpeg: cell size must be at least 1");
     }
-    const std::int64_t width = std::max<std::int64_t>(chart.Width, 0);
-    const std::int64_t height = std::max<std::int64_t>(chart.Height, 0);
-    // Checked before the products are formed, so no size can overflow.
+    const std::int64_t width = std::max<std::int64_t>(chartWidth, 0);
+    const std::int64_t height = std::max<std::int64_t>(chartHeight, 0);
     if (width > maxCanvasSide || height > maxCanvasSide || cellSize > maxCanvasSide ||
         canvasExtent(width, cellSize) > maxCanvasSide ||
         canvasExtent(height, cellSize) > maxCanvasSide) {
@@ -186,7 +190,7 @@ Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int6
     const std::int64_t canvasWidth = canvasExtent(width, cellSize);
     const std::int64_t canvasHeight = canvasExtent(height, cellSize);
 
-    const canvasCells cells = cellsOf(chart);
+    const canvasCells cells = gatherCells();
     auto file = AtomicFile::create(path);
     if (!file) {
         return std::unexpected(file.error());
@@ -199,6 +203,17 @@ Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int6
     return file->commit();
 } catch (const std::bad_alloc&) {
     return fail("jpeg: not enough memory for the picture");
+}
+
+}  // namespace
+
+Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize) {
+    return saveCanvas(path, chart.Width, chart.Height, cellSize, [&] { return cellsOf(chart); });
+}
+
+Status SaveChartJPG(const std::string& path, const ChartDocument& document, std::int64_t cellSize) {
+    return saveCanvas(path, document.Width, document.Height, cellSize,
+                      [&] { return cellsOf(document); });
 }
 
 }  // namespace backend

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/processor.hpp"
+#include "core/chart_document.hpp"
 
 namespace backend {
 
@@ -34,6 +35,8 @@ struct canvasCells {
     std::vector<rgbColor> Colors;  // Height * Width, row-major
 };
 canvasCells cellsOf(const ProcessedImage& chart);
+// The document's cells; a cell without a stitch shows the fabric, white.
+canvasCells cellsOf(const ChartDocument& document);
 
 // What covers a row of the canvas (or, the same along x, a column).
 struct canvasSpot {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart/processor.hpp"
+#include "core/chart_document.hpp"
 #include "core/error.hpp"
 
 namespace backend {
@@ -16,6 +17,11 @@ namespace backend {
 // "write <path>: <reason>", "jpeg: image is too large to encode" (a side of 65501 pixels or
 // more, before any file is made), "jpeg: cell size must be at least 1".
 Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize);
+
+// The document as SaveToJPG draws a chart, a cell without a stitch a white square inside the grid.
+// A chart made from a photo gives the bytes SaveToJPG gives for the photo's chart. The same
+// errors; the document must be whole (its cells Width * Height indices of its palette).
+Status SaveChartJPG(const std::string& path, const ChartDocument& document, std::int64_t cellSize);
 
 // The cell size an export uses for the one asked for: below 5 pixels the squares would print
 // unreadably small, so anything less (the page never asks for it) becomes 20.

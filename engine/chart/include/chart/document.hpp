@@ -1,0 +1,37 @@
+#pragma once
+// The chart of a photo as the stitcher's document, and the document in the chart form of the
+// page's first operations, which the PDF pattern still reads. Any thread; keeps nothing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/processor.hpp"
+#include "core/chart_document.hpp"
+#include "core/error.hpp"
+
+namespace backend {
+
+// The chart ProcessImageWith makes of the photo at `path`, as a document: its palette in the
+// order of the chart's DMCList, titled with the photo's file name, with how it was made. The
+// same errors as ProcessImageWith.
+Result<ChartDocument> MakeChart(const std::string& path, std::int64_t width,
+                                std::int64_t colorLimit, const ChartOptions& options);
+
+// `chart` as a document: one palette entry per listed thread, in DMCList's order; a cell whose
+// text no listed thread has is left without a stitch.
+ChartDocument documentOf(const ProcessedImage& chart);
+
+// The document in the older chart form: a no-stitch cell is an empty text, every entry listed in
+// palette order with its code ("310"; "Anchor 403" for another maker). The views of
+// Image.DMCList point into Texts and into the document, which must outlive the Image.
+struct documentImage {
+    std::vector<std::string> Texts;
+    ProcessedImage Image;
+};
+documentImage imageOf(const ChartDocument& document);
+
+// "#rrggbb" in lower case.
+std::string hexText(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+}  // namespace backend

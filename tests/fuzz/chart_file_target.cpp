@@ -1,0 +1,33 @@
+// Fuzz target: any bytes as a chart file. A file that is read gives a whole chart (every cell an
+// index of its palette or bare), and that chart written and read again is the same chart.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "export/oxs.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto read =
+        backend::ParseOXS(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!read) {
+        if (!read.error().Message.starts_with("chart: ")) {
+            std::abort();
+        }
+        return 0;
+    }
+    const auto& chart = *read;
+    if (chart.Cells.size() != static_cast<std::size_t>(chart.Width * chart.Height)) {
+        std::abort();
+    }
+    for (const std::int32_t cell : chart.Cells) {
+        if (cell < backend::noStitch || cell >= static_cast<std::int64_t>(chart.Palette.size())) {
+            std::abort();
+        }
+    }
+    const auto again = backend::ParseOXS(backend::OXSText(chart, {}));
+    if (!again || *again != chart) {
+        std::abort();
+    }
+    return 0;
+}
