@@ -610,3 +610,21 @@ TEST(ChartTool, ChartFilesRoundTripAndStandInForThePhoto) {
 }
 
 }  // namespace
+
+// With no usable font the pattern would print without its symbols, or blank: nothing is saved
+// and the command says why.
+TEST(ChartTool, APatternWithoutItsFontIsNotSaved) {
+    testpics::TempDir dir;
+    std::filesystem::create_directory(dir.file("no-fonts"));
+    const std::string config = "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
+                               dir.file("no-fonts") + "</dir><cachedir>" + dir.file("cache") +
+                               "</cachedir></fontconfig>\n";
+    testpics::writeFile(dir.file("fonts.conf"), {config.begin(), config.end()});
+    const auto result = chart(dir,
+                              {"FONTCONFIG_FILE=" + dir.file("fonts.conf"), TRAMELIA_CHART,
+                               "pattern", photo(dir), dir.file("out.pdf")},
+                              "env");
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "tramelia-chart: pdf: the symbol font DejaVu Sans is not installed\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+}
