@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "decode/decode.hpp"
+#include "core/error.hpp"
+#include "core/picture_limits.hpp"
+#include "decode/picture.hpp"
 
 namespace backend {
 

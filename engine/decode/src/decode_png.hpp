@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
-#include "decode/decode.hpp"
+#include "core/error.hpp"
+#include "core/picture_limits.hpp"
+#include "decode/picture.hpp"
 
 namespace backend {
 

@@ -14,7 +14,7 @@
 
 #include "core/error.hpp"
 #include "core/picture_limits.hpp"
-#include "decode/decode.hpp"
+#include "decode/picture.hpp"
 
 namespace backend {
 
