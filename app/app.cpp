@@ -185,7 +185,7 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
 }
 
 backend::Result<std::string> App::GetImageBase64(const std::string& path) {
-    auto bytes = readWholeFile(path);
+    auto bytes = readPictureFile(path);
     if (!bytes)
         return backend::fail(bytes.error());
     std::string type = imageMediaType(path);

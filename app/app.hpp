@@ -22,7 +22,8 @@ class App {
     // The chosen picture's path, or an empty text when the stitcher cancels.
     backend::Result<std::string> PickFile();
     // "data:<media type>;base64,<bytes>"; the media type comes from the extension alone. Only a
-    // regular file of at most maxPictureBytes is read.
+    // PNG or JPEG picture, told by its first bytes as the image request tells it, is answered
+    // (else "not a PNG or JPEG picture"); only a regular file of at most 256 MB is read.
     backend::Result<std::string> GetImageBase64(const std::string& path);
     backend::Result<backend::ProcessedImage> ProcessImage(const std::string& path,
                                                           std::int64_t width,

@@ -1,5 +1,6 @@
 #include "app/options_argument.hpp"
 
+#include "core/excerpt.hpp"
 #include "shell/bind.hpp"
 
 backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohmann::json& value) {
@@ -19,11 +20,12 @@ backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohm
             case backend::OptionReading::Set:
                 break;
             case backend::OptionReading::UnknownName:
-                return backend::fail("unknown option " + nlohmann::json(key).dump());
+                return backend::fail("unknown option " +
+                                     backend::excerpt(nlohmann::json(key).dump()));
             case backend::OptionReading::BadValue:
                 return backend::fail(nlohmann::json(key).dump() + " must be " +
                                      backend::chartOptionChoices(key, isFlag ? "" : "\"") +
-                                     ", got " + v.dump());
+                                     ", got " + backend::excerpt(v.dump()));
         }
     }
     return parsed;

@@ -1,7 +1,7 @@
 import React from 'react';
 import { createRoot } from 'react-dom/client';
 import MainScreen from './components/MainScreen.jsx';
-import { languageFor } from './texts.js';
+import { languageFor } from './texts/texts.js';
 import './styles.css';
 
 // The language follows the web view's preferred language once, at start.

@@ -23,6 +23,7 @@ import pyatspi
 from harness import (
     ChartView,
     bright_runs,
+    combo_choice,
     Desktop,
     Failure,
     PHOTO_SIZE,
@@ -38,6 +39,7 @@ from harness import (
     write_damaged_png,
     write_photo_jpeg,
     write_photo_png,
+    write_png,
     write_scene_png,
 )
 
@@ -69,7 +71,15 @@ TEXTS = {
         "zoomPoint": "Zoom do Ponto",
         "paletteUsed": "Paleta DMC Utilizada",
         "colors": "cores",
-        "toggle": "🇧🇷 PT",
+        "toggle": "Mudar para inglês",
+        "paperLabel": "Papel",
+        "styleLabel": "Estilo do PDF",
+        "fit": "Ajustar",
+        "reasonDamaged": "A imagem está danificada ou incompleta.",
+        "reasonNotPicture": "Este arquivo não é uma imagem PNG ou JPEG.",
+        "reasonNoFolder": "Este arquivo ou pasta não existe.",
+        "tooLarge": "Um gráfico de 80 × 8.384 pontos é grande demais para a janela, que mostra no máximo "
+                    "200.000 pontos. Escolha uma largura menor.",
         "labelOriginal": "📷 ORIGINAL",
         "labelCrossStitch": "🧵 PONTO CRUZ",
         "noImage": "Nenhuma imagem",
@@ -79,6 +89,7 @@ TEXTS = {
         "noticeSaveFailed": "Não foi possível salvar o gráfico",
         "noticeSaved": "Salvo",
         "noticeDismiss": "Fechar aviso",
+        "close": "Fechar",
         "chartLabel": "Gráfico, {w} × {h} pontos, {n} cores",
         "stitches": "pontos",
     },
@@ -103,7 +114,15 @@ TEXTS = {
         "zoomPoint": "Stitch Zoom",
         "paletteUsed": "DMC Palette Used",
         "colors": "colors",
-        "toggle": "🇺🇸 EN",
+        "toggle": "Switch to Portuguese",
+        "paperLabel": "Paper",
+        "styleLabel": "PDF style",
+        "fit": "Fit",
+        "reasonDamaged": "The picture is damaged or incomplete.",
+        "reasonNotPicture": "This file is not a PNG or JPEG picture.",
+        "reasonNoFolder": "This file or folder does not exist.",
+        "tooLarge": "A chart of 80 × 8,384 stitches is too large for the window, which shows at most "
+                    "200,000 stitches. Choose a smaller width.",
         "labelOriginal": "📷 ORIGINAL",
         "labelCrossStitch": "🧵 CROSS STITCH",
         "noImage": "No image",
@@ -113,6 +132,7 @@ TEXTS = {
         "noticeSaveFailed": "The chart could not be saved",
         "noticeSaved": "Saved",
         "noticeDismiss": "Dismiss notice",
+        "close": "Close",
         "chartLabel": "Chart, {w} × {h} stitches, {n} threads",
         "stitches": "stitches",
     },
@@ -306,15 +326,27 @@ class Session:
             raise Failure(f"a save that worked shows failures: {self.page.live_texts('notification')}")
         wait_for(f"the notice {text!r} to go", lambda: text not in self.page.live_texts("status bar"), timeout=20)
 
-    def expect_failure_notice(self, prefix):
-        """A failure notice that starts with `prefix` and gives a reason; returns its text."""
-        pattern = re.compile(rf"^{re.escape(prefix)}: \S")
-        texts = wait_for(
-            f"a notice {prefix!r}",
-            lambda: [t for t in self.page.live_texts("notification") if pattern.match(t)],
-            timeout=20,
-        )
-        return texts[-1]
+    def expect_failure_notice(self, prefix, sentence=None, seen=()):
+        """A failure notice that starts with `prefix` (the failed step), then `sentence` when
+        given, with the engine's reason on a line of its own, and is none of the (sentence,
+        reason) pairs `seen` before; returns its (sentence, reason)."""
+        pattern = re.compile(rf"^{re.escape(prefix)}\.( (.+))?$")
+
+        def found():
+            texts = self.page.live_texts("notification")
+            for i, text in enumerate(texts[:-1]):
+                match = pattern.match(text)
+                if match and texts[i + 1].strip() and (sentence is None or match.group(2) == sentence):
+                    if (match.group(2) or "", texts[i + 1]) not in seen:
+                        return match.group(2) or "", texts[i + 1]
+            return None
+
+        return wait_for(f"a notice {prefix!r} {sentence or ''}", found, timeout=20)
+
+    def combo(self, label):
+        """The drop-down named `label` and the text of its chosen entry."""
+        node = self.page.wait(f"the drop-down {label!r}", role="combo box", text=label)
+        return node, combo_choice(node.acc)
 
     def dismiss_notices(self):
         """Presses the dismiss button of every notice, as a stitcher clears them."""
@@ -444,7 +476,10 @@ class Session:
             now = self.desktop.screenshot().data
             same = changed_pixels(previous[0], now, tolerance=8, step=3) == 0
             previous[0] = now
-            return same and len({now[i : i + 3] for i in range(0, len(now) - 2, 3 * 97)}) > 30
+            sampled = [now[i : i + 3] for i in range(0, len(now) - 2, 3 * 97)]
+            # The page is dark; a web view not painted yet shows the toolkit's light grey.
+            dark = sum(1 for p in sampled if max(p) < 100) > len(sampled) // 2
+            return same and dark and len(set(sampled)) > 30
 
         wait_for("the page to be painted and still", still, timeout=30, interval=0)
 
@@ -514,8 +549,8 @@ class Session:
         if square != 10:
             raise Failure(f"the chart's squares are {square} px at the start zoom of 10")
         self.check_palette(24)
-        if self.page.find(role="combo box", text=self.t["paperA4"]) is None:
-            raise Failure("the paper selector does not show A4")
+        if self.combo(self.t["paperLabel"])[1] != self.t["paperA4"]:
+            raise Failure(f"the paper selector shows {self.combo(self.t['paperLabel'])[1]!r}, not A4")
         self.chart_columns = 80
         self.lossless_photo = True
 
@@ -672,12 +707,14 @@ class Session:
         if after != before:
             raise Failure(f"a cancelled save changed the folder: {before} -> {after}")
         news = [t for t in self.page.live_texts("status bar") + self.page.live_texts("notification") if t != self.t["saving"]]
-        if any(t.startswith(self.t["noticeSaved"] + " ") or ":" in t for t in news):
+        if any(t.startswith(self.t["noticeSaved"] + " ") for t in news) or self.page.live_texts("notification"):
             raise Failure(f"a cancelled save shows {news}")
+        wait_for("the focus back on the save button", lambda: self.page.focused("push button", self.t["saveBtn"]), timeout=10)
 
     def step_damaged(self):
-        """Damaged pictures say why they could not be read; the chart, its palette and its photo
-        stay as they were, and nothing crashes."""
+        """Damaged pictures say why in the stitcher's words, the engine's reason beneath; the
+        chart, its palette and its photo stay as they were, and nothing crashes. Escape takes
+        the newest notice away; a good photo opened next takes the others away."""
         damaged = os.path.join(self.pictures, "danificada.png")
         write_damaged_png(damaged)
         not_a_picture = os.path.join(self.pictures, "nota.jpg")
@@ -693,10 +730,13 @@ class Session:
         with open(cut, "wb") as f:
             f.write(data[: len(data) // 2])
         palette, chart = self.palette(), self.chart_seen()
+        sentences = {damaged: "reasonDamaged", not_a_picture: "reasonNotPicture", cut: "reasonDamaged"}
+        seen = set()
         for path in (damaged, not_a_picture, cut):
             self.choose_in_open_dialog(path)
-            notice = self.expect_failure_notice(self.t["noticeReadFailed"])
-            log(f"{os.path.basename(path)}: {notice}")
+            sentence, reason = self.expect_failure_notice(self.t["noticeReadFailed"], self.t[sentences[path]], seen)
+            seen.add((sentence, reason))
+            log(f"{os.path.basename(path)}: {sentence} / {reason}")
             self.program.assert_running()
             self.expect_chart_seen(chart, f"after opening {os.path.basename(path)}")
             if self.palette() != palette:
@@ -704,7 +744,16 @@ class Session:
             # The photo beside the chart is still the one the chart was made from.
             image = self.page.wait("the photo", role="image", text="Original")
             self.check_photo_shown(image)
-            self.dismiss_notices()
+        shown = self.failure_count()
+        if shown < 2:
+            raise Failure(f"{shown} notices after three different failures")
+        self.desktop.key("Escape")
+        wait_for("Escape to take the newest notice away", lambda: self.failure_count() == shown - 1, timeout=10)
+        self.open_photo(source)
+        wait_for("a good photo to take the notices away", lambda: not self.page.live_texts("notification"), timeout=20)
+
+    def failure_count(self):
+        return sum(1 for t in self.page.live_texts("notification") if t.startswith(self.t["noticeReadFailed"] + "."))
 
     def step_failed_save(self):
         """Saving into a folder nobody can write (not even root): the page says why, the chart
@@ -721,6 +770,7 @@ class Session:
         self.expect_chart_seen(chart, "after a failed save")
         if self.palette() != palette:
             raise Failure("after a failed save the palette changed")
+        wait_for("the focus back on the save button", lambda: self.page.focused("push button", self.t["saveBtn"]), timeout=10)
         self.dismiss_notices()
 
     def chart_seen(self):
@@ -781,6 +831,113 @@ class Session:
             raise Failure(f"the white thread counts {white}, expected {8 * height + 6 * (width - 8)}")
         log(f"chips: {chips[:3]} ... ({len(chips)})")
 
+    def step_tall_picture(self):
+        """A picture of 10 × 1048 pixels would make a chart of 80 × 8384 stitches: the page says
+        so, with the size and the limit, draws no chart, and its process stays small."""
+        tall = os.path.join(self.pictures, "alta.png")
+        write_png(tall, 10, 1048, lambda x, y: (200, 40 + y % 160, 90))
+        self.choose_in_open_dialog(tall)
+        wait_for("the notice of a chart too large", lambda: self.t["tooLarge"] in self.page.live_texts("notification"), timeout=30)
+        self.page.wait("the chart box still empty", role="paragraph", text=self.t["waitingImage"])
+        if self.chart().present:
+            raise Failure("a chart shows for the tall picture")
+        rss = web_process_rss(self.program.process.pid)
+        log(f"web process: {rss // 1024} MB")
+        if rss > 500 * 1024:
+            raise Failure(f"the web process holds {rss // 1024} MB after the tall picture")
+        self.dismiss_notices()
+
+    def step_small_window(self):
+        """On a laptop's screen (1024 × 700) no control overlaps another, leaves the window or
+        lies under the corner button; a 240-character name wraps in its notice with the × on
+        screen; a name with a right-to-left override reads as it is, the override as its code."""
+        long_name = "bordado-da-vovo-" * 14 + "pontinhos-ok.jpg"
+        self.save_through_dialog(f"/proc/{long_name}", saved=False)
+        sentence, reason = self.expect_failure_notice(self.t["noticeSaveFailed"])
+        if long_name not in reason:
+            raise Failure(f"the notice's reason {reason!r} does not hold the whole name")
+        self.desktop.park_pointer()
+        time.sleep(0.5)
+        self.desktop.save_screenshot(os.path.join(self.out, "small-window.png"))
+        width = Desktop.SCREEN[0]
+        controls = [n for n in self.page.nodes() if n.role in ("push button", "combo box", "slider") and n.box[2] > 0]
+        faults = []
+        for n in controls:
+            x, y, w, h = n.box
+            if x < 0 or x + w > width:
+                faults.append(f"{n.text!r} leaves the window at {n.box}")
+        for i, a in enumerate(controls):
+            for b in controls[i + 1 :]:
+                if _overlap(a.box, b.box):
+                    faults.append(f"{a.text!r} {a.box} overlaps {b.text!r} {b.box}")
+        if faults:
+            raise Failure("; ".join(faults))
+        self.dismiss_notices()
+        target = os.path.join(self.saved, "fatura\u202egpj.jpg")
+        self.program.press("the save button", text=self.t["saveBtn"])
+        self.wait_dialog(SAVE_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+a")
+        self.desktop.type(os.path.join(self.saved, "fatura"))
+        # xdotool cannot type a format character; GTK's own entry takes it by its code.
+        self.desktop.key("ctrl+shift+u")
+        self.desktop.type("202e")
+        self.desktop.key("space")
+        self.desktop.type("gpj.jpg")
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        self.wait_dialog_closed(SAVE_TITLE)
+        self.expect_saved_notice("fatura\\u202Egpj.jpg")
+        wait_for(f"{target} to be written whole", lambda: _complete_jpeg(target), timeout=30)
+
+    def step_names(self):
+        """A screen reader hears each drop-down by what it chooses and the language button by
+        what a press does."""
+        for key in ("paperLabel", "styleLabel"):
+            if self.page.find(role="combo box", text=self.t[key]) is None:
+                names = [n.text for n in self.page.nodes() if n.role == "combo box"]
+                raise Failure(f"no drop-down named {self.t[key]!r}: {names}")
+        if self.page.find(role="push button", text=self.t["toggle"]) is None:
+            raise Failure(f"no button named {self.t['toggle']!r}")
+
+    def step_chart_keys(self):
+        """Tab from the PDF style reaches the chart's box; the arrows, Page Down and Ctrl+Home
+        scroll the chart in it."""
+        # The photo's white band at the chart's start: 8 columns and 6 rows (a JPEG's edge may
+        # blur one of them into the field).
+        start = _white_start(self.wait_chart("the chart's start in view", lambda v: min(_white_start(v)) >= 5))
+        style, _ = self.combo(self.t["styleLabel"])
+        style.acc.queryComponent().grabFocus()
+        wait_for("the focus on the PDF style", lambda: self.page.focused("combo box", self.t["styleLabel"]), timeout=5)
+        self.desktop.key("Tab")
+        # Three steps right pass the 8 white columns (11 px each at zoom 10).
+        self.desktop.key("Right", "Right", "Right")
+        self.wait_chart("the chart scrolled right by the keys", lambda v: _white_start(v)[0] == 0)
+        self.desktop.key("Next")
+        self.wait_chart("the chart scrolled down by Page Down", lambda v: _white_start(v) == (0, 0))
+        self.desktop.key("ctrl+Home")
+        self.wait_chart("the chart back at its start", lambda v: _white_start(v) == start)
+
+    def step_fit(self):
+        """Fit sets the largest zoom at which the chart's whole width shows in its box."""
+        label = self.slider_label("zoomPoint")
+        self.program.press("the Fit button", text=self.t["fit"])
+        wait_for("the zoom to change", lambda: self.program.slider_value(label) != 10, timeout=10)
+        zoom = self.program.slider_value(label)
+        view = self.wait_chart(
+            f"all {self.chart_columns} columns in view",
+            lambda v: v.columns_and_square() == (self.chart_columns, zoom),
+            timeout=20,
+        )
+        box = view.box[2] - view.box[0]
+        if self.chart_columns * (zoom + 2) - 1 + 18 <= box:
+            raise Failure(f"Fit chose {zoom} px, yet {zoom + 1} px would fit the {box} px box")
+        log(f"Fit: zoom {zoom} in a box {box} px wide")
+        # Back to 10 for the steps that follow.
+        self.focus_slider(label)
+        self.desktop.key("Home", *["Right"] * 6)
+        self.wait_chart("10 px squares again", lambda v: v.columns_and_square()[1] == 10)
+
     def step_about_escape(self):
         """Escape closes the About panel and the keyboard is back on its button."""
         self.program.press("the About button", text=self.t["aboutBtn"])
@@ -821,7 +978,7 @@ class Session:
         time.sleep(0.5)
         if self.page.find(role="heading", text=self.t["aboutTitle"]) is None:
             raise Failure("a press on the dark layer closed the About panel")
-        self.program.press("the close button", text="×")
+        self.program.press("the close button", text=self.t["close"])
         self.page.wait_gone("the About panel to close", role="heading", text=self.t["aboutTitle"])
         self.step_about_escape()
 
@@ -842,11 +999,13 @@ class Session:
 
     def step_paper_a3_save(self):
         """A3 chosen in the paper selector: the saved JPEG has the A3 cell size."""
-        selector = self.page.wait("the paper selector", role="combo box", text=self.t["paperA4"])
+        selector, chosen = self.combo(self.t["paperLabel"])
+        if chosen != self.t["paperA4"]:
+            raise Failure(f"the paper selector shows {chosen!r}, not A4")
         selector.acc.queryComponent().grabFocus()
         time.sleep(0.3)
         self.desktop.key("Down")
-        self.page.wait("A3 in the paper selector", role="combo box", text=self.t["paperA3"], timeout=10)
+        wait_for("A3 in the paper selector", lambda: self.combo(self.t["paperLabel"])[1] == self.t["paperA3"], timeout=10)
         self.desktop.key("Escape")
         self.paper = "a3"
         target = os.path.join(self.saved, "a3.jpg")
@@ -858,11 +1017,13 @@ class Session:
         """Saves the PDF pattern in `style` under `name` typed in the dialog; it must be the
         command line's pattern of the same photo and settings, byte for byte."""
         if style == "bw":
-            selector = self.page.wait("the style choice", role="combo box", text=self.t["styleColor"])
+            selector, chosen = self.combo(self.t["styleLabel"])
+            if chosen != self.t["styleColor"]:
+                raise Failure(f"the style choice shows {chosen!r}, not colour")
             selector.acc.queryComponent().grabFocus()
             time.sleep(0.3)
             self.desktop.key("Down")
-            self.page.wait("symbols only chosen", role="combo box", text=self.t["styleBw"], timeout=10)
+            wait_for("symbols only chosen", lambda: self.combo(self.t["styleLabel"])[1] == self.t["styleBw"], timeout=10)
             self.desktop.key("Escape")
         target = os.path.join(self.saved, name)
         self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target)
@@ -930,6 +1091,14 @@ class Session:
             raise Failure("the width slider is not at 200")
         if view.columns_and_square()[1] != 10:
             raise Failure(f"the 200-wide chart's squares are {view.columns_and_square()[1]} px at zoom 10")
+        # 200 columns need 1017 px at the slider's smallest zoom, more than the box has: Fit
+        # goes as far as the slider does.
+        self.program.press("the Fit button", text=self.t["fit"])
+        wait_for("Fit to set the smallest zoom", lambda: self.program.slider_value(self.slider_label("zoomPoint")) == 4)
+        self.wait_chart("the 200-wide chart at 4 px", lambda v: v.columns_and_square()[1] == 4 and _white_start(v) == big)
+        self.focus_slider(self.slider_label("zoomPoint"))
+        self.desktop.key(*["Right"] * 6)
+        self.wait_chart("the 200-wide chart at 10 px again", lambda v: v.columns_and_square()[1] == 10, timeout=60)
         self.focus_slider(self.slider_label("zoomPoint"))
         self.desktop.key("Home")
         view = self.wait_chart(
@@ -985,20 +1154,26 @@ class Session:
 
     PLAN = {
         "pt": [
-            "start", "read_empty", "cancel_open", "open_png", "read_chart", "zoom", "width", "colours",
+            "start", "read_empty", "cancel_open", "tall_picture", "open_png", "read_chart", "names", "chart_keys", "fit", "zoom",
+            "width", "colours",
             "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
             "failed_save", "close",
         ],
         "en": [
-            "start", "read_empty", "open_jpeg", "read_chart", "paper_a3_save", "save_pdf_bw", "damaged",
+            "start", "read_empty", "open_jpeg", "read_chart", "names", "chart_keys", "fit", "paper_a3_save",
+            "save_pdf_bw", "damaged",
             "failed_save", "about_escape", "chart_reach", "readme_shot", "big_chart", "sigterm",
         ],
     }
 
+    # A laptop's screen, in one language: the window's layout and the notices' names.
+    SMALL_PLAN = ["start", "open_png", "small_window", "close"]
+
     def run(self):
         failed = None
+        plan = self.SMALL_PLAN if self.args.small else self.PLAN[self.lang]
         try:
-            for name in self.PLAN[self.lang]:
+            for name in plan:
                 step = getattr(self, f"step_{name}")
                 log(f"{self.lang}: {name} — {(step.__doc__ or '').strip()}")
                 try:
@@ -1074,6 +1249,40 @@ def changed_pixels(before, after, tolerance=40, step=7):
     return changed / max(sampled, 1)
 
 
+def _overlap(a, b):
+    """Whether two (x, y, width, height) boxes share more than a pixel's edge."""
+    return min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0]) > 1 and min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1]) > 1
+
+
+def web_process_rss(program_pid):
+    """The resident memory, in KiB, of the web processes started by the program `program_pid`."""
+    def parent(pid):
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                return int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            return 0
+
+    total = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                if b"WebKitWebProcess" not in f.read():
+                    continue
+            with open(f"/proc/{entry}/status") as f:
+                rss = next((int(line.split()[1]) for line in f if line.startswith("VmRSS:")), 0)
+        except OSError:
+            continue
+        pid = int(entry)
+        while pid > 1 and pid != program_pid:
+            pid = parent(pid)
+        if pid == program_pid:
+            total += rss
+    return total
+
+
 def _complete_jpeg(path):
     if not os.path.exists(path):
         return False
@@ -1097,7 +1306,10 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--lang", choices=sorted(TEXTS), required=True)
     parser.add_argument("--screenshot", help="write a small picture of the window with a chart here")
+    parser.add_argument("--small", action="store_true", help="a 1024 x 700 screen: the layout steps only")
     args = parser.parse_args()
+    if args.small:
+        Desktop.SCREEN = (1024, 700)
     if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
         print("run inside dbus-run-session and xvfb-run (see the top of this file)", file=sys.stderr)
         return 2

@@ -404,6 +404,25 @@ def accessible_text(acc):
         return ""
 
 
+def combo_choice(acc):
+    """The text of a drop-down's chosen entry: its selected menu item, or its own text."""
+    def walk(node, depth):
+        if node is None or depth > 3:
+            return None
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is None:
+                continue
+            if child.getRoleName() == "menu item" and child.getState().contains(pyatspi.STATE_SELECTED):
+                return child.name
+            found = walk(child, depth + 1)
+            if found is not None:
+                return found
+        return None
+
+    return walk(acc, 0) or own_text(acc)
+
+
 def own_text(acc):
     """The text an accessible carries itself (not its name); empty when it has none."""
     try:
@@ -621,8 +640,9 @@ GRID_BACKGROUND = (68, 68, 68)
 
 
 class ChartView:
-    """The chart grid as drawn in the chart preview, found by the grid's dark frame in the
-    right half of the screen. Squares are told from gaps and major lines by brightness, which
+    """The chart grid as drawn in the chart preview, found by the grid's dark frame right of
+    the screen's first two fifths (the page keeps a strip free for the corner button at its
+    right, so the chart's box may start a little left of the middle). Squares are told from gaps and major lines by brightness, which
     holds for the test photo's white band."""
 
     def __init__(self, shot):
@@ -631,7 +651,7 @@ class ChartView:
 
     def _frame(self):
         shot = self.shot
-        half = shot.width // 2
+        half = shot.width * 2 // 5
         stride = shot.width * 3
         grey = bytes(GRID_BACKGROUND)
         rows = []

@@ -1,7 +1,7 @@
 import React, { useEffect, useRef } from 'react';
 import logoUrl from '../assets/donate-logo.png';
-import { DONATE_URL, PRIVACY_URL, PROJECT_URL } from '../links.js';
-import { openURL } from '../bridge.js';
+import { openURL } from '../bridge/bridge.js';
+import { DONATE_URL, PRIVACY_URL, PROJECT_URL } from '../bridge/links.js';
 
 const STEPS = [1, 2, 3, 4, 5, 6];
 
@@ -23,113 +23,42 @@ export default function AboutPanel({ t, onClose }) {
   }, []);
 
   return (
-    <div style={layerStyle} data-testid="about-layer">
-      <div style={panelStyle} role="dialog" aria-modal="true" aria-labelledby="about-title">
-        <button type="button" ref={close} style={closeStyle} onClick={onClose}>
+    <div className="about-layer" data-testid="about-layer">
+      <div className="about-panel" role="dialog" aria-modal="true" aria-labelledby="about-title">
+        <button type="button" ref={close} className="about-close" aria-label={t.close} onClick={onClose}>
           ×
         </button>
-        <h2 id="about-title" style={{ margin: '0 0 0.5rem', color: 'var(--accent-color)' }}>
+        <h2 id="about-title" className="about-title">
           {t.aboutTitle}
         </h2>
-        <p style={{ color: 'var(--text-secondary)', marginTop: 0, fontSize: '13px' }}>
-          {t.aboutSubtitle}
-        </p>
-        <ol style={listStyle}>
+        <p className="about-subtitle">{t.aboutSubtitle}</p>
+        <ol className="about-steps">
           {STEPS.map((n) => (
             <li key={n}>
               <strong>{t[`instr${n}Title`]}</strong> {t[`instr${n}Desc`]}
             </li>
           ))}
         </ol>
-        <div style={buttonAreaStyle}>
-          <div style={{ display: 'flex', gap: '10px' }}>
-            <button type="button" style={linkButtonStyle} onClick={() => openURL(PROJECT_URL)}>
+        <div className="about-links">
+          <div className="about-link-row">
+            <button type="button" className="about-link" onClick={() => openURL(PROJECT_URL)}>
               {t.github}
             </button>
-            <button type="button" style={linkButtonStyle} onClick={() => openURL(PRIVACY_URL)}>
+            <button type="button" className="about-link" onClick={() => openURL(PRIVACY_URL)}>
               {t.privacy}
             </button>
           </div>
           <button type="button" className="btn-donate" onClick={() => openURL(DONATE_URL)}>
-            <img src={logoUrl} alt="PayPal" style={{ height: '20px', marginRight: '8px' }} />
+            <img src={logoUrl} alt="PayPal" className="btn-donate-logo" />
             {t.donate}
           </button>
         </div>
-        <div style={creditStyle}>
-          <span style={{ fontWeight: 'bold', color: 'var(--accent-color)', fontSize: '13px' }}>
-            Equipe Tramelia
-          </span>
+        <div className="about-credit">
+          <span className="about-credit-name">{t.creditName}</span>
           <br />
-          Feito com carinho para quem borda
+          {t.creditLine}
         </div>
       </div>
     </div>
   );
 }
-
-const layerStyle = {
-  position: 'fixed',
-  inset: 0,
-  background: 'rgba(0,0,0,0.75)',
-  zIndex: 100,
-  display: 'flex',
-  alignItems: 'center',
-  justifyContent: 'center',
-};
-
-const panelStyle = {
-  background: '#1e293b',
-  border: '1px solid rgba(255,255,255,0.1)',
-  borderRadius: '20px',
-  padding: '2rem 2.5rem',
-  maxWidth: '560px',
-  width: '90%',
-  position: 'relative',
-};
-
-const closeStyle = {
-  position: 'absolute',
-  top: '12px',
-  right: '16px',
-  background: 'none',
-  border: 'none',
-  color: '#fff',
-  fontSize: '22px',
-  cursor: 'pointer',
-  lineHeight: 1,
-};
-
-const listStyle = {
-  color: 'var(--text-primary)',
-  lineHeight: 2,
-  paddingLeft: '1.2rem',
-  fontSize: '14px',
-};
-
-const buttonAreaStyle = {
-  marginTop: '1.5rem',
-  display: 'flex',
-  flexDirection: 'column',
-  gap: '10px',
-  alignItems: 'center',
-};
-
-const linkButtonStyle = {
-  background: '#ffffff',
-  color: '#0f172a',
-  padding: '8px 16px',
-  borderRadius: '8px',
-  border: 'none',
-  cursor: 'pointer',
-  fontWeight: 600,
-  fontSize: '13px',
-};
-
-const creditStyle = {
-  borderTop: '1px solid rgba(255,255,255,0.07)',
-  marginTop: '1.2rem',
-  paddingTop: '0.8rem',
-  fontSize: '12px',
-  color: 'var(--text-secondary)',
-  textAlign: 'right',
-};

@@ -33,9 +33,3 @@ export default function ChartChoices({ t, threads, cleanup, onThreads, onCleanup
   );
 }
 
-// The options object the native side's *With operations take for these choices.
-export function chartOptions(threads, cleanup) {
-  return threads === 'full'
-    ? { threads: 'full', match: 'perceptual', cleanup }
-    : { threads: 'basic', match: 'rgb', cleanup };
-}

@@ -1,5 +1,5 @@
 import React, { useLayoutEffect, useRef } from 'react';
-import { buildSquares } from './chartSquares.js';
+import { buildSquares } from '../chart/chartSquares.js';
 
 // The chart as one square per stitch. React owns the grid element and its size; the squares
 // inside are built by buildSquares once per chart, before the frame that shows it, and are left

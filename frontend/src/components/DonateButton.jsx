@@ -1,7 +1,7 @@
 import React from 'react';
 import logoUrl from '../assets/donate-logo.png';
-import { DONATE_URL } from '../links.js';
-import { openURL } from '../bridge.js';
+import { DONATE_URL } from '../bridge/links.js';
+import { openURL } from '../bridge/bridge.js';
 
 // The corner button: only the logo at rest; the first word of the donate text slides out
 // under the pointer, the whole text is its tooltip.

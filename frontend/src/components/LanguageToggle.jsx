@@ -1,20 +1,17 @@
 import React from 'react';
 
-// Shows the language in use (not the one it switches to); a press switches to the other.
-export default function LanguageToggle({ language, onToggle }) {
+// Shows the language in use (not the one it switches to); a press switches to the other. A
+// screen reader hears what a press does ("Switch to Portuguese"), not the flag.
+export default function LanguageToggle({ language, label, onToggle }) {
   return (
-    <button type="button" style={style} title="Trocar Idioma / Change Language" onClick={onToggle}>
+    <button
+      type="button"
+      className="language-toggle"
+      title="Trocar Idioma / Change Language"
+      aria-label={label}
+      onClick={onToggle}
+    >
       {language === 'pt' ? '🇧🇷 PT' : '🇺🇸 EN'}
     </button>
   );
 }
-
-const style = {
-  background: 'rgba(255,255,255,0.1)',
-  border: '1px solid rgba(255,255,255,0.15)',
-  color: 'white',
-  borderRadius: '6px',
-  padding: '6px 12px',
-  cursor: 'pointer',
-  fontWeight: 600,
-};

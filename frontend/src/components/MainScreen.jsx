@@ -1,94 +1,78 @@
-import React, { useCallback, useEffect, useRef, useState } from 'react';
-import { getImageBase64, pickFile, saveImageWith, savePatternWith } from '../bridge.js';
-import { cellSize } from '../cellSize.js';
-import { useConversion, useSettle } from '../conversion.js';
-import { useNotices } from '../notices.js';
-import { patternPaper } from '../patternPaper.js';
-import { chartLabel, otherLanguage, texts } from '../texts.js';
+import React, { useCallback, useEffect, useRef } from 'react';
+import { getImageBase64, pickFile, saveImageWith, savePatternWith } from '../bridge/bridge.js';
+import { cellSize } from '../chart/cellSize.js';
+import { chartHeightFor, tooLargeToShow } from '../chart/chartLimit.js';
+import { chartOptions } from '../chart/chartOptions.js';
+import { fitZoom, gridSide, ZOOM_MAX, ZOOM_MIN } from '../chart/fitZoom.js';
+import { patternPaper } from '../chart/patternPaper.js';
+import { useConversion } from '../hooks/useConversion.js';
+import { useFocusReturn } from '../hooks/useFocusReturn.js';
+import { useNotices } from '../hooks/useNotices.js';
+import { useScreenState } from '../hooks/useScreenState.js';
+import { useSettle } from '../hooks/useSettle.js';
+import { chartLabel, otherLanguage, texts } from '../texts/texts.js';
 import AboutPanel from './AboutPanel.jsx';
 import BusyIndicator from './BusyIndicator.jsx';
-import ChartChoices, { chartOptions } from './ChartChoices.jsx';
+import ChartBox from './ChartBox.jsx';
+import ChartChoices from './ChartChoices.jsx';
 import ChartGrid from './ChartGrid.jsx';
+import ChoiceSelect from './ChoiceSelect.jsx';
 import DonateButton from './DonateButton.jsx';
 import LanguageToggle from './LanguageToggle.jsx';
 import Notices from './Notices.jsx';
 import PaletteCard from './PaletteCard.jsx';
+import SaveButton from './SaveButton.jsx';
 import SliderControl from './SliderControl.jsx';
-
-export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4', threads: 'basic', cleanup: false };
 
 // The whole page: photo and chart side by side, the sliders, the palette and the save flow.
 // Failures of the native side are written to the console and told in a notice; the screen
 // keeps what it had. The photo beside the chart is the one the chart was made from: a photo
 // that cannot be converted gives its place back, and a save always saves the chart's photo.
+// The keyboard focus is never lost: a dialog, a save or a notice that ends gives it back to the
+// control that started it.
 export default function MainScreen({ initialLanguage }) {
-  const [language, setLanguage] = useState(initialLanguage);
-  const [photoPath, setPhotoPath] = useState('');
-  const [photoUrl, setPhotoUrl] = useState('');
-  const [width, setWidth] = useState(DEFAULTS.width);
-  const [colorLimit, setColorLimit] = useState(DEFAULTS.colorLimit);
-  const [zoom, setZoom] = useState(DEFAULTS.zoom);
-  const [paper, setPaper] = useState(DEFAULTS.paper);
-  const [threads, setThreads] = useState(DEFAULTS.threads);
-  const [cleanup, setCleanup] = useState(DEFAULTS.cleanup);
-  // '' while nothing is saved, else which save runs: 'jpg' or 'pdf'. One save at a time.
-  const [saving, setSaving] = useState('');
-  const [patternStyle, setPatternStyle] = useState('color');
-  const [aboutOpen, setAboutOpen] = useState(false);
+  const [state, dispatch, latest] = useScreenState(initialLanguage);
+  const { language, photo, width, colorLimit, zoom, paper, threads, cleanup, saving, patternStyle, aboutOpen } = state;
   const notices = useNotices();
-  const { fail } = notices;
+  const { fail, refuse, succeeded, dismiss } = notices;
   const t = texts[language];
+  const choose = (name) => (value) => dispatch({ type: 'choose', name, value });
+  const latestOptions = () => chartOptions(latest().threads, latest().cleanup);
+  const openButton = useRef(null);
+  const returnFocus = useFocusReturn(useCallback(() => openButton.current, []));
 
-  // What the flows started from callbacks must see: the values now, not at their creation.
-  const current = useRef({});
-  current.current = { photoPath, photoUrl, width, colorLimit, threads, cleanup };
-  const currentOptions = () => chartOptions(current.current.threads, current.current.cleanup);
-  const savingNow = useRef(false);
-
-  const showPhoto = (photo) => {
-    setPhotoPath(photo.path);
-    setPhotoUrl(photo.url);
-    current.current.photoPath = photo.path;
-    current.current.photoUrl = photo.url;
+  // The size of each photo's picture, learnt when its preview is drawn: with it, a width that
+  // would make a chart too large to draw is refused before the engine is asked.
+  const pictureSizes = useRef(new Map());
+  const refusal = (asked, askedWidth, answer) => {
+    if (answer) return tooLargeToShow(answer.width, answer.height);
+    const picture = pictureSizes.current.get(asked.url);
+    return picture ? tooLargeToShow(askedWidth, chartHeightFor(askedWidth, picture)) : null;
   };
 
   // A photo whose newest conversion failed is not left beside another photo's chart: the
   // preview goes back to the chart's photo (or to none before the first chart). A newer photo
   // being read meanwhile keeps its place.
-  const conversionFailed = (failure, photo, chartPhoto) => {
-    fail('noticeReadFailed', failure);
-    if (current.current.photoPath !== photo.path) return;
+  const conversionFailed = (failure, failedPhoto, chartPhoto) => {
+    if (failure?.limit) refuse('convert', 'noticeChartTooLarge', failure);
+    else fail('convert', 'noticeReadFailed', failure);
+    if (latest().photo.path !== failedPhoto.path) return;
     const back = chartPhoto ?? { path: '', url: '' };
-    if (back.path !== photo.path) showPhoto(back);
+    if (back.path !== failedPhoto.path) dispatch({ type: 'photo', photo: back });
   };
-  const { chart, chartPhoto, processing, convert } = useConversion(conversionFailed);
-
-  const currentPhoto = () => ({ path: current.current.photoPath, url: current.current.photoUrl });
-
-  const settle = useSettle(() => {
-    const { width: w, colorLimit: limit } = current.current;
-    const photo = currentPhoto();
-    if (photo.path) convert(photo, w, limit, currentOptions());
+  const { chart, chartPhoto, chartMadeWith, processing, convert } = useConversion({
+    onFailure: conversionFailed,
+    onShown: () => succeeded('convert'),
+    refusal,
   });
 
-  const changeWidth = (value) => {
-    setWidth(value);
-    current.current.width = value;
-    settle();
-  };
-  const changeColorLimit = (value) => {
-    setColorLimit(value);
-    current.current.colorLimit = value;
-    settle();
-  };
-  const changeThreads = (value) => {
-    setThreads(value);
-    current.current.threads = value;
-    settle();
-  };
-  const changeCleanup = (value) => {
-    setCleanup(value);
-    current.current.cleanup = value;
+  const settle = useSettle(() => {
+    const now = latest();
+    if (now.photo.path) convert(now.photo, now.width, now.colorLimit, latestOptions());
+  });
+  // A choice that changes the chart converts again once the sliders have been still.
+  const chooseAndConvert = (name) => (value) => {
+    dispatch({ type: 'choose', name, value });
     settle();
   };
 
@@ -96,61 +80,58 @@ export default function MainScreen({ initialLanguage }) {
   // the chart and the next save always belong to the same file.
   // A failed read keeps the new path (the next width or colour change tries it again) and
   // leaves the preview and the chart as they were.
-  const openPhoto = useCallback(async () => {
+  const openPhoto = async (origin) => {
     let path;
     try {
       path = await pickFile();
     } catch (err) {
       console.error(err);
-      fail('noticeOpenFailed', err);
+      fail('open', 'noticeOpenFailed', err, origin);
+      returnFocus(origin);
       return;
     }
+    returnFocus(origin);
     if (!path) return;
-    setPhotoPath(path);
-    current.current.photoPath = path;
+    dispatch({ type: 'photoPath', path });
     let url;
     try {
       url = await getImageBase64(path);
     } catch (err) {
       console.error(err);
-      if (current.current.photoPath === path) fail('noticeReadFailed', err);
+      if (latest().photo.path === path) fail('open', 'noticeReadFailed', err, origin);
       return;
     }
-    if (current.current.photoPath !== path) return;
-    setPhotoUrl(url);
-    current.current.photoUrl = url;
-    const { width: w, colorLimit: limit } = current.current;
-    convert({ path, url }, w, limit, currentOptions());
-  }, [convert, fail]);
+    if (latest().photo.path !== path) return;
+    succeeded('open');
+    dispatch({ type: 'photo', photo: { path, url } });
+    const now = latest();
+    convert({ path, url }, now.width, now.colorLimit, latestOptions());
+  };
 
   // `call` answers with the saved file's path, or '' when the dialog was cancelled.
-  const runSave = async (kind, call) => {
-    if (!photoPath || !chart || savingNow.current) return;
-    savingNow.current = true;
-    setSaving(kind);
+  const runSave = async (kind, origin, call) => {
+    if (!photo.path || !chart || latest().saving) return;
+    dispatch({ type: 'saving', kind });
     try {
       const saved = await call();
-      if (saved) notices.saved(saved);
+      if (saved) {
+        succeeded('save');
+        notices.saved(saved, origin);
+      }
     } catch (err) {
       console.error(err);
-      fail('noticeSaveFailed', err);
+      fail('save', 'noticeSaveFailed', err, origin);
     } finally {
-      savingNow.current = false;
-      setSaving('');
+      dispatch({ type: 'saving', kind: '' });
+      returnFocus(origin);
     }
   };
-  const save = () =>
-    runSave('jpg', () =>
-      saveImageWith(
-        chartPhoto.path,
-        width,
-        colorLimit,
-        cellSize(paper, chart, zoom),
-        chartOptions(threads, cleanup),
-      ),
+  const save = (origin) =>
+    runSave('jpg', origin, () =>
+      saveImageWith(chartPhoto.path, width, colorLimit, cellSize(paper, chart, zoom), chartOptions(threads, cleanup)),
     );
-  const savePdf = () =>
-    runSave('pdf', () =>
+  const savePdf = (origin) =>
+    runSave('pdf', origin, () =>
       savePatternWith(
         chartPhoto.path,
         width,
@@ -169,17 +150,57 @@ export default function MainScreen({ initialLanguage }) {
     aboutWasOpen.current = aboutOpen;
   }, [aboutOpen]);
 
-  const paperOptions = [
+  // A dismissed notice gives the focus back to the control that started its flow, when the
+  // focus was in the notice. Escape dismisses the newest notice while the About panel is closed.
+  const dismissNotice = (notice) => {
+    dismiss(notice.id);
+    returnFocus(notice.origin);
+  };
+  const noticeList = notices.notices;
+  useEffect(() => {
+    if (aboutOpen || noticeList.length === 0) return undefined;
+    const onKey = (e) => {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      const newest = noticeList.reduce((a, b) => (b.id > a.id ? b : a));
+      dismiss(newest.id);
+      returnFocus(newest.origin);
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [aboutOpen, noticeList, dismiss, returnFocus]);
+
+  // The window's process reloads the page at #restarted after its web view had to restart:
+  // the stitcher is told once, and a reload of her own does not tell her again.
+  useEffect(() => {
+    if (window.location.hash !== '#restarted') return;
+    refuse('view', 'noticeRestarted', null);
+    window.history.replaceState(null, '', window.location.pathname + window.location.search);
+  }, [refuse]);
+
+  // Fit: the largest zoom at which the chart's whole width shows in its box. A chart that
+  // would then be taller than the box leaves the room of a scroll bar at its side.
+  const chartBox = useRef(null);
+  const fit = () => {
+    const box = chartBox.current;
+    if (!box || !chart) return;
+    const style = getComputedStyle(box);
+    const borders = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth) || 0;
+    const barNow = Math.max(0, box.offsetWidth - box.clientWidth - borders);
+    const whole = box.clientWidth + barNow;
+    const bar = barNow || scrollBarWidth();
+    const roomFor = (z) => (gridSide(chart.height, z) > box.clientHeight ? whole - bar : whole);
+    choose('zoom')(fitZoom(chart.width, roomFor));
+  };
+
+  const paperChoices = [
     { value: 'A4', text: t.paperA4 },
     { value: 'A3', text: t.paperA3 },
     { value: 'SCREEN', text: t.screenSize },
   ];
-  const paperText = paperOptions.find((o) => o.value === paper).text;
-  const styleOptions = [
+  const styleChoices = [
     { value: 'color', text: t.styleColor },
     { value: 'bw', text: t.styleBw },
   ];
-  const styleText = styleOptions.find((o) => o.value === patternStyle).text;
 
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
@@ -196,73 +217,51 @@ export default function MainScreen({ initialLanguage }) {
 
   return (
     <div className="main-container">
-      <header style={headerStyle} {...behind}>
-        <div style={{ display: 'flex', alignItems: 'center', gap: '12px' }}>
+      <header className="page-header" {...behind}>
+        <div className="header-start">
           <h1 className="title">Tramelia</h1>
-          <button type="button" ref={aboutButton} style={aboutButtonStyle} onClick={() => setAboutOpen(true)}>
+          <button
+            type="button"
+            ref={aboutButton}
+            className="about-button"
+            onClick={() => dispatch({ type: 'choose', name: 'aboutOpen', value: true })}
+          >
             {t.aboutBtn}
           </button>
         </div>
-        <LanguageToggle language={language} onToggle={() => setLanguage(otherLanguage)} />
+        <Notices notices={noticeList} t={t} language={language} onDismiss={dismissNotice} inert={aboutOpen} />
+        <LanguageToggle
+          language={language}
+          label={t.switchLanguage}
+          onToggle={() => choose('language')(otherLanguage(language))}
+        />
       </header>
 
-      {aboutOpen && <AboutPanel t={t} onClose={() => setAboutOpen(false)} />}
+      {aboutOpen && <AboutPanel t={t} onClose={() => dispatch({ type: 'choose', name: 'aboutOpen', value: false })} />}
 
       <main className="glass-card" {...behind}>
-        <div style={topRowStyle}>
-          <p style={{ color: 'var(--text-secondary)', margin: 0 }}>{t.tagline}</p>
-          <div style={{ display: 'flex', gap: '10px' }}>
-            <button type="button" className="btn-primary" onClick={openPhoto}>
-              {photoPath ? t.changePhoto : t.openPhoto}
+        <div className="top-row">
+          <p className="tagline">{t.tagline}</p>
+          <div className="file-actions">
+            <button type="button" ref={openButton} className="btn-primary" onClick={(e) => openPhoto(e.currentTarget)}>
+              {photo.path ? t.changePhoto : t.openPhoto}
             </button>
-            {photoPath && (
-              <div style={{ display: 'flex', gap: '8px', alignItems: 'center' }}>
-                <select
-                  className="btn-primary"
-                  style={paperStyle}
+            {photo.path && (
+              <div className="save-actions">
+                <ChoiceSelect
+                  label={t.paperLabel}
                   value={paper}
-                  aria-label={paperText}
-                  onChange={(e) => setPaper(e.target.value)}
-                >
-                  {paperOptions.map((o) => (
-                    <option key={o.value} value={o.value}>
-                      {o.text}
-                    </option>
-                  ))}
-                </select>
-                <button
-                  type="button"
-                  className="btn-primary"
-                  style={{ background: 'var(--accent-color)' }}
-                  disabled={saving !== ''}
-                  aria-busy={saving === 'jpg'}
-                  onClick={save}
-                >
-                  {saving === 'jpg' ? t.saving : t.saveBtn}
-                </button>
-                <button
-                  type="button"
-                  className="btn-primary"
-                  style={{ background: 'var(--accent-color)' }}
-                  disabled={saving !== ''}
-                  aria-busy={saving === 'pdf'}
-                  onClick={savePdf}
-                >
-                  {saving === 'pdf' ? t.saving : t.savePdf}
-                </button>
-                <select
-                  className="btn-primary"
-                  style={paperStyle}
+                  choices={paperChoices}
+                  onChange={choose('paper')}
+                />
+                <SaveButton kind="jpg" saving={saving} text={t.saveBtn} savingText={t.saving} onSave={save} />
+                <SaveButton kind="pdf" saving={saving} text={t.savePdf} savingText={t.saving} onSave={savePdf} />
+                <ChoiceSelect
+                  label={t.styleLabel}
                   value={patternStyle}
-                  aria-label={styleText}
-                  onChange={(e) => setPatternStyle(e.target.value)}
-                >
-                  {styleOptions.map((o) => (
-                    <option key={o.value} value={o.value}>
-                      {o.text}
-                    </option>
-                  ))}
-                </select>
+                  choices={styleChoices}
+                  onChange={choose('patternStyle')}
+                />
               </div>
             )}
           </div>
@@ -270,65 +269,84 @@ export default function MainScreen({ initialLanguage }) {
 
         <div className="preview-container">
           <div className="preview-box" data-testid="photo-preview">
-            {photoUrl ? (
-              <img src={photoUrl} alt="Original" style={photoStyle} />
+            {photo.url ? (
+              <img
+                src={photo.url}
+                alt="Original"
+                className="photo"
+                onLoad={(e) =>
+                  pictureSizes.current.set(photo.url, { width: e.target.naturalWidth, height: e.target.naturalHeight })
+                }
+              />
             ) : (
-              <p style={{ color: 'var(--text-secondary)', margin: 0 }}>{t.noImage}</p>
+              <p className="empty-text">{t.noImage}</p>
             )}
             <p className="preview-label">{t.labelOriginal}</p>
           </div>
           <div className="preview-frame">
-            <div className="preview-box chart-preview" data-testid="chart-preview">
+            <ChartBox ref={chartBox} focusable={Boolean(chart)} label={t.chartBox}>
               {chartContent}
               <p className="preview-label">{t.labelCrossStitch}</p>
-            </div>
+            </ChartBox>
             <BusyIndicator text={busyText} />
           </div>
         </div>
 
         <div className="controls-panel">
-          <SliderControl label={t.sizePoints} value={width} min={10} max={200} onChange={changeWidth} />
-          <SliderControl label={t.qtyColors} value={colorLimit} min={2} max={100} onChange={changeColorLimit} />
-          <SliderControl label={t.zoomPoint} value={zoom} suffix="px" min={4} max={30} onChange={setZoom} />
-          <ChartChoices t={t} threads={threads} cleanup={cleanup} onThreads={changeThreads} onCleanup={changeCleanup} />
+          <SliderControl label={t.sizePoints} value={width} min={10} max={200} onChange={chooseAndConvert('width')} />
+          <SliderControl
+            label={t.qtyColors}
+            value={colorLimit}
+            min={2}
+            max={100}
+            onChange={chooseAndConvert('colorLimit')}
+          />
+          <SliderControl
+            label={t.zoomPoint}
+            value={zoom}
+            suffix="px"
+            min={ZOOM_MIN}
+            max={ZOOM_MAX}
+            onChange={choose('zoom')}
+          >
+            <button type="button" className="fit-button" title={t.fitTitle} disabled={!chart} onClick={fit}>
+              {t.fit}
+            </button>
+          </SliderControl>
+          <ChartChoices
+            t={t}
+            threads={threads}
+            cleanup={cleanup}
+            onThreads={chooseAndConvert('threads')}
+            onCleanup={chooseAndConvert('cleanup')}
+          />
         </div>
       </main>
 
-      {chart && <PaletteCard chart={chart} t={t} language={language} inert={aboutOpen} />}
-
-      <Notices notices={notices.notices} t={t} onDismiss={notices.dismiss} inert={aboutOpen} />
+      {chart && (
+        <PaletteCard
+          chart={chart}
+          keyOrder={chartMadeWith?.threads === 'full'}
+          t={t}
+          language={language}
+          inert={aboutOpen}
+        />
+      )}
 
       <DonateButton t={t} inert={aboutOpen} />
     </div>
   );
 }
 
-const headerStyle = {
-  display: 'flex',
-  width: '100%',
-  justifyContent: 'space-between',
-  alignItems: 'center',
-  marginTop: '0.5rem',
-};
-
-const aboutButtonStyle = {
-  background: 'rgba(255,255,255,0.1)',
-  border: '1px solid rgba(255,255,255,0.15)',
-  borderRadius: '8px',
-  padding: '4px 12px',
-  color: 'var(--accent-color)',
-  fontWeight: 600,
-  cursor: 'pointer',
-  fontSize: '13px',
-};
-
-const topRowStyle = {
-  display: 'flex',
-  justifyContent: 'space-between',
-  alignItems: 'center',
-  marginBottom: '1.5rem',
-};
-
-const paperStyle = { background: 'rgba(255,255,255,0.1)', padding: '0 10px', fontSize: '13px' };
-
-const photoStyle = { maxWidth: '100%', maxHeight: '100%', objectFit: 'contain' };
+// The width of a classic scroll bar in this engine (0 where scroll bars float over the content).
+let measuredBar = null;
+function scrollBarWidth() {
+  if (measuredBar === null) {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'position:absolute;top:-200px;width:100px;height:100px;overflow:scroll';
+    document.body.appendChild(probe);
+    measuredBar = probe.offsetWidth - probe.clientWidth;
+    probe.remove();
+  }
+  return measuredBar;
+}

@@ -2,27 +2,37 @@ import React, { useId } from 'react';
 
 // One labelled slider column. The slider's accessible name is its label text alone; its value
 // is read as the slider's value, with the unit the label shows ("10px"). Every step reports a
-// whole number.
-export default function SliderControl({ label, value, suffix = '', min, max, onChange }) {
+// whole number. `children` (a button that sets the value) sit beside the slider.
+export default function SliderControl({ label, value, suffix = '', min, max, onChange, children }) {
   const labelId = useId();
   const shown = `${value}${suffix}`;
+  const slider = (
+    <input
+      type="range"
+      min={min}
+      max={max}
+      step={1}
+      value={value}
+      aria-labelledby={labelId}
+      aria-valuenow={value}
+      aria-valuetext={shown}
+      onChange={(e) => onChange(Math.round(Number(e.target.value)))}
+    />
+  );
   return (
     <div className="control-item">
       <label className="control-label">
         <span id={labelId}>{label}</span>
         <output className="value" aria-live="off">{shown}</output>
       </label>
-      <input
-        type="range"
-        min={min}
-        max={max}
-        step={1}
-        value={value}
-        aria-labelledby={labelId}
-        aria-valuenow={value}
-        aria-valuetext={shown}
-        onChange={(e) => onChange(Math.round(Number(e.target.value)))}
-      />
+      {children ? (
+        <div className="slider-row">
+          {slider}
+          {children}
+        </div>
+      ) : (
+        slider
+      )}
     </div>
   );
 }

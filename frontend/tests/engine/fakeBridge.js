@@ -1,10 +1,11 @@
 // Runs inside the page before its script (page.addInitScript): a window.tramelia that
 // answers like the native side, from a picture drawn by code. Options:
 //   height(width)  -> chart height for a width (default: 3/4 of the width, rounded)
-//   holdSave       -> SaveImage(With) never settles (a save that stays open)
+//   holdSave       -> the saves never settle (a save that stays open)
 //   holdConvert    -> conversions after the first never settle (work in progress stays)
 //   saveAs         -> the path SaveImageWith resolves with (default: a file in ~/bordados)
-//   failSave       -> SaveImageWith rejects with this text
+//   failSave       -> SaveImageWith and SavePatternWith reject with this text (a list: one
+//                     per save, the last one repeating; null for a save that works)
 //   failConvert    -> conversions of a path ending in this text reject with "JPEG data ends too early"
 //   pickFiles      -> the paths PickFile gives, one per call (the last one repeats)
 // Every call is recorded in window.__calls.
@@ -72,6 +73,7 @@ export function fakeBridge(options) {
   const picks = options.pickFiles ?? ['/home/ana/fotos/paisagem.png'];
   let picked = 0;
   let conversions = 0;
+  let saves = 0;
   const convert = (name, a) => {
     record(name, a);
     if (options.failConvert && a[0].endsWith(options.failConvert))
@@ -82,7 +84,10 @@ export function fakeBridge(options) {
   const save = (name, a, answer) => {
     record(name, a);
     if (options.holdSave) return new Promise(() => {});
-    if (options.failSave) return Promise.reject(options.failSave);
+    const failure = Array.isArray(options.failSave)
+      ? options.failSave[Math.min(saves++, options.failSave.length - 1)]
+      : options.failSave;
+    if (failure) return Promise.reject(failure);
     return Promise.resolve(answer);
   };
   window.tramelia = {
@@ -96,6 +101,7 @@ export function fakeBridge(options) {
       ProcessImageWith: (...a) => convert('ProcessImageWith', a),
       SaveImage: (...a) => save('SaveImage', a, null),
       SaveImageWith: (...a) => save('SaveImageWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
+      SavePatternWith: (...a) => save('SavePatternWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.pdf'),
     },
     openURL: (...a) => {
       record('openURL', a);

@@ -219,7 +219,7 @@ test('keyboard focus shows the accent ring on every control; Escape closes About
       seen.push(await ringOf());
     }
     const names = seen.map(([name]) => name);
-    for (const control of ['ℹ️ About Tramelia', '🇺🇸 EN', 'Change Photo', 'A4 Paper (300 DPI)', 'Save JPG', 'range', 'Support Project'])
+    for (const control of ['ℹ️ About Tramelia', 'Switch to Portuguese', 'Change Photo', 'Paper', 'Save JPG', 'PDF style', 'Chart (scroll with the arrow keys)', 'range', 'Fit', 'Support Project'])
       assert.ok(names.includes(control), `${control} is reached by Tab: ${names}`);
     for (const [name, style, colour] of seen)
       assert.deepEqual([name, style, colour], [name, 'solid', 'rgb(56, 189, 248)']);
@@ -231,30 +231,28 @@ test('keyboard focus shows the accent ring on every control; Escape closes About
     await about.focus();
     await page.keyboard.press('Enter');
     assert.equal(await page.getByRole('dialog').count(), 1);
-    assert.equal((await ringOf())[0], '×');
+    assert.equal((await ringOf())[0], 'Close');
     await page.keyboard.press('Escape');
     assert.equal(await page.getByRole('dialog').count(), 0);
     assert.deepEqual(await ringOf(), ['ℹ️ About Tramelia', 'solid', 'rgb(56, 189, 248)']);
   });
 });
 
-test('a notice lies over the page without moving it; the busy mark keeps its corner', async () => {
+test('a notice sits between the header\'s controls, covering none; the busy mark keeps its corner', async () => {
   const failSave = 'create /nada/grafico.jpg: No such file or directory';
   await withPage({ bridge: { failSave, holdConvert: true } }, async (page) => {
     await openPhoto(page);
-    const boxes = () =>
-      page.$$eval('.main-container > :not(.notices)', (els) => els.map((el) => JSON.stringify(el.getBoundingClientRect())));
-    const before = await boxes();
     await page.getByRole('button', { name: 'Save JPG' }).click();
     const notice = page.getByRole('alert').locator('.notice');
     await notice.waitFor();
-    assert.equal(await notice.locator('.notice-text').textContent(), `The chart could not be saved: ${failSave}`);
-    assert.deepEqual(await boxes(), before);
+    assert.equal(await notice.locator('.notice-text').textContent(), 'The chart could not be saved. This file or folder does not exist.');
+    assert.equal(await notice.locator('.notice-detail').textContent(), failSave);
+    // The engine's text can be selected, to be copied into a question for help.
+    assert.equal(await notice.locator('.notice-detail').evaluate((el) => getComputedStyle(el).userSelect), 'text');
     const box = await notice.boundingBox();
-    const width = page.viewportSize().width;
-    assert.ok(box.y < 40 && Math.abs(box.x + box.width / 2 - width / 2) < 2, `notice at ${JSON.stringify(box)}`);
+    assert.ok(box.y < 40, `notice at ${JSON.stringify(box)}`);
     // The header's controls stay free at both ends.
-    for (const name of ['ℹ️ About Tramelia', '🇺🇸 EN']) {
+    for (const name of ['ℹ️ About Tramelia', 'Switch to Portuguese']) {
       const b = await page.getByRole('button', { name }).boundingBox();
       assert.ok(b.x + b.width < box.x || b.x > box.x + box.width, `${name} under the notice`);
     }
@@ -277,5 +275,189 @@ test('a notice lies over the page without moving it; the busy mark keeps its cor
     await preview.evaluate((el) => el.scrollTo(el.scrollWidth, el.scrollHeight));
     assert.deepEqual(await mark.boundingBox(), at);
     assert.equal(await page.locator('.stitch-pixel').count(), 80 * 60);
+  });
+});
+
+// Every control of the page as the keyboard reaches it: its name, and its box in the window.
+function controlsOf(page) {
+  return page.evaluate(() => {
+    const named = (el) => el.getAttribute('aria-label') || el.textContent.trim() || el.type;
+    return [...document.querySelectorAll('button, select, input, [tabindex="0"]')]
+      .map((el) => ({
+        name: named(el),
+        box: el.getBoundingClientRect().toJSON(),
+        cut: el.tagName === 'BUTTON' && el.scrollWidth > el.clientWidth + 1,
+      }))
+      .filter((c) => c.box.width > 0 && c.box.height > 0);
+  });
+}
+
+const overlaps = (a, b) =>
+  Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+
+// What is wrong with the layout now: controls over each other, out of the window, cut off.
+async function layoutFaults(page) {
+  const width = await page.evaluate(() => document.documentElement.clientWidth);
+  const controls = await controlsOf(page);
+  const faults = [];
+  for (const c of controls) {
+    if (c.box.left < 0 || c.box.right > width) faults.push(`${c.name} leaves the window: ${JSON.stringify(c.box)}`);
+    if (c.cut) faults.push(`${c.name} is cut off`);
+  }
+  for (let i = 0; i < controls.length; i++)
+    for (let j = i + 1; j < controls.length; j++)
+      if (overlaps(controls[i].box, controls[j].box)) faults.push(`${controls[i].name} overlaps ${controls[j].name}`);
+  return faults;
+}
+
+async function shot(page, name) {
+  if (!process.env.TRAMELIA_SHOTS) return;
+  await page.screenshot({ path: `${process.env.TRAMELIA_SHOTS}/${name}.png`, animations: 'disabled' });
+}
+
+const LONG_NAME = `${'bordado-da-vovó-'.repeat(15)}.jpg`; // 240 characters
+const BIDI_NAME = 'invoice\u202egpj.pdf';
+
+for (const [width, height] of [
+  [1024, 700],
+  [1280, 800],
+]) {
+  for (const locale of ['en-US', 'pt-BR']) {
+    test(`at ${width} × ${height} (${locale}) nothing overlaps, leaves the window or lies under the corner button`, async () => {
+      const failSave = `create /home/ana/${LONG_NAME}: Permission denied`;
+      await withPage({ width, height, locale, bridge: { failSave } }, async (page) => {
+        await openPhoto(page);
+        await page.getByRole('button', { name: /^(Save JPG|Salvar JPG)$/ }).click();
+        await page.locator('.notice').waitFor();
+        await page.evaluate(() => document.getAnimations().forEach((a) => a.finish()));
+        await shot(page, `${width}x${height}-${locale}`);
+        assert.deepEqual(await layoutFaults(page), []);
+        // The save buttons each stay on one line, as high as the open button.
+        const heights = await page.$$eval('.file-actions .btn-primary:not(select)', (els) => els.map((el) => el.offsetHeight));
+        assert.equal(new Set(heights).size, 1, `button heights ${heights}`);
+        // However far the page is scrolled, the corner button covers no other control.
+        const corner = await page.locator('.btn-donate-fixed').evaluate((el) => el.getAttribute('aria-label'));
+        for (const at of [0.25, 0.5, 0.75, 1]) {
+          await page.evaluate((f) => window.scrollTo(0, f * (document.documentElement.scrollHeight - innerHeight)), at);
+          const controls = await controlsOf(page);
+          const button = controls.find((c) => c.name === corner);
+          const under = controls.filter((c) => c !== button && overlaps(c.box, button.box)).map((c) => c.name);
+          assert.deepEqual(under, [], `scrolled to ${at * 100}%`);
+        }
+        await shot(page, `${width}x${height}-${locale}-bottom`);
+      });
+    });
+  }
+}
+
+test('a long or right-to-left name wraps, keeps its × on screen and reads as it is', async () => {
+  await withPage(
+    { width: 1024, height: 700, bridge: { failSave: [`open /home/ana/${LONG_NAME}: Permission denied`, null], saveAs: `/home/ana/${BIDI_NAME}` } },
+    async (page) => {
+      await openPhoto(page);
+      await page.getByRole('button', { name: 'Save JPG' }).click();
+      const failed = page.getByRole('alert').locator('.notice');
+      await failed.waitFor();
+      const width = page.viewportSize().width;
+      const cross = await failed.getByRole('button', { name: 'Dismiss notice' }).boundingBox();
+      assert.ok(cross.x + cross.width <= width, `× at ${JSON.stringify(cross)}`);
+      assert.deepEqual(await layoutFaults(page), []);
+      assert.equal(await failed.locator('.notice-detail').textContent(), `open /home/ana/${LONG_NAME}: Permission denied`);
+      // The next save works: the failure goes, the saved name shows its override as a code.
+      await page.getByRole('button', { name: 'Save JPG' }).click();
+      const done = page.getByRole('status').locator('.notice');
+      await done.waitFor();
+      assert.equal(await page.getByRole('alert').locator('.notice').count(), 0);
+      assert.equal(await done.locator('.notice-text').textContent(), 'Saved invoice\\u202Egpj.pdf');
+      assert.equal(await done.locator('bdi').count(), 1);
+      await shot(page, 'bidi-name');
+    },
+  );
+});
+
+test('the focus comes back to the control that started a dialog, a save or a notice', async () => {
+  await withPage({ bridge: { failSave: ['write /x.jpg: No space left on device', 'write /x.jpg: Text file busy', null], pickFiles: ['/home/ana/fotos/paisagem.png', ''] } }, async (page) => {
+    await openPhoto(page);
+    const focused = () =>
+      page.evaluate(() => {
+        const el = document.activeElement;
+        return [el.getAttribute('aria-label') || el.textContent.trim(), getComputedStyle(el).outlineStyle];
+      });
+    const save = page.getByRole('button', { name: 'Save JPG' });
+    // A failed save, started from the keyboard: the button has the focus and its ring again.
+    await save.focus();
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').locator('.notice').waitFor();
+    await page.waitForFunction(() => document.activeElement.textContent === 'Save JPG');
+    assert.deepEqual(await focused(), ['Save JPG', 'solid']);
+    // Escape takes the notice away and leaves the focus where it is.
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('.notice').count(), 0);
+    assert.deepEqual(await focused(), ['Save JPG', 'solid']);
+    // Its × is the next stop after the About button; pressed, the focus goes back to the save.
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').locator('.notice').waitFor();
+    await page.getByRole('button', { name: 'ℹ️ About Tramelia' }).focus();
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focused(), ['Dismiss notice', 'solid']);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('.notice').count(), 0);
+    assert.deepEqual(await focused(), ['Save JPG', 'solid']);
+    // A save that works, and an open dialog that is cancelled.
+    await page.keyboard.press('Enter');
+    await page.getByRole('status').locator('.notice').waitFor();
+    await page.waitForFunction(() => document.activeElement.textContent === 'Save JPG');
+    const open = page.getByRole('button', { name: 'Change Photo' });
+    await open.focus();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.__calls.filter((c) => c[0] === 'PickFile').length === 2);
+    assert.deepEqual(await focused(), ['Change Photo', 'solid']);
+  });
+});
+
+test('Fit shows the whole width when the box allows it; Tab reaches the chart, the keys scroll it', async () => {
+  await withPage({ width: 1600, height: 1000 }, async (page) => {
+    await openPhoto(page); // 80 x 60 at zoom 10: wider than the box
+    const preview = page.getByTestId('chart-preview');
+    const sizes = () =>
+      preview.evaluate((el) => ({
+        box: el.clientWidth,
+        grid: el.querySelector('.stitch-grid').getBoundingClientRect().width,
+        scrolls: el.scrollWidth > el.clientWidth,
+      }));
+    const zoom = () => page.getByRole('slider', { name: 'Stitch Zoom' }).inputValue();
+    assert.equal((await sizes()).scrolls, true);
+    await page.getByRole('button', { name: 'Fit' }).click();
+    const fitted = Number(await zoom());
+    const { box, grid, scrolls } = await sizes();
+    assert.equal(scrolls, false);
+    assert.ok(grid <= box && 80 * (fitted + 2) - 1 + 18 > box, `zoom ${fitted}: grid ${grid} in ${box}`);
+    await shot(page, 'fit-80');
+
+    // 200 stitches need 1017 px at the slider's smallest zoom: Fit goes as far as the slider.
+    await page.getByRole('slider', { name: 'Size (Stitches)' }).fill('200');
+    await page.waitForFunction(() => document.querySelector('.stitch-grid').style.gridTemplateColumns.startsWith('repeat(200,'));
+    await page.getByRole('button', { name: 'Fit' }).click();
+    assert.equal(await zoom(), '4');
+
+    // Tab from the PDF style reaches the chart's box; the keys scroll it.
+    await page.getByRole('combobox', { name: 'PDF style' }).focus();
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'chart-preview');
+    const at = () => preview.evaluate((el) => [el.scrollLeft, el.scrollTop]);
+    assert.deepEqual(await at(), [0, 0]);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => document.querySelector('[data-testid="chart-preview"]').scrollTop === 40);
+    assert.deepEqual(await at(), [40, 40]);
+    await page.keyboard.press('End');
+    const bottom = await preview.evaluate((el) => el.scrollHeight - el.clientHeight);
+    await page.waitForFunction((b) => document.querySelector('[data-testid="chart-preview"]').scrollTop === b, bottom);
+    await page.keyboard.press('PageUp');
+    await page.keyboard.press('Control+Home');
+    await page.waitForFunction(() => document.querySelector('[data-testid="chart-preview"]').scrollTop === 0);
+    assert.deepEqual(await at(), [0, 0]);
+    // The window itself did not scroll: the keys went to the chart alone.
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
   });
 });

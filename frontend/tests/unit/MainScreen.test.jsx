@@ -1,8 +1,8 @@
 import React from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import MainScreen from '../../src/components/MainScreen.jsx';
-import { SAVED_NOTICE_MS } from '../../src/notices.js';
+import { SAVED_NOTICE_MS } from '../../src/hooks/useNotices.js';
 import { installHost, makeChart } from './fakeHost.js';
 
 const PATH = '/home/ana/rosa.png';
@@ -39,8 +39,8 @@ async function openPhoto(path = PATH) {
   await settle(fake.next('GetImageBase64'), 'resolve', URL_);
 }
 
-const paperSelector = () => screen.getByRole('combobox', { name: /Paper|Papel|Screen|Tela/ });
-const styleSelector = () => screen.getByRole('combobox', { name: /symbols|símbolos/i });
+const paperSelector = () => screen.getByRole('combobox', { name: /^(Paper|Papel)$/ });
+const styleSelector = () => screen.getByRole('combobox', { name: /^(PDF style|Estilo do PDF)$/ });
 
 const chartWidth = () => screen.getByTestId('stitch-grid').style.gridTemplateColumns;
 const busy = () => {
@@ -48,8 +48,13 @@ const busy = () => {
   return { shown: mark.classList.contains('is-busy'), text: mark.textContent };
 };
 const photoShown = () => screen.queryByRole('img', { name: 'Original' })?.getAttribute('src') ?? null;
-const failedNotices = () => [...screen.getByTestId('notices-failed').querySelectorAll('.notice-text')].map((n) => n.textContent);
-const doneNotices = () => [...screen.getByTestId('notices-done').querySelectorAll('.notice-text')].map((n) => n.textContent);
+// A notice as the stitcher reads it: its sentence, and the engine's text on a line of its own.
+const noticeLines = (id) =>
+  [...screen.getByTestId(id).querySelectorAll('.notice')].map((n) =>
+    [...n.querySelectorAll('.notice-text, .notice-detail')].map((p) => p.textContent).join('\n'),
+  );
+const failedNotices = () => noticeLines('notices-failed');
+const doneNotices = () => noticeLines('notices-done');
 
 describe('opening a photo', () => {
   it('shows the photo, the paper selector and save, and converts at once with 80 and 24', async () => {
@@ -63,7 +68,8 @@ describe('opening a photo', () => {
     expect(fake.args('ProcessImageWith')).toEqual([[PATH, 80, 24, BASIC]]);
     expect(screen.getByText('Processing...')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Change Photo' })).toBeTruthy();
-    expect(screen.getByRole('combobox', { name: 'A4 Paper (300 DPI)' })).toBeTruthy();
+    expect(paperSelector().value).toBe('A4');
+    expect(paperSelector().selectedOptions[0].textContent).toBe('A4 Paper (300 DPI)');
     await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(20, 15));
     expect(screen.queryByText('Processing...')).toBeNull();
     expect(document.querySelectorAll('.stitch-pixel')).toHaveLength(300);
@@ -192,13 +198,17 @@ describe('failures are logged and told', () => {
   // Each step of opening a photo failing in turn: the notice in both languages, and what the
   // screen then shows. A photo whose first conversion fails gives its place back: no photo.
   it.each([
-    ['PickFile', 'open: denied', 'en', 'The photo could not be opened: open: denied', 'Open Photo'],
-    ['PickFile', 'open: denied', 'pt', 'Não foi possível abrir a foto: open: denied', 'Abrir Foto'],
+    ['PickFile', 'open: denied', 'en', 'The photo could not be opened.\nopen: denied', 'Open Photo'],
+    ['PickFile', 'open: denied', 'pt', 'Não foi possível abrir a foto.\nopen: denied', 'Abrir Foto'],
     ['GetImageBase64', 'open /home/ana/rosa.png: No such file or directory', 'en',
-      'This picture could not be read: open /home/ana/rosa.png: No such file or directory', 'Change Photo'],
-    ['GetImageBase64', 'image: unknown format', 'pt', 'Esta imagem não pôde ser lida: image: unknown format', 'Trocar Foto'],
-    ['ProcessImageWith', 'JPEG data ends too early', 'en', 'This picture could not be read: JPEG data ends too early', 'Open Photo'],
-    ['ProcessImageWith', 'JPEG data ends too early', 'pt', 'Esta imagem não pôde ser lida: JPEG data ends too early', 'Abrir Foto'],
+      'This picture could not be read. This file or folder does not exist.\nopen /home/ana/rosa.png: No such file or directory',
+      'Change Photo'],
+    ['GetImageBase64', 'image: unknown format', 'pt',
+      'Esta imagem não pôde ser lida. Este arquivo não é uma imagem PNG ou JPEG.\nimage: unknown format', 'Trocar Foto'],
+    ['ProcessImageWith', 'Premature end of JPEG file', 'en',
+      'This picture could not be read. The picture is damaged or incomplete.\nPremature end of JPEG file', 'Open Photo'],
+    ['ProcessImageWith', 'Premature end of JPEG file', 'pt',
+      'Esta imagem não pôde ser lida. A imagem está danificada ou incompleta.\nPremature end of JPEG file', 'Abrir Foto'],
   ])('%s rejecting with %j (%s)', async (operation, message, lang, notice, openButton) => {
     renderScreen(lang);
     fireEvent.click(screen.getByRole('button', { name: /Open Photo|Abrir Foto/ }));
@@ -223,7 +233,7 @@ describe('failures are logged and told', () => {
     await wait(60000);
     fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language'));
     expect(failedNotices()).toHaveLength(1);
-    expect(failedNotices()[0]).toMatch(lang === 'pt' ? /^(The|This) .*: / : /^(Não|Esta) .*: /);
+    expect(failedNotices()[0]).toMatch(lang === 'pt' ? /^(The|This) .*\.\n/ : /^(Não|Esta) .*\.\n/);
     fireEvent.click(screen.getByRole('button', { name: lang === 'pt' ? 'Dismiss notice' : 'Fechar aviso' }));
     expect(failedNotices()).toEqual([]);
   });
@@ -238,7 +248,9 @@ describe('failures are logged and told', () => {
     expect(logged).toHaveBeenCalledWith('open /home/ana/rosa.png: No such file or directory');
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
     expect(photoShown()).toBe(URL_);
-    expect(failedNotices()).toEqual(['This picture could not be read: open /home/ana/rosa.png: No such file or directory']);
+    expect(failedNotices()).toEqual([
+      'This picture could not be read. This file or folder does not exist.\nopen /home/ana/rosa.png: No such file or directory',
+    ]);
     expect(busy().shown).toBe(false);
   });
 
@@ -250,10 +262,12 @@ describe('failures are logged and told', () => {
     await settle(fake.next('PickFile'), 'resolve', '/home/ana/quebrada.jpg');
     await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/jpeg;base64,/9j/');
     expect(photoShown()).toBe('data:image/jpeg;base64,/9j/');
-    await settle(fake.next('ProcessImageWith'), 'reject', 'JPEG data ends too early');
+    await settle(fake.next('ProcessImageWith'), 'reject', 'Premature end of JPEG file');
     expect(photoShown()).toBe(URL_);
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
-    expect(failedNotices()).toEqual(['This picture could not be read: JPEG data ends too early']);
+    expect(failedNotices()).toEqual([
+      'This picture could not be read. The picture is damaged or incomplete.\nPremature end of JPEG file',
+    ]);
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
     expect(fake.args('SaveImageWith')).toEqual([[PATH, 80, 24, 219, BASIC]]);
     // The next width change converts the chart's photo, not the broken one.
@@ -270,7 +284,7 @@ describe('failures are logged and told', () => {
     const broken = fake.next('ProcessImageWith');
     fireEvent.click(screen.getByRole('button', { name: 'Change Photo' }));
     await settle(fake.next('PickFile'), 'resolve', '/home/ana/nova.png');
-    await settle(broken, 'reject', 'JPEG data ends too early');
+    await settle(broken, 'reject', 'Premature end of JPEG file');
     await settle(fake.next('GetImageBase64'), 'resolve', 'data:image/png;base64,Tk9WQQ==');
     expect(photoShown()).toBe('data:image/png;base64,Tk9WQQ==');
     expect(fake.args('ProcessImageWith')[2]).toEqual(['/home/ana/nova.png', 80, 24, BASIC]);
@@ -285,7 +299,7 @@ describe('failures are logged and told', () => {
       await wait(500);
       await settle(fake.next('ProcessImageWith'), 'reject', message);
     }
-    const reasons = () => failedNotices().map((text) => text.replace('This picture could not be read: ', ''));
+    const reasons = () => failedNotices().map((text) => text.replace('This picture could not be read.\n', ''));
     expect(reasons()).toEqual(['a', 'c', 'd']);
     // An older request that fails after a newer one was sent is only logged.
     move('Size (Stitches)', 30);
@@ -367,8 +381,8 @@ describe('saving', () => {
   });
 
   it.each([
-    ['en', 'The chart could not be saved: create /nada/x.jpg: No such file or directory'],
-    ['pt', 'Não foi possível salvar o gráfico: create /nada/x.jpg: No such file or directory'],
+    ['en', 'The chart could not be saved. This file or folder does not exist.\ncreate /nada/x.jpg: No such file or directory'],
+    ['pt', 'Não foi possível salvar o gráfico. Este arquivo ou pasta não existe.\ncreate /nada/x.jpg: No such file or directory'],
   ])('a failed save is logged and told; the chart stays (%s)', async (lang, text) => {
     renderScreen(lang);
     await openPhoto();
@@ -472,7 +486,7 @@ describe('saving the PDF pattern', () => {
     fireEvent.change(styleSelector(), { target: { value: style } });
     move('DMC Colors Qty', 12);
     fireEvent.click(pdfButton());
-    expect(fake.args('SavePattern')).toEqual([[PATH, 80, 12, sent, style]]);
+    expect(fake.args('SavePatternWith')).toEqual([[PATH, 80, 12, sent, style, BASIC]]);
     expect(fake.count('SaveImageWith')).toBe(0);
   });
 
@@ -486,9 +500,9 @@ describe('saving the PDF pattern', () => {
     fireEvent.click(jpgButton());
     fireEvent.click(pdfButton());
     await flush();
-    expect(fake.count('SavePattern')).toBe(1);
+    expect(fake.count('SavePatternWith')).toBe(1);
     expect(fake.count('SaveImageWith')).toBe(0);
-    await settle(fake.next('SavePattern'), 'resolve', '/home/ana/rosa.pdf');
+    await settle(fake.next('SavePatternWith'), 'resolve', '/home/ana/rosa.pdf');
     expect(pdfButton().disabled).toBe(false);
     expect(pdfButton().textContent).toBe('Save PDF');
     expect(doneNotices()).toEqual(['Saved rosa.pdf']);
@@ -503,9 +517,9 @@ describe('saving the PDF pattern', () => {
   it('logs and tells a failure like the JPEG save and changes nothing else', async () => {
     await withChart();
     fireEvent.click(pdfButton());
-    await settle(fake.next('SavePattern'), 'reject', 'write /x.pdf: No space left on device');
+    await settle(fake.next('SavePatternWith'), 'reject', 'write /x.pdf: No space left on device');
     expect(logged).toHaveBeenCalledWith('write /x.pdf: No space left on device');
-    expect(failedNotices()).toEqual(['The chart could not be saved: write /x.pdf: No space left on device']);
+    expect(failedNotices()).toEqual(['The chart could not be saved. The disk is full.\nwrite /x.pdf: No space left on device']);
     expect(pdfButton().textContent).toBe('Save PDF');
     expect(chartWidth()).toBe('repeat(80, var(--zoom))');
   });
@@ -516,7 +530,7 @@ describe('saving the PDF pattern', () => {
     expect(pdfButton().textContent).toBe('Save PDF');
     fireEvent.click(pdfButton());
     await flush();
-    expect(fake.count('SavePattern')).toBe(0);
+    expect(fake.count('SavePatternWith')).toBe(0);
   });
 });
 
@@ -671,7 +685,7 @@ describe('language and About panel', () => {
     fireEvent.click(toggle);
     expect(screen.getByRole('button', { name: 'Change Photo' })).toBeTruthy();
     expect(screen.getByRole('slider', { name: 'Stitch Zoom' }).value).toBe('7');
-    expect(screen.getByRole('combobox', { name: 'A4 Paper (300 DPI)' })).toBeTruthy();
+    expect(screen.getByRole('combobox', { name: 'Paper' }).value).toBe('A4');
     expect(screen.getByText('🧵 CROSS STITCH')).toBeTruthy();
     fireEvent.click(toggle);
     expect(screen.getByRole('button', { name: 'Trocar Foto' })).toBeTruthy();
@@ -684,13 +698,15 @@ describe('language and About panel', () => {
     const aboutButton = screen.getByRole('button', { name: 'ℹ️ About Tramelia' });
     fireEvent.click(aboutButton);
     const panel = screen.getByRole('dialog', { name: '🧵 Tramelia — How to Use' });
-    expect(document.activeElement).toBe(within(panel).getByRole('button', { name: '×' }));
+    expect(document.activeElement).toBe(within(panel).getByRole('button', { name: 'Close' }));
     const items = within(panel).getAllByRole('listitem');
     expect(items.map((li) => li.textContent)[1]).toBe(
       'Size (Stitches) — Set how many stitches wide the pattern will be. Fewer stitches = larger and simpler pattern.',
     );
     expect(items).toHaveLength(6);
     expect(within(panel).getByRole('img').getAttribute('alt')).toBe('PayPal');
+    expect(within(panel).getByText('The Tramelia team')).toBeTruthy();
+    expect(within(panel).getByText(/^Made with care for everyone who stitches$/)).toBeTruthy();
     fireEvent.click(screen.getByTestId('about-layer'));
     fireEvent.keyDown(panel, { key: 'Enter' });
     for (const name of ['GitHub', 'Privacy Policy', /Support Project/]) fireEvent.click(within(panel).getByRole('button', { name }));
@@ -702,7 +718,7 @@ describe('language and About panel', () => {
     expect(screen.getByRole('dialog')).toBeTruthy();
     const inert = () => document.querySelectorAll('[inert]').length;
     expect(inert()).toBe(4); // header, main card, notices, corner button
-    fireEvent.click(within(panel).getByRole('button', { name: '×' }));
+    fireEvent.click(within(panel).getByRole('button', { name: 'Close' }));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(inert()).toBe(0);
     expect(document.activeElement).toBe(aboutButton);
@@ -738,6 +754,8 @@ describe('language and About panel', () => {
     expect(screen.getByRole('heading', { level: 2 }).textContent).toBe('🧵 Tramelia — Como Usar');
     expect(screen.getByText('Transforme suas fotos em gráficos profissionais de ponto cruz')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Política de Privacidade' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Fechar' }).textContent).toBe('×');
+    expect(screen.getByText('Equipe Tramelia')).toBeTruthy();
   });
 });
 
@@ -779,21 +797,15 @@ describe('thread choice and clean-up', () => {
     expect(fake.args('ProcessImageWith')[3]).toEqual([PATH, 80, 12, { ...BASIC, cleanup: true }]);
   });
 
-  it('Save PDF sends the same options through SavePatternWith where the native side has it', async () => {
-    const sent = [];
-    fake.host.App.SavePatternWith = vi.fn((...args) => {
-      sent.push(args);
-      return Promise.resolve('/home/ana/rosa.pdf');
-    });
+  it('Save PDF sends the same options through SavePatternWith', async () => {
     renderScreen();
     await openPhoto();
     await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
     fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
     fireEvent.click(screen.getByRole('checkbox', { name: 'Clean up single stitches' }));
     fireEvent.click(screen.getByRole('button', { name: 'Save PDF' }));
-    await flush();
-    expect(sent).toEqual([[PATH, 80, 24, 'a4', 'color', { ...FULL, cleanup: true }]]);
-    expect(fake.count('SavePattern')).toBe(0);
+    expect(fake.args('SavePatternWith')).toEqual([[PATH, 80, 24, 'a4', 'color', { ...FULL, cleanup: true }]]);
+    await settle(fake.next('SavePatternWith'), 'resolve', '/home/ana/rosa.pdf');
     expect(doneNotices()).toEqual(['Saved rosa.pdf']);
   });
 
@@ -804,5 +816,222 @@ describe('thread choice and clean-up', () => {
     expect(fake.count('ProcessImageWith')).toBe(0);
     await openPhoto();
     expect(fake.args('ProcessImageWith')).toEqual([[PATH, 80, 24, FULL]]);
+  });
+});
+
+describe('notices that go away and focus that stays', () => {
+  const dismissButtons = () => screen.queryAllByRole('button', { name: 'Dismiss notice' });
+
+  it('a good photo after a damaged one takes the notice away; a failed save stays until a save works', async () => {
+    renderScreen();
+    await openPhoto('/home/ana/quebrada.png');
+    await settle(fake.next('ProcessImageWith'), 'reject', 'IDAT: CRC error');
+    expect(failedNotices()).toEqual(['This picture could not be read. The picture is damaged or incomplete.\nIDAT: CRC error']);
+    await openPhoto();
+    expect(failedNotices()).toHaveLength(1); // read, not yet converted
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    expect(failedNotices()).toEqual([]);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    await settle(fake.next('SaveImageWith'), 'reject', 'write /media/pen/x.jpg: No space left on device');
+    move('Size (Stitches)', 60);
+    await wait(500);
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(60, 45));
+    expect(failedNotices()).toEqual(['The chart could not be saved. The disk is full.\nwrite /media/pen/x.jpg: No space left on device']);
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    await settle(fake.next('SaveImageWith'), 'resolve', '');
+    expect(failedNotices()).toHaveLength(1); // a cancelled dialog is no success
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    await settle(fake.next('SaveImageWith'), 'resolve', '/home/ana/x.jpg');
+    expect(failedNotices()).toEqual([]);
+    expect(doneNotices()).toEqual(['Saved x.jpg']);
+  });
+
+  it('Escape closes the newest notice first, and leaves them to About while it is open', async () => {
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    await settle(fake.next('SaveImageWith'), 'reject', 'a');
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    await settle(fake.next('SaveImageWith'), 'reject', 'b');
+    const reasons = () => failedNotices().map((n) => n.split('\n')[1]);
+    expect(reasons()).toEqual(['a', 'b']);
+    fireEvent.click(screen.getByRole('button', { name: 'ℹ️ About Tramelia' }));
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(reasons()).toEqual(['a', 'b']);
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(reasons()).toEqual(['a']);
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(reasons()).toEqual([]);
+  });
+
+  it('sits in the header before the language button, its × first inside it', async () => {
+    renderScreen();
+    fireEvent.click(screen.getByRole('button', { name: 'Open Photo' }));
+    await settle(fake.next('PickFile'), 'reject', 'dialog: failed');
+    const notice = document.querySelector('.notice');
+    expect(notice.closest('header')).toBeTruthy();
+    expect(notice.firstElementChild).toBe(dismissButtons()[0]);
+    const order = [...document.querySelectorAll('button')].map((b) => b.getAttribute('aria-label') ?? b.textContent);
+    expect(order.slice(0, 4)).toEqual(['ℹ️ About Tramelia', 'Dismiss notice', 'Switch to Portuguese', 'Open Photo']);
+    // Heard once: the regions announce what is added, not the whole region again.
+    for (const id of ['notices-failed', 'notices-done']) {
+      expect(screen.getByTestId(id).getAttribute('aria-atomic')).toBe('false');
+      expect(screen.getByTestId(id).getAttribute('aria-relevant')).toBe('additions');
+    }
+  });
+
+  it('gives the focus back to the control that started a dialog, a save or a notice', async () => {
+    renderScreen();
+    const open = screen.getByRole('button', { name: 'Open Photo' });
+    open.focus();
+    fireEvent.click(open);
+    document.activeElement.blur(); // the dialog takes the window's focus
+    await settle(fake.next('PickFile'), 'resolve', '');
+    expect(document.activeElement).toBe(open);
+
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    const jpg = screen.getByRole('button', { name: 'Save JPG' });
+    jpg.focus();
+    fireEvent.click(jpg);
+    expect(jpg.disabled).toBe(true);
+    jpg.blur(); // a disabled button loses the focus
+    await settle(fake.next('SaveImageWith'), 'reject', 'open /x.jpg: Permission denied');
+    expect(document.activeElement).toBe(jpg);
+
+    // The notice's ×, then Escape on the next one: back to the save button each time.
+    const pdf = screen.getByRole('button', { name: 'Save PDF' });
+    pdf.focus();
+    fireEvent.click(pdf);
+    pdf.blur();
+    await settle(fake.next('SavePatternWith'), 'reject', 'open /y.pdf: Permission denied');
+    expect(document.activeElement).toBe(pdf);
+    const [first, second] = dismissButtons();
+    first.focus();
+    fireEvent.click(first);
+    expect(document.activeElement).toBe(jpg);
+    second.focus();
+    fireEvent.keyDown(second, { key: 'Escape' });
+    expect(dismissButtons()).toHaveLength(0);
+    expect(document.activeElement).toBe(pdf);
+
+    // Focus the stitcher moved herself stays where she put it.
+    fireEvent.click(jpg);
+    const slider = screen.getByRole('slider', { name: 'Stitch Zoom' });
+    slider.focus();
+    await settle(fake.next('SaveImageWith'), 'resolve', '/home/ana/x.jpg');
+    expect(document.activeElement).toBe(slider);
+  });
+});
+
+describe('charts too large to draw', () => {
+  it('refuses the answer before drawing it, in the page’s language, and keeps the chart shown', async () => {
+    renderScreen('pt');
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    move('Tamanho (Pontos)', 200);
+    await wait(500);
+    await settle(fake.next('ProcessImageWith'), 'resolve', { width: 200, height: 1001, pixels: [], dmcList: [] });
+    expect(failedNotices()).toEqual([
+      'Um gráfico de 200 × 1.001 pontos é grande demais para a janela, que mostra no máximo 200.000 pontos. Escolha uma largura menor.',
+    ]);
+    expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(busy().shown).toBe(false);
+    // A smaller width draws again and takes the notice away (200 x 1000 is still drawn: the
+    // limit's own table is in chart.test.js; so many squares are slow to build in jsdom).
+    move('Tamanho (Pontos)', 60);
+    await wait(500);
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(60, 45));
+    expect(chartWidth()).toBe('repeat(60, var(--zoom))');
+    expect(failedNotices()).toEqual([]);
+  });
+
+  it('a photo of known proportions is refused without asking the engine, and the first chart gives its place back', async () => {
+    renderScreen();
+    await openPhoto();
+    const img = screen.getByRole('img', { name: 'Original' });
+    Object.defineProperties(img, { naturalWidth: { value: 10 }, naturalHeight: { value: 1048 } });
+    fireEvent.load(img);
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    move('Size (Stitches)', 30); // 30 x 3144 = 94,320: asked
+    await wait(500);
+    expect(fake.count('ProcessImageWith')).toBe(2);
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(30, 20));
+    move('Size (Stitches)', 80); // 80 x 8384 = 670,720: refused at once
+    await wait(500);
+    expect(fake.count('ProcessImageWith')).toBe(2);
+    expect(failedNotices()).toEqual([
+      'A chart of 80 × 8,384 stitches is too large for the window, which shows at most 200,000 stitches. Choose a smaller width.',
+    ]);
+    expect(chartWidth()).toBe('repeat(30, var(--zoom))');
+    expect(busy().shown).toBe(false);
+  });
+
+  it('a first chart too large leaves no chart and no photo', async () => {
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', { width: 80, height: 8384, pixels: [], dmcList: [] });
+    expect(screen.queryByTestId('stitch-grid')).toBeNull();
+    expect(screen.getByText('Waiting for image')).toBeTruthy();
+    expect(photoShown()).toBeNull();
+    expect(failedNotices()[0]).toMatch(/^A chart of 80 × 8,384 stitches/);
+  });
+});
+
+describe('the view restarted', () => {
+  afterEach(() => window.history.replaceState(null, '', '/'));
+  it.each([
+    ['en', 'The view had to restart. Open your photo again to carry on.'],
+    ['pt', 'A visualização teve que reiniciar. Abra a foto de novo para continuar.'],
+  ])('tells it once and clears the address (%s)', (lang, text) => {
+    window.history.replaceState(null, '', '/#restarted');
+    renderScreen(lang);
+    expect(failedNotices()).toEqual([text]);
+    expect(window.location.hash).toBe('');
+    cleanup();
+    renderScreen(lang);
+    expect(failedNotices()).toEqual([]);
+  });
+});
+
+describe('names and order', () => {
+  it.each([
+    ['en', 'Paper', 'PDF style', 'Switch to Portuguese', 'Fit'],
+    ['pt', 'Papel', 'Estilo do PDF', 'Mudar para inglês', 'Ajustar'],
+  ])('every control has a name of what it is or does (%s)', async (lang, paper, style, toggle, fit) => {
+    renderScreen(lang);
+    expect(screen.getByRole('button', { name: toggle }).textContent).toBe(lang === 'pt' ? '🇧🇷 PT' : '🇺🇸 EN');
+    expect(screen.getByRole('button', { name: fit }).disabled).toBe(true); // no chart to fit yet
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', makeChart(16, 12));
+    expect(screen.getByRole('combobox', { name: paper })).toBeTruthy();
+    expect(screen.getByRole('combobox', { name: style })).toBeTruthy();
+    expect(screen.getByRole('button', { name: fit }).disabled).toBe(false);
+    // The chart's box is reached with Tab once it holds a chart.
+    const box = screen.getByRole('region', { name: lang === 'pt' ? 'Gráfico (role com as setas do teclado)' : 'Chart (scroll with the arrow keys)' });
+    expect(box.tabIndex).toBe(0);
+  });
+
+  const threadsOf = (ids) => ({
+    width: ids.length,
+    height: 1,
+    pixels: [ids.map((_, i) => `#0000${(16 + i).toString(16)}`)],
+    dmcList: ids.map((ID, i) => ({ ID, Name: `T${ID}`, Hex: `#0000${(16 + i).toString(16)}` })),
+  });
+  const chipCodes = () => within(screen.getByRole('list')).getAllByRole('listitem').map((chip) => chip.querySelector('.chip-code').textContent);
+
+  it('lists a faithful chart’s threads in the key’s order, the basic chart’s as it comes', async () => {
+    const ids = ['B5200', '3865', 'ECRU', '310', 'BLANC', '52', 'E130'];
+    renderScreen();
+    await openPhoto();
+    await settle(fake.next('ProcessImageWith'), 'resolve', threadsOf(ids));
+    expect(chipCodes()).toEqual(ids);
+    fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
+    await wait(500);
+    await settle(fake.next('ProcessImageWith'), 'resolve', threadsOf(ids));
+    expect(chipCodes()).toEqual(['BLANC', 'ECRU', '52', '310', '3865', 'B5200', 'E130']);
   });
 });

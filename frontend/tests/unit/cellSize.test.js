@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { cellSize } from '../../src/cellSize.js';
-import { DONATE_URL, PRIVACY_URL, PROJECT_URL } from '../../src/links.js';
+import { cellSize } from '../../src/chart/cellSize.js';
+import { DONATE_URL, PRIVACY_URL, PROJECT_URL } from '../../src/bridge/links.js';
 
 describe('cell size of the exported chart', () => {
   const chart = (width, height) => ({ width, height });

@@ -18,6 +18,7 @@ export function installHost() {
       SavePattern: method('SavePattern'),
       ProcessImageWith: method('ProcessImageWith'),
       SaveImageWith: method('SaveImageWith'),
+      SavePatternWith: method('SavePatternWith'),
     },
     openURL: vi.fn(),
   };

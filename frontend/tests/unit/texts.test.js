@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { languageFor, otherLanguage, texts } from '../../src/texts.js';
+import { languageFor, otherLanguage, texts } from '../../src/texts/texts.js';
 
 describe('text table', () => {
   it('has the same keys in both languages and no empty text', () => {
     expect(Object.keys(texts.pt).sort()).toEqual(Object.keys(texts.en).sort());
-    expect(Object.keys(texts.en)).toHaveLength(53);
+    expect(Object.keys(texts.en)).toHaveLength(72);
     for (const lang of ['pt', 'en'])
       for (const [key, text] of Object.entries(texts[lang])) expect(text, `${lang}.${key}`).toMatch(/\S/);
   });
@@ -38,6 +38,20 @@ describe('text table', () => {
     ['en', 'threadsBasic', 'Basic 40'],
     ['en', 'threadsFull', 'Full DMC'],
     ['en', 'cleanupStitches', 'Clean up single stitches'],
+    ['en', 'reasonNotPicture', 'This file is not a PNG or JPEG picture.'],
+    ['pt', 'reasonNotPicture', 'Este arquivo não é uma imagem PNG ou JPEG.'],
+    ['en', 'reasonChartFile', 'This chart file cannot be read.'],
+    ['pt', 'reasonChartFile', 'Este arquivo de gráfico não pode ser lido.'],
+    ['en', 'paperLabel', 'Paper'],
+    ['pt', 'paperLabel', 'Papel'],
+    ['en', 'styleLabel', 'PDF style'],
+    ['pt', 'styleLabel', 'Estilo do PDF'],
+    ['en', 'switchLanguage', 'Switch to Portuguese'],
+    ['pt', 'switchLanguage', 'Mudar para inglês'],
+    ['en', 'close', 'Close'],
+    ['pt', 'close', 'Fechar'],
+    ['en', 'fit', 'Fit'],
+    ['pt', 'fit', 'Ajustar'],
   ])('%s.%s is exactly %j', (lang, key, text) => {
     expect(texts[lang][key]).toBe(text);
   });

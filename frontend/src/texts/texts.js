@@ -23,6 +23,9 @@ export const texts = {
     github: 'GitHub',
     privacy: 'Política de Privacidade',
     donate: 'Apoiar Projeto',
+    close: 'Fechar',
+    creditName: 'Equipe Tramelia',
+    creditLine: 'Feito com carinho para quem borda',
     tagline: 'Transforme fotos em arte de bordado manualmente.',
     openPhoto: 'Abrir Foto',
     changePhoto: 'Trocar Foto',
@@ -58,6 +61,23 @@ export const texts = {
     threadsBasic: 'Básicas 40',
     threadsFull: 'DMC completa',
     cleanupStitches: 'Limpar pontos isolados',
+    noticeChartTooLarge:
+      'Um gráfico de {size} pontos é grande demais para a janela, que mostra no máximo {limit} pontos. Escolha uma largura menor.',
+    noticeRestarted: 'A visualização teve que reiniciar. Abra a foto de novo para continuar.',
+    reasonNotPicture: 'Este arquivo não é uma imagem PNG ou JPEG.',
+    reasonDamaged: 'A imagem está danificada ou incompleta.',
+    reasonTooLarge: 'A imagem é grande demais para virar um gráfico.',
+    reasonNoPermission: 'Você não tem permissão para usar este arquivo ou pasta.',
+    reasonNoFolder: 'Este arquivo ou pasta não existe.',
+    reasonDiskFull: 'O disco está cheio.',
+    reasonBusy: 'O arquivo está em uso por outro programa. Tente de novo daqui a pouco.',
+    reasonChartFile: 'Este arquivo de gráfico não pode ser lido.',
+    paperLabel: 'Papel',
+    styleLabel: 'Estilo do PDF',
+    switchLanguage: 'Mudar para inglês',
+    fit: 'Ajustar',
+    fitTitle: 'Mostrar a largura inteira do gráfico',
+    chartBox: 'Gráfico (role com as setas do teclado)',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -79,6 +99,9 @@ export const texts = {
     github: 'GitHub',
     privacy: 'Privacy Policy',
     donate: 'Support Project',
+    close: 'Close',
+    creditName: 'The Tramelia team',
+    creditLine: 'Made with care for everyone who stitches',
     tagline: 'Turn photos into embroidery art manually.',
     openPhoto: 'Open Photo',
     changePhoto: 'Change Photo',
@@ -114,6 +137,23 @@ export const texts = {
     threadsBasic: 'Basic 40',
     threadsFull: 'Full DMC',
     cleanupStitches: 'Clean up single stitches',
+    noticeChartTooLarge:
+      'A chart of {size} stitches is too large for the window, which shows at most {limit} stitches. Choose a smaller width.',
+    noticeRestarted: 'The view had to restart. Open your photo again to carry on.',
+    reasonNotPicture: 'This file is not a PNG or JPEG picture.',
+    reasonDamaged: 'The picture is damaged or incomplete.',
+    reasonTooLarge: 'The picture is too large to be made into a chart.',
+    reasonNoPermission: 'You do not have permission to use this file or folder.',
+    reasonNoFolder: 'This file or folder does not exist.',
+    reasonDiskFull: 'The disk is full.',
+    reasonBusy: 'The file is in use by another program. Try again in a moment.',
+    reasonChartFile: 'This chart file cannot be read.',
+    paperLabel: 'Paper',
+    styleLabel: 'PDF style',
+    switchLanguage: 'Switch to Portuguese',
+    fit: 'Fit',
+    fitTitle: 'Show the whole width of the chart',
+    chartBox: 'Chart (scroll with the arrow keys)',
   },
 };
 
@@ -128,6 +168,11 @@ export function chartLabel(language, chart) {
   return `${t.chartLabel}, ${chart.width} × ${chart.height} ${t.stitchMany}, ${formatCount(language, threads)} ${
     threads === 1 ? t.threadOne : t.threadMany
   }`;
+}
+
+// A text of the table with its {name} places filled from `values`.
+export function fillText(text, values) {
+  return text.replace(/\{(\w+)\}/g, (_, name) => String(values[name]));
 }
 
 // "stitch" or "stitches" (pt: "ponto", "pontos") after the number n.

@@ -1,0 +1,41 @@
+// The only module that talks to the native side. Each call returns a promise that resolves
+// with the JSON-decoded result or rejects with the host's message text, unchanged. A missing
+// bridge (the page opened outside the program) becomes a rejection, never a thrown error.
+
+const app = () => {
+  const host = window.tramelia;
+  if (!host || !host.App) throw 'bridge: window.tramelia is not available';
+  return host.App;
+};
+
+// The conversion choices the native side takes with the *With operations. These are the
+// choices of the plain operations: the 40 basic threads, matched by RGB distance, no clean-up.
+export const BASIC_OPTIONS = Object.freeze({ threads: 'basic', match: 'rgb', cleanup: false });
+
+// Resolves with the chosen path, or '' when the stitcher cancelled the dialog.
+export const pickFile = async () => app().PickFile();
+
+// Resolves with the picture at `path` as a data URL.
+export const getImageBase64 = async (path) => app().GetImageBase64(path);
+
+// Resolves with the chart {width, height, pixels, dmcList}, converted with `options`.
+export const processImageWith = async (path, width, colorLimit, options = BASIC_OPTIONS) =>
+  app().ProcessImageWith(path, width, colorLimit, options);
+
+// Resolves with the saved file's path, or '' when the stitcher cancelled the save dialog.
+export const saveImageWith = async (path, width, colorLimit, cellSize, options = BASIC_OPTIONS) =>
+  app().SaveImageWith(path, width, colorLimit, cellSize, options);
+
+// Resolves with the saved PDF's path, or '' when the stitcher cancelled the save dialog.
+// paper: 'a4', 'a3', 'letter' or 'system'; style: 'color' or 'bw'.
+export const savePatternWith = async (path, width, colorLimit, paper, style, options = BASIC_OPTIONS) =>
+  app().SavePatternWith(path, width, colorLimit, paper, style, options);
+
+// Opens a web address in the system browser; nothing comes back and nothing is awaited.
+export function openURL(address) {
+  try {
+    window.tramelia.openURL(address);
+  } catch (err) {
+    console.error(err);
+  }
+}

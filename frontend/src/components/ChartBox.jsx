@@ -1,0 +1,31 @@
+import React, { forwardRef } from 'react';
+import { scrollTarget } from '../chart/scrollKeys.js';
+
+// The chart's scrolling box. With a chart in it, it takes the keyboard focus with Tab and
+// scrolls with the arrows, Page Up/Down and Home/End, so a chart larger than the box can be
+// seen whole without a pointer. The keys are handled here rather than left to the engine,
+// which scrolls a focused box only in some versions and by steps of its own.
+function ChartBox({ focusable, label, children }, ref) {
+  const onKeyDown = (e) => {
+    if (e.altKey || e.metaKey || e.shiftKey) return;
+    const to = scrollTarget(e.key, e.ctrlKey, e.currentTarget);
+    if (!to) return;
+    e.preventDefault();
+    e.currentTarget.scrollTo(to.left, to.top);
+  };
+  return (
+    <div
+      ref={ref}
+      className="preview-box chart-preview"
+      data-testid="chart-preview"
+      tabIndex={focusable ? 0 : undefined}
+      role={focusable ? 'region' : undefined}
+      aria-label={focusable ? label : undefined}
+      onKeyDown={focusable ? onKeyDown : undefined}
+    >
+      {children}
+    </div>
+  );
+}
+
+export default forwardRef(ChartBox);
