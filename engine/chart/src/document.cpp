@@ -76,7 +76,7 @@ ChartDocument documentOf(const ProcessedImage& chart) {
         Thread floss{"DMC",  std::string(color.ID), std::string(color.Name), color.R, color.G,
                      color.B};
         byHex.emplace(color.Hex, static_cast<std::int32_t>(document.Palette.size()));
-        document.Palette.push_back({std::move(floss)});
+        document.Palette.push_back({std::move(floss), std::nullopt});
     }
     document.Cells.reserve(static_cast<std::size_t>(chart.Width * chart.Height));
     for (const auto& row : chart.Pixels) {
