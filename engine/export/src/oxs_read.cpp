@@ -18,6 +18,8 @@
 #include "colour/dmc_full.hpp"
 #include "core/fileio.hpp"
 #include "export/oxs.hpp"
+
+#include <algorithm>
 #include "oxs_names.hpp"
 
 namespace backend {
@@ -114,6 +116,13 @@ int hexValue(char c) {
     return -1;
 }
 
+// A kept section's place among the sections a chart file writes.
+std::size_t keptRank(std::string_view name) {
+    return static_cast<std::size_t>(
+        std::find(keptSectionNames.begin(), keptSectionNames.end(), name) -
+        keptSectionNames.begin());
+}
+
 enum class place { Outside, Palette, Stitches, Kept, Skipped };
 
 class oxsParser {
@@ -169,6 +178,11 @@ class oxsParser {
         if (!keptOnly_ && !propertiesSeen_) {
             return fail("chart: the file has no <properties>");
         }
+        // In the order they are written back, whatever order the file had them in.
+        std::stable_sort(document_.Kept.begin(), document_.Kept.end(),
+                         [](const KeptSection& a, const KeptSection& b) {
+                             return keptRank(a.Name) < keptRank(b.Name);
+                         });
         return std::move(document_);
     }
 
@@ -380,7 +394,16 @@ class oxsParser {
             place_ = place::Stitches;
         } else if (isKeptSection(name)) {
             place_ = place::Kept;
-            document_.Kept.push_back({name, 0, ""});
+            // A section given twice is one section, as it is written back: its elements follow
+            // on from the first time's.
+            auto& kept = document_.Kept;
+            const auto earlier = std::find_if(kept.begin(), kept.end(),
+                                              [&](const KeptSection& k) { return k.Name == name; });
+            if (earlier == kept.end()) {
+                kept.push_back({name, 0, ""});
+            } else {
+                std::rotate(earlier, earlier + 1, kept.end());
+            }
         } else {
             place_ = place::Skipped;
         }

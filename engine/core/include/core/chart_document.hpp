@@ -69,7 +69,7 @@ struct ChartDocument {
     std::string Designer;
     std::string Copyright;
     ChartOrigin Origin;
-    std::vector<KeptSection> Kept;  // sections with at least one element, in the file's order
+    std::vector<KeptSection> Kept;  // sections with at least one element, in a chart file's order
 
     friend bool operator==(const ChartDocument&, const ChartDocument&) = default;
 };
