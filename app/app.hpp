@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -88,5 +89,11 @@ class App {
     shell::BoundObject binding();
 
   private:
+    // Asks for the target with `dialog` and hands it to `write`: the saved file's path, or ""
+    // when the stitcher cancels (nothing is made then).
+    backend::Result<std::string> saveThrough(
+        const shell::DialogOptions& dialog,
+        const std::function<backend::Status(const std::string& target)>& write);
+
     shell::WindowContext ctx;
 };
