@@ -12,6 +12,21 @@ void App::startup(shell::WindowContext context) {
     ctx = std::move(context);
 }
 
+backend::Result<std::string> App::saveThrough(
+    const shell::DialogOptions& dialog,
+    const std::function<backend::Status(const std::string& target)>& write) {
+    if (!ctx)
+        return backend::fail("the window is not ready");
+    auto target = ctx->saveFile(dialog);
+    if (!target)
+        return backend::fail(target.error());
+    if (target->empty())
+        return std::string();
+    if (auto written = write(*target); !written)
+        return backend::fail(written.error());
+    return *target;
+}
+
 backend::Result<std::string> App::PickFile() {
     if (!ctx)
         return backend::fail("the window is not ready");
@@ -67,19 +82,12 @@ backend::Result<pattern::PatternOptions> patternLook(const std::string& paper,
 backend::Result<std::string> App::SaveImageWith(const std::string& path, std::int64_t width,
                                                 std::int64_t colorLimit, std::int64_t cellSize,
                                                 const backend::ChartOptions& options) {
-    if (!ctx)
-        return backend::fail("the window is not ready");
-    auto target = ctx->saveFile(saveDialogOptions());
-    if (!target)
-        return backend::fail(target.error());
-    if (target->empty())
-        return std::string();
-    auto document = backend::MakeChart(path, width, colorLimit, options);
-    if (!document)
-        return std::unexpected(document.error());
-    if (auto written = charts::saveChartImage(*target, *document, cellSize); !written)
-        return std::unexpected(written.error());
-    return *target;
+    return saveThrough(saveDialogOptions(), [&](const std::string& target) -> backend::Status {
+        auto document = backend::MakeChart(path, width, colorLimit, options);
+        if (!document)
+            return backend::fail(document.error());
+        return charts::saveChartImage(target, *document, cellSize);
+    });
 }
 
 backend::Result<std::string> App::SavePattern(const std::string& path, std::int64_t width,
@@ -95,20 +103,14 @@ backend::Result<std::string> App::SavePatternWith(const std::string& path, std::
     auto look = patternLook(paper, style);
     if (!look)
         return std::unexpected(look.error());
-    if (!ctx)
-        return backend::fail("the window is not ready");
-    auto target = ctx->saveFile(patternDialogOptions());
-    if (!target)
-        return backend::fail(target.error());
-    if (target->empty())
-        return std::string();
-    auto document = backend::MakeChart(path, width, colorLimit, chartOptions);
-    if (!document)
-        return std::unexpected(document.error());
-    // Titled and dated from the photo, so the window's file is the command line's, byte for byte.
-    if (auto saved = charts::saveChartPattern(*target, *document, *look); !saved)
-        return std::unexpected(saved.error());
-    return *target;
+    return saveThrough(patternDialogOptions(), [&](const std::string& target) -> backend::Status {
+        auto document = backend::MakeChart(path, width, colorLimit, chartOptions);
+        if (!document)
+            return backend::fail(document.error());
+        // Titled and dated from the photo, so the window's file is the command line's, byte for
+        // byte.
+        return charts::saveChartPattern(target, *document, *look);
+    });
 }
 
 backend::Result<backend::ChartDocument> App::ProcessChart(const std::string& path,
@@ -133,30 +135,19 @@ backend::Result<std::optional<backend::ChartDocument>> App::OpenChart() {
 }
 
 backend::Result<std::string> App::SaveChart(const backend::ChartDocument& document) {
-    if (!ctx)
-        return backend::fail("the window is not ready");
-    auto target = ctx->saveFile(chartSaveDialogOptions(document.Title));
-    if (!target)
-        return backend::fail(target.error());
-    if (target->empty())
-        return std::string();
-    if (auto saved = charts::saveChartFile(*target, document); !saved)
-        return std::unexpected(saved.error());
-    return *target;
+    return saveThrough(chartSaveDialogOptions(document.Title),
+                       [&](const std::string& target) -> backend::Status {
+                           if (auto saved = charts::saveChartFile(target, document); !saved)
+                               return backend::fail(saved.error());
+                           return {};
+                       });
 }
 
 backend::Result<std::string> App::SaveChartImage(const backend::ChartDocument& document,
                                                  std::int64_t cellSize) {
-    if (!ctx)
-        return backend::fail("the window is not ready");
-    auto target = ctx->saveFile(saveDialogOptions());
-    if (!target)
-        return backend::fail(target.error());
-    if (target->empty())
-        return std::string();
-    if (auto written = charts::saveChartImage(*target, document, cellSize); !written)
-        return std::unexpected(written.error());
-    return *target;
+    return saveThrough(saveDialogOptions(), [&](const std::string& target) -> backend::Status {
+        return charts::saveChartImage(target, document, cellSize);
+    });
 }
 
 backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument& document,
@@ -170,20 +161,15 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
     if (!language)
         return std::unexpected(language.error());
     look->Lang = *language;
-    if (!ctx)
-        return backend::fail("the window is not ready");
-    auto target = ctx->saveFile(patternDialogOptions());
-    if (!target)
-        return backend::fail(target.error());
-    if (target->empty())
-        return std::string();
-    if (auto saved = charts::saveChartPattern(*target, document, *look); !saved)
-        return std::unexpected(saved.error());
-    return *target;
+    if (auto printable = charts::checkPrintable(document); !printable)
+        return std::unexpected(printable.error());
+    return saveThrough(patternDialogOptions(), [&](const std::string& target) -> backend::Status {
+        return charts::saveChartPattern(target, document, *look);
+    });
 }
 
 backend::Result<std::string> App::GetImageBase64(const std::string& path) {
-    auto bytes = readWholeFile(path);
+    auto bytes = readPictureFile(path);
     if (!bytes)
         return backend::fail(bytes.error());
     std::string type = imageMediaType(path);

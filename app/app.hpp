@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,7 +23,8 @@ class App {
     // The chosen picture's path, or an empty text when the stitcher cancels.
     backend::Result<std::string> PickFile();
     // "data:<media type>;base64,<bytes>"; the media type comes from the extension alone. Only a
-    // regular file of at most maxPictureBytes is read.
+    // PNG or JPEG picture, told by its first bytes as the image request tells it, is answered
+    // (else "not a PNG or JPEG picture"); only a regular file of at most 256 MB is read.
     backend::Result<std::string> GetImageBase64(const std::string& path);
     backend::Result<backend::ProcessedImage> ProcessImage(const std::string& path,
                                                           std::int64_t width,
@@ -87,5 +89,11 @@ class App {
     shell::BoundObject binding();
 
   private:
+    // Asks for the target with `dialog` and hands it to `write`: the saved file's path, or ""
+    // when the stitcher cancels (nothing is made then).
+    backend::Result<std::string> saveThrough(
+        const shell::DialogOptions& dialog,
+        const std::function<backend::Status(const std::string& target)>& write);
+
     shell::WindowContext ctx;
 };

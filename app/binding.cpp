@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "app/document_argument.hpp"
 #include "app/options_argument.hpp"
+#include "core/excerpt.hpp"
 #include "export/chart_json.hpp"
 #include "export/document_json.hpp"
 #include "shell/bind.hpp"
@@ -19,8 +20,8 @@ shell::CallResult asCall(const backend::Result<std::string>& text) {
     if (!text)
         return backend::fail(text.error());
     if (!shell::isUTF8(*text)) {
-        std::string shown =
-            nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::string shown = nlohmann::json(backend::excerpt(*text))
+                                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return backend::fail("the name " + shown +
                              " is not valid UTF-8, which the page cannot carry unchanged");
     }

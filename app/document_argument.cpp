@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/options_argument.hpp"
+#include "chart/document.hpp"
 #include "export/oxs.hpp"
 
 namespace {
@@ -72,11 +73,15 @@ std::optional<std::string> checkKeys(const json& object, const std::string& fiel
     return std::nullopt;
 }
 
-std::expected<backend::PaletteEntry, std::string> readEntry(const json& value,
-                                                            const std::string& field) {
-    static constexpr std::array<std::string_view, 7> keys{"ID", "Name", "R",    "G",
-                                                          "B",  "Hex",  "Brand"};
-    if (auto wrong = checkKeys(value, field, keys, 5)) {
+// One thread; an entry's own fields may add a blend's ("Blend", "MixHex"), read by readEntry.
+std::expected<backend::Thread, std::string> readThread(const json& value, const std::string& field,
+                                                       bool entry) {
+    static constexpr std::array<std::string_view, 9> keys{"ID",  "Name",  "R",     "G",     "B",
+                                                          "Hex", "Brand", "Blend", "MixHex"};
+    static constexpr std::array<std::string_view, 7> threadKeys{"ID", "Name", "R",    "G",
+                                                                "B",  "Hex",  "Brand"};
+    if (auto wrong =
+            entry ? checkKeys(value, field, keys, 5) : checkKeys(value, field, threadKeys, 5)) {
         return failure(*wrong);
     }
     backend::Thread floss;
@@ -134,7 +139,42 @@ std::expected<backend::PaletteEntry, std::string> readEntry(const json& value,
                           shown(value["Hex"]));
         }
     }
-    return backend::PaletteEntry{std::move(floss)};
+    return floss;
+}
+
+// A palette entry: a thread, or with "Blend" (the second thread) a blend, whose "MixHex", when
+// sent, must be the mix of the two.
+std::expected<backend::PaletteEntry, std::string> readEntry(const json& value,
+                                                            const std::string& field) {
+    auto floss = readThread(value, field, true);
+    if (!floss) {
+        return failure(floss.error());
+    }
+    backend::PaletteEntry entry{std::move(*floss), std::nullopt};
+    if (!value.contains("Blend")) {
+        if (value.contains("MixHex")) {
+            return refuse(field + ".MixHex is only for a blend");
+        }
+        return entry;
+    }
+    auto second = readThread(value["Blend"], field + ".Blend", false);
+    if (!second) {
+        return failure(second.error());
+    }
+    entry.Blend = std::move(*second);
+    if (value.contains("MixHex")) {
+        const backend::rgb8 mix = backend::entryColor(entry);
+        const std::string expected = backend::hexText(mix.R, mix.G, mix.B);
+        std::string given = value["MixHex"].is_string() ? value["MixHex"].get<std::string>() : "";
+        for (char& c : given) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (given != expected) {
+            return refuse(field + ".MixHex must be " + expected +
+                          ", the mix of its two threads, got " + shown(value["MixHex"]));
+        }
+    }
+    return entry;
 }
 
 std::expected<backend::ChartOrigin, std::string> readOrigin(const json& value) {

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/picture_files.hpp"
+#include "core/picture_file.hpp"
+#include "core/signatures.hpp"
 #include "shell/page_service.hpp"
 
 shell::Response imageRequest(const shell::Request& request) {
@@ -12,12 +13,12 @@ shell::Response imageRequest(const shell::Request& request) {
     auto file = shell::queryValue(request.Query, "path").value_or("");
     if (file.empty())
         return shell::errorResponse(404, "File not found");
-    auto bytes = readWholeFile(file);
+    auto bytes = backend::readPicture(file);
     if (!bytes)
         return shell::errorResponse(404, "File not found");
     // Only pictures are served, typed by their signature and never sniffed into anything else,
     // under the page's policy: a document on disk never runs as our page.
-    std::string type = pictureType(*bytes);
+    std::string type(backend::pictureType(*bytes));
     if (type.empty())
         return shell::errorResponse(415, "Not a PNG or JPEG picture");
     shell::Response response;

@@ -1,5 +1,6 @@
 #include "app/options_argument.hpp"
 
+#include "core/excerpt.hpp"
 #include "shell/bind.hpp"
 
 backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohmann::json& value) {
@@ -9,7 +10,7 @@ backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohm
     chartOptionsArgument parsed;
     for (const auto& [key, v] : object->Value.items()) {
         // Clean-up is a JSON boolean, the others texts; all are read by the engine's one table.
-        const bool isFlag = key == "cleanup";
+        const bool isFlag = backend::chartOptionFlag(key);
         std::string text;
         if (isFlag && v.is_boolean())
             text = v.get<bool>() ? "true" : "false";
@@ -19,11 +20,12 @@ backend::Result<chartOptionsArgument> chartOptionsArgument::readJSON(const nlohm
             case backend::OptionReading::Set:
                 break;
             case backend::OptionReading::UnknownName:
-                return backend::fail("unknown option " + nlohmann::json(key).dump());
+                return backend::fail("unknown option " +
+                                     backend::excerpt(nlohmann::json(key).dump()));
             case backend::OptionReading::BadValue:
                 return backend::fail(nlohmann::json(key).dump() + " must be " +
                                      backend::chartOptionChoices(key, isFlag ? "" : "\"") +
-                                     ", got " + v.dump());
+                                     ", got " + backend::excerpt(v.dump()));
         }
     }
     return parsed;

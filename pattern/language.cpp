@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/excerpt.hpp"
+
 namespace pattern {
 
 backend::Result<Language> parseLanguage(std::string_view text) {
@@ -10,7 +12,7 @@ backend::Result<Language> parseLanguage(std::string_view text) {
         return Language::English;
     if (text == "pt")
         return Language::Portuguese;
-    return backend::fail("unknown language \"" + std::string(text) + "\"");
+    return backend::fail("unknown language \"" + backend::excerpt(text) + "\"");
 }
 
 std::string_view languageCode(Language language) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/excerpt.hpp"
+
 namespace pattern {
 
 namespace {
@@ -42,7 +44,7 @@ backend::Result<Paper> parsePaper(std::string_view text) {
         return Paper::A3;
     if (text == "letter")
         return Paper::Letter;
-    return backend::fail("unknown paper \"" + std::string(text) + "\"");
+    return backend::fail("unknown paper \"" + backend::excerpt(text) + "\"");
 }
 
 Paper systemPaper() {

@@ -2,6 +2,18 @@
 
 namespace pattern {
 
+bool patternFontInstalled() {
+    PangoPtr<PangoFontMap> fontMap(pango_cairo_font_map_new());
+    PangoPtr<PangoContext> context(pango_font_map_create_context(fontMap.get()));
+    PangoPtr<PangoFontDescription> wanted(pango_font_description_from_string(patternFont));
+    PangoPtr<PangoFont> font(pango_font_map_load_font(fontMap.get(), context.get(), wanted.get()));
+    if (!font)
+        return false;
+    PangoPtr<PangoFontDescription> found(pango_font_describe(font.get()));
+    const char* family = found ? pango_font_description_get_family(found.get()) : nullptr;
+    return family != nullptr && g_ascii_strcasecmp(family, patternFont) == 0;
+}
+
 Typesetter::Typesetter(cairo_t* cr)
     : cr_(cr),
       fontMap_(pango_cairo_font_map_new()),

@@ -10,6 +10,11 @@ namespace pattern {
 
 inline constexpr const char* patternFont = "DejaVu Sans";
 
+// Whether the font system gives DejaVu Sans itself for patternFont. Without it Pango would fall
+// back to some other font, or to none at all, and the pattern would come out with other shapes
+// for its symbols, or blank. Any thread.
+bool patternFontInstalled();
+
 enum class Align { Left, Centre, Right };
 
 class Typesetter {

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "core/atomic_file.hpp"
+#include "core/excerpt.hpp"
 #include "core/fileio.hpp"
 #include "draw.hpp"
 
@@ -60,7 +61,7 @@ backend::Result<Style> parseStyle(std::string_view text) {
         return Style::Color;
     if (text == "bw")
         return Style::BlackWhite;
-    return backend::fail("unknown style \"" + std::string(text) + "\"");
+    return backend::fail("unknown style \"" + backend::excerpt(text) + "\"");
 }
 
 std::string patternTitle(const std::string& photoPath) {
@@ -96,6 +97,10 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
     const PaperSize upright = paperSize(options.Sheet);
     const std::string title = options.Title.empty() ? patternTitle(path) : options.Title;
 
+    // Checked before the file is made: a pattern without its symbols' font must not be saved.
+    if (!patternFontInstalled())
+        return backend::fail(std::string("pdf: the symbol font ") + patternFont +
+                             " is not installed");
     auto file = backend::AtomicFile::create(path);
     if (!file)
         return std::unexpected(file.error());
@@ -137,14 +142,22 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
         doc.Title = title;
         doc.Designer = options.Designer;
         doc.Copyright = options.Copyright;
+        // A drawing context that failed draws nothing more, silently: every page is checked, so
+        // that a file with blank pages is never reported as saved.
         drawCoverAndKey(doc);
+        status = cairo_status(cr.get());
         // The chart pages turn only when the layout turned them; the cover and key stay upright.
-        if (layout.Landscape)
+        if (status == CAIRO_STATUS_SUCCESS && layout.Landscape)
             cairo_pdf_surface_set_size(surface.get(), layout.Sheet.Width, layout.Sheet.Height);
-        for (const GridPage& page : layout.Pages)
+        for (const GridPage& page : layout.Pages) {
+            if (status != CAIRO_STATUS_SUCCESS)
+                break;
             drawGridPage(doc, page);
+            status = cairo_status(cr.get());
+        }
         cairo_surface_finish(surface.get());
-        status = cairo_surface_status(surface.get());
+        if (status == CAIRO_STATUS_SUCCESS)
+            status = cairo_surface_status(surface.get());
     }
     if (out.Errno == 0)
         out.drain();

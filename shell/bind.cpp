@@ -1,4 +1,5 @@
 #include "shell/bind.hpp"
+#include "core/excerpt.hpp"
 
 #include <glib.h>
 
@@ -64,7 +65,8 @@ CallResult callBound(const std::vector<BoundObject>& objects, std::string_view o
                      std::string_view method, const nlohmann::json& arguments) {
     if (const BoundMethod* m = findBound(objects, object, method))
         return m->Call(arguments);
-    return backend::fail("no bound operation " + std::string(object) + "." + std::string(method));
+    return backend::fail("no bound operation " +
+                         backend::excerpt(std::string(object) + "." + std::string(method)));
 }
 
 }  // namespace shell

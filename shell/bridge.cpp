@@ -1,5 +1,6 @@
 #include "shell/bridge.hpp"
 
+#include "core/excerpt.hpp"
 #include "shell/bridge_protocol.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/gui_thread.hpp"
@@ -47,7 +48,7 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value,
     auto call = std::get<BridgeCall>(std::move(*message));
     const BoundMethod* method = findBound(s->objects, call.Object, call.Method);
     if (!method) {
-        refuse(reply, "no bound operation " + call.Object + "." + call.Method);
+        refuse(reply, "no bound operation " + backend::excerpt(call.Object + "." + call.Method));
         return TRUE;
     }
     ReplyPtr held(webkit_script_message_reply_ref(reply));

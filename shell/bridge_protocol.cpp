@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/excerpt.hpp"
 #include "shell/gobject_ptr.hpp"
 
 namespace shell {
@@ -52,7 +53,7 @@ backend::Result<BridgeMessage> parseMessage(std::string_view text, std::string_v
     }
     if (auto address = message.find("openURL"); address != message.end()) {
         if (!address->is_string()) {
-            return backend::fail("openURL: not a text: " + address->dump());
+            return backend::fail("openURL: not a text: " + backend::excerpt(address->dump()));
         }
         return OpenAddress{address->get<std::string>()};
     }

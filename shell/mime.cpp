@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/signatures.hpp"
+
 namespace shell {
 
 namespace {
@@ -78,8 +80,8 @@ const std::array maskedSignatures{
         std::string_view("RIFF\x00\x00\x00\x00WEBPVP", 14),
         std::string_view("\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF", 14),
         "image/webp"},
-    maskedSignature{"\x89PNG\r\n\x1a\n", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "image/png"},
-    maskedSignature{"\xFF\xD8\xFF", "\xFF\xFF\xFF", "image/jpeg"},
+    maskedSignature{backend::pngSignature, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "image/png"},
+    maskedSignature{backend::jpegSignature, "\xFF\xFF\xFF", "image/jpeg"},
     maskedSignature{std::string_view("FORM\x00\x00\x00\x00"
                                      "AIFF",
                                      12),

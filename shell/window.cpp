@@ -97,6 +97,43 @@ WebKitWebView* makeView(WebKitWebContext* context, WebKitUserContentManager* con
     return view;
 }
 
+const char* endingReason(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED:
+            return "it crashed";
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+            return "it ran out of memory";
+        default:
+            return "it was ended";
+    }
+}
+
+// A page whose process ends again at once would be loaded for ever: after this many ends within
+// restartWindow, the view stays empty and the window can still be closed.
+constexpr int maxQuickRestarts = 3;
+constexpr gint64 restartWindow = 10 * G_USEC_PER_SEC;
+
+// The page's process may end under it (out of memory on a huge chart, killed, crashed): the view
+// is then blank and every pending call waits for a page that is gone. The window loads the page
+// again, at an address that tells it to say so, and goes on. Calls still running answer into the
+// old page's replies, which WebKit drops. GUI thread.
+void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+    static gint64 firstQuick = 0;
+    static int quick = 0;
+    const gint64 now = g_get_monotonic_time();
+    if (quick == 0 || now - firstQuick > restartWindow) {
+        firstQuick = now;
+        quick = 0;
+    }
+    if (++quick > maxQuickRestarts) {
+        g_message("the page's process ended (%s) again: not loading the page again",
+                  endingReason(reason));
+        return;
+    }
+    g_message("the page's process ended (%s): loading the page again", endingReason(reason));
+    webkit_web_view_load_uri(view, (std::string(pageOrigin) + "/#restarted").c_str());
+}
+
 }  // namespace
 
 backend::Status runWindow(const Settings& settings, const Outside& outside) {
@@ -129,6 +166,7 @@ backend::Status runWindow(const Settings& settings, const Outside& outside) {
     guardNavigation(view, s);
     if (settings.FollowPageTitle)
         followPageTitle(view, GTK_WINDOW(window), settings.Title);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessEnded), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     // The start-up hook runs beside the page load; calls wait for it before they are served.

@@ -8,7 +8,10 @@
 
 #include "chart/document.hpp"
 #include "charts/chart_files.hpp"
+#include "core/excerpt.hpp"
 #include "export/chart_json.hpp"
+#include "export/export.hpp"
+#include "signal_cleanup.hpp"
 
 namespace {
 
@@ -46,11 +49,14 @@ constexpr const char* usageText =
     "  --threads basic|full     the basic 40 threads, or the full DMC range (default basic)\n"
     "  --match rgb|perceptual   the colour under each stitch's centre by RGB distance, or the\n"
     "                           average of its whole footprint by CIEDE2000 (default rgb)\n"
-    "  --cleanup                absorb isolated stitches, merge threads of fewer than 10\n";
+    "  --cleanup                absorb isolated stitches, merge threads of fewer than 10\n"
+    "  --blends                 with --threads full --match perceptual: a stitch may take a "
+    "blend,\n"
+    "                           one strand each of two threads, where that is nearer the photo\n";
 
 // The options that make a chart from a photo, refused for a chart file.
-constexpr std::string_view photoOptions[] = {"--width", "--colors", "--threads", "--match",
-                                             "--cleanup"};
+constexpr std::string_view photoOptions[] = {"--width", "--colors",  "--threads",
+                                             "--match", "--cleanup", "--blends"};
 
 // One option: which commands take it, and how its value is read into `opts`. A flag takes no
 // value; any other option's value follows as "--name=value" or as the next argument. Returns an
@@ -79,7 +85,7 @@ std::optional<std::string> readNumber(std::int64_t& target, std::string_view nam
                                       std::string_view value) {
     const auto number = parseNumber(value);
     if (!number) {
-        return std::string(name) + " needs a whole number, not \"" + std::string(value) + "\"";
+        return std::string(name) + " needs a whole number, not \"" + backend::excerpt(value) + "\"";
     }
     target = *number;
     return std::nullopt;
@@ -97,7 +103,7 @@ std::optional<std::string> readChartOption(chartCommand& opts, std::string_view 
     const std::string_view name = Name.Text;
     if (backend::setChartOption(opts.Chart, name, value) != backend::OptionReading::Set) {
         return "--" + std::string(name) + " needs " + backend::chartOptionChoices(name, "") +
-               ", not \"" + std::string(value) + "\"";
+               ", not \"" + backend::excerpt(value) + "\"";
     }
     return std::nullopt;
 }
@@ -126,7 +132,7 @@ const std::vector<optionSpec>& optionTable() {
          [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
              const auto paper = pattern::parsePaper(v);
              if (!paper) {
-                 return "--paper needs a4, a3 or letter, not \"" + std::string(v) + "\"";
+                 return "--paper needs a4, a3 or letter, not \"" + backend::excerpt(v) + "\"";
              }
              o.Sheet = *paper;
              return std::nullopt;
@@ -146,7 +152,7 @@ const std::vector<optionSpec>& optionTable() {
          [](chartCommand& o, std::string_view v) -> std::optional<std::string> {
              const auto language = pattern::parseLanguage(v);
              if (!language) {
-                 return "--lang needs pt or en, not \"" + std::string(v) + "\"";
+                 return "--lang needs pt or en, not \"" + backend::excerpt(v) + "\"";
              }
              o.Lang = *language;
              return std::nullopt;
@@ -159,6 +165,14 @@ const std::vector<optionSpec>& optionTable() {
          "",
          [](chartCommand& o, std::string_view) -> std::optional<std::string> {
              backend::setChartOption(o.Chart, "cleanup", "true");
+             return std::nullopt;
+         }},
+        {"--blends",
+         {},
+         true,
+         "",
+         [](chartCommand& o, std::string_view) -> std::optional<std::string> {
+             backend::setChartOption(o.Chart, "blends", "true");
              return std::nullopt;
          }},
     };
@@ -194,6 +208,13 @@ int engineError(const backend::Error& error) {
     return 1;
 }
 
+backend::Status refuseEmptyChart(const backend::ChartDocument& chart) {
+    if (chart.Width > 0 && chart.Height > 0)
+        return {};
+    return backend::fail("the chart is empty (" + std::to_string(chart.Width) + " × " +
+                         std::to_string(chart.Height) + " stitches); try a larger --width");
+}
+
 backend::Result<backend::ChartDocument> chartOfCommand(const chartCommand& opts) {
     return charts::chartOf(opts.Files[0], opts.Width, opts.Colors, opts.Chart);
 }
@@ -218,6 +239,9 @@ int exportChart(const chartCommand& opts) {
     if (!document) {
         return engineError(document.error());
     }
+    if (const auto empty = refuseEmptyChart(*document); !empty) {
+        return engineError(empty.error());
+    }
     if (const auto saved = charts::saveChartImage(opts.Files[1], *document, opts.Cell); !saved) {
         return engineError(saved.error());
     }
@@ -228,6 +252,9 @@ int saveChart(const chartCommand& opts) {
     const auto document = chartOfCommand(opts);
     if (!document) {
         return engineError(document.error());
+    }
+    if (const auto empty = refuseEmptyChart(*document); !empty) {
+        return engineError(empty.error());
     }
     if (const auto saved = charts::saveChartFile(opts.Files[1], *document); !saved) {
         return engineError(saved.error());
@@ -251,7 +278,7 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
     opts.Lang = pattern::systemLanguage();
     if (opts.Command != "convert" && opts.Command != "export" && opts.Command != "pattern" &&
         opts.Command != "chart") {
-        return usageError("unknown command \"" + opts.Command + "\"");
+        return usageError("unknown command \"" + backend::excerpt(opts.Command) + "\"");
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -267,10 +294,10 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
         }
         const optionSpec* option = findOption(opts.Command, name);
         if (option == nullptr) {
-            return usageError("unknown option " + std::string(name));
+            return usageError("unknown option " + backend::excerpt(name));
         }
         if (option->Flag && value) {
-            return usageError(std::string(name) + " takes no value");
+            return usageError(backend::excerpt(name) + " takes no value");
         }
         if (!option->Flag && !value) {
             if (i + 1 >= args.size()) {
@@ -309,6 +336,7 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
 }
 
 int runChartCommand(int argc, char** argv, patternCommand pattern) {
+    removeUnfinishedOnSignals();
     const auto read = readCommandLine(argc, argv);
     if (const int* status = std::get_if<int>(&read)) {
         return *status;

@@ -37,6 +37,11 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv);
 // "tramelia-chart: <message>" on stderr; returns 1.
 int engineError(const backend::Error& error);
 
+// Whether `chart` may be saved: one without rows or columns (a picture far wider than tall, or
+// --width 0) would make an empty file that looks saved. "the chart is empty (W × H stitches);
+// try a larger --width". Every command that writes a file asks before writing.
+backend::Status refuseEmptyChart(const backend::ChartDocument& chart);
+
 // The chart's JSON on stdout.
 int convert(const chartCommand& command);
 // The chart as a printable JPEG.
@@ -46,7 +51,8 @@ int saveChart(const chartCommand& command);
 // The document of the command's PHOTO or chart file.
 backend::Result<backend::ChartDocument> chartOfCommand(const chartCommand& command);
 
-// A whole run: reads the command line, then runs convert, export or chart, or hands `pattern` to
-// `pattern` (with the command read and the program's own argv). Returns the exit status.
+// A whole run: clears unfinished saves on SIGINT and SIGTERM (removeUnfinishedOnSignals), reads
+// the command line, then runs convert, export or chart, or hands `pattern` to `pattern` (with the
+// command read and the program's own argv). Returns the exit status.
 using patternCommand = int (*)(const chartCommand& command, char** argv);
 int runChartCommand(int argc, char** argv, patternCommand pattern);

@@ -11,6 +11,9 @@ int savePattern(const chartCommand& command, char**) {
     if (!document) {
         return engineError(document.error());
     }
+    if (const auto empty = refuseEmptyChart(*document); !empty) {
+        return engineError(empty.error());
+    }
     pattern::PatternOptions look;
     look.Sheet = command.Sheet;
     look.Look = command.BlackWhite ? pattern::Style::BlackWhite : pattern::Style::Color;

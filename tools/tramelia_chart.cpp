@@ -13,10 +13,12 @@
 // The PDF needs cairo, Pango and the libraries under them, which take longer to load than a
 // small chart takes to make; `pattern` is therefore handed, once its command line is read, to
 // the pattern writer, a program of its own, so that convert and export start at once.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,32 +26,70 @@
 
 namespace {
 
-// The folder this program was started from, or "" when the system cannot say.
-std::string ownFolder() {
-    std::string path(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
+// The real path of `path` ("" when the system cannot say), links resolved.
+std::string realPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
         return "";
     }
-    path.resize(static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1);
+    std::string out = resolved;
+    std::free(resolved);
+    return out;
 }
 
-// Installed, the writer lives in the package's own libexec folder; in a build, beside this
-// program.
+// The folder this program was started from (its real path, ending in "/"), or "" when the
+// system cannot say. Never the working folder or PATH: they are the caller's, not ours.
+std::string ownFolder() {
+    const std::string self = realPath("/proc/self/exe");
+    return self.empty() ? "" : self.substr(0, self.rfind('/') + 1);
+}
+
+// Why no one but the system and this user could have put another program at `path`: the file and
+// every folder above it must belong to root or to us and be writable by no one else (a folder
+// with the sticky bit, as /tmp, lets others add names but not replace ours). An empty text when
+// it may be run.
+std::string whyUntrusted(const std::string& path) {
+    std::string place = path;
+    for (;;) {
+        struct stat info {};
+        if (::lstat(place.c_str(), &info) != 0) {
+            return place + ": " + std::strerror(errno);
+        }
+        if (info.st_uid != 0 && info.st_uid != ::geteuid()) {
+            return place + " belongs to another user";
+        }
+        const bool sharedFolder = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX);
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) && !sharedFolder) {
+            return place + " may be changed by others";
+        }
+        if (place == "/") {
+            return "";
+        }
+        const auto slash = place.rfind('/');
+        place = slash == 0 ? "/" : place.substr(0, slash);
+    }
+}
+
+// The writer is where this program's own layout puts it, and nowhere else: beside this program
+// in the build tree, in the package's libexec folder once installed.
 int runPatternWriter(const chartCommand&, char** argv) {
     const std::string folder = ownFolder();
-    std::string writer;
-    for (const char* place : {TRAMELIA_PATTERN_WRITER_INSTALLED, TRAMELIA_PATTERN_WRITER_BUILT}) {
-        const std::string candidate = folder + place;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) {
-            writer = candidate;
-            break;
-        }
+    if (folder.empty()) {
+        std::fprintf(stderr, "tramelia-chart: cannot tell where this program is installed\n");
+        return 1;
     }
-    if (writer.empty()) {
+    const std::string buildFolder = realPath(TRAMELIA_BUILD_FOLDER);
+    const bool built = !buildFolder.empty() && folder == buildFolder + "/";
+    const std::string writer = realPath(
+        folder + (built ? TRAMELIA_PATTERN_WRITER_BUILT : TRAMELIA_PATTERN_WRITER_INSTALLED));
+    if (writer.empty() || ::access(writer.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "tramelia-chart: the pattern writer is not installed beside %s\n",
-                     folder.empty() ? "this program" : folder.c_str());
+                     folder.c_str());
+        return 1;
+    }
+    if (const std::string why = whyUntrusted(writer); !why.empty()) {
+        std::fprintf(stderr, "tramelia-chart: the pattern writer %s is not run: %s\n",
+                     writer.c_str(), why.c_str());
         return 1;
     }
     std::fflush(nullptr);

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "chart/processor.hpp"
 #include "export/canvas.hpp"
@@ -338,6 +344,226 @@ TEST(ChartTool, ExportCellSizes) {
 
 namespace {
 
+// tramelia-chart under `timeout`, so that a run held by what it opens fails instead of hanging.
+run chartWithin10s(const testpics::TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {"10", TRAMELIA_CHART});
+    return chart(dir, args, "timeout");
+}
+
+// The hidden temporary files of saves in `folder`.
+int temporaries(const std::string& folder) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        n += entry.path().filename().string().starts_with(".tramelia-");
+    }
+    return n;
+}
+
+}  // namespace
+
+// A FIFO, a device or a folder given as the photo is refused at once by every command.
+TEST(ChartTool, PicturesThatCouldHoldItAreRefusedAtOnce) {
+    testpics::TempDir dir;
+    const auto fifo = dir.file("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.png"));
+    const std::pair<std::string, std::string> pictures[] = {
+        {fifo, "open " + fifo + ": not a regular file"},
+        {"/dev/zero", "open /dev/zero: not a regular file"},
+        {dir.file("folder.png"), "open " + dir.file("folder.png") + ": Is a directory"},
+    };
+    for (const auto& [picture, error] : pictures) {
+        const std::vector<std::string> commands[] = {
+            {"convert", picture},
+            {"export", picture, dir.file("out.jpg")},
+            {"pattern", picture, dir.file("out.pdf")},
+        };
+        for (const auto& args : commands) {
+            const auto result = chartWithin10s(dir, args);
+            EXPECT_EQ(result.Status, 1) << args[0] << " " << picture;
+            EXPECT_EQ(result.Err, "tramelia-chart: " + error + "\n") << args[0];
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+}
+
+// A picture far wider than tall gives a chart without rows: nothing is saved as if it were one.
+TEST(ChartTool, AnEmptyChartIsNeverSaved) {
+    testpics::TempDir dir;
+    const auto wide = dir.file("wide.png");
+    testpics::writeAsymmetricPNG(wide, 201, 1);
+    const std::string rows =
+        "tramelia-chart: the chart is empty (200 × 0 stitches); try a "
+        "larger --width\n";
+    const std::string columns =
+        "tramelia-chart: the chart is empty (0 × 0 stitches); try a "
+        "larger --width\n";
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"export", "--width", "200", wide, dir.file("out.jpg")}, rows},
+        {{"pattern", "--width", "200", wide, dir.file("out.pdf")}, rows},
+        {{"export", "--width", "0", photo(dir), dir.file("out.jpg")}, columns},
+        {{"pattern", "--width=0", photo(dir), dir.file("out.pdf")}, columns},
+    };
+    for (const auto& c : cases) {
+        const auto result = chart(dir, c.Args);
+        EXPECT_EQ(result.Status, 1) << c.Args[0];
+        EXPECT_EQ(result.Err, c.Err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+    EXPECT_EQ(temporaries(dir.path()), 0);
+    // The JSON keeps its empty chart, as the engine makes it.
+    const auto json = chart(dir, {"convert", "--width", "200", wide});
+    EXPECT_EQ(json.Status, 0) << json.Err;
+    EXPECT_EQ(json.Out.rfind("{\"width\":200,\"height\":0,", 0), 0u) << json.Out.substr(0, 80);
+}
+
+// A long value comes back cut to 100 characters.
+TEST(ChartTool, ErrorsQuoteAtMostAHundredCharacters) {
+    testpics::TempDir dir;
+    const std::string value(100000, '9');
+    const std::string name(100000, 'n');
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"convert", "--width=" + value, "a.png"},
+         "tramelia-chart: --width needs a whole number, not \"" + value.substr(0, 100) + "…\"\n"},
+        {{"pattern", "--paper", value, "a.png", "b.pdf"},
+         "tramelia-chart: --paper needs a4, a3 or letter, not \"" + value.substr(0, 100) + "…\"\n"},
+        {{"convert", "--" + name, "a.png"},
+         "tramelia-chart: unknown option --" + name.substr(0, 98) + "…\n"},
+        {{name, "a.png"}, "tramelia-chart: unknown command \"" + name.substr(0, 100) + "…\"\n"},
+    };
+    for (const auto& [args, err] : cases) {
+        const auto result = chart(dir, args);
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Err.substr(0, result.Err.find('\n') + 1), err);
+    }
+    const std::string path = "/" + std::string(5000, 'p');
+    const auto result = chart(dir, {"convert", path});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err,
+              "tramelia-chart: open " + path.substr(0, 100) + "…: File name too long\n");
+}
+
+// Ctrl+C or SIGTERM in the middle of a save: the program ends by the signal, and neither the
+// chart nor its temporary file is left behind.
+TEST(ChartTool, AnInterruptedSaveLeavesNoFile) {
+    testpics::TempDir dir;
+    const auto picture = photo(dir);
+    struct Case {
+        std::string Command, Out;
+        int Signal;
+    };
+    // Large enough that the save is still being written when the signal comes.
+    const Case cases[] = {
+        {"export", "out.jpg", SIGINT},
+        {"export", "out.jpg", SIGTERM},
+        {"pattern", "out.pdf", SIGINT},
+        {"pattern", "out.pdf", SIGTERM},
+    };
+    for (const auto& c : cases) {
+        const std::string out = dir.file(c.Out);
+        std::vector<std::string> args = {TRAMELIA_CHART, c.Command, "--width",
+                                         "1000",         picture,   out};
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, TRAMELIA_CHART, nullptr, nullptr, argv.data(), environ), 0);
+        // The save has begun once its temporary file is there.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool writing = false;
+        int status = 0;
+        while (!(writing = temporaries(dir.path()) > 0) && ::waitpid(pid, &status, WNOHANG) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(writing) << c.Command << ": no save began";
+        ::kill(pid, c.Signal);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+            << c.Command << " ended with status " << status;
+        EXPECT_EQ(temporaries(dir.path()), 0) << c.Command << " " << c.Signal;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.Command << " " << c.Signal;
+    }
+}
+
+// The pattern writer runs only from where the installed layout puts it, and only when no one
+// else could have put another program there.
+TEST(ChartTool, PatternWriterIsFoundOnlyInItsOwnSafePlace) {
+    testpics::TempDir dir;
+    namespace fs = std::filesystem;
+    const auto prefix = dir.file("prefix");
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/libexec/tramelia");
+    const auto program = prefix + "/bin/tramelia-chart";
+    testpics::writeFile(program, testpics::readFile(TRAMELIA_CHART));
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    // A stand-in writer that says it ran.
+    const std::string script = "#!/bin/sh\necho \"stand-in ran\" >&2\nexit 7\n";
+    auto place = [&](const std::string& path) {
+        testpics::writeFile(path, {script.begin(), script.end()});
+        ::chmod(path.c_str(), 0755);
+    };
+    const auto installed = prefix + "/libexec/tramelia/tramelia-chart-pattern";
+    const auto elsewhere = dir.file("elsewhere");
+    fs::create_directories(elsewhere);
+    place(elsewhere + "/tramelia-chart-pattern");
+    place(prefix + "/bin/tramelia-chart-pattern");  // beside it, but not its layout's place
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Arrange;
+        int Status;
+        std::string ErrStart;
+    };
+    const Case cases[] = {
+        {"not installed", [] {}, 1, "tramelia-chart: the pattern writer is not installed beside "},
+        {"installed", [&] { place(installed); }, 7, "stand-in ran"},
+        {"folder others may write", [&] { ::chmod((prefix + "/libexec").c_str(), 0777); }, 1,
+         "tramelia-chart: the pattern writer " + installed + " is not run: " + prefix +
+             "/libexec may be changed by others"},
+        {"writer others may write",
+         [&] {
+             ::chmod((prefix + "/libexec").c_str(), 0755);
+             ::chmod(installed.c_str(), 0757);
+         },
+         1,
+         "tramelia-chart: the pattern writer " + installed + " is not run: " + installed +
+             " may be changed by others"},
+    };
+    for (const auto& c : cases) {
+        c.Arrange();
+        // Neither the working folder nor PATH is where a writer is looked for.
+        std::string command = "cd ";
+        appendQuoted(command, elsewhere);
+        command += " && PATH=";
+        appendQuoted(command, elsewhere + ":/usr/bin:/bin");
+        command += " ";
+        appendQuoted(command, program);
+        command += " pattern ";
+        appendQuoted(command, photo(dir));
+        command += " ";
+        appendQuoted(command, dir.file("out.pdf"));
+        command += " 2>";
+        appendQuoted(command, dir.file("stderr"));
+        const int status = std::system(command.c_str());
+        const auto err = testpics::readFile(dir.file("stderr"));
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.Status) << c.Name;
+        EXPECT_EQ(std::string(err.begin(), err.end()).rfind(c.ErrStart, 0), 0u)
+            << c.Name << ": " << std::string(err.begin(), err.end());
+    }
+    EXPECT_FALSE(fs::exists(dir.file("out.pdf")));
+}
+
+namespace {
+
 TEST(ChartTool, ChartFilesRoundTripAndStandInForThePhoto) {
     testpics::TempDir dir;
     const auto picture = photo(dir);
@@ -384,3 +610,21 @@ TEST(ChartTool, ChartFilesRoundTripAndStandInForThePhoto) {
 }
 
 }  // namespace
+
+// With no usable font the pattern would print without its symbols, or blank: nothing is saved
+// and the command says why.
+TEST(ChartTool, APatternWithoutItsFontIsNotSaved) {
+    testpics::TempDir dir;
+    std::filesystem::create_directory(dir.file("no-fonts"));
+    const std::string config = "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
+                               dir.file("no-fonts") + "</dir><cachedir>" + dir.file("cache") +
+                               "</cachedir></fontconfig>\n";
+    testpics::writeFile(dir.file("fonts.conf"), {config.begin(), config.end()});
+    const auto result = chart(dir,
+                              {"FONTCONFIG_FILE=" + dir.file("fonts.conf"), TRAMELIA_CHART,
+                               "pattern", photo(dir), dir.file("out.pdf")},
+                              "env");
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "tramelia-chart: pdf: the symbol font DejaVu Sans is not installed\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+}

@@ -30,8 +30,9 @@ backend::ChartDocument largeChart() {
     chart.Title = "A million stitches";
     for (std::size_t i = 0; i < 60; ++i) {
         const auto& thread = backend::dmcFullPalette[i * 7];
-        chart.Palette.push_back({{"DMC", std::string(thread.ID), std::string(thread.Name),
-                                  thread.R, thread.G, thread.B}});
+        chart.Palette.push_back({{"DMC", std::string(thread.ID), std::string(thread.Name), thread.R,
+                                  thread.G, thread.B},
+                                 std::nullopt});
     }
     std::mt19937 random(5);
     chart.Cells.resize(static_cast<std::size_t>(chart.Width * chart.Height));

@@ -10,10 +10,11 @@ whole processes side by side under /usr/bin/time -v and prints wall times, ratio
   the colour reduction's share of a width-200 conversion
   mean colour error per stitch of the coverage and the most-frequent-first orders
 
-Usage: python3 bench/engine/compare.py [--build DIR] [--runs N]
+Usage: python3 bench/engine/compare.py [--build DIR] [--runs N] [--only export]
 Needs: the test build (cmake -DTRAMELIA_TESTS=ON), ImageMagick 6, libjpeg-turbo-progs, time.
 """
 import argparse
+import hashlib
 import os
 import re
 import shutil
@@ -45,6 +46,31 @@ def timed(argv, stdout_path, runs):
     return min(walls), min(cpus), max(peaks)
 
 
+def time_export(chart, f, runs):
+    """The export beside cjpeg writing the same raster, each durable: the export flushes its file
+    to the disk before it answers, so cjpeg's file is flushed too (sync FILE). Both outputs are
+    kept so that the export's bytes can be compared across changes."""
+    rows = []
+    for _ in range(runs):
+        export = timed([chart, "export", "--width", "200", "--cell", "24", f("photo.jpg"),
+                        f("chart.jpg")], os.devnull, 1)
+        cjpeg = timed(["sh", "-c", 'cjpeg -quality 95 "$1" >"$2" && sync "$2"', "sh",
+                       f("canvas.ppm"), f("cjpeg.jpg")], os.devnull, 1)
+        rows.append((export, cjpeg))
+    export = min(r[0] for r in rows)
+    cjpeg = min(r[1] for r in rows)
+    print("%-48s %9s %9s %9s" % ("process (fastest of %d, alternated)" % runs, "wall s", "cpu s",
+                                 "peak MB"))
+    print("%-48s %9.3f %9.3f %9.1f" % (("tramelia-chart export --width 200 --cell 24",) + export))
+    print("%-48s %9.3f %9.3f %9.1f" % (("cjpeg -quality 95 + sync (5041 x 7561)",) + cjpeg))
+    value = export[0] / cjpeg[0]
+    print("%-48s %6.2fx  (target <= 1.2x) %-6s  cpu %.2fx" % (
+        "export / cjpeg + sync", value, "ok" if value <= 1.2 else "MISSED", export[1] / cjpeg[1]))
+    with open(f("chart.jpg"), "rb") as out:
+        print("export's bytes: %d, sha256 %s" % (os.path.getsize(f("chart.jpg")),
+                                                 hashlib.sha256(out.read()).hexdigest()))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     default_build = os.path.join(ROOT, "build")
@@ -52,6 +78,8 @@ def main():
         default_build = os.path.join(ROOT, "build-engine")
     parser.add_argument("--build", default=default_build)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--only", choices=["export"],
+                        help="time only the export beside cjpeg, both written to the disk")
     args = parser.parse_args()
 
     chart = os.path.join(args.build, "tools", "tramelia-chart")
@@ -71,6 +99,9 @@ def main():
         subprocess.run([pictures, "canvas", f("photo.jpg"), "200", "24", f("canvas.ppm")],
                        check=True)
         subprocess.run([pictures, "colours", "4000", "6000", f("colours24.jpg")], check=True)
+        if args.only == "export":
+            time_export(chart, f, args.runs)
+            return
         samples = [f("photo.jpg")]
         for seed in (1, 2, 3):
             samples.append(f("sample%d.jpg" % seed))

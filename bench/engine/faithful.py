@@ -7,6 +7,7 @@ prints wall times, CPU times, peak memory and the ratios against their targets:
 
   convert --width 200 --threads full --match perceptual           (24 colours, the default)
   the same with --colors 0, and with --cleanup
+  the same with --blends (24 entries, and --colors 0)
   djpeg photo.jpg (a full libjpeg-turbo decode, what any chart must at least read)
 
 Usage: python3 bench/engine/faithful.py [--build DIR] [--runs N]
@@ -48,6 +49,8 @@ def main():
             ("  same, no colour limit", faithful + ["--colors", "0", photo]),
             ("  same, 24 colours, --cleanup", faithful + ["--cleanup", photo]),
             ("basic chart, width 200, 24 colours", [chart, "convert", "--width", "200", photo]),
+            ("full perceptual + blends, width 200, 24", faithful + ["--blends", photo]),
+            ("  same with blends, no colour limit", faithful + ["--blends", "--colors", "0", photo]),
         ]
         best = {name: (float("inf"), float("inf"), 0.0) for name, _ in runs}
         print("timing (fastest of %d rounds, the processes taking turns) ..." % args.runs,
@@ -72,6 +75,14 @@ def main():
         peak = max(best[name][2] for name, _ in runs[1:4])
         print("%-44s %6.1f MB (target < 60 MB) %s" % (
             "largest peak memory, full perceptual", peak, "ok" if peak < 60 else "MISSED"))
+        for name, _ in runs[5:7]:
+            value = best[name][0] / djpeg[0]
+            print("%-44s %6.2fx  (target <= 2x) %-6s  cpu %.2fx" % (
+                name.strip() + " / djpeg", value, "ok" if value <= 2 else "MISSED",
+                best[name][1] / djpeg[1]))
+        peak = max(best[name][2] for name, _ in runs[5:7])
+        print("%-44s %6.1f MB (target < 80 MB) %s" % (
+            "largest peak memory, with blends", peak, "ok" if peak < 80 else "MISSED"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -6,16 +6,18 @@
 //   fidelity_bench PHOTO...
 //
 // Prints one table of means over the photos, per width (80, 150), colour limit (none, 24) and
-// way of making the chart, then the targets beside the figures they apply to.
+// way of making the chart, then the targets beside the figures they apply to. A blend's stitch
+// is weighed by the colour its two strands mix to.
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "chart_decode.hpp"
 #include "chart/cleanup.hpp"
-#include "colour/lab.hpp"
 #include "chart/processor.hpp"
+#include "chart_decode.hpp"
+#include "colour/lab.hpp"
+#include "stitch_chart.hpp"
 
 namespace {
 
@@ -33,6 +35,8 @@ const way ways[] = {
     {"basic perceptual", {ThreadRange::Basic, Matching::Perceptual, false}},
     {"full perceptual", {ThreadRange::Full, Matching::Perceptual, false}},
     {"full perceptual + clean-up", {ThreadRange::Full, Matching::Perceptual, true}},
+    {"full perceptual + blends", {ThreadRange::Full, Matching::Perceptual, false, true}},
+    {"full perceptual + blends + clean-up", {ThreadRange::Full, Matching::Perceptual, true, true}},
 };
 
 struct figures {
@@ -48,27 +52,50 @@ backend::Lab labOfHex(const std::string& hex) {
 bool measure(const std::string& photo, std::int64_t width, std::int64_t limit,
              const ChartOptions& options, figures& out) {
     const auto reference = backend::decodeForChart(photo, width, backend::Sampling::Area);
-    const auto chart = backend::ProcessImageWith(photo, width, limit, options);
-    if (!reference || !chart) {
-        std::fprintf(stderr, "%s: %s\n", photo.c_str(),
-                     (!reference ? reference.error() : chart.error()).Message.c_str());
+    if (!reference) {
+        std::fprintf(stderr, "%s: %s\n", photo.c_str(), reference.error().Message.c_str());
         return false;
     }
-    std::map<std::string, std::uint16_t> ids;
-    std::vector<std::uint16_t> rows;
-    double sum = 0;
-    std::size_t i = 0;
-    for (const auto& row : chart->Pixels) {
-        for (const auto& hex : row) {
-            const float* linear = &reference->Linear[3 * i++];
-            sum += backend::ciede2000(labOfHex(hex),
-                                      backend::labFromLinear(linear[0], linear[1], linear[2]));
-            rows.push_back(
-                ids.try_emplace(hex, static_cast<std::uint16_t>(ids.size())).first->second);
+    // The stitches' colours and the entry each takes (an entry: a thread or a blend).
+    std::vector<backend::Lab> colours;
+    std::vector<backend::threadIndex> rows;
+    std::int64_t chartWidth = 0;
+    if (options == ChartOptions{}) {
+        const auto chart = backend::ProcessImageWith(photo, width, limit, options);
+        if (!chart) {
+            std::fprintf(stderr, "%s: %s\n", photo.c_str(), chart.error().Message.c_str());
+            return false;
         }
+        std::map<std::string, backend::threadIndex> ids;
+        for (const auto& row : chart->Pixels) {
+            for (const auto& hex : row) {
+                colours.push_back(labOfHex(hex));
+                rows.push_back(ids.try_emplace(hex, static_cast<backend::threadIndex>(ids.size()))
+                                   .first->second);
+            }
+        }
+        chartWidth = chart->Width;
+    } else {
+        const auto chart = backend::stitchChart(photo, width, limit, options);
+        if (!chart) {
+            std::fprintf(stderr, "%s: %s\n", photo.c_str(), chart.error().Message.c_str());
+            return false;
+        }
+        for (const backend::threadIndex k : chart->Rows) {
+            const backend::rgb8 c = chart->Matcher->color(k);
+            colours.push_back(backend::labFromRGB(c.R, c.G, c.B));
+        }
+        rows = chart->Rows;
+        chartWidth = chart->Width;
+    }
+    double sum = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float* linear = &reference->Linear[3 * i];
+        sum +=
+            backend::ciede2000(colours[i], backend::labFromLinear(linear[0], linear[1], linear[2]));
     }
     out.MeanDifference = sum / static_cast<double>(rows.size());
-    out.IsolatedShare = static_cast<double>(backend::isolatedStitches(rows, chart->Width)) /
+    out.IsolatedShare = static_cast<double>(backend::isolatedStitches(rows, chartWidth)) /
                         static_cast<double>(rows.size());
     return true;
 }
@@ -85,8 +112,9 @@ int main(int argc, char** argv) {
         "%zu photos; mean CIEDE2000 per stitch against the photo's average under it,\n"
         "and the share of isolated stitches\n\n",
         photos.size());
-    std::printf("%-6s %-7s %-28s %10s %10s\n", "width", "limit", "chart", "mean dE00", "isolated");
+    std::printf("%-6s %-7s %-36s %10s %10s\n", "width", "limit", "chart", "mean dE00", "isolated");
     std::map<std::string, figures> table;
+    std::map<std::string, std::vector<double>> perPhoto;  // mean difference of each photo
     for (const std::int64_t width : {80, 150}) {
         for (const std::int64_t limit : {0, 24}) {
             for (const way& w : ways) {
@@ -97,9 +125,11 @@ int main(int argc, char** argv) {
                         return 1;
                     }
                     mean.MeanDifference += one.MeanDifference / static_cast<double>(photos.size());
+                    perPhoto[std::to_string(width) + "/" + std::to_string(limit) + "/" + w.Name]
+                        .push_back(one.MeanDifference);
                     mean.IsolatedShare += one.IsolatedShare / static_cast<double>(photos.size());
                 }
-                std::printf("%-6lld %-7s %-28s %10.2f %9.1f%%\n", static_cast<long long>(width),
+                std::printf("%-6lld %-7s %-36s %10.2f %9.1f%%\n", static_cast<long long>(width),
                             limit ? "24" : "none", w.Name, mean.MeanDifference,
                             100 * mean.IsolatedShare);
                 std::fflush(stdout);
@@ -123,6 +153,25 @@ int main(int argc, char** argv) {
             "mean +%.1f%% (target <= 10%%)\n",
             limit[0] == '0' ? "none" : "24", 100 * plain.IsolatedShare, 100 * clean.IsolatedShare,
             100 * (clean.MeanDifference / plain.MeanDifference - 1));
+    }
+    std::printf("\ntargets with blends:\n");
+    for (const char* w : {"80", "150"}) {
+        std::printf("  full perceptual + blends, no limit, width %s: %.2f (target <= 2.0)\n", w,
+                    at((std::string(w) + "/0/full perceptual + blends").c_str()).MeanDifference);
+    }
+    for (const char* w : {"80", "150"}) {
+        const std::string plain = std::string(w) + "/24/full perceptual";
+        const std::string blended = plain + " + blends";
+        int higher = 0;
+        for (std::size_t i = 0; i < photos.size(); ++i) {
+            higher += perPhoto[blended][i] > perPhoto[plain][i];
+        }
+        std::printf(
+            "  24 entries, width %s: %.2f with blends, %.2f without: %.1f%% lower (target >= "
+            "10%%); higher on %d of %zu photos (target 0)\n",
+            w, at(blended.c_str()).MeanDifference, at(plain.c_str()).MeanDifference,
+            100 * (1 - at(blended.c_str()).MeanDifference / at(plain.c_str()).MeanDifference),
+            higher, photos.size());
     }
     return 0;
 }

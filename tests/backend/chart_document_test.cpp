@@ -23,9 +23,9 @@ ChartDocument sampleChart() {
     ChartDocument chart;
     chart.Width = 4;
     chart.Height = 3;
-    chart.Palette = {{{"DMC", "310", "Black", 0, 0, 0}},
-                     {{"DMC", "BLANC", "White", 252, 251, 248}},
-                     {{"Anchor", "403", "Black & \"Jet\" <dark>", 10, 11, 12}}};
+    chart.Palette = {{{"DMC", "310", "Black", 0, 0, 0}, std::nullopt},
+                     {{"DMC", "BLANC", "White", 252, 251, 248}, std::nullopt},
+                     {{"Anchor", "403", "Black & \"Jet\" <dark>", 10, 11, 12}, std::nullopt}};
     chart.Cells = {0, 1, 2, noStitch, 1, 1, noStitch, 0, 2, 2, 2, 2};
     chart.Title = "Rosa\tde <Maio> & \"Junho\"";
     chart.Designer = "Ana Lúcia";
@@ -293,7 +293,7 @@ TEST(ChartDocumentJPEG, BareCellsAreFabricWhiteAndAPhotosChartIsUnchanged) {
     ChartDocument chart;
     chart.Width = 2;
     chart.Height = 1;
-    chart.Palette = {{{"DMC", "310", "Black", 0, 0, 0}}};
+    chart.Palette = {{{"DMC", "310", "Black", 0, 0, 0}, std::nullopt}};
     chart.Cells = {0, noStitch};
     const std::string path = dir.file("bare.jpg");
     ASSERT_TRUE(backend::SaveChartJPG(path, chart, 20));

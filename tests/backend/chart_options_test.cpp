@@ -5,11 +5,11 @@
 #include <set>
 
 #include "chart/cleanup.hpp"
-#include "colour/dmc_full.hpp"
 #include "chart/processor.hpp"
+#include "colour/dmc_full.hpp"
 #include "colour/thread_match.hpp"
-#include "thread_reduce.hpp"
 #include "pictures.hpp"
+#include "thread_reduce.hpp"
 
 namespace {
 
@@ -21,11 +21,11 @@ using backend::ThreadRange;
 
 constexpr ChartOptions fullPerceptual{ThreadRange::Full, Matching::Perceptual, false};
 
-std::uint16_t bruteNearest(const threadMatcher& m, const stitchColor& c,
-                           const std::vector<std::uint16_t>& candidates) {
-    std::uint16_t best = candidates.front();
+backend::threadIndex bruteNearest(const threadMatcher& m, const stitchColor& c,
+                                  const std::vector<backend::threadIndex>& candidates) {
+    backend::threadIndex best = candidates.front();
     double bestDifference = m.difference(c, best);
-    for (const std::uint16_t k : candidates) {
+    for (const backend::threadIndex k : candidates) {
         const double d = m.difference(c, k);
         if (d < bestDifference) {
             bestDifference = d;
@@ -41,20 +41,20 @@ TEST(ThreadMatcher, ThePrunedSearchFindsWhatTryingEveryThreadFinds) {
     for (const auto range : {ThreadRange::Basic, ThreadRange::Full}) {
         for (const auto match : {Matching::RGB, Matching::Perceptual}) {
             const threadMatcher m(backend::threadsOf(range), match);
-            std::vector<std::uint16_t> all(m.size()), some;
+            std::vector<backend::threadIndex> all(m.size()), some;
             for (std::size_t k = 0; k < m.size(); ++k) {
-                all[k] = static_cast<std::uint16_t>(k);
+                all[k] = static_cast<backend::threadIndex>(k);
                 if (k % 7 == 3) {
-                    some.push_back(static_cast<std::uint16_t>(k));
+                    some.push_back(static_cast<backend::threadIndex>(k));
                 }
             }
             std::uniform_int_distribution<std::size_t> thread(0, m.size() - 1);
             for (int i = 0; i < 3000; ++i) {
                 const auto c = backend::stitchColorOf(byte(random), byte(random), byte(random));
-                const std::uint16_t nearest = bruteNearest(m, c, all);
+                const backend::threadIndex nearest = bruteNearest(m, c, all);
                 ASSERT_EQ(m.nearest(c), nearest) << i;
                 // A hint, near or far, only changes where the search starts.
-                const auto hint = static_cast<std::uint16_t>(thread(random));
+                const auto hint = static_cast<backend::threadIndex>(thread(random));
                 ASSERT_EQ(m.nearest(c, hint), nearest) << i << " hint " << hint;
                 ASSERT_EQ(m.nearestOf(c, some), bruteNearest(m, c, some)) << i;
             }
@@ -105,11 +105,11 @@ TEST(ThreadReduction, NeverWorseThanKeepingTheMostFrequentThreads) {
                 colors.Weights.push_back(1);
                 ++counts[m.nearest(s)];
             }
-            std::vector<std::uint16_t> used;
+            std::vector<backend::threadIndex> used;
             std::vector<std::int64_t> held;
             for (std::size_t k = 0; k < counts.size(); ++k) {
                 if (counts[k] > 0) {
-                    used.push_back(static_cast<std::uint16_t>(k));
+                    used.push_back(static_cast<backend::threadIndex>(k));
                     held.push_back(counts[k]);
                 }
             }
@@ -121,7 +121,7 @@ TEST(ThreadReduction, NeverWorseThanKeepingTheMostFrequentThreads) {
                 std::iota(order.begin(), order.end(), std::size_t{0});
                 std::stable_sort(order.begin(), order.end(),
                                  [&](std::size_t a, std::size_t b) { return held[a] > held[b]; });
-                std::vector<std::uint16_t> frequent;
+                std::vector<backend::threadIndex> frequent;
                 for (std::size_t i = 0; i < kept.size(); ++i) {
                     frequent.push_back(used[order[i]]);
                 }
@@ -136,11 +136,11 @@ TEST(ThreadReduction, NeverWorseThanKeepingTheMostFrequentThreads) {
 // A field of one thread around the middle stitch, as rows and colours.
 struct field {
     std::int64_t Width = 7;
-    std::vector<std::uint16_t> Rows;
+    std::vector<backend::threadIndex> Rows;
     std::vector<stitchColor> Colors;
 };
 
-field fieldOf(const threadMatcher& m, std::uint16_t around, std::uint16_t middle,
+field fieldOf(const threadMatcher& m, backend::threadIndex around, backend::threadIndex middle,
               stitchColor middleColor) {
     field f;
     const auto& t = m.thread(around);
@@ -153,9 +153,9 @@ field fieldOf(const threadMatcher& m, std::uint16_t around, std::uint16_t middle
 
 TEST(Cleanup, AnIsolatedStitchIsAbsorbedAndALineStays) {
     const threadMatcher m(backend::dmcFullPalette, Matching::Perceptual);
-    const std::uint16_t grey = m.nearest(backend::stitchColorOf(128, 128, 128));
-    const std::uint16_t lighter = m.nearest(backend::stitchColorOf(150, 150, 150));
-    const std::uint16_t red = m.nearest(backend::stitchColorOf(220, 20, 30));
+    const backend::threadIndex grey = m.nearest(backend::stitchColorOf(128, 128, 128));
+    const backend::threadIndex lighter = m.nearest(backend::stitchColorOf(150, 150, 150));
+    const backend::threadIndex red = m.nearest(backend::stitchColorOf(220, 20, 30));
     const double limit = backend::absorbLimit(Matching::Perceptual);
     ASSERT_NE(grey, lighter);
 
@@ -193,14 +193,14 @@ TEST(Cleanup, AnIsolatedStitchIsAbsorbedAndALineStays) {
 
 TEST(Cleanup, ConfettiAmongMixedNeighboursJoinsTheCheapestOfThem) {
     const threadMatcher m(backend::dmcFullPalette, Matching::Perceptual);
-    const auto colorOf = [&](std::uint16_t k) {
+    const auto colorOf = [&](backend::threadIndex k) {
         const auto& t = m.thread(k);
         return backend::stitchColorOf(t.R, t.G, t.B);
     };
-    const std::uint16_t grey = m.nearest(backend::stitchColorOf(128, 128, 128));
-    const std::uint16_t lighter = m.nearest(backend::stitchColorOf(150, 150, 150));
-    const std::uint16_t darker = m.nearest(backend::stitchColorOf(100, 100, 100));
-    const std::uint16_t red = m.nearest(backend::stitchColorOf(220, 20, 30));
+    const backend::threadIndex grey = m.nearest(backend::stitchColorOf(128, 128, 128));
+    const backend::threadIndex lighter = m.nearest(backend::stitchColorOf(150, 150, 150));
+    const backend::threadIndex darker = m.nearest(backend::stitchColorOf(100, 100, 100));
+    const backend::threadIndex red = m.nearest(backend::stitchColorOf(220, 20, 30));
     const double limit = backend::absorbLimit(Matching::Perceptual);
     // The middle stitch's own colour lies between grey and the lighter thread, nearer the latter.
     field mixed = fieldOf(m, darker, grey, backend::stitchColorOf(141, 141, 141));
@@ -229,10 +229,10 @@ TEST(Cleanup, ConfettiAmongMixedNeighboursJoinsTheCheapestOfThem) {
 
 TEST(Cleanup, ThreadsOfFewStitchesMergeIntoTheNearestKeptThread) {
     const threadMatcher m(backend::dmcFullPalette, Matching::Perceptual);
-    const std::uint16_t grey = m.nearest(backend::stitchColorOf(128, 128, 128));
-    const std::uint16_t blue = m.nearest(backend::stitchColorOf(30, 60, 160));
-    const std::uint16_t navy = m.nearest(backend::stitchColorOf(20, 40, 110));
-    std::vector<std::uint16_t> rows(60, grey);
+    const backend::threadIndex grey = m.nearest(backend::stitchColorOf(128, 128, 128));
+    const backend::threadIndex blue = m.nearest(backend::stitchColorOf(30, 60, 160));
+    const backend::threadIndex navy = m.nearest(backend::stitchColorOf(20, 40, 110));
+    std::vector<backend::threadIndex> rows(60, grey);
     std::vector<stitchColor> colors(60, backend::stitchColorOf(128, 128, 128));
     for (std::size_t i = 0; i < 12; ++i) {
         rows[i] = blue;
@@ -248,10 +248,10 @@ TEST(Cleanup, ThreadsOfFewStitchesMergeIntoTheNearestKeptThread) {
     }
     EXPECT_EQ(std::count(rows.begin(), rows.end(), grey), 45);
     // With no thread at the minimum, the commonest stays and takes everything.
-    std::vector<std::uint16_t> few{grey, grey, blue};
+    std::vector<backend::threadIndex> few{grey, grey, blue};
     std::vector<stitchColor> fewColors(3, backend::stitchColorOf(128, 128, 128));
     EXPECT_EQ(backend::mergeRare(m, fewColors, few, 10), 1);
-    EXPECT_EQ(few, (std::vector<std::uint16_t>{grey, grey, grey}));
+    EXPECT_EQ(few, (std::vector<backend::threadIndex>{grey, grey, grey}));
 }
 
 std::string writePhotoPNG(const testpics::TempDir& dir, const std::string& name, std::uint32_t w,

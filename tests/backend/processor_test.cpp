@@ -248,7 +248,8 @@ TEST(Conversion, Errors) {
         {text, 80, "image: unknown format"},
         {empty, 80, "image: unknown format"},
         {missing, 80, "open " + missing + ": No such file or directory"},
-        {dir.path().string(), 80, "image: unknown format"},
+        // refused by the opener before anything is read, as a FIFO or a device is
+        {dir.path().string(), 80, "open " + dir.path().string() + ": Is a directory"},
         {missing, -1, "width must not be negative"},
         {tall, 200, "image: the chart would have more than 4194304 stitches"},
     };

@@ -872,13 +872,15 @@ class Session:
 
     def step_small_window(self):
         """On a laptop's screen (1024 × 700) no control overlaps another, leaves the window or
-        lies under the corner button; a 240-character name wraps in its notice with the × on
-        screen; a name with a right-to-left override reads as it is, the override as its code."""
+        lies under the corner button; a 240-character name, quoted to its first 100 characters,
+        wraps in its notice with the × on screen; a name with a right-to-left override reads as it is, the override as its code."""
         long_name = "bordado-da-vovo-" * 14 + "pontinhos-ok.jpg"
         self.save_through_dialog(f"/proc/{long_name}", saved=False)
         sentence, reason = self.expect_failure_notice(self.t["noticeSaveFailed"])
-        if long_name not in reason:
-            raise Failure(f"the notice's reason {reason!r} does not hold the whole name")
+        # An error quotes at most 100 characters of a path it was given, then "…".
+        quoted = f"/proc/{long_name}"[:100] + "\u2026"
+        if quoted not in reason:
+            raise Failure(f"the notice's reason {reason!r} does not hold {quoted!r}")
         self.desktop.park_pointer()
         time.sleep(0.5)
         self.desktop.save_screenshot(os.path.join(self.out, "small-window.png"))

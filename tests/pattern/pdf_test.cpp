@@ -449,8 +449,9 @@ TEST(PatternPdf, NoKeyPageForALastFewRows) {
         for (int p = 0; p < front; ++p) {
             const auto lines = readback::keyLines({pages[static_cast<std::size_t>(p)]});
             listed += lines.size();
-            if (p > 0)
+            if (p > 0) {
                 EXPECT_GE(lines.size(), 2u) << threads << " threads, key page " << p + 1;
+            }
         }
         EXPECT_EQ(listed, static_cast<std::size_t>(threads));
     }

@@ -58,7 +58,7 @@ std::size_t leastPages(pattern::Paper paper, std::int64_t width, std::int64_t he
     using namespace pattern;
     const PaperSize sheet = paperSize(paper);
     std::size_t least = 0;
-    for (const auto [across, down] :
+    for (const auto& [across, down] :
          {std::pair{sheet.Width, sheet.Height}, std::pair{sheet.Height, sheet.Width}}) {
         const auto fit = [](double room) {
             return static_cast<std::int64_t>(room / (2.5 * pointsPerMm) + 1e-9);
@@ -368,8 +368,9 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
             symbols.insert(thread.Symbol);
         }
         EXPECT_EQ(symbols.size(), threads) << r.Name;
-        if (threads < pattern::familyCount())
+        if (threads < pattern::familyCount()) {
             EXPECT_EQ(families.size(), threads) << r.Name << ": one symbol a family";
+        }
         EXPECT_EQ(pattern::lookAlikeNeighbours(key), 0) << r.Name;
         // "/" and "\\" never on two threads that touch.
         const pattern::Touching touching(key.Cells, key.Width, key.Height, threads);
@@ -378,8 +379,9 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
             slash = key.Threads[t].Symbol == "/" ? t : slash;
             backslash = key.Threads[t].Symbol == "\\" ? t : backslash;
         }
-        if (slash < threads && backslash < threads)
+        if (slash < threads && backslash < threads) {
             EXPECT_EQ(touching.between(slash, backslash), 0) << r.Name;
+        }
         // The same chart, the same symbols.
         const auto again = pattern::buildKey(r.Chart);
         for (std::size_t t = 0; t < threads; ++t)

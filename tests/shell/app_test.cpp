@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <nlohmann/json.hpp>
 
 #include "backend/pictures.hpp"
+#include "core/picture_limits.hpp"
 #include "export/chart_json.hpp"
 #include "pattern/pattern.hpp"
 #include "shell/page_service.hpp"
@@ -117,14 +119,47 @@ TEST(Base64, RFC4648Vectors) {
 }
 
 TEST_F(AppTest, GetImageBase64BuildsADataURLFromTheBytes) {
-    testpics::writeFile(dir.file("noext"), {'f', 'o', 'o', 'b'});
-    testpics::writeFile(dir.file("empty.PNG"), {});
-    EXPECT_EQ(app.GetImageBase64(dir.file("noext")).value(), "data:image/jpeg;base64,Zm9vYg==");
-    EXPECT_EQ(app.GetImageBase64(dir.file("empty.PNG")).value(), "data:image/png;base64,");
-    auto png = app.GetImageBase64(photo).value();
+    // The type in the URL comes from the name, as it always has; whether the file is answered at
+    // all, from its first bytes.
     auto bytes = testpics::readFile(photo);
-    EXPECT_EQ(png,
-              "data:image/png;base64," + base64Encode(std::string(bytes.begin(), bytes.end())));
+    testpics::writeFile(dir.file("noext"), bytes);
+    testpics::writeFile(dir.file("photo.PNG"), bytes);
+    const std::string encoded = base64Encode(std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(app.GetImageBase64(dir.file("noext")).value(), "data:image/jpeg;base64," + encoded);
+    EXPECT_EQ(app.GetImageBase64(dir.file("photo.PNG")).value(),
+              "data:image/png;base64," + encoded);
+    EXPECT_EQ(app.GetImageBase64(photo).value(), "data:image/png;base64," + encoded);
+}
+
+// Only what /image would serve: a text file, a document or an empty file named like a picture
+// gets no data URL.
+TEST_F(AppTest, GetImageBase64AnswersOnlyPNGAndJPEG) {
+    struct row {
+        std::string name;
+        std::string bytes;
+        bool answered;
+    };
+    const row rows[] = {
+        {"passwd", "root:x:0:0:root:/root:/bin/bash\n", false},
+        {"notes.txt", "foob", false},
+        {"empty.PNG", "", false},
+        {"page.png", "<!doctype html><script>alert(1)</script>", false},
+        {"anim.jpg", "GIF89a\x01\x00\x01\x00", false},
+        {"start.jpg", "\xFF\xD8", false},
+        {"photo.jpg", "\xFF\xD8\xFF\xE0 rest", true},
+        {"photo.bin", "\x89PNG\r\n\x1a\n rest", true},
+    };
+    for (const auto& r : rows) {
+        testpics::writeFile(dir.file(r.name), {r.bytes.begin(), r.bytes.end()});
+        auto url = app.GetImageBase64(dir.file(r.name));
+        EXPECT_EQ(bool(url), r.answered) << r.name;
+        if (!r.answered && !url) {
+            EXPECT_EQ(url.error().Message, "not a PNG or JPEG picture") << r.name;
+        }
+    }
+    auto system = app.GetImageBase64("/etc/passwd");
+    ASSERT_FALSE(system);
+    EXPECT_EQ(system.error().Message, "not a PNG or JPEG picture");
 }
 
 TEST_F(AppTest, GetImageBase64FailuresNameThePath) {
@@ -154,7 +189,8 @@ TEST_F(AppTest, HostileFilesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(dir.file("folder.png"));
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.png"));
-    writeSparse(dir.file("huge.png"), "\x89PNG\r\n\x1a\n", off_t(maxPictureBytes) + 1);
+    writeSparse(dir.file("huge.png"), "\x89PNG\r\n\x1a\n",
+                off_t(backend::pictureLimits.FileBytes) + 1);
     struct row {
         std::string path;
         std::string error;
@@ -168,13 +204,37 @@ TEST_F(AppTest, HostileFilesAreRefusedAtOnce) {
          "read " + dir.file("huge.png") + ": larger than the 256 MB a " + "picture may have"},
         {photo + std::string("\0.txt", 5), "open: the path holds a NUL character"},
     };
+    // Every operation that opens the picture, the saves of its chart included.
+    auto errorOf = [](const auto& result) {
+        return result ? std::string() : result.error().Message;
+    };
+    const std::pair<const char*, std::function<std::string(const std::string&)>> operations[] = {
+        {"GetImageBase64", [&](const std::string& p) { return errorOf(app.GetImageBase64(p)); }},
+        {"ProcessImage", [&](const std::string& p) { return errorOf(app.ProcessImage(p, 10, 0)); }},
+        {"ProcessImageWith",
+         [&](const std::string& p) {
+             return errorOf(
+                 app.ProcessImageWith(p, 10, 0, {.Match = backend::Matching::Perceptual}));
+         }},
+        {"SaveImage",
+         [&](const std::string& p) {
+             dialogs->push(dir.file("saved.jpg"));
+             return errorOf(app.SaveImage(p, 10, 0, 20));
+         }},
+        {"SavePattern",
+         [&](const std::string& p) {
+             dialogs->push(dir.file("saved.pdf"));
+             return errorOf(app.SavePattern(p, 10, 0, "a4", "color"));
+         }},
+    };
     for (const auto& r : rows) {
-        // Run apart, so that a reader stuck on the FIFO fails the test instead of hanging it.
-        auto read = std::async(std::launch::async, [&] { return app.GetImageBase64(r.path); });
-        ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << r.path;
-        auto url = read.get();
-        ASSERT_FALSE(url) << r.path;
-        EXPECT_EQ(url.error().Message, r.error);
+        for (const auto& [name, operation] : operations) {
+            // Run apart, so that a reader stuck on the FIFO fails the test instead of hanging it.
+            auto read = std::async(std::launch::async, operation, r.path);
+            ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+                << name << " " << r.path;
+            EXPECT_EQ(read.get(), r.error) << name;
+        }
 
         shell::Request request;
         request.Path = "/image";
@@ -186,6 +246,43 @@ TEST_F(AppTest, HostileFilesAreRefusedAtOnce) {
         auto response = served.get();
         EXPECT_EQ(response.Status, 404) << r.path;
         EXPECT_EQ(response.Body, "File not found\n") << r.path;
+    }
+    // Nothing was held or written: the photo still converts, and no save left a file.
+    EXPECT_TRUE(app.ProcessImage(photo, 10, 0));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("saved.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("saved.pdf")));
+}
+
+// A hostile page may send megabytes where a name or an option goes: the error quotes at most
+// 100 characters of it.
+TEST_F(AppTest, ErrorsQuoteAtMostAHundredCharacters) {
+    std::vector<shell::BoundObject> objects{app.binding()};
+    const std::string huge(4 << 20, 'x');
+    const std::string longPath = "/" + std::string(1 << 20, 'p');
+    struct row {
+        const char* method;
+        json arguments;
+        std::string start;
+    };
+    const row rows[] = {
+        {"ProcessImageWith", json::array({photo, 10, 0, json{{"threads", huge}}}),
+         "error parsing arguments: argument 4: \"threads\" must be \"basic\" or \"full\", got \"" +
+             std::string(99, 'x') + "…"},
+        {"ProcessImageWith", json::array({photo, 10, 0, json{{huge, true}}}),
+         "error parsing arguments: argument 4: unknown option \"" + std::string(99, 'x') + "…"},
+        {"ProcessImage", json::array({longPath, 10, 0}),
+         "open " + longPath.substr(0, 100) + "…: File name too long"},
+        {"GetImageBase64", json::array({longPath}),
+         "open " + longPath.substr(0, 100) + "…: File name too long"},
+        {"SavePattern", json::array({photo, 10, 0, huge, "color"}),
+         "unknown paper \"" + std::string(100, 'x') + "…\""},
+        {"SavePattern", json::array({photo, 10, 0, "a4", huge}),
+         "unknown style \"" + std::string(100, 'x') + "…\""},
+    };
+    for (const auto& r : rows) {
+        auto answer = shell::callBound(objects, "App", r.method, r.arguments);
+        ASSERT_FALSE(answer) << r.method;
+        EXPECT_EQ(answer.error().Message, r.start) << r.method;
     }
 }
 

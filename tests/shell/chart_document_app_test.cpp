@@ -192,6 +192,44 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
     EXPECT_EQ(dialogs->log().back().options.DefaultFilename, "Jardim de inverno 🌸.oxs");
 }
 
+TEST_F(ChartDocumentApp, ABlendedChartTravelsToThePageAndBack) {
+    const json sent =
+        document(json::parse(R"({"threads":"full","match":"perceptual","blends":true})"));
+    EXPECT_EQ(sent["Origin"]["Options"]["blends"], true);
+    json blend;
+    for (const auto& entry : sent["Palette"]) {
+        if (entry.contains("Blend")) {
+            blend = entry;
+        }
+    }
+    ASSERT_FALSE(blend.is_null()) << sent["Palette"].dump();
+    EXPECT_TRUE(blend["MixHex"].is_string());
+
+    dialogs->push(dir.file("blend.oxs"));
+    EXPECT_EQ(call("SaveChart", json::array({sent})).value(), json(dir.file("blend.oxs")).dump());
+    dialogs->push(dir.file("blend.oxs"));
+    json expected = sent;
+    expected["Origin"]["Photo"] = "garden.png";
+    EXPECT_EQ(json::parse(call("OpenChart", json::array()).value()), expected);
+
+    // Without blends the document is as before blends existed.
+    EXPECT_FALSE(document()["Origin"]["Options"].contains("blends"));
+
+    json wrongMix = sent;
+    for (auto& entry : wrongMix["Palette"]) {
+        if (entry == blend) {
+            entry["MixHex"] = "#123456";
+        }
+    }
+    EXPECT_NE(call("SaveChart", json::array({wrongMix}))
+                  .error()
+                  .Message.find("MixHex must be " + blend["MixHex"].get<std::string>()),
+              std::string::npos);
+    EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error().Message,
+              "pattern: a chart with blends cannot be printed as a pattern yet; save it as a "
+              "chart file or a JPEG");
+}
+
 TEST(ChartFileName, FromTheTitleSafeForAnyFolder) {
     const std::pair<std::string, std::string> rows[] = {
         {"garden.png", "garden.oxs"},

@@ -32,7 +32,7 @@ using windowtest::failures;
 int temporaries(const fs::path& folder) {
     int n = 0;
     for (const auto& entry : fs::directory_iterator(folder))
-        n += entry.path().filename().string().starts_with(".chart.jpg.");
+        n += entry.path().filename().string().starts_with(".tramelia-");
     return n;
 }
 

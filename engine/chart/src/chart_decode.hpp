@@ -12,8 +12,8 @@
 namespace backend {
 
 // Errors, in this order: "width must not be negative" (before the file is opened), the open
-// error, the decoder's, "image: the picture has no width", or a chart beyond 2^22 stitches. The
-// file is closed on every way out.
+// error (openPicture's: regular files only, never waiting), the decoder's, "image: the picture has
+// no width", or a chart beyond 2^22 stitches. The file is closed on every way out.
 Result<SampledPicture> decodeForChart(const std::string& path, std::int64_t width,
                                       Sampling sampling);
 

@@ -13,18 +13,18 @@ double absorbLimit(Matching match) {
 }
 
 std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitchColor> colors,
-                            std::span<std::uint16_t> rows, std::int64_t width, double limit) {
+                            std::span<threadIndex> rows, std::int64_t width, double limit) {
     if (width < 3 || rows.size() < static_cast<std::size_t>(3 * width)) {
         return 0;
     }
     const std::int64_t height = static_cast<std::int64_t>(rows.size()) / width;
-    const std::vector<std::uint16_t> before(rows.begin(), rows.end());
+    const std::vector<threadIndex> before(rows.begin(), rows.end());
     std::int64_t changed = 0;
     for (std::int64_t y = 1; y + 1 < height; ++y) {
         for (std::int64_t x = 1; x + 1 < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * width + x);
-            const std::uint16_t own = before[i];
-            const std::uint16_t field = before[i - width - 1];
+            const threadIndex own = before[i];
+            const threadIndex field = before[i - width - 1];
             if (field == own) {
                 continue;
             }
@@ -50,18 +50,18 @@ std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitch
 }
 
 std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitchColor> colors,
-                            std::span<std::uint16_t> rows, std::int64_t width, double limit) {
+                            std::span<threadIndex> rows, std::int64_t width, double limit) {
     if (width <= 0) {
         return 0;
     }
     const std::int64_t height = static_cast<std::int64_t>(rows.size()) / width;
     std::int64_t changed = 0;
-    std::array<std::uint16_t, 8> threads{};
+    std::array<threadIndex, 8> threads{};
     std::array<int, 8> held{};
     for (std::int64_t y = 0; y < height; ++y) {
         for (std::int64_t x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * width + x);
-            const std::uint16_t own = rows[i];
+            const threadIndex own = rows[i];
             std::size_t kinds = 0;
             bool alone = true;
             for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
@@ -70,7 +70,7 @@ std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitch
                     if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) {
                         continue;
                     }
-                    const std::uint16_t t = rows[static_cast<std::size_t>(ny * width + nx)];
+                    const threadIndex t = rows[static_cast<std::size_t>(ny * width + nx)];
                     if (t == own) {
                         alone = false;
                         break;
@@ -111,15 +111,15 @@ std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitch
 }
 
 std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor> colors,
-                       std::span<std::uint16_t> rows, std::int64_t minimum) {
+                       std::span<threadIndex> rows, std::int64_t minimum) {
     std::vector<std::int64_t> counts(matcher.size(), 0);
-    for (const std::uint16_t r : rows) {
+    for (const threadIndex r : rows) {
         ++counts[r];
     }
-    std::vector<std::uint16_t> kept;
+    std::vector<threadIndex> kept;
     for (std::size_t k = 0; k < counts.size(); ++k) {
         if (counts[k] >= minimum) {
-            kept.push_back(static_cast<std::uint16_t>(k));
+            kept.push_back(static_cast<threadIndex>(k));
         }
     }
     if (kept.empty()) {
@@ -127,7 +127,7 @@ std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor
         if (most == counts.end() || *most == 0) {
             return 0;
         }
-        kept.push_back(static_cast<std::uint16_t>(most - counts.begin()));
+        kept.push_back(static_cast<threadIndex>(most - counts.begin()));
     }
     std::int64_t changed = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -139,7 +139,7 @@ std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor
     return changed;
 }
 
-std::int64_t isolatedStitches(std::span<const std::uint16_t> rows, std::int64_t width) {
+std::int64_t isolatedStitches(std::span<const threadIndex> rows, std::int64_t width) {
     if (width <= 0) {
         return 0;
     }
@@ -147,7 +147,7 @@ std::int64_t isolatedStitches(std::span<const std::uint16_t> rows, std::int64_t 
     std::int64_t isolated = 0;
     for (std::int64_t y = 0; y < height; ++y) {
         for (std::int64_t x = 0; x < width; ++x) {
-            const std::uint16_t own = rows[static_cast<std::size_t>(y * width + x)];
+            const threadIndex own = rows[static_cast<std::size_t>(y * width + x)];
             bool alone = true, anyNeighbour = false;
             for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
                 for (std::int64_t dx = -1; dx <= 1; ++dx) {

@@ -14,6 +14,7 @@
 #include "chart_decode.hpp"
 #include "colour/thread_match.hpp"
 #include "core/parallel.hpp"
+#include "stitch_chart.hpp"
 #include "thread_reduce.hpp"
 
 namespace backend {
@@ -120,18 +121,139 @@ weightedColors weigh(const distinctColors& distinct, std::size_t candidates) {
     return weighed;
 }
 
-ProcessedImage chartOf(const SampledPicture& picture, const threadMatcher& matcher,
-                       std::span<const std::uint16_t> rows) {
+// Each distinct colour's nearest candidate of `matcher`. Neighbours in RGB order are near in
+// colour, so each band's previous match is a good hint.
+std::vector<threadIndex> nearestOfEach(const threadMatcher& matcher,
+                                       const distinctColors& distinct) {
+    std::vector<threadIndex> matched(distinct.Colors.size());
+    inBands(matched.size(), [&](std::size_t first, std::size_t last) {
+        threadIndex previous = threadMatcher::noHint;
+        for (std::size_t i = first; i < last; ++i) {
+            matched[i] = previous = matcher.nearest(distinct.Colors[i], previous);
+        }
+    });
+    return matched;
+}
+
+// The candidates `matched` uses, ascending, with how many stitches each holds.
+struct usedCandidates {
+    std::vector<threadIndex> Candidates;
+    std::vector<std::int64_t> Stitches;
+};
+
+usedCandidates usedBy(const distinctColors& distinct, std::span<const threadIndex> matched,
+                      std::size_t candidates) {
+    std::vector<std::int64_t> counts(candidates, 0);
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        counts[matched[i]] += distinct.Counts[i];
+    }
+    usedCandidates used;
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        if (counts[k] > 0) {
+            used.Candidates.push_back(static_cast<threadIndex>(k));
+            used.Stitches.push_back(counts[k]);
+        }
+    }
+    return used;
+}
+
+// Moves every colour whose candidate `kept` lacks to the nearest kept one. A colour on a kept
+// candidate stays: its candidate is the nearest of all, so of the kept too.
+void keepOnly(const threadMatcher& matcher, const distinctColors& distinct,
+              std::span<const threadIndex> kept, std::vector<threadIndex>& matched) {
+    inBands(matched.size(), [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            if (!std::binary_search(kept.begin(), kept.end(), matched[i])) {
+                matched[i] = matcher.nearestOf(distinct.Colors[i], kept);
+            }
+        }
+    });
+}
+
+// The colour limit over the candidates `matched` uses.
+void limitColors(const threadMatcher& matcher, const distinctColors& distinct, std::size_t limit,
+                 std::vector<threadIndex>& matched) {
+    const usedCandidates used = usedBy(distinct, matched, matcher.size());
+    if (limit >= used.Candidates.size()) {
+        return;
+    }
+    const auto kept = chooseKeptThreads(matcher, weigh(distinct, used.Candidates.size()),
+                                        used.Candidates, used.Stitches, limit);
+    keepOnly(matcher, distinct, kept, matched);
+}
+
+// The most blends the colour limit weighs beside the threads: those most stitches hold. More
+// would leave the search so few colour groups (its budget is shared) that it chooses worse.
+constexpr std::size_t limitBlendCandidates = 240;
+
+// The colour limit with blends: the threads the same limit without blends would weigh, and the
+// blends most stitches hold, searched together; the chart without blends is kept instead when it
+// comes out closer, so blends never make a limited chart worse.
+void limitColorsWithBlends(const threadMatcher& matcher, std::span<const DMCColor> threads,
+                           const distinctColors& distinct, std::size_t limit,
+                           std::vector<threadIndex>& matched) {
+    const usedCandidates used = usedBy(distinct, matched, matcher.size());
+    if (limit >= used.Candidates.size()) {
+        return;
+    }
+    // Without blends: exactly the chart the same options without blends give.
+    // Its candidates are the blends' matcher's first ones, so the indices mean the same.
+    const threadMatcher singles(threads, matcher.matching());
+    const std::vector<threadIndex> unlimitedPlain = nearestOfEach(singles, distinct);
+    std::vector<threadIndex> plain = unlimitedPlain;
+    limitColors(singles, distinct, limit, plain);
+    std::vector<std::pair<std::int64_t, threadIndex>> blends;
+    for (std::size_t i = 0; i < used.Candidates.size(); ++i) {
+        if (matcher.strands(used.Candidates[i]).blend()) {
+            blends.emplace_back(-used.Stitches[i], used.Candidates[i]);
+        }
+    }
+    std::sort(blends.begin(), blends.end());
+    blends.resize(std::min(blends.size(), limitBlendCandidates));
+    // The threads the chart without blends uses before its limit, with their stitches there.
+    const usedCandidates unlimited = usedBy(distinct, unlimitedPlain, singles.size());
+    std::vector<std::pair<threadIndex, std::int64_t>> pool;
+    for (std::size_t i = 0; i < unlimited.Candidates.size(); ++i) {
+        pool.emplace_back(unlimited.Candidates[i], unlimited.Stitches[i]);
+    }
+    for (const auto& [stitches, k] : blends) {
+        pool.emplace_back(k, -stitches);
+    }
+    std::sort(pool.begin(), pool.end());
+    usedCandidates candidates;
+    for (const auto& [k, stitches] : pool) {
+        candidates.Candidates.push_back(k);
+        candidates.Stitches.push_back(stitches);
+    }
+    const auto kept =
+        chooseKeptThreads(matcher, weigh(distinct, candidates.Candidates.size()),
+                          candidates.Candidates, candidates.Stitches, std::min(limit, pool.size()));
+    std::vector<threadIndex> blended = matched;
+    keepOnly(matcher, distinct, kept, blended);
+
+    auto total = [&](std::span<const threadIndex> chosen) {
+        double sum = 0;
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            sum += static_cast<double>(distinct.Counts[i]) *
+                   matcher.difference(distinct.Colors[i], chosen[i]);
+        }
+        return sum;
+    };
+    matched = total(blended) < total(plain) ? std::move(blended) : std::move(plain);
+}
+
+ProcessedImage chartOf(const stitchedChart& stitched) {
+    const threadMatcher& matcher = *stitched.Matcher;
     ProcessedImage chart;
-    chart.Width = picture.Width;
-    chart.Height = picture.Height;
+    chart.Width = stitched.Width;
+    chart.Height = stitched.Height;
     chart.Pixels.resize(static_cast<std::size_t>(chart.Height));
     std::vector<bool> used(matcher.size(), false);
     for (std::int64_t y = 0; y < chart.Height; ++y) {
         auto& row = chart.Pixels[static_cast<std::size_t>(y)];
         row.reserve(static_cast<std::size_t>(chart.Width));
         for (std::int64_t x = 0; x < chart.Width; ++x) {
-            const std::uint16_t k = rows[static_cast<std::size_t>(y * chart.Width + x)];
+            const threadIndex k = stitched.Rows[static_cast<std::size_t>(y * chart.Width + x)];
             row.emplace_back(matcher.thread(k).Hex);
             used[k] = true;
         }
@@ -146,52 +268,37 @@ ProcessedImage chartOf(const SampledPicture& picture, const threadMatcher& match
 
 }  // namespace
 
-Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t width,
-                                        std::int64_t colorLimit, const ChartOptions& options) try {
-    if (options == ChartOptions{}) {
-        return ProcessImage(path, width, colorLimit);
-    }
+Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
+                                  std::int64_t colorLimit, const ChartOptions& options) try {
     const bool perceptual = options.Match == Matching::Perceptual;
+    // Blends fill the gaps between close threads; among the basic 40, or by RGB distance, the
+    // nearest "blend" is mostly a mix of two far-apart threads that no stitcher would thread.
+    if (options.Blends && (options.Threads != ThreadRange::Full || !perceptual)) {
+        return fail("image: blends need the full range of threads and perceptual matching");
+    }
     auto picture = decodeForChart(path, width, perceptual ? Sampling::Area : Sampling::Centre);
     if (!picture) {
         return std::unexpected(picture.error());
     }
-    const threadMatcher matcher(threadsOf(options.Threads), options.Match);
+    const bool blends = options.Blends;
+    stitchedChart stitched;
+    stitched.Width = picture->Width;
+    stitched.Height = picture->Height;
+    stitched.Matcher =
+        std::make_unique<threadMatcher>(threadsOf(options.Threads), options.Match, blends);
+    const threadMatcher& matcher = *stitched.Matcher;
     const distinctColors distinct = distinctColorsOf(*picture);
-    // Neighbours in RGB order are near in colour, so each band's previous match is a good hint.
-    std::vector<std::uint16_t> matched(distinct.Colors.size());
-    inBands(matched.size(), [&](std::size_t first, std::size_t last) {
-        std::uint16_t previous = threadMatcher::noHint;
-        for (std::size_t i = first; i < last; ++i) {
-            matched[i] = previous = matcher.nearest(distinct.Colors[i], previous);
-        }
-    });
-
-    std::vector<std::int64_t> counts(matcher.size(), 0);
-    for (std::size_t i = 0; i < matched.size(); ++i) {
-        counts[matched[i]] += distinct.Counts[i];
-    }
-    std::vector<std::uint16_t> used;
-    std::vector<std::int64_t> stitches;
-    for (std::size_t k = 0; k < counts.size(); ++k) {
-        if (counts[k] > 0) {
-            used.push_back(static_cast<std::uint16_t>(k));
-            stitches.push_back(counts[k]);
+    std::vector<threadIndex> matched = nearestOfEach(matcher, distinct);
+    if (colorLimit > 0) {
+        if (blends) {
+            limitColorsWithBlends(matcher, threadsOf(options.Threads), distinct,
+                                  static_cast<std::size_t>(colorLimit), matched);
+        } else {
+            limitColors(matcher, distinct, static_cast<std::size_t>(colorLimit), matched);
         }
     }
-    if (colorLimit > 0 && static_cast<std::uint64_t>(colorLimit) < used.size()) {
-        const auto kept = chooseKeptThreads(matcher, weigh(distinct, used.size()), used, stitches,
-                                            static_cast<std::size_t>(colorLimit));
-        // A colour on a kept thread stays: its thread is the nearest of all, so of the kept too.
-        inBands(matched.size(), [&](std::size_t first, std::size_t last) {
-            for (std::size_t i = first; i < last; ++i) {
-                if (!std::binary_search(kept.begin(), kept.end(), matched[i])) {
-                    matched[i] = matcher.nearestOf(distinct.Colors[i], kept);
-                }
-            }
-        });
-    }
-    std::vector<std::uint16_t> rows(distinct.Of.size());
+    std::vector<threadIndex>& rows = stitched.Rows;
+    rows.resize(distinct.Of.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i] = matched[distinct.Of[i]];
     }
@@ -204,11 +311,26 @@ Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t wi
         absorbConfetti(matcher, colors, rows, picture->Width, absorbLimit(options.Match));
         mergeRare(matcher, colors, rows, rareMinimum);
     }
-    return chartOf(*picture, matcher, rows);
+    return stitched;
 } catch (const std::bad_alloc&) {
     return fail("image: not enough memory for the chart");
 } catch (const std::system_error& e) {
     return fail(std::string("image: cannot start the conversion workers: ") + e.what());
+}
+
+Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t width,
+                                        std::int64_t colorLimit, const ChartOptions& options) {
+    if (options == ChartOptions{}) {
+        return ProcessImage(path, width, colorLimit);
+    }
+    if (options.Blends) {
+        return fail("image: a chart with blends is made as a document");
+    }
+    auto stitched = stitchChart(path, width, colorLimit, options);
+    if (!stitched) {
+        return std::unexpected(stitched.error());
+    }
+    return chartOf(*stitched);
 }
 
 }  // namespace backend

@@ -12,7 +12,7 @@ namespace {
 // The matcher's difference from each colour to each candidate: dear enough (CIEDE2000 for
 // perceptual matching) to be worked out over the cores.
 reductionDifferences differencesOf(const threadMatcher& matcher, const weightedColors& colors,
-                                   std::span<const std::uint16_t> candidates) {
+                                   std::span<const threadIndex> candidates) {
     return reductionDifferences(
         candidates.size(), colors.Colors.size(),
         [&matcher, &colors, candidates](std::size_t k, double* out) {
@@ -28,16 +28,16 @@ reductionDifferences differencesOf(const threadMatcher& matcher, const weightedC
 
 }  // namespace
 
-std::vector<std::uint16_t> chooseKeptThreads(const threadMatcher& matcher,
-                                             const weightedColors& colors,
-                                             std::span<const std::uint16_t> candidates,
-                                             std::span<const std::int64_t> stitches,
-                                             std::size_t keep) {
+std::vector<threadIndex> chooseKeptThreads(const threadMatcher& matcher,
+                                           const weightedColors& colors,
+                                           std::span<const threadIndex> candidates,
+                                           std::span<const std::int64_t> stitches,
+                                           std::size_t keep) {
     const reductionDifferences differences = differencesOf(matcher, colors, candidates);
     // Ties go to the earlier thread; up to 16 rounds of exchanges.
     const reductionSearch search{differences, colors.Weights, stitches, reductionTies::EarlierFirst,
                                  16};
-    std::vector<std::uint16_t> kept;
+    std::vector<threadIndex> kept;
     for (const std::size_t k : chooseKeptPositions(search, keep)) {
         kept.push_back(candidates[k]);
     }
@@ -46,7 +46,7 @@ std::vector<std::uint16_t> chooseKeptThreads(const threadMatcher& matcher,
 }
 
 double keptTotal(const threadMatcher& matcher, const weightedColors& colors,
-                 std::span<const std::uint16_t> kept) {
+                 std::span<const threadIndex> kept) {
     const reductionDifferences differences = differencesOf(matcher, colors, kept);
     std::vector<std::size_t> all(kept.size());
     std::iota(all.begin(), all.end(), std::size_t{0});

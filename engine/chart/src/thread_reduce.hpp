@@ -25,14 +25,14 @@ struct weightedColors {
 // the summed difference from every colour to its nearest kept thread), then single exchanges of
 // a kept thread for a dropped one while that lowers the sum; the most frequent threads, improved
 // the same way, are taken instead when they end up lower.
-std::vector<std::uint16_t> chooseKeptThreads(const threadMatcher& matcher,
-                                             const weightedColors& colors,
-                                             std::span<const std::uint16_t> candidates,
-                                             std::span<const std::int64_t> stitches,
-                                             std::size_t keep);
+std::vector<threadIndex> chooseKeptThreads(const threadMatcher& matcher,
+                                           const weightedColors& colors,
+                                           std::span<const threadIndex> candidates,
+                                           std::span<const std::int64_t> stitches,
+                                           std::size_t keep);
 
 // Summed weight * difference from every colour to its nearest thread of `kept`.
 double keptTotal(const threadMatcher& matcher, const weightedColors& colors,
-                 std::span<const std::uint16_t> kept);
+                 std::span<const threadIndex> kept);
 
 }  // namespace backend

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "core/excerpt.hpp"
 #include "core/fileio.hpp"
 
 namespace backend {
@@ -65,7 +66,7 @@ Result<mode_t> checkTarget(const std::string& target) {
         return failFile("open", target, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        return fail("open " + target + ": not a regular file");
+        return fail("open " + excerpt(target) + ": not a regular file");
     }
     if (::access(target.c_str(), W_OK) != 0) {
         return failFile("open", target, errno);
@@ -82,8 +83,8 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
         char* resolved = ::realpath(path.c_str(), nullptr);
         if (!resolved) {
             // Writing through a link to nothing would replace the link with a file of its own.
-            return fail("open " + path + ": the link points to nothing (" + systemReason(errno) +
-                        ")");
+            return fail("open " + excerpt(path) + ": the link points to nothing (" +
+                        systemReason(errno) + ")");
         }
         target = resolved;
         std::free(resolved);
@@ -92,14 +93,15 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     if (!mode) {
         return std::unexpected(mode.error());
     }
+    // A name of its own, short enough for any folder that accepts the target's name (up to 255
+    // bytes); the target's own name plus a suffix would not fit beside a long one.
     const auto slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "." + base + ".XXXXXX";
+    std::string pattern = folder + ".tramelia-XXXXXX";
     registry& r = unfinished();
     std::lock_guard lock(r.mutex);
     if (r.closing) {
-        return fail("open " + target + ": the program is closing");
+        return fail("open " + excerpt(target) + ": the program is closing");
     }
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -145,7 +147,7 @@ Status AtomicFile::commit() {
         registry& r = unfinished();
         std::lock_guard lock(r.mutex);
         if (r.closing || r.live.erase(temporary_) == 0) {
-            return fail("open " + target_ + ": the program is closing");
+            return fail("open " + excerpt(target_) + ": the program is closing");
         }
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
             const int err = errno;

@@ -6,10 +6,10 @@ namespace backend {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> names{"threads", "match", "cleanup"};
+constexpr std::array<std::string_view, 4> names{"threads", "match", "cleanup", "blends"};
 constexpr std::array<std::string_view, 2> threadValues{"basic", "full"};
 constexpr std::array<std::string_view, 2> matchValues{"rgb", "perceptual"};
-constexpr std::array<std::string_view, 2> cleanupValues{"true", "false"};
+constexpr std::array<std::string_view, 2> cleanupValues{"true", "false"};  // and blends'
 
 // The position of `value` among the values of `name`, or -1.
 int valueIndex(std::string_view name, std::string_view value) {
@@ -35,7 +35,7 @@ std::span<const std::string_view> chartOptionValues(std::string_view name) {
     if (name == "match") {
         return matchValues;
     }
-    if (name == "cleanup") {
+    if (name == "cleanup" || name == "blends") {
         return cleanupValues;
     }
     return {};
@@ -53,8 +53,10 @@ OptionReading setChartOption(ChartOptions& options, std::string_view name, std::
         options.Threads = index == 1 ? ThreadRange::Full : ThreadRange::Basic;
     } else if (name == "match") {
         options.Match = index == 1 ? Matching::Perceptual : Matching::RGB;
-    } else {
+    } else if (name == "cleanup") {
         options.Cleanup = index == 0;
+    } else {
+        options.Blends = index == 0;
     }
     return OptionReading::Set;
 }
@@ -69,7 +71,18 @@ std::string_view chartOptionText(const ChartOptions& options, std::string_view n
     if (name == "cleanup") {
         return cleanupValues[options.Cleanup ? 0 : 1];
     }
+    if (name == "blends") {
+        return cleanupValues[options.Blends ? 0 : 1];
+    }
     return "";
+}
+
+bool chartOptionFlag(std::string_view name) {
+    return name == "cleanup" || name == "blends";
+}
+
+bool chartOptionWritten(const ChartOptions& options, std::string_view name) {
+    return name != "blends" || options.Blends;
 }
 
 std::string chartOptionChoices(std::string_view name, std::string_view quote) {

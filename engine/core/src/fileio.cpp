@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/excerpt.hpp"
+
 namespace backend {
 
 std::string systemReason(int err) {
@@ -13,7 +15,7 @@ std::string systemReason(int err) {
 }
 
 std::string fileError(const char* operation, const std::string& path, int err) {
-    return std::string(operation) + " " + path + ": " + systemReason(err);
+    return std::string(operation) + " " + excerpt(path) + ": " + systemReason(err);
 }
 
 ErrorCode errorCodeOf(int err) {

@@ -29,13 +29,10 @@ namespace backend {
 
 namespace {
 
-// A progressive picture keeps every coefficient in memory until the last scan; beyond this the
-// picture is refused rather than allowed to take the machine's memory.
-constexpr long maxDecoderMemory = 512L << 20;
 constexpr std::size_t readChunk = 64 * 1024;
 // Input that goes on without bringing the picture nearer its end (a pipe of zeros after the
-// header, say) is cut off: before the header, after maxHeaderBytes; after it, once the data is
-// that much plus far more than any picture of the header's size can take (every coefficient
+// header, say) is cut off: before the header, after the limits' HeaderBytes; after it, once the
+// data is that much plus far more than any picture of the header's size can take (every coefficient
 // at its largest, every byte stuffed).
 constexpr std::uint64_t maxBytesPerSample = 16;
 // Below this a second decoder costs more than it saves.
@@ -72,6 +69,9 @@ struct jpegJob {
 
     const ChooseSize* chooseSize = nullptr;
     Sampling sampling = Sampling::Centre;
+    // A progressive picture keeps every coefficient in memory until the last scan; beyond
+    // JPEGMemory the picture is refused rather than allowed to take the machine's memory.
+    const PictureLimits* limits = &pictureLimits;
     std::optional<Sampler> ownSampler;
     Sampler* sampler = nullptr;  // own, or the first decoder's when this one reads the bottom
     bool headerRead = false;     // past the markers before the first scan
@@ -136,7 +136,8 @@ void decoderMessage(j_common_ptr cinfo, int level) {
 // Whether the scans read so far stay within the work allowed; the message says why not.
 bool workAllowed(j_decompress_ptr c) {
     const auto scans = static_cast<std::uint64_t>(std::max(c->input_scan_number, 0));
-    if (auto ok = checkJPEGWork(c->image_width, c->image_height, scans); !ok) {
+    const auto* job = static_cast<const jpegJob*>(c->client_data);
+    if (auto ok = checkJPEGWork(c->image_width, c->image_height, scans, *job->limits); !ok) {
         setMessage(reinterpret_cast<j_common_ptr>(c), ok.error().Message);
         return false;
     }
@@ -161,7 +162,7 @@ bool inputAllowed(j_decompress_ptr c, std::size_t more) {
     if (!job->headerRead) {
         setMessage(reinterpret_cast<j_common_ptr>(c),
                    "image: JPEG has no image data in its first " +
-                       std::to_string(maxHeaderBytes >> 20) + " MiB");
+                       std::to_string(job->limits->HeaderBytes >> 20) + " MiB");
     } else {
         setMessage(reinterpret_cast<j_common_ptr>(c), tooMuchData(c->image_width, c->image_height));
     }
@@ -279,14 +280,14 @@ bool prepare(jpegJob& job) {
     }
     c.do_fancy_upsampling = FALSE;  // chroma from the nearest chroma sample
     c.dct_method = JDCT_ISLOW;
-    job.input.limit = maxHeaderBytes + maxBytesPerSample * c.image_width * c.image_height *
-                                           static_cast<std::uint64_t>(c.num_components);
+    job.input.limit = job.limits->HeaderBytes + maxBytesPerSample * c.image_width * c.image_height *
+                                                    static_cast<std::uint64_t>(c.num_components);
     if (job.sampler != nullptr) {
         return true;  // the first decoder's plan
     }
     const int orientation = exifOrientation(job.exif.data(), job.exifSize);
-    auto sampler =
-        Sampler::make({c.image_width, c.image_height}, orientation, *job.chooseSize, job.sampling);
+    auto sampler = Sampler::make({c.image_width, c.image_height}, orientation, *job.chooseSize,
+                                 job.sampling, *job.limits);
     if (!sampler) {
         job.refusal = sampler.error().Message;
         return false;
@@ -395,7 +396,7 @@ bool readHeader(jpegJob& job) {
     }
     jpeg_decompress_struct& c = job.cinfo;
     jpeg_create_decompress(&c);
-    c.mem->max_memory_to_use = maxDecoderMemory;
+    c.mem->max_memory_to_use = static_cast<long>(job.limits->JPEGMemory);
     c.src = &job.input.manager;
     job.progress.progress_monitor = progressMonitor;
     c.progress = &job.progress;
@@ -431,7 +432,8 @@ bool decodeRows(jpegJob& job) {
     return true;
 }
 
-std::unique_ptr<jpegJob> newJob(std::FILE* file, const std::uint8_t* head, std::size_t headSize) {
+std::unique_ptr<jpegJob> newJob(std::FILE* file, const std::uint8_t* head, std::size_t headSize,
+                                const PictureLimits& limits) {
     auto job = std::make_unique<jpegJob>();
     job->cinfo.err = jpeg_std_error(&job->failure.manager);
     job->failure.manager.error_exit = decoderFailed;
@@ -445,7 +447,8 @@ std::unique_ptr<jpegJob> newJob(std::FILE* file, const std::uint8_t* head, std::
     job->input.descriptor = -1;
     job->input.head = head;
     job->input.headSize = headSize;
-    job->input.limit = maxHeaderBytes;
+    job->input.limit = limits.HeaderBytes;
+    job->limits = &limits;
     return job;
 }
 
@@ -469,7 +472,7 @@ Status checkCost(jpegJob& job, int descriptor, off_t start) {
         memory += roundUp(component.width_in_blocks, component.h_samp_factor) *
                   roundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
     }
-    if (memory > static_cast<std::uint64_t>(maxDecoderMemory)) {
+    if (memory > static_cast<std::uint64_t>(job.limits->JPEGMemory)) {
         return fail(tooLarge(c.image_width, c.image_height));
     }
     if (descriptor < 0) {
@@ -488,8 +491,8 @@ Status checkCost(jpegJob& job, int descriptor, off_t start) {
             at += got;
             return static_cast<std::size_t>(got);
         },
-        maxJPEGScans);
-    return checkJPEGWork(c.image_width, c.image_height, scans);
+        job.limits->JPEGScans);
+    return checkJPEGWork(c.image_width, c.image_height, scans, *job.limits);
 }
 
 // Where a second decoder should take over, as a stored row, or 0 to decode alone. Entropy
@@ -530,14 +533,15 @@ std::uint32_t splitRow(const jpegJob& job) {
 }  // namespace
 
 Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std::size_t headSize,
-                                  const ChooseSize& chooseSize, Sampling sampling) {
+                                  const ChooseSize& chooseSize, Sampling sampling,
+                                  const PictureLimits& limits) {
     // Where the picture starts, for a second decoder reading the same file on its own.
     const long position = std::ftell(file);
     struct stat status {};
     const bool seekable = position >= static_cast<long>(headSize) &&
                           ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
 
-    auto job = newJob(file, head, headSize);
+    auto job = newJob(file, head, headSize, limits);
     job->chooseSize = &chooseSize;
     job->sampling = sampling;
     if (!readHeader(*job)) {
@@ -554,7 +558,7 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
     const std::uint32_t split =
         seekable && std::thread::hardware_concurrency() >= 2 ? splitRow(*job) : 0;
     if (split > 0) {
-        bottom = newJob(file, nullptr, 0);
+        bottom = newJob(file, nullptr, 0, limits);
         bottom->input.descriptor = ::fileno(file);
         bottom->input.offset = start;
         bottom->sampler = job->sampler;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "decode/decode.hpp"
+#include "core/error.hpp"
+#include "core/picture_limits.hpp"
+#include "decode/picture.hpp"
 
 namespace backend {
 
@@ -17,7 +19,7 @@ namespace backend {
 // file is decoded by two decoders at once, the second on a helper thread reading the bottom
 // rows with pread; both have ended when this returns.
 Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std::size_t headSize,
-                                  const ChooseSize& chooseSize,
-                                  Sampling sampling = Sampling::Centre);
+                                  const ChooseSize& chooseSize, Sampling sampling,
+                                  const PictureLimits& limits);
 
 }  // namespace backend

@@ -41,6 +41,7 @@ struct pngJob {
 
     const ChooseSize* chooseSize = nullptr;
     Sampling sampling = Sampling::Centre;
+    const PictureLimits* limits = &pictureLimits;
     std::optional<Sampler> sampler;
     std::vector<std::uint8_t> line;  // the sampler's working row
     std::string refusal;             // our own error, when the picture is refused before decoding
@@ -192,7 +193,8 @@ void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
 // that can fail, so it may hold C++ objects.
 bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas, int alphaCount,
              png_size_t rowBytes) {
-    auto sampler = Sampler::make({job.width, job.height}, 1, *job.chooseSize, job.sampling);
+    auto sampler =
+        Sampler::make({job.width, job.height}, 1, *job.chooseSize, job.sampling, *job.limits);
     if (!sampler) {
         job.refusal = sampler.error().Message;
         return false;
@@ -218,7 +220,7 @@ bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas,
     // The image data can hold no more than every row stored, each with its filter byte (one
     // per pass when interlaced), plus the little that storing without compression adds.
     const std::uint64_t raw = std::uint64_t{job.height} * (rowBytes + 8);
-    job.bytes->limitTo(maxHeaderBytes + 2 * raw, tooMuchData(job.width, job.height));
+    job.bytes->limitTo(job.limits->HeaderBytes + 2 * raw, tooMuchData(job.width, job.height));
     return true;
 }
 
@@ -309,10 +311,12 @@ bool runDecoder(pngJob& job) {
 
 }  // namespace
 
-Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize, Sampling sampling) {
+Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize, Sampling sampling,
+                                 const PictureLimits& limits) {
     auto job = std::make_unique<pngJob>();
     job->chooseSize = &chooseSize;
     job->sampling = sampling;
+    job->limits = &limits;
     job->png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), decoderFailed, decoderWarned);
     if (job->png == nullptr) {
@@ -322,7 +326,7 @@ Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize, 
     if (job->info == nullptr) {
         return fail("image: out of memory");
     }
-    job->bytes.emplace(file);
+    job->bytes.emplace(file, limits.HeaderBytes);
     if (!runDecoder(*job)) {
         if (!job->refusal.empty()) {
             return fail(job->refusal);

@@ -5,14 +5,16 @@
 
 #include <cstdio>
 
-#include "decode/decode.hpp"
+#include "core/error.hpp"
+#include "core/picture_limits.hpp"
+#include "decode/picture.hpp"
 
 namespace backend {
 
 // Decodes `file`, whose 8-byte PNG signature was already read. Damaged data is an error with
 // libpng's own message. Any thread; keeps nothing. A non-interlaced picture is inflated on the
 // calling thread while one helper thread undoes the row filters (decode_png_rows).
-Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize,
-                                 Sampling sampling = Sampling::Centre);
+Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize, Sampling sampling,
+                                 const PictureLimits& limits);
 
 }  // namespace backend

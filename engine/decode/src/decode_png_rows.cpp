@@ -224,12 +224,12 @@ bool unfilter(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* abo
 
 }  // namespace
 
-pngBytes::pngBytes(std::FILE* file)
+pngBytes::pngBytes(std::FILE* file, std::uint64_t headerBytes)
     : file(file),
       buffer(readBufferSize),
-      limit(maxHeaderBytes),
-      overLimit("image: PNG has no image data in its first " +
-                std::to_string(maxHeaderBytes >> 20) + " MiB") {}
+      limit(headerBytes),
+      overLimit("image: PNG has no image data in its first " + std::to_string(headerBytes >> 20) +
+                " MiB") {}
 
 void pngBytes::limitTo(std::uint64_t most, std::string refusal) {
     limit = most;

@@ -18,10 +18,10 @@ namespace backend {
 // The file's bytes through one large buffer, shared by libpng's read callback and the row
 // reader so neither reads past the other. Input that goes on without bringing the picture
 // nearer its end (a pipe of empty chunks, say) is cut off at a limit: before the header is
-// known, maxHeaderBytes (decode_sampler.hpp); after it, what limitTo() allows.
+// known, `headerBytes` (PictureLimits::HeaderBytes); after it, what limitTo() allows.
 class pngBytes {
   public:
-    explicit pngBytes(std::FILE* file);
+    pngBytes(std::FILE* file, std::uint64_t headerBytes);
 
     // Copies `count` bytes; false if the file ends first, cannot be read or goes past the
     // limit (failure() says which).

@@ -65,11 +65,11 @@ Sampler::Sampler(Sampler&& other) noexcept
       alongRuns(std::move(other.alongRuns)),
       sums(std::move(other.sums)) {}
 
-Status checkPictureSize(std::int64_t width, std::int64_t height) {
+Status checkPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
     if (width <= 0 || height <= 0) {
         return fail("image: picture has no pixels " + sizeText(width, height));
     }
-    if (width > maxPictureSide || height > maxPictureSide || width * height > maxPicturePixels) {
+    if (width > limits.Side || height > limits.Side || width * height > limits.Pixels) {
         return fail(tooLarge(width, height));
     }
     return {};
@@ -96,8 +96,8 @@ std::vector<std::uint32_t> nearestIndices(std::uint64_t source, std::uint64_t de
 }
 
 Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseSize& chooseSize,
-                              Sampling sampling) {
-    if (auto ok = checkPictureSize(stored.Width, stored.Height); !ok) {
+                              Sampling sampling, const PictureLimits& limits) {
+    if (auto ok = checkPictureSize(stored.Width, stored.Height, limits); !ok) {
         return std::unexpected(ok.error());
     }
     if (orientation < 1 || orientation > 8) {
@@ -113,8 +113,8 @@ Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseS
     if (raster.Width < 0 || raster.Height < 0) {
         return fail("image: bad raster size " + sizeText(raster.Width, raster.Height));
     }
-    if (raster.Width > maxPictureSide * 10 || raster.Height > maxPictureSide * 10 ||
-        raster.Width * raster.Height > maxPicturePixels) {
+    if (raster.Width > limits.Side * 10 || raster.Height > limits.Side * 10 ||
+        raster.Width * raster.Height > limits.Pixels) {
         return fail("image: raster too large " + sizeText(raster.Width, raster.Height));
     }
     s.picture.Source = upright;

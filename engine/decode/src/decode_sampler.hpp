@@ -13,20 +13,15 @@
 #include <vector>
 
 #include "core/error.hpp"
-#include "decode/decode.hpp"
+#include "core/picture_limits.hpp"
+#include "decode/picture.hpp"
 
 namespace backend {
 
-// The largest picture the decoders accept; larger ones are refused before any pixel is decoded.
-inline constexpr std::int64_t maxPictureSide = 100000;
-inline constexpr std::int64_t maxPicturePixels = 400'000'000;
-// What a file may hold before its image data (text, colour profiles, previews): input that
-// goes on past this without reaching the picture is refused, so a pipe cannot keep a decoder
-// reading for ever.
-inline constexpr std::uint64_t maxHeaderBytes = 64 << 20;
-
-// "image: picture too large (W x H)" or "image: picture has no pixels (W x H)", else success.
-Status checkPictureSize(std::int64_t width, std::int64_t height);
+// "image: picture too large (W x H)" (beyond limits.Side or limits.Pixels) or "image: picture
+// has no pixels (W x H)", else success.
+Status checkPictureSize(std::int64_t width, std::int64_t height,
+                        const PictureLimits& limits = pictureLimits);
 
 // "image: picture too large (W x H)", for a picture that needs more memory than allowed.
 std::string tooLarge(std::int64_t width, std::int64_t height);
@@ -53,7 +48,8 @@ class Sampler {
     // the raster size with the upright size. Errors: the picture or the raster is too large, or
     // the chosen size is negative.
     static Result<Sampler> make(PictureSize stored, int orientation, const ChooseSize& chooseSize,
-                                Sampling sampling = Sampling::Centre);
+                                Sampling sampling = Sampling::Centre,
+                                const PictureLimits& limits = pictureLimits);
 
     // The first stored row at or after `row` that some stitch reads; the stored height if none.
     std::uint32_t nextWanted(std::uint32_t row) const;

@@ -110,13 +110,18 @@ std::uint64_t countJPEGScans(const byteSource& read, std::uint64_t most) {
     return scans;
 }
 
-Status checkJPEGWork(std::int64_t width, std::int64_t height, std::uint64_t scans) {
-    if (scans > maxJPEGScans) {
-        return fail("image: JPEG has too many scans (over " + std::to_string(maxJPEGScans) + ")");
+// Real progressive files have about ten scans; thousands of tiny scans only burn time. Scans
+// times pixels: a photo of 24 megapixels may have over 150 scans, one at the largest size a
+// progressive picture may have in memory about 20; beyond the limit a decode takes seconds.
+Status checkJPEGWork(std::int64_t width, std::int64_t height, std::uint64_t scans,
+                     const PictureLimits& limits) {
+    if (scans > limits.JPEGScans) {
+        return fail("image: JPEG has too many scans (over " + std::to_string(limits.JPEGScans) +
+                    ")");
     }
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (scans > 1 && pixels > maxJPEGScanPixels / scans) {
+    if (scans > 1 && pixels > limits.JPEGScanPixels / scans) {
         return fail("image: JPEG is too costly to decode (" + sizeText(width, height) + ", " +
                     std::to_string(scans) + " scans)");
     }

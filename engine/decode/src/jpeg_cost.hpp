@@ -9,14 +9,9 @@
 #include <functional>
 
 #include "core/error.hpp"
+#include "core/picture_limits.hpp"
 
 namespace backend {
-
-// Real progressive files have about ten scans; thousands of tiny scans only burn time.
-inline constexpr std::uint64_t maxJPEGScans = 1000;
-// Scans times pixels: a photo of 24 megapixels may have over 150 scans, one at the largest
-// size a progressive picture may have in memory about 20; beyond this a decode takes seconds.
-inline constexpr std::uint64_t maxJPEGScanPixels = 4'000'000'000;
 
 // Reads up to `size` bytes into `out`; 0 at the end of the data or on a read error.
 using byteSource = std::function<std::size_t(std::uint8_t* out, std::size_t size)>;
@@ -28,6 +23,7 @@ std::uint64_t countJPEGScans(const byteSource& read, std::uint64_t most);
 
 // Whether a width x height picture in `scans` scans may be decoded: "image: JPEG has too many
 // scans (over 1000)", "image: JPEG is too costly to decode (W x H, S scans)", else success.
-Status checkJPEGWork(std::int64_t width, std::int64_t height, std::uint64_t scans);
+Status checkJPEGWork(std::int64_t width, std::int64_t height, std::uint64_t scans,
+                     const PictureLimits& limits = pictureLimits);
 
 }  // namespace backend

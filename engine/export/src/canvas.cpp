@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "chart/document.hpp"
+
 namespace backend {
 
 namespace {
@@ -64,8 +66,8 @@ canvasCells cellsOf(const ChartDocument& document) {
     for (std::size_t i = 0; i < document.Cells.size(); ++i) {
         const std::int32_t index = document.Cells[i];
         if (index != noStitch) {
-            const Thread& floss = document.Palette[static_cast<std::size_t>(index)].Floss;
-            cells.Colors[i] = {floss.R, floss.G, floss.B};
+            const rgb8 shown = entryColor(document.Palette[static_cast<std::size_t>(index)]);
+            cells.Colors[i] = {shown.R, shown.G, shown.B};
         }
     }
     return cells;

@@ -14,6 +14,21 @@ void appendField(std::string& out, const char* key, std::string_view text) {
     appendJSONString(out, text);
 }
 
+// {"ID":…,"Name":…,"Hex":…,"R":…,"G":…,"B":…,"Brand":…}
+void appendThread(std::string& out, const Thread& floss) {
+    appendField(out, "{\"ID\":", floss.Code);
+    appendField(out, ",\"Name\":", floss.Name);
+    appendField(out, ",\"Hex\":", hexText(floss.R, floss.G, floss.B));
+    out.append(",\"R\":");
+    appendJSONNumber(out, floss.R);
+    out.append(",\"G\":");
+    appendJSONNumber(out, floss.G);
+    out.append(",\"B\":");
+    appendJSONNumber(out, floss.B);
+    appendField(out, ",\"Brand\":", floss.Brand);
+    out.push_back('}');
+}
+
 }  // namespace
 
 std::string DocumentJSON(const ChartDocument& document) {
@@ -39,12 +54,15 @@ std::string DocumentJSON(const ChartDocument& document) {
         out.append(",\"Options\":{");
         bool first = true;
         for (const std::string_view option : chartOptionNames()) {
+            if (!chartOptionWritten(origin.Options, option)) {
+                continue;
+            }
             out.append(first ? "" : ",");
             first = false;
             appendJSONString(out, option);
             out.push_back(':');
             const std::string_view value = chartOptionText(origin.Options, option);
-            if (option == "cleanup") {
+            if (chartOptionFlag(option)) {
                 out.append(value);  // a JSON boolean, as the page sends it
             } else {
                 appendJSONString(out, value);
@@ -54,19 +72,18 @@ std::string DocumentJSON(const ChartDocument& document) {
     }
     out.append(",\"Palette\":[");
     for (std::size_t i = 0; i < document.Palette.size(); ++i) {
-        const Thread& floss = document.Palette[i].Floss;
+        const PaletteEntry& entry = document.Palette[i];
         out.append(i > 0 ? "," : "");
-        appendField(out, "{\"ID\":", floss.Code);
-        appendField(out, ",\"Name\":", floss.Name);
-        appendField(out, ",\"Hex\":", hexText(floss.R, floss.G, floss.B));
-        out.append(",\"R\":");
-        appendJSONNumber(out, floss.R);
-        out.append(",\"G\":");
-        appendJSONNumber(out, floss.G);
-        out.append(",\"B\":");
-        appendJSONNumber(out, floss.B);
-        appendField(out, ",\"Brand\":", floss.Brand);
-        out.push_back('}');
+        appendThread(out, entry.Floss);
+        if (entry.Blend) {
+            // A blend: its second thread, and the colour the two strands show together.
+            out.pop_back();
+            out.append(",\"Blend\":");
+            appendThread(out, *entry.Blend);
+            const rgb8 mix = entryColor(entry);
+            appendField(out, ",\"MixHex\":", hexText(mix.R, mix.G, mix.B));
+            out.push_back('}');
+        }
     }
     out.append("],\"Cells\":[");
     for (std::size_t i = 0; i < document.Cells.size(); ++i) {

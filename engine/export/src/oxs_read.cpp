@@ -14,8 +14,12 @@
 #include <optional>
 #include <vector>
 
+#include "chart/document.hpp"
+#include "colour/dmc_full.hpp"
 #include "core/fileio.hpp"
 #include "export/oxs.hpp"
+
+#include <algorithm>
 #include "oxs_names.hpp"
 
 namespace backend {
@@ -112,6 +116,13 @@ int hexValue(char c) {
     return -1;
 }
 
+// A kept section's place among the sections a chart file writes.
+std::size_t keptRank(std::string_view name) {
+    return static_cast<std::size_t>(
+        std::find(keptSectionNames.begin(), keptSectionNames.end(), name) -
+        keptSectionNames.begin());
+}
+
 enum class place { Outside, Palette, Stitches, Kept, Skipped };
 
 class oxsParser {
@@ -167,6 +178,11 @@ class oxsParser {
         if (!keptOnly_ && !propertiesSeen_) {
             return fail("chart: the file has no <properties>");
         }
+        // In the order they are written back, whatever order the file had them in.
+        std::stable_sort(document_.Kept.begin(), document_.Kept.end(),
+                         [](const KeptSection& a, const KeptSection& b) {
+                             return keptRank(a.Name) < keptRank(b.Name);
+                         });
         return std::move(document_);
     }
 
@@ -330,6 +346,8 @@ class oxsParser {
         }
         if (open_ == 2 && place_ == place::Palette && name == "palette_item") {
             paletteItem(name);
+        } else if (open_ == 3 && place_ == place::Palette && name == "blend") {
+            blendStrand(name);
         } else if (open_ == 2 && place_ == place::Stitches && name == "stitch") {
             stitch(name);
         }
@@ -376,7 +394,16 @@ class oxsParser {
             place_ = place::Stitches;
         } else if (isKeptSection(name)) {
             place_ = place::Kept;
-            document_.Kept.push_back({name, 0, ""});
+            // A section given twice is one section, as it is written back: its elements follow
+            // on from the first time's.
+            auto& kept = document_.Kept;
+            const auto earlier = std::find_if(kept.begin(), kept.end(),
+                                              [&](const KeptSection& k) { return k.Name == name; });
+            if (earlier == kept.end()) {
+                kept.push_back({name, 0, ""});
+            } else {
+                std::rotate(earlier, earlier + 1, kept.end());
+            }
         } else {
             place_ = place::Skipped;
         }
@@ -464,6 +491,99 @@ class oxsParser {
                    "a palette has at most " + std::to_string(maxPaletteEntries) + " threads");
             return;
         }
+        strands_ = 0;
+        bool marked = false;  // a blend's number: the first thread's, then "[+]"
+        auto floss = threadOf(element, &marked);
+        if (!floss) {
+            return;
+        }
+        PaletteEntry entry{std::move(*floss), std::nullopt};
+        const std::string blendColor = textOf(find("blendcolor").value_or("nil"));
+        if (marked && blendColor != "nil" && !blendColor.empty()) {
+            // A blend told by its attributes alone: the first thread by its code, the second by
+            // its colour, both of the DMC range (the item's own colour is their mix).
+            const auto second = colorOf(element, "blendcolor", blendColor);
+            if (!second) {
+                return;
+            }
+            // Threads of other makers cannot be told by colour: such an item stays one thread
+            // of its own colour, unless strands of its own follow.
+            const DMCColor* first = dmcByCode(entry.Floss.Code);
+            const DMCColor* other = dmcByColor(*second);
+            if (entry.Floss.Brand == "DMC" && first != nullptr && other != nullptr) {
+                entry.Floss = dmcThread(*first);
+                entry.Blend = dmcThread(*other);
+            }
+        }
+        document_.Palette.push_back(std::move(entry));
+    }
+
+    // One strand of a blend, a child of its palette item: two make the item that blend, in
+    // place of what its own attributes say.
+    void blendStrand(const std::string& element) {
+        if (document_.Palette.empty()) {
+            return;  // under the cloth
+        }
+        auto strand = threadOf(element, nullptr);
+        if (!strand) {
+            return;
+        }
+        PaletteEntry& entry = document_.Palette.back();
+        if (++strands_ == 1) {
+            firstStrand_ = std::move(*strand);
+        } else if (strands_ == 2) {
+            entry.Floss = std::move(firstStrand_);
+            entry.Blend = std::move(*strand);
+        } else {
+            refuse(element, "a blend has two threads");
+        }
+    }
+
+    static Thread dmcThread(const DMCColor& color) {
+        return {"DMC", std::string(color.ID), std::string(color.Name), color.R, color.G, color.B};
+    }
+
+    static const DMCColor* dmcByCode(std::string_view code) {
+        for (const DMCColor& c : dmcFullPalette) {
+            if (c.ID == code) {
+                return &c;
+            }
+        }
+        return nullptr;
+    }
+
+    static const DMCColor* dmcByColor(rgb8 color) {
+        for (const DMCColor& c : dmcFullPalette) {
+            if (c.R == color.R && c.G == color.G && c.B == color.B) {
+                return &c;
+            }
+        }
+        return nullptr;
+    }
+
+    // The colour in attribute `name` (`value`): six hexadecimal digits, with or without "#".
+    std::optional<rgb8> colorOf(const std::string& element, const std::string& name,
+                                std::string color) {
+        const std::string shown = color;
+        if (!color.empty() && color[0] == '#') {
+            color.erase(0, 1);
+        }
+        bool valid = color.size() == 6;
+        for (const char c : color) {
+            valid = valid && hexValue(c) >= 0;
+        }
+        if (!valid) {
+            refuse(element, name + " must be six hexadecimal digits, not \"" + shown + "\"");
+            return std::nullopt;
+        }
+        return rgb8{static_cast<std::uint8_t>(hexValue(color[0]) * 16 + hexValue(color[1])),
+                    static_cast<std::uint8_t>(hexValue(color[2]) * 16 + hexValue(color[3])),
+                    static_cast<std::uint8_t>(hexValue(color[4]) * 16 + hexValue(color[5]))};
+    }
+
+    // The thread an element's number, name and color attributes name. `marked`, when given, is
+    // set when the number ends in a blend's "[+]" (which is then no part of the code).
+    std::optional<Thread> threadOf(const std::string& element, bool* marked) {
         Thread floss;
         // The code is the number's last word, however many spaces stand before it; the words
         // before it are the maker.
@@ -483,9 +603,13 @@ class oxsParser {
             }
             i = end;
         }
+        if (marked != nullptr && words.size() > 1 && words.back() == "[+]") {
+            *marked = true;
+            words.pop_back();
+        }
         if (words.empty()) {
             refuse(element, "it has no thread number");
-            return;
+            return std::nullopt;
         }
         floss.Code = words.back();
         words.pop_back();
@@ -497,23 +621,14 @@ class oxsParser {
             floss.Brand = "DMC";  // a bare code, as some programs write DMC's
         }
         floss.Name = text(element, "name");
-        std::string color = textOf(find("color").value_or(""));
-        const std::string shown = color;
-        if (!color.empty() && color[0] == '#') {
-            color.erase(0, 1);
+        const auto color = colorOf(element, "color", textOf(find("color").value_or("")));
+        if (!color) {
+            return std::nullopt;
         }
-        bool valid = color.size() == 6;
-        for (const char c : color) {
-            valid = valid && hexValue(c) >= 0;
-        }
-        if (!valid) {
-            refuse(element, "color must be six hexadecimal digits, not \"" + shown + "\"");
-            return;
-        }
-        floss.R = static_cast<std::uint8_t>(hexValue(color[0]) * 16 + hexValue(color[1]));
-        floss.G = static_cast<std::uint8_t>(hexValue(color[2]) * 16 + hexValue(color[3]));
-        floss.B = static_cast<std::uint8_t>(hexValue(color[4]) * 16 + hexValue(color[5]));
-        document_.Palette.push_back({std::move(floss)});
+        floss.R = color->R;
+        floss.G = color->G;
+        floss.B = color->B;
+        return floss;
     }
 
     void stitch(const std::string& element) {
@@ -546,6 +661,8 @@ class oxsParser {
     bool rootSeen_ = false;
     bool propertiesSeen_ = false;
     bool clothSeen_ = false;
+    int strands_ = 0;     // blend children of the current palette item so far
+    Thread firstStrand_;  // the first of them
     std::vector<bool> taken_;
     std::vector<attribute> attributes_;
     std::vector<namespaceDeclaration> namespaces_;

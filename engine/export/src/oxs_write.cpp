@@ -7,6 +7,7 @@
 #include <charconv>
 #include <new>
 
+#include "chart/document.hpp"
 #include "core/atomic_file.hpp"
 #include "core/fileio.hpp"
 #include "core/handle.hpp"
@@ -47,14 +48,18 @@ class oxsWriter {
     bool failed_ = false;
 };
 
-std::string colorText(const Thread& floss) {
+std::string colorText(rgb8 color) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
-    for (const std::uint8_t c : {floss.R, floss.G, floss.B}) {
+    for (const std::uint8_t c : {color.R, color.G, color.B}) {
         out.push_back(digits[c >> 4]);
         out.push_back(digits[c & 0xf]);
     }
     return out;
+}
+
+std::string colorText(const Thread& floss) {
+    return colorText(rgb8{floss.R, floss.G, floss.B});
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -83,6 +88,9 @@ void writeProperties(oxsWriter& out, const ChartDocument& document) {
         out.attribute(widthAttribute, origin.Width);
         out.attribute(colorsAttribute, origin.ColorLimit);
         for (const std::string_view option : chartOptionNames()) {
+            if (!chartOptionWritten(origin.Options, option)) {
+                continue;
+            }
             const std::string name = std::string(optionPrefix) + std::string(option);
             out.attribute(name.c_str(), std::string(chartOptionText(origin.Options, option)));
         }
@@ -90,22 +98,32 @@ void writeProperties(oxsWriter& out, const ChartDocument& document) {
     out.end();
 }
 
+// `blend`: the two threads of a blend, written as readers of either habit expect: the first
+// thread's number marked "[+]" with the second's colour as blendcolor, and one child per strand.
 void writePaletteItem(oxsWriter& out, std::int64_t index, const std::string& number,
-                      const std::string& name, const std::string& color,
-                      const std::string& symbol) {
+                      const std::string& name, const std::string& color, const std::string& symbol,
+                      std::span<const Thread> blend = {}) {
     out.start("palette_item");
     out.attribute("index", index);
-    out.attribute("number", number);
+    out.attribute("number", blend.empty() ? number : number + " [+]");
     out.attribute("name", name);
     out.attribute("color", color);
     out.attribute("printcolor", color);
-    out.attribute("blendcolor", "nil");
+    out.attribute("blendcolor", blend.empty() ? std::string("nil") : colorText(blend[1]));
     out.attribute("comment", "");
     out.attribute("strands", 2);
     out.attribute("symbol", symbol);
     out.attribute("dashpattern", "");
     out.attribute("bsstrands", 2);
     out.attribute("bscolor", color);
+    for (const Thread& strand : blend) {
+        out.start("blend");
+        out.attribute("number", strand.Brand + " " + strand.Code);
+        out.attribute("name", strand.Name);
+        out.attribute("color", colorText(strand));
+        out.attribute("strands", 1);
+        out.end();
+    }
     out.end();
 }
 
@@ -166,9 +184,18 @@ bool writeText(const ChartDocument& document, std::span<const std::string> symbo
     out.start("palette");
     writePaletteItem(out, 0, "cloth", "cloth", "FFFFFF", "");
     for (std::size_t i = 0; i < document.Palette.size(); ++i) {
-        const Thread& floss = document.Palette[i].Floss;
-        writePaletteItem(out, static_cast<std::int64_t>(i + 1), floss.Brand + " " + floss.Code,
-                         floss.Name, colorText(floss), i < symbols.size() ? symbols[i] : "");
+        const PaletteEntry& entry = document.Palette[i];
+        const Thread& floss = entry.Floss;
+        const std::string symbol = i < symbols.size() ? symbols[i] : "";
+        if (entry.Blend) {
+            const Thread strands[] = {floss, *entry.Blend};
+            writePaletteItem(out, static_cast<std::int64_t>(i + 1), floss.Brand + " " + floss.Code,
+                             floss.Name + " + " + entry.Blend->Name, colorText(entryColor(entry)),
+                             symbol, strands);
+        } else {
+            writePaletteItem(out, static_cast<std::int64_t>(i + 1), floss.Brand + " " + floss.Code,
+                             floss.Name, colorText(floss), symbol);
+        }
     }
     out.end();
 

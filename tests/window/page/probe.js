@@ -71,6 +71,15 @@ async function main() {
   ]) {
     rejectedWith("GetImageBase64 " + name, await outcome(App.GetImageBase64(path)), (e) => e === text);
   }
+  rejectedWith("GetImageBase64 of a text file", await outcome(App.GetImageBase64(f.notPicture)),
+    (e) => e === "not a PNG or JPEG picture");
+  // Conversions of a FIFO, more than there are workers, as slider moves send them: each is
+  // refused at once, and the photo still gets its chart after them.
+  const fifoCharts = await Promise.all([1, 2, 3, 4, 5, 6].map((n) => outcome(App.ProcessImage(f.fifo, 10 + n, 24))));
+  check("ProcessImage of a FIFO refused every time",
+    fifoCharts.every((c) => c.error === "open " + f.fifo + ": not a regular file"), JSON.stringify(fifoCharts));
+  o = await outcome(App.ProcessImage(f.photo, 10, 24));
+  check("ProcessImage after the FIFO", "value" in o && o.value.width === 10, JSON.stringify(o).slice(0, 200));
 
   // The page service: the image request and page files.
   let r = await fetch("/image?path=" + encodeURIComponent(f.photo));

@@ -22,7 +22,7 @@ double absorbLimit(Matching match);
 // line one stitch wide, whose stitches each have two like neighbours, stays whole. Returns how
 // many stitches changed.
 std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitchColor> colors,
-                            std::span<std::uint16_t> rows, std::int64_t width, double limit);
+                            std::span<threadIndex> rows, std::int64_t width, double limit);
 
 // Confetti where the neighbours do not agree: a stitch none of whose neighbours (eight, fewer on
 // the edge) holds its thread takes the neighbours' thread that adds least to its difference,
@@ -30,15 +30,15 @@ std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitch
 // row by row from the top over the chart as it changes, so a stitch that joined its neighbour
 // is not left alone again by that neighbour. A line one stitch wide is never isolated and stays.
 std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitchColor> colors,
-                            std::span<std::uint16_t> rows, std::int64_t width, double limit);
+                            std::span<threadIndex> rows, std::int64_t width, double limit);
 
 // Threads held by fewer than `minimum` stitches are dropped: each of their stitches takes the
 // nearest thread (to its own colour) of those that keep at least `minimum` stitches. When no
 // thread has that many, the thread with most stitches stays. Returns how many stitches changed.
 std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor> colors,
-                       std::span<std::uint16_t> rows, std::int64_t minimum);
+                       std::span<threadIndex> rows, std::int64_t minimum);
 
 // Stitches none of whose neighbours (the eight around it, fewer on the edge) holds its thread.
-std::int64_t isolatedStitches(std::span<const std::uint16_t> rows, std::int64_t width);
+std::int64_t isolatedStitches(std::span<const threadIndex> rows, std::int64_t width);
 
 }  // namespace backend

@@ -24,7 +24,8 @@ struct ProcessedImage {
 // proportions), matches every stitch to the palette and, when 0 < colorLimit < colours used,
 // cuts the chart to the `colorLimit` colours that keep it closest to the photo, moving every
 // other stitch to the nearest kept colour. Errors: "width must not be negative" (before the file
-// is opened), the open error ("open <path>: <reason>"), "image: unknown format", the decoder's
+// is opened), the open error of openPicture ("open <path>: <reason>"; a FIFO, device or folder
+// is refused at once, a file over 256 MB too), "image: unknown format", the decoder's
 // own message, or a refusal of a picture without width or of a chart beyond 2^22 stitches.
 Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
                                     std::int64_t colorLimit);

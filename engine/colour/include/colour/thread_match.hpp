@@ -4,17 +4,31 @@
 // smallest CIEDE2000 difference of all, the earlier row on ties) but visits few threads: the
 // threads are kept in order of lightness, and a thread whose lightness alone, or a cheap bound on
 // its chroma and hue, already puts it further away than the best found so far is passed over.
-// Immutable once made; any thread, several at once.
+// With blends, the candidates are the threads and every blend of two different threads of the
+// range (one strand each), about 100,000 for the full range; the same search stays exact and
+// visits a few thousand of them. Immutable once made; any thread, several at once.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "colour/blend.hpp"
 #include "colour/colors.hpp"
 #include "colour/lab.hpp"
 #include "core/chart_options.hpp"
 
 namespace backend {
+
+// A candidate of the matcher: a thread's row in its table, or, past the threads, a blend.
+using threadIndex = std::uint32_t;
+
+// The threads of a candidate, as rows of the matcher's table: the same row twice for a thread.
+struct strandPair {
+    std::uint16_t First = 0, Second = 0;
+
+    bool blend() const { return First != Second; }
+    friend bool operator==(const strandPair&, const strandPair&) = default;
+};
 
 // The thread table of a range: dmcPalette or dmcFullPalette.
 std::span<const DMCColor> threadsOf(ThreadRange range);
@@ -38,30 +52,52 @@ struct boundTerms {
 
 class threadMatcher {
   public:
-    threadMatcher(std::span<const DMCColor> threads, Matching match);
+    // `blends`: the candidates are the threads, then every blend of two different threads (rows
+    // i < j, in order of i, then j), so that on a tie a thread wins over a blend.
+    threadMatcher(std::span<const DMCColor> threads, Matching match, bool blends = false);
 
-    std::size_t size() const { return threads_.size(); }
-    const DMCColor& thread(std::size_t index) const { return threads_[index]; }
+    // Candidates: the threads, and the blends when asked for.
+    std::size_t size() const { return colors_.size(); }
+    std::size_t threadCount() const { return threads_.size(); }
+    const DMCColor& thread(std::size_t row) const { return threads_[row]; }
     Matching matching() const { return match_; }
 
-    // The difference the chart is made with: colorDistance or CIEDE2000.
-    double difference(const stitchColor& color, std::size_t thread) const;
+    // The threads of candidate `k`, and the colour it shows (a blend's mix).
+    strandPair strands(threadIndex k) const;
+    rgb8 color(threadIndex k) const { return colors_[k]; }
 
-    // The nearest thread of the whole range. `hint`, a thread likely to be near (the match of
-    // the stitch before), is tried first so that the search can rule out more threads early; it
-    // never changes the answer.
-    std::uint16_t nearest(const stitchColor& color, std::uint16_t hint = noHint) const;
-    static constexpr std::uint16_t noHint = 0xffff;
-    // The nearest of `candidates`, thread indices in ascending order (not empty).
-    std::uint16_t nearestOf(const stitchColor& color,
-                            std::span<const std::uint16_t> candidates) const;
+    // The difference the chart is made with: colorDistance or CIEDE2000.
+    double difference(const stitchColor& color, threadIndex k) const;
+
+    // The nearest candidate of all. `hint`, a candidate likely to be near (the match of the
+    // stitch before), is tried first so that the search can rule out more candidates early; it
+    // never changes the answer. Ties go to the earlier candidate.
+    threadIndex nearest(const stitchColor& color, threadIndex hint = noHint) const;
+    static constexpr threadIndex noHint = 0xffffffff;
+    // The nearest of `candidates`, candidate indices in ascending order (not empty).
+    threadIndex nearestOf(const stitchColor& color, std::span<const threadIndex> candidates) const;
 
   private:
     std::span<const DMCColor> threads_;
     Matching match_;
-    std::vector<Lab> labs_;                   // of each thread
-    std::vector<boundTerms> terms_;           // of each thread, for the search's bound
-    std::vector<std::uint16_t> byLightness_;  // thread indices, darkest first
+    std::vector<rgb8> colors_;              // of each candidate
+    std::vector<strandPair> pairs_;         // of each blend, candidate size() - pairs_.size() on
+    std::vector<Lab> labs_;                 // of each candidate
+    std::vector<boundTerms> terms_;         // of each candidate, for the search's bound
+    std::vector<threadIndex> byLightness_;  // candidate indices, darkest first
+    std::vector<boundTerms> sortedTerms_;   // terms_ in the order of byLightness_
+
+    // With blends, the candidates also lie in slabs of lightness, each in order of a: a
+    // candidate whose a alone puts it beyond the best is passed over without being looked at.
+    struct slab {
+        double LMin = 0, LMax = 0;
+        double MaxChroma = 0, MaxRotation = 0, MaxLightnessWeight = 1;
+        std::size_t First = 0, Last = 0;  // in slabbed_
+    };
+    std::vector<slab> slabs_;
+    std::vector<boundTerms> slabbedTerms_;
+    std::vector<threadIndex> slabbed_;
+    threadIndex nearestInSlabs(const stitchColor& color, threadIndex hint) const;
 };
 
 }  // namespace backend

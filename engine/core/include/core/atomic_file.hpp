@@ -1,8 +1,9 @@
 #pragma once
-// A file that appears complete or not at all: it is written under a hidden temporary name in the
-// target's folder, flushed to the disk and renamed over the target only when complete, so a
-// failed or abandoned save never destroys the stitcher's existing file. Every temporary file not
-// yet committed is known to one registry, so that the program can remove them all as it ends
+// A file that appears complete or not at all: it is written under a short hidden temporary name
+// (".tramelia-XXXXXX") in the target's folder, flushed to the disk and renamed over the target only
+// when complete, so a failed or abandoned save never destroys the stitcher's existing file. Every
+// temporary file not yet committed is known to one registry, so that the program can remove them
+// all as it ends
 // (`removeUnfinished`) whatever the saving threads are doing. Any thread; one owner at a time.
 
 #include <sys/types.h>

@@ -5,6 +5,7 @@
 // file read back gives it again. Colours are numbers here; "#rrggbb" texts exist only in JSON.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,11 @@ struct Thread {
     friend bool operator==(const Thread&, const Thread&) = default;
 };
 
-// One entry of the chart's palette, one symbol on the pattern. Today each entry is one thread; a
-// blend (one strand each of two threads in the needle) will add its second thread beside it, the
-// entry's colour then being their mix.
+// One entry of the chart's palette, one symbol on the pattern: one thread, or a blend (one strand
+// each of two threads in the needle), whose colour is their mix (entryColor).
 struct PaletteEntry {
     Thread Floss;
+    std::optional<Thread> Blend;  // a blend's second thread
 
     friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
 };
@@ -68,7 +69,7 @@ struct ChartDocument {
     std::string Designer;
     std::string Copyright;
     ChartOrigin Origin;
-    std::vector<KeptSection> Kept;  // sections with at least one element, in the file's order
+    std::vector<KeptSection> Kept;  // sections with at least one element, in a chart file's order
 
     friend bool operator==(const ChartDocument&, const ChartDocument&) = default;
 };

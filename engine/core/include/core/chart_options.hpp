@@ -29,11 +29,14 @@ struct ChartOptions {
     // Absorbs isolated stitches into their surroundings and merges threads that too few stitches
     // use into their nearest kept thread.
     bool Cleanup = false;
+    // Lets a stitch take a blend (one strand each of two threads) where that is nearer than any
+    // thread: with the full range and perceptual matching only.
+    bool Blends = false;
 
     friend bool operator==(const ChartOptions&, const ChartOptions&) = default;
 };
 
-// The option names: "threads", "match", "cleanup".
+// The option names: "threads", "match", "cleanup", "blends".
 std::span<const std::string_view> chartOptionNames();
 
 // The values option `name` takes, in order ("basic", "full"; "rgb", "perceptual"; "true",
@@ -51,6 +54,13 @@ OptionReading setChartOption(ChartOptions& options, std::string_view name, std::
 
 // The text of option `name`'s value in `options`; "" for a name that is no option.
 std::string_view chartOptionText(const ChartOptions& options, std::string_view name);
+
+// Whether option `name` is a yes or no ("cleanup", "blends"): a JSON boolean, a bare flag.
+bool chartOptionFlag(std::string_view name);
+
+// Whether `options`' value of option `name` is written out: blends only when on, so a chart made
+// without them is written as it was before they existed.
+bool chartOptionWritten(const ChartOptions& options, std::string_view name);
 
 // "basic" or "full", with `quote` around each value: how refusals list what is taken.
 std::string chartOptionChoices(std::string_view name, std::string_view quote);

@@ -12,7 +12,8 @@ namespace backend {
 // The system's reason for errno value `err`, e.g. "No such file or directory". Thread-safe.
 std::string systemReason(int err);
 
-// "<operation> <path>: <reason>", the form every file error of the engine takes.
+// "<operation> <path>: <reason>", the form every file error of the engine takes; the path is
+// quoted as excerpt() does.
 std::string fileError(const char* operation, const std::string& path, int err);
 
 // The kind of failure errno value `err` stands for.

@@ -48,6 +48,9 @@ class FileDescriptor {
     explicit operator bool() const { return fd_ >= 0; }
     int get() const { return fd_; }
 
+    // Hands the descriptor to another owner (fdopen, say); afterwards this owner is empty.
+    int release() { return std::exchange(fd_, -1); }
+
     // Closes now; returns 0, or the errno of a failed close.
     int close() {
         const int fd = std::exchange(fd_, -1);
