@@ -406,6 +406,8 @@ struct blendColumns {
 
 blendColumns blendColumnsFor(Document& doc, const Page& page) {
     double code = 16 * mm;
+    for (const std::string_view header : {doc.Say->FirstThreadHeader, doc.Say->SecondThreadHeader})
+        code = std::max(code, doc.Text->width(header, smallSize) + 3 * mm);
     for (const KeyThread& row : doc.Threads->Threads) {
         for (const KeyStrand& strand : row.Blend)
             code = std::max(code, doc.Text->width(threadText(strand), bodySize) + 3 * mm);
