@@ -1,6 +1,6 @@
 #pragma once
 // The chart of a photo as the stitcher's document, and the document in the chart form of the
-// page's first operations, which the PDF pattern still reads. Any thread; keeps nothing.
+// page's first operations (the command line's JSON). Any thread; keeps nothing.
 
 #include <cstdint>
 #include <string>
