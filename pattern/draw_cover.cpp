@@ -404,7 +404,8 @@ struct blendColumns {
     double Symbol, First, FirstName, Second, SecondName, Right;
 };
 
-blendColumns blendColumnsFor(Document& doc, const Page& page) {
+// The width of the blend table's code columns: its widest thread or heading, measured once.
+double blendCodeWidth(Document& doc) {
     double code = 16 * mm;
     for (const std::string_view header : {doc.Say->FirstThreadHeader, doc.Say->SecondThreadHeader})
         code = std::max(code, doc.Text->width(header, smallSize) + 3 * mm);
@@ -412,6 +413,10 @@ blendColumns blendColumnsFor(Document& doc, const Page& page) {
         for (const KeyStrand& strand : row.Blend)
             code = std::max(code, doc.Text->width(threadText(strand), bodySize) + 3 * mm);
     }
+    return code;
+}
+
+blendColumns blendColumnsFor(const Page& page, double code) {
     blendColumns c{};
     c.Symbol = page.Left;
     c.First = page.Left + 11 * mm;
@@ -422,10 +427,10 @@ blendColumns blendColumnsFor(Document& doc, const Page& page) {
     return c;
 }
 
-void blendHeader(Document& doc, Page& page) {
+void blendHeader(Document& doc, Page& page, double code) {
     Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
-    const blendColumns c = blendColumnsFor(doc, page);
+    const blendColumns c = blendColumnsFor(page, code);
     text.draw(say.SymbolHeader, c.Symbol, page.Y, smallSize);
     text.draw(say.FirstThreadHeader, c.First, page.Y, smallSize);
     text.draw(say.NameHeader, c.FirstName, page.Y, smallSize);
@@ -434,10 +439,10 @@ void blendHeader(Document& doc, Page& page) {
     page.Y += text.height(smallSize) + 1 * mm;
 }
 
-void blendLine(Document& doc, Page& page, std::size_t index, double rowHeight) {
+void blendLine(Document& doc, Page& page, std::size_t index, double rowHeight, double code) {
     Typesetter& text = *doc.Text;
     const KeyThread& blend = doc.Threads->Threads[index];
-    const blendColumns c = blendColumnsFor(doc, page);
+    const blendColumns c = blendColumnsFor(page, code);
     const double middle = page.Y + rowHeight / 2;
     symbolSquare(doc, index, c.Symbol, middle);
     cairo_rectangle(doc.Cr, c.Symbol, middle - keySquare / 2, keySquare, keySquare);
@@ -501,10 +506,11 @@ std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
         if (!key.Threads[i].Blend.empty())
             blends.push_back(i);
     }
+    const double code = blendCodeWidth(doc);
     tables.push_back({say.Blends, say.Blends, blends.size(),
-                      [&doc](Page& page) { blendHeader(doc, page); },
-                      [&doc, blends](Page& page, std::size_t i, double height) {
-                          blendLine(doc, page, blends[i], height);
+                      [&doc, code](Page& page) { blendHeader(doc, page, code); },
+                      [&doc, blends, code](Page& page, std::size_t i, double height) {
+                          blendLine(doc, page, blends[i], height, code);
                       }});
     tables.push_back({say.Purchases, say.Purchases, key.Purchases.size(),
                       [&doc, offsets](Page& page) { purchaseHeader(doc, page, offsets); },
