@@ -507,12 +507,12 @@ std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
             blends.push_back(i);
     }
     const double code = blendCodeWidth(doc);
-    tables.push_back({say.Blends, say.Blends, blends.size(),
+    tables.push_back({say.Blends, say.BlendsContinued, blends.size(),
                       [&doc, code](Page& page) { blendHeader(doc, page, code); },
                       [&doc, blends, code](Page& page, std::size_t i, double height) {
                           blendLine(doc, page, blends[i], height, code);
                       }});
-    tables.push_back({say.Purchases, say.Purchases, key.Purchases.size(),
+    tables.push_back({say.Purchases, say.PurchasesContinued, key.Purchases.size(),
                       [&doc, offsets](Page& page) { purchaseHeader(doc, page, offsets); },
                       [&doc, offsets](Page& page, std::size_t i, double height) {
                           purchaseLine(doc, page, i, height, offsets);

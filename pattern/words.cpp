@@ -40,9 +40,11 @@ const Words english{
     "again for starting, ending and travelling; at least one.",
     "1 + 1 strands",
     "Blends",
+    "Blends (continued)",
     "First thread",
     "Second thread",
     "Threads to buy",
+    "Threads to buy (continued)",
     "In blends",
     {"Blends: one strand of each of the two threads together in the needle, stitched as two "
      "strands of one thread.",
@@ -84,9 +86,11 @@ const Words portuguese{
     "metade a mais para começar, terminar e passar entre pontos; no mínimo uma.",
     "1 + 1 fios",
     "Misturas",
+    "Misturas (continuação)",
     "Primeira linha",
     "Segunda linha",
     "Linhas a comprar",
+    "Linhas a comprar (continuação)",
     "Em misturas",
     {"Misturas: um fio de cada uma das duas linhas, juntos na agulha, bordados como dois fios "
      "de uma linha.",

@@ -34,8 +34,8 @@ struct Words {
     // Blends: the strands on a blend's key row, the blend table, the threads to buy and the
     // notes on threading and counting them.
     std::string_view BlendStrands;
-    std::string_view Blends, FirstThreadHeader, SecondThreadHeader;
-    std::string_view Purchases, InBlendsHeader;
+    std::string_view Blends, BlendsContinued, FirstThreadHeader, SecondThreadHeader;
+    std::string_view Purchases, PurchasesContinued, InBlendsHeader;
     std::array<std::string_view, 2> BlendNotes;
 };
 
