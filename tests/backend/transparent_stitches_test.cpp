@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chart/cleanup.hpp"
 #include "chart/document.hpp"
 #include "chart/processor.hpp"
 #include "core/fileio.hpp"
@@ -344,6 +345,23 @@ TEST(TransparentStitches, TheColourLimitAndCleanUpLeaveBareFabricAlone) {
     ASSERT_EQ(cleaned->Palette.size(), 1u);
     for (std::size_t i = 0; i < bare.size(); ++i) {
         EXPECT_EQ(cleaned->Cells[i], bare[i] ? noStitch : 0) << "stitch " << i;
+    }
+
+    // Confetti is counted among stitches: a stitch with only bare fabric around is none, and bare
+    // fabric itself never is.
+    constexpr backend::threadIndex none = backend::noThread;
+    struct Counted {
+        std::vector<backend::threadIndex> Rows;  // 3 x 3
+        std::int64_t Isolated;
+    };
+    const Counted counted[] = {
+        {{none, none, none, none, 1, none, none, none, none}, 0},
+        {{none, none, none, none, 1, none, none, none, 2}, 2},
+        {{none, none, none, none, none, none, none, none, none}, 0},
+        {{1, 1, none, 1, 1, none, none, none, 2}, 1},
+    };
+    for (const auto& c : counted) {
+        EXPECT_EQ(backend::isolatedStitches(c.Rows, 3), c.Isolated);
     }
 }
 
