@@ -29,6 +29,7 @@ using testpics::PngKind;
 
 const ChartOptions fullDMC{ThreadRange::Full, Matching::Perceptual, false};
 const ChartOptions fullDMCCleanedUp{ThreadRange::Full, Matching::Perceptual, true};
+const ChartOptions fullDMCBlended{ThreadRange::Full, Matching::Perceptual, true, true};
 
 struct rgba {
     std::uint16_t R, G, B, A;
@@ -134,7 +135,7 @@ TEST(TransparentStitches, BareFabricWithPerceptualMatchingAndBlackInTheBasicChar
         const std::string plain = dir.file("opaque.png");
         testpics::writePNG(plain, pictureOf(20, 10, PngKind::RGBA, c.Depth == 16 ? 16 : 8, opaque));
 
-        for (const auto& options : {fullDMC, fullDMCCleanedUp}) {
+        for (const auto& options : {fullDMC, fullDMCCleanedUp, fullDMCBlended}) {
             const auto chart = backend::MakeChart(path, 10, 24, options);
             ASSERT_TRUE(chart);
             ASSERT_EQ(chart->Height, 5);
@@ -372,7 +373,7 @@ TEST(TransparentStitches, AFullyTransparentPictureIsAChartOfBareFabric) {
     const std::string path = dir.file("clear.png");
     testpics::writePNG(
         path, pictureOf(20, 10, PngKind::RGBA, 8, std::vector<rgba>(200, {40, 80, 120, 0})));
-    for (const auto& options : {fullDMC, fullDMCCleanedUp}) {
+    for (const auto& options : {fullDMC, fullDMCCleanedUp, fullDMCBlended}) {
         const auto chart = backend::MakeChart(path, 10, 2, options);
         ASSERT_TRUE(chart);
         EXPECT_EQ(chart->Width, 10);
