@@ -272,6 +272,33 @@ TEST(TransparentStitches, AStitchTakesTheColourThatIsThereNotWhatAlphaHides) {
         EXPECT_NEAR(one->Coverage[0], c.Coverage, 1e-6);
     }
 
+    // Enlarged, each stitch lies within one pixel: its own colour, however transparent.
+    const std::vector<rgba> four = {
+        {200, 40, 40, 255}, {0, 255, 0, 0}, {255, 255, 255, 160}, {0, 0, 255, 85}};
+    testpics::writePNG(dir.file("four.png"), pictureOf(2, 2, PngKind::RGBA, 8, four));
+    backend::FilePtr file(std::fopen(dir.file("four.png").c_str(), "rb"));
+    const auto enlarged = backend::decodeSampled(
+        file.get(),
+        [](backend::PictureSize) {
+            return backend::PictureSize{4, 4};
+        },
+        backend::Sampling::AreaByAlpha);
+    ASSERT_TRUE(enlarged);
+    ASSERT_EQ(enlarged->Coverage.size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i) {
+        const rgba& p = four[(i / 8) * 2 + (i % 4) / 2];
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(enlarged->Coverage[i], p.A / 255.0, 1e-6);
+        const std::vector<std::uint8_t> own =
+            p.A == 0 ? std::vector<std::uint8_t>{0, 0, 0}
+                     : std::vector<std::uint8_t>{static_cast<std::uint8_t>(p.R),
+                                                 static_cast<std::uint8_t>(p.G),
+                                                 static_cast<std::uint8_t>(p.B)};
+        EXPECT_EQ(std::vector<std::uint8_t>(enlarged->RGB.begin() + 3 * i,
+                                            enlarged->RGB.begin() + 3 * i + 3),
+                  own);
+    }
+
     // In a chart: a stitch three quarters red, a quarter transparent over green, is the red's
     // thread; an opaque picture samples exactly as Area does and has no coverage to weigh.
     std::vector<rgba> partly(16, rgba{200, 40, 40, 255}), red(16, rgba{200, 40, 40, 255});

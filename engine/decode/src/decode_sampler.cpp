@@ -305,19 +305,43 @@ void Sampler::addToFootprintsByAlpha(std::uint32_t row, const std::uint8_t* line
     float* out = rowSums.data();
     std::uint32_t* alphaOut = rowAlpha.data();
     const float* linear = linearOfByte.data();
-    for (std::uint32_t c = 0; c < width; ++c, line += 4) {
-        const std::uint32_t alpha = line[3];
-        if (alpha == 0) {
-            continue;
+    if (alongSingle) {
+        // The usual case, as in addToFootprints: each position's run summed in registers.
+        std::uint32_t c = 0;
+        for (const columnRun& run : alongRuns) {
+            const std::uint8_t* p = line + std::size_t{c} * 4;
+            const std::uint8_t* const stop = line + std::size_t{run.End} * 4;
+            float r = 0, g = 0, b = 0;
+            std::uint32_t a = 0;
+            for (; p < stop; p += 4) {
+                const float weight = static_cast<float>(p[3]) * (1.0f / 255.0f);
+                r += linear[p[0]] * weight;
+                g += linear[p[1]] * weight;
+                b += linear[p[2]] * weight;
+                a += p[3];
+            }
+            const std::size_t d = run.Position;
+            out[d * 3] = r;
+            out[d * 3 + 1] = g;
+            out[d * 3 + 2] = b;
+            alphaOut[d] = a;
+            c = run.End;
         }
-        const float weight = static_cast<float>(alpha) * (1.0f / 255.0f);
-        const float r = linear[line[0]] * weight, g = linear[line[1]] * weight,
-                    b = linear[line[2]] * weight;
-        for (std::uint32_t d = alongFirst[c]; d < alongEnd[c]; ++d) {
-            out[std::size_t{d} * 3] += r;
-            out[std::size_t{d} * 3 + 1] += g;
-            out[std::size_t{d} * 3 + 2] += b;
-            alphaOut[d] += alpha;
+    } else {
+        for (std::uint32_t c = 0; c < width; ++c, line += 4) {
+            const std::uint32_t alpha = line[3];
+            if (alpha == 0) {
+                continue;
+            }
+            const float weight = static_cast<float>(alpha) * (1.0f / 255.0f);
+            const float r = linear[line[0]] * weight, g = linear[line[1]] * weight,
+                        b = linear[line[2]] * weight;
+            for (std::uint32_t d = alongFirst[c]; d < alongEnd[c]; ++d) {
+                out[std::size_t{d} * 3] += r;
+                out[std::size_t{d} * 3 + 1] += g;
+                out[std::size_t{d} * 3 + 2] += b;
+                alphaOut[d] += alpha;
+            }
         }
     }
     const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
