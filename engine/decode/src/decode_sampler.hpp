@@ -7,7 +7,8 @@
 // With Sampling::Area every stored row and column is wanted, and each filled row is added, in
 // linear light, to the running sums of the footprints it falls in. With Sampling::AreaByAlpha
 // and a picture that can be transparent, the rows carry alpha too and the sums are weighted by
-// it; an opaque picture takes Area's path, byte for byte and at its speed.
+// it; a picture without alpha or a transparent colour takes Area's path, byte for byte and at
+// its speed.
 
 #include <cstdint>
 #include <mutex>

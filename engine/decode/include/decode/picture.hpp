@@ -25,8 +25,9 @@ struct SampledPicture {
     // Sampling::Area only: the mean colour of each stitch's footprint in linear light (0..1),
     // three floats a pixel in the order of RGB; RGB then holds the same means in 8-bit sRGB.
     std::vector<float> Linear;
-    // Sampling::AreaByAlpha of a picture that can be transparent only (empty when every pixel is
-    // opaque): the mean alpha of each stitch's footprint, 0..1. Below one half exactly when the
+    // Sampling::AreaByAlpha of a picture that can be transparent only (empty for one without
+    // alpha or a transparent colour, and for every JPEG): the mean alpha of each stitch's
+    // footprint, 0..1. Below one half exactly when the
     // footprint's alpha sums to less than half its pixels' (no rounding tips a footprint over).
     std::vector<float> Coverage;
 };
@@ -41,8 +42,8 @@ enum class Sampling {
     Area,
     // As Area, but each source pixel's own colour counts by its alpha, so what lies under a
     // transparent pixel never tints the stitch: the mean is sum(alpha * colour) / sum(alpha), and
-    // the footprint's mean alpha goes to Coverage. A footprint without any alpha is black. An
-    // opaque picture gives exactly what Area gives.
+    // the footprint's mean alpha goes to Coverage. A footprint without any alpha is black. A
+    // picture without alpha or a transparent colour gives exactly what Area gives.
     AreaByAlpha,
 };
 
