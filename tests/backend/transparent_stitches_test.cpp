@@ -311,22 +311,28 @@ TEST(TransparentStitches, AStitchTakesTheColourThatIsThereNotWhatAlphaHides) {
     EXPECT_EQ(chart->Pixels, plain->Pixels);
     EXPECT_EQ(backend::ChartJSON(*chart), backend::ChartJSON(*plain));
 
-    const std::string photo = testpics::writeAsymmetricPNG(dir.file("photo.png"), 37, 23);
-    auto sampled = [&](backend::Sampling sampling) {
-        backend::FilePtr file(std::fopen(photo.c_str(), "rb"));
-        return backend::decodeSampled(
-            file.get(),
-            [](backend::PictureSize) {
-                return backend::PictureSize{10, 6};
-            },
-            sampling);
-    };
-    const auto area = sampled(backend::Sampling::Area);
-    const auto byAlpha = sampled(backend::Sampling::AreaByAlpha);
-    ASSERT_TRUE(area && byAlpha);
-    EXPECT_EQ(byAlpha->RGB, area->RGB);
-    EXPECT_EQ(byAlpha->Linear, area->Linear);
-    EXPECT_TRUE(byAlpha->Coverage.empty());
+    // Pictures that cannot be transparent (an RGB PNG, any JPEG) sample exactly as Area does.
+    testpics::writeAsymmetricPNG(dir.file("photo.png"), 37, 23);
+    testpics::writeJPEG(dir.file("photo.jpg"),
+                        {.Width = 37, .Height = 23, .Samples = testpics::asymmetricRGB(37, 23)});
+    for (const char* name : {"photo.png", "photo.jpg"}) {
+        SCOPED_TRACE(name);
+        auto sampled = [&](backend::Sampling sampling) {
+            backend::FilePtr file(std::fopen(dir.file(name).c_str(), "rb"));
+            return backend::decodeSampled(
+                file.get(),
+                [](backend::PictureSize) {
+                    return backend::PictureSize{10, 6};
+                },
+                sampling);
+        };
+        const auto area = sampled(backend::Sampling::Area);
+        const auto byAlpha = sampled(backend::Sampling::AreaByAlpha);
+        ASSERT_TRUE(area && byAlpha);
+        EXPECT_EQ(byAlpha->RGB, area->RGB);
+        EXPECT_EQ(byAlpha->Linear, area->Linear);
+        EXPECT_TRUE(byAlpha->Coverage.empty());
+    }
 }
 
 // Bare fabric is no colour: the colour limit never spends a thread on it, and clean-up neither
