@@ -1,6 +1,7 @@
 #include "colour/thread_match.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -100,6 +101,10 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
     } else {
         work(0, count);
     }
+    if (blends) {
+        buildTree();
+        return;
+    }
     byLightness_.resize(count);
     std::iota(byLightness_.begin(), byLightness_.end(), threadIndex{0});
     std::stable_sort(byLightness_.begin(), byLightness_.end(),
@@ -108,117 +113,162 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
     for (const threadIndex k : byLightness_) {
         sortedTerms_.push_back(terms_[k]);
     }
-    if (!blends) {
-        return;
-    }
-    // Slabs one unit of lightness thick, about a thousand blends each, cut by chroma: the reach
-    // in a and b grows with the largest chroma of a slab, so the greys' slabs stay narrow. The
-    // parts of one slab share its lightness range, which keeps the slabs in lightness order.
-    constexpr double chromaBands[] = {12.0, 25.0, 40.0, 60.0};
-    auto bandOf = [&](threadIndex k) {
-        std::size_t band = 0;
-        while (band < std::size(chromaBands) && terms_[k].Chroma >= chromaBands[band]) {
-            ++band;
-        }
-        return band;
+}
+
+// Boxes of at most eight candidates: a leaf costs a few bounds, and a deeper tree more boxes.
+// A box is cut at the median of its widest side, a and b counting half as much as lightness
+// (CIEDE2000 divides them by a chroma weight of 1.5 to 3 where most threads lie, lightness by
+// about 1), so each half holds about as much of the difference's room. Whether a box is cut
+// depends on its size alone, so the boxes of one level are numbered before they are cut, and
+// cut over the cores: each works on its own stretch of the candidates.
+void threadMatcher::buildTree() {
+    constexpr std::size_t leafSize = 8;
+    const std::size_t count = colors_.size();
+    struct entry {
+        boundTerms Terms;
+        threadIndex Candidate;
     };
-    for (std::size_t first = 0; first < count;) {
-        const double floor = std::floor(sortedTerms_[first].L);
-        std::size_t last = first;
-        while (last < count && sortedTerms_[last].L < floor + 1.0) {
-            ++last;
+    std::vector<entry> entries(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        entries[k] = {terms_[k], static_cast<threadIndex>(k)};
+    }
+    boxes_.push_back({});
+    boxes_.front().Last = static_cast<std::uint32_t>(count);
+    auto cut = [&](box& b) {
+        const boundTerms& first = entries[b.First].Terms;
+        b.LMin = b.LMax = first.L;
+        b.aMin = b.aMax = first.a;
+        b.bMin = b.bMax = first.b;
+        for (std::uint32_t p = b.First; p < b.Last; ++p) {
+            const boundTerms& t = entries[p].Terms;
+            b.LMin = std::min(b.LMin, t.L);
+            b.LMax = std::max(b.LMax, t.L);
+            b.aMin = std::min(b.aMin, t.a);
+            b.aMax = std::max(b.aMax, t.a);
+            b.bMin = std::min(b.bMin, t.b);
+            b.bMax = std::max(b.bMax, t.b);
+            b.MaxChroma = std::max(b.MaxChroma, t.Chroma);
+            b.MaxRotation = std::max(b.MaxRotation, t.Rotation);
+            b.MaxLightnessWeight = std::max(b.MaxLightnessWeight, t.LightnessWeight);
+            b.Calm = b.Calm && t.Calm;
         }
-        std::vector<threadIndex> members(byLightness_.begin() + static_cast<std::ptrdiff_t>(first),
-                                         byLightness_.begin() + static_cast<std::ptrdiff_t>(last));
-        std::stable_sort(members.begin(), members.end(), [&](threadIndex x, threadIndex y) {
-            const std::size_t bx = bandOf(x), by = bandOf(y);
-            return bx != by ? bx < by : labs_[x].a < labs_[y].a;
-        });
-        for (std::size_t i = 0; i < members.size();) {
-            slab s;
-            s.LMin = sortedTerms_[first].L;
-            s.LMax = sortedTerms_[last - 1].L;
-            s.First = slabbed_.size();
-            const std::size_t band = bandOf(members[i]);
-            for (; i < members.size() && bandOf(members[i]) == band; ++i) {
-                const boundTerms& t = terms_[members[i]];
-                s.MaxChroma = std::max(s.MaxChroma, t.Chroma);
-                s.MaxRotation = std::max(s.MaxRotation, t.Rotation);
-                s.MaxLightnessWeight = std::max(s.MaxLightnessWeight, t.LightnessWeight);
-                slabbed_.push_back(members[i]);
-                slabbedTerms_.push_back(t);
+        if (b.Lower == 0) {
+            return;
+        }
+        const double spanL = b.LMax - b.LMin, spanA = 0.5 * (b.aMax - b.aMin),
+                     spanB = 0.5 * (b.bMax - b.bMin);
+        double boundTerms::*side = &boundTerms::L;
+        if (spanA > spanL && spanA >= spanB) {
+            side = &boundTerms::a;
+        } else if (spanB > spanL && spanB > spanA) {
+            side = &boundTerms::b;
+        }
+        std::nth_element(entries.begin() + b.First, entries.begin() + boxes_[b.Lower].Last,
+                         entries.begin() + b.Last, [side](const entry& x, const entry& y) {
+                             const double vx = x.Terms.*side, vy = y.Terms.*side;
+                             return vx != vy ? vx < vy : x.Candidate < y.Candidate;
+                         });
+    };
+    for (std::size_t level = 0; level < boxes_.size();) {
+        const std::size_t end = boxes_.size();
+        for (std::size_t i = level; i < end; ++i) {
+            box& b = boxes_[i];
+            if (b.Last - b.First <= leafSize) {
+                continue;
             }
-            s.Last = slabbed_.size();
-            slabs_.push_back(s);
+            const std::uint32_t middle = b.First + (b.Last - b.First) / 2;
+            b.Lower = static_cast<std::uint32_t>(boxes_.size());
+            b.Upper = b.Lower + 1;
+            boxes_.push_back({.First = boxes_[i].First, .Last = middle});
+            boxes_.push_back({.First = middle, .Last = boxes_[i].Last});
         }
-        first = last;
+        if (end - level == 1) {
+            cut(boxes_[level]);
+        } else {
+            inBands(end - level, [&](std::size_t first, std::size_t last) {
+                for (std::size_t i = level + first; i < level + last; ++i) {
+                    cut(boxes_[i]);
+                }
+            });
+        }
+        level = end;
+    }
+    treeTerms_.reserve(count);
+    treeOrder_.reserve(count);
+    for (const entry& e : entries) {
+        treeTerms_.push_back(e.Terms);
+        treeOrder_.push_back(e.Candidate);
     }
 }
 
-// Visits the slabs outward from the stitch's lightness; in each, only the candidates whose a
-// and b lie within reach of the best so far. A candidate passed over has a lower bound above the
-// best, so the answer is the walk's, ties included.
-threadIndex threadMatcher::nearestInSlabs(const stitchColor& color, threadIndex hint) const {
+// Depth first through the boxes, the nearer half first; a box whose bound exceeds the best so
+// far is passed over whole, and inside a leaf every candidate whose own bound does. A candidate
+// passed over is further than the best, so the answer is a full scan's, ties included.
+threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex hint) const {
     const Lab& lab = color.Perceived;
     const boundTerms own = termsOf(lab);
     double bestDifference = std::numeric_limits<double>::infinity();
+    double bestSquared = bestDifference;
     threadIndex best = 0;
     if (hint < colors_.size()) {
         bestDifference = ciede2000(lab, labs_[hint]);
+        bestSquared = bestDifference * bestDifference;
         best = hint;
     }
-    auto visitSlab = [&](const slab& s) {
-        const double dl = std::max({0.0, s.LMin - lab.L, lab.L - s.LMax}) /
-                          std::max(own.LightnessWeight, s.MaxLightnessWeight);
-        if (dl > bestDifference) {
-            return;
-        }
-        auto from = slabbedTerms_.begin() + static_cast<std::ptrdiff_t>(s.First);
-        auto to = slabbedTerms_.begin() + static_cast<std::ptrdiff_t>(s.Last);
-        double reach = std::numeric_limits<double>::infinity();
-        if (bestDifference < std::numeric_limits<double>::infinity()) {
-            // share * da^2 / weight^2 <= the bound: beyond this reach in a, it exceeds the best.
-            const double weight = 1.0 + 0.03375 * (own.Chroma + s.MaxChroma);
-            const double share = 1.0 - 0.4330127018922193 * std::max(own.Rotation, s.MaxRotation);
-            reach = bestDifference * weight / std::sqrt(share) * (1.0 + 1e-9);
-            const double low = lab.a - reach, high = lab.a + reach;
-            from = std::lower_bound(from, to, low,
-                                    [](const boundTerms& t, double v) { return t.a < v; });
-            to = std::upper_bound(from, to, high,
-                                  [](double v, const boundTerms& t) { return v < t.a; });
-        }
-        for (auto it = from; it != to; ++it) {
-            const boundTerms& t = *it;
-            // The same reach holds for b, and costs one comparison.
-            if (std::abs(t.b - lab.b) > reach ||
-                lowerBoundSquared(own, t) > bestDifference * bestDifference) {
-                continue;
-            }
-            const threadIndex k = slabbed_[static_cast<std::size_t>(it - slabbedTerms_.begin())];
-            const double d = ciede2000(lab, Lab{t.L, t.a, t.b});
-            if (d < bestDifference || (d == bestDifference && k < best)) {
-                bestDifference = d;
-                best = k;
-            }
-        }
+    // lowerBoundSquared with each of the box's terms at its least: the distance to the box on
+    // each side, the largest weights and rotation inside it.
+    auto boundOf = [&](const box& b) {
+        const double dl = std::max({0.0, b.LMin - lab.L, lab.L - b.LMax}) /
+                          std::max(own.LightnessWeight, b.MaxLightnessWeight);
+        const double da = std::max({0.0, b.aMin - lab.a, lab.a - b.aMax});
+        const double db = std::max({0.0, b.bMin - lab.b, lab.b - b.bMax});
+        const double weight = 1.0 + 0.03375 * (own.Chroma + b.MaxChroma);
+        const double share = own.Calm && b.Calm
+                                 ? 1.0 - 3e-7
+                                 : 1.0 - 0.4330127018922193 * std::max(own.Rotation, b.MaxRotation);
+        return dl * dl + share * (da * da + db * db) / (weight * weight);
     };
-    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(slabs_.size());
-    std::ptrdiff_t up = std::lower_bound(slabs_.begin(), slabs_.end(), lab.L,
-                                         [](const slab& s, double l) { return s.LMax < l; }) -
-                        slabs_.begin();
-    std::ptrdiff_t down = up - 1;
-    // A slab further in lightness than the best allows, at the largest weight, ends its side.
-    for (;;) {
-        const double reach = bestDifference * maxLightnessWeight;
-        const bool canUp = up < count && slabs_[up].LMin - lab.L <= reach;
-        const bool canDown = down >= 0 && lab.L - slabs_[down].LMax <= reach;
-        if (!canUp && !canDown) {
-            break;
+    // A box is ruled out only clearly beyond the best, so rounding in its bound never hides a
+    // candidate that ties.
+    constexpr double margin = 1.0 + 1e-9;
+    struct pending {
+        std::uint32_t Box;
+        double Bound;
+    };
+    // The tree is cut at medians, so it is at most 32 boxes deep and at most one half of each
+    // level waits.
+    std::array<pending, 64> stack;
+    std::size_t waiting = 0;
+    stack[waiting++] = {0, boundOf(boxes_[0])};
+    while (waiting > 0) {
+        const pending next = stack[--waiting];
+        if (next.Bound > bestSquared * margin) {
+            continue;
         }
-        if (canUp && (!canDown || slabs_[up].LMin - lab.L <= lab.L - slabs_[down].LMax)) {
-            visitSlab(slabs_[up++]);
+        const box& b = boxes_[next.Box];
+        if (b.Lower == 0) {
+            for (std::uint32_t p = b.First; p < b.Last; ++p) {
+                const boundTerms& t = treeTerms_[p];
+                if (lowerBoundSquared(own, t) > bestSquared) {
+                    continue;
+                }
+                const threadIndex k = treeOrder_[p];
+                const double d = ciede2000(lab, Lab{t.L, t.a, t.b});
+                if (d < bestDifference || (d == bestDifference && k < best)) {
+                    bestDifference = d;
+                    bestSquared = d * d;
+                    best = k;
+                }
+            }
+            continue;
+        }
+        const double lower = boundOf(boxes_[b.Lower]), upper = boundOf(boxes_[b.Upper]);
+        if (lower <= upper) {
+            stack[waiting++] = {b.Upper, upper};
+            stack[waiting++] = {b.Lower, lower};
         } else {
-            visitSlab(slabs_[down--]);
+            stack[waiting++] = {b.Lower, lower};
+            stack[waiting++] = {b.Upper, upper};
         }
     }
     return best;
@@ -288,8 +338,8 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         }
         return best;
     }
-    if (!slabs_.empty()) {
-        return nearestInSlabs(color, hint);
+    if (!boxes_.empty()) {
+        return nearestInTree(color, hint);
     }
     const Lab& lab = color.Perceived;
     const boundTerms own = termsOf(lab);

@@ -87,17 +87,21 @@ class threadMatcher {
     std::vector<threadIndex> byLightness_;  // candidate indices, darkest first
     std::vector<boundTerms> sortedTerms_;   // terms_ in the order of byLightness_
 
-    // With blends, the candidates also lie in slabs of lightness, each in order of a: a
-    // candidate whose a alone puts it beyond the best is passed over without being looked at.
-    struct slab {
-        double LMin = 0, LMax = 0;
+    // With blends, the candidates also lie in a tree of boxes in Lab, each box split in two
+    // across its widest side until a few candidates are left; every box knows the largest
+    // chroma, rotation and lightness weight inside it, so one lower bound rules out all of it.
+    struct box {
+        double LMin = 0, LMax = 0, aMin = 0, aMax = 0, bMin = 0, bMax = 0;
         double MaxChroma = 0, MaxRotation = 0, MaxLightnessWeight = 1;
-        std::size_t First = 0, Last = 0;  // in slabbed_
+        bool Calm = true;                    // every candidate inside has a calm hue
+        std::uint32_t First = 0, Last = 0;   // in treeTerms_
+        std::uint32_t Lower = 0, Upper = 0;  // the two halves, none (0) for a leaf
     };
-    std::vector<slab> slabs_;
-    std::vector<boundTerms> slabbedTerms_;
-    std::vector<threadIndex> slabbed_;
-    threadIndex nearestInSlabs(const stitchColor& color, threadIndex hint) const;
+    std::vector<box> boxes_;              // the root first
+    std::vector<boundTerms> treeTerms_;   // of each candidate, in the order of the leaves
+    std::vector<threadIndex> treeOrder_;  // candidate indices, in the same order
+    void buildTree();
+    threadIndex nearestInTree(const stitchColor& color, threadIndex hint) const;
 };
 
 }  // namespace backend
