@@ -6,6 +6,9 @@
 // stitches. A chart of a photo has far fewer distinct 8-bit colours than stitches (a 200 x 300
 // chart a few thousand), so each colour is converted, matched and weighed once.
 #include <algorithm>
+#include <array>
+#include <exception>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -276,16 +279,45 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
     if (options.Blends && (options.Threads != ThreadRange::Full || !perceptual)) {
         return fail("image: blends need the full range of threads and perceptual matching");
     }
-    auto picture = decodeForChart(path, width, perceptual ? Sampling::Area : Sampling::Centre);
+    const bool blends = options.Blends;
+    const Sampling sampling = perceptual ? Sampling::Area : Sampling::Centre;
+    Result<SampledPicture> picture;
+    stitchedChart stitched;
+    if (blends) {
+        // The blends' candidates, when this process has not laid them out yet, take about as
+        // long as the photo takes to decode, and neither needs the other: both at once.
+        std::array<std::exception_ptr, 2> failed;
+        inBands(2, [&](std::size_t first, std::size_t last) {
+            for (std::size_t job = first; job < last; ++job) {
+                try {
+                    if (job == 0) {
+                        picture = decodeForChart(path, width, sampling);
+                    } else {
+                        stitched.Matcher = std::shared_ptr<const threadMatcher>(
+                            std::shared_ptr<void>(), &fullRangeWithBlends());
+                    }
+                } catch (...) {
+                    failed[job] = std::current_exception();
+                }
+            }
+        });
+        for (const std::exception_ptr& e : failed) {
+            if (e) {
+                std::rethrow_exception(e);
+            }
+        }
+    } else {
+        picture = decodeForChart(path, width, sampling);
+        if (picture) {
+            stitched.Matcher =
+                std::make_shared<const threadMatcher>(threadsOf(options.Threads), options.Match);
+        }
+    }
     if (!picture) {
         return std::unexpected(picture.error());
     }
-    const bool blends = options.Blends;
-    stitchedChart stitched;
     stitched.Width = picture->Width;
     stitched.Height = picture->Height;
-    stitched.Matcher =
-        std::make_unique<threadMatcher>(threadsOf(options.Threads), options.Match, blends);
     const threadMatcher& matcher = *stitched.Matcher;
     const distinctColors distinct = distinctColorsOf(*picture);
     std::vector<threadIndex> matched = nearestOfEach(matcher, distinct);

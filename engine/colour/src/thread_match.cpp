@@ -57,6 +57,24 @@ double lowerBoundSquared(const boundTerms& x, const boundTerms& y) {
     return dl * dl + share * (da * da + db * db) / (weight * weight);
 }
 
+// The same bound, tighter, for a pair that passed it: the lightness weight at the mean lightness
+// itself, and the chroma weight and the stretch of a worked out from the mean chroma as
+// CIEDE2000 does (G), the stretched a' giving C' <= (1 + G) C. It costs two roots, about a third
+// of the difference itself. Equal to the difference for some pairs (both on the a axis), so it is
+// given the slightest margin below, against rounding.
+double tighterBoundSquared(const boundTerms& x, const boundTerms& y) {
+    const double meanL = (x.L + y.L) / 2.0;
+    const double dl = (x.L - y.L) / lightnessWeightAt(meanL);
+    const double meanC = (x.Chroma + y.Chroma) / 2.0;
+    const double c7 = meanC * meanC * meanC * meanC * meanC * meanC * meanC;
+    const double stretch = 1.5 - 0.5 * std::sqrt(c7 / (c7 + 6103515625.0));
+    const double da = stretch * (x.a - y.a), db = x.b - y.b;
+    const double weight = 1.0 + 0.0225 * stretch * (x.Chroma + y.Chroma);
+    const double share =
+        x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+    return (dl * dl + share * (da * da + db * db) / (weight * weight)) * (1.0 - 1e-9);
+}
+
 }  // namespace
 
 std::span<const DMCColor> threadsOf(ThreadRange range) {
@@ -249,7 +267,8 @@ threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex h
         if (b.Lower == 0) {
             for (std::uint32_t p = b.First; p < b.Last; ++p) {
                 const boundTerms& t = treeTerms_[p];
-                if (lowerBoundSquared(own, t) > bestSquared) {
+                if (lowerBoundSquared(own, t) > bestSquared ||
+                    tighterBoundSquared(own, t) > bestSquared) {
                     continue;
                 }
                 const threadIndex k = treeOrder_[p];
@@ -391,6 +410,11 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         }
     }
     return best;
+}
+
+const threadMatcher& fullRangeWithBlends() {
+    static const threadMatcher matcher(dmcFullPalette, Matching::Perceptual, true);
+    return matcher;
 }
 
 }  // namespace backend

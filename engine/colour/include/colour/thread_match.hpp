@@ -104,4 +104,10 @@ class threadMatcher {
     threadIndex nearestInTree(const stitchColor& color, threadIndex hint) const;
 };
 
+// The full range's threads and blends for perceptual matching, the candidates every chart with
+// blends is matched against: made on first use (by whichever thread comes first; any other waits
+// for it) and kept for the life of the process, so that the next chart is not laid out again.
+// About 25 MB.
+const threadMatcher& fullRangeWithBlends();
+
 }  // namespace backend
