@@ -133,89 +133,116 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
     }
 }
 
-// Boxes of at most eight candidates: a leaf costs a few bounds, and a deeper tree more boxes.
-// A box is cut at the median of its widest side, a and b counting half as much as lightness
-// (CIEDE2000 divides them by a chroma weight of 1.5 to 3 where most threads lie, lightness by
-// about 1), so each half holds about as much of the difference's room. Whether a box is cut
-// depends on its size alone, so the boxes of one level are numbered before they are cut, and
-// cut over the cores: each works on its own stretch of the candidates.
+// Boxes of at most sixteen candidates: a leaf costs a few bounds, and a deeper tree more boxes
+// and a longer layout. A box is cut at the median of its widest side, a and b counting about a
+// third as much as lightness (CIEDE2000 divides them by a chroma weight of 1.5 to 4 where most
+// threads lie, lightness by about 1): on photos a search then does a third of the work it does
+// in boxes cut by their plain widest side. Whether a box is cut depends on its size alone, so
+// the boxes of one level are numbered before they are cut, and cut over the cores: each works on
+// its own stretch of the candidates and writes its own halves.
 void threadMatcher::buildTree() {
-    constexpr std::size_t leafSize = 8;
+    constexpr std::size_t leafSize = 16;
     const std::size_t count = colors_.size();
+    // What cutting needs, small enough that a level's pass over the candidates stays cheap.
     struct entry {
-        boundTerms Terms;
+        std::array<double, 3> Lab;
         threadIndex Candidate;
     };
     std::vector<entry> entries(count);
     for (std::size_t k = 0; k < count; ++k) {
-        entries[k] = {terms_[k], static_cast<threadIndex>(k)};
+        entries[k] = {{terms_[k].L, terms_[k].a, terms_[k].b}, static_cast<threadIndex>(k)};
     }
+    auto measure = [&](box& b) {
+        std::array<double, 3> low = entries[b.First].Lab, high = low;
+        for (std::uint32_t p = b.First + 1; p < b.Last; ++p) {
+            for (std::size_t side = 0; side < 3; ++side) {
+                low[side] = std::min(low[side], entries[p].Lab[side]);
+                high[side] = std::max(high[side], entries[p].Lab[side]);
+            }
+        }
+        b.LMin = low[0];
+        b.LMax = high[0];
+        b.aMin = low[1];
+        b.aMax = high[1];
+        b.bMin = low[2];
+        b.bMax = high[2];
+    };
+    boxes_.reserve(4 * count / leafSize + 1);
     boxes_.push_back({});
     boxes_.front().Last = static_cast<std::uint32_t>(count);
-    auto cut = [&](box& b) {
-        const boundTerms& first = entries[b.First].Terms;
-        b.LMin = b.LMax = first.L;
-        b.aMin = b.aMax = first.a;
-        b.bMin = b.bMax = first.b;
-        for (std::uint32_t p = b.First; p < b.Last; ++p) {
-            const boundTerms& t = entries[p].Terms;
-            b.LMin = std::min(b.LMin, t.L);
-            b.LMax = std::max(b.LMax, t.L);
-            b.aMin = std::min(b.aMin, t.a);
-            b.aMax = std::max(b.aMax, t.a);
-            b.bMin = std::min(b.bMin, t.b);
-            b.bMax = std::max(b.bMax, t.b);
-            b.MaxChroma = std::max(b.MaxChroma, t.Chroma);
-            b.MaxRotation = std::max(b.MaxRotation, t.Rotation);
-            b.MaxLightnessWeight = std::max(b.MaxLightnessWeight, t.LightnessWeight);
-            b.Calm = b.Calm && t.Calm;
-        }
-        if (b.Lower == 0) {
-            return;
-        }
-        const double spanL = b.LMax - b.LMin, spanA = 0.5 * (b.aMax - b.aMin),
-                     spanB = 0.5 * (b.bMax - b.bMin);
-        double boundTerms::*side = &boundTerms::L;
+    measure(boxes_.front());
+    auto cut = [&](const box& b) {
+        const double spanL = b.LMax - b.LMin, spanA = 0.35 * (b.aMax - b.aMin),
+                     spanB = 0.35 * (b.bMax - b.bMin);
+        std::size_t side = 0;
         if (spanA > spanL && spanA >= spanB) {
-            side = &boundTerms::a;
+            side = 1;
         } else if (spanB > spanL && spanB > spanA) {
-            side = &boundTerms::b;
+            side = 2;
         }
-        std::nth_element(entries.begin() + b.First, entries.begin() + boxes_[b.Lower].Last,
-                         entries.begin() + b.Last, [side](const entry& x, const entry& y) {
-                             const double vx = x.Terms.*side, vy = y.Terms.*side;
-                             return vx != vy ? vx < vy : x.Candidate < y.Candidate;
-                         });
+        const auto first = entries.begin() + b.First, last = entries.begin() + b.Last;
+        const auto split = first + (last - first) / 2;
+        std::nth_element(first, split, last, [side](const entry& x, const entry& y) {
+            const double vx = x.Lab[side], vy = y.Lab[side];
+            return vx != vy ? vx < vy : x.Candidate < y.Candidate;
+        });
+        box& lower = boxes_[b.Lower];
+        box& upper = boxes_[b.Upper];
+        lower.First = b.First;
+        lower.Last = upper.First = static_cast<std::uint32_t>(split - entries.begin());
+        upper.Last = b.Last;
+        measure(lower);
+        measure(upper);
     };
     for (std::size_t level = 0; level < boxes_.size();) {
         const std::size_t end = boxes_.size();
         for (std::size_t i = level; i < end; ++i) {
-            box& b = boxes_[i];
-            if (b.Last - b.First <= leafSize) {
-                continue;
+            if (boxes_[i].Last - boxes_[i].First > leafSize) {
+                boxes_[i].Lower = static_cast<std::uint32_t>(boxes_.size());
+                boxes_[i].Upper = boxes_[i].Lower + 1;
+                boxes_.resize(boxes_.size() + 2);
             }
-            const std::uint32_t middle = b.First + (b.Last - b.First) / 2;
-            b.Lower = static_cast<std::uint32_t>(boxes_.size());
-            b.Upper = b.Lower + 1;
-            boxes_.push_back({.First = boxes_[i].First, .Last = middle});
-            boxes_.push_back({.First = middle, .Last = boxes_[i].Last});
         }
-        if (end - level == 1) {
-            cut(boxes_[level]);
-        } else {
-            inBands(end - level, [&](std::size_t first, std::size_t last) {
-                for (std::size_t i = level + first; i < level + last; ++i) {
+        auto cutAll = [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = level + first; i < level + last; ++i) {
+                if (boxes_[i].Lower != 0) {
                     cut(boxes_[i]);
                 }
-            });
+            }
+        };
+        if (end - level == 1) {
+            cutAll(0, 1);
+        } else {
+            inBands(end - level, cutAll);
         }
         level = end;
     }
     treeTerms_.reserve(count);
     treeOrder_.reserve(count);
     for (const entry& e : entries) {
-        treeTerms_.push_back(e.Terms);
+        treeTerms_.push_back(terms_[e.Candidate]);
         treeOrder_.push_back(e.Candidate);
+    }
+    // The weights and rotation a box's bound takes are the largest inside it: the leaves' from
+    // their candidates, every other box's from its halves, which come after it.
+    for (std::size_t i = boxes_.size(); i-- > 0;) {
+        box& b = boxes_[i];
+        if (b.Lower == 0) {
+            for (std::uint32_t p = b.First; p < b.Last; ++p) {
+                const boundTerms& t = treeTerms_[p];
+                b.MaxChroma = std::max(b.MaxChroma, t.Chroma);
+                b.MaxRotation = std::max(b.MaxRotation, t.Rotation);
+                b.MaxLightnessWeight = std::max(b.MaxLightnessWeight, t.LightnessWeight);
+                b.Calm = b.Calm && t.Calm;
+            }
+            continue;
+        }
+        for (const box* half : {&boxes_[b.Lower], &boxes_[b.Upper]}) {
+            b.MaxChroma = std::max(b.MaxChroma, half->MaxChroma);
+            b.MaxRotation = std::max(b.MaxRotation, half->MaxRotation);
+            b.MaxLightnessWeight = std::max(b.MaxLightnessWeight, half->MaxLightnessWeight);
+            b.Calm = b.Calm && half->Calm;
+        }
     }
 }
 
@@ -253,7 +280,7 @@ threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex h
         std::uint32_t Box;
         double Bound;
     };
-    // The tree is cut at medians, so it is at most 32 boxes deep and at most one half of each
+    // The tree is cut at medians, so it is at most 32 boxes deep, and at most one half of each
     // level waits.
     std::array<pending, 64> stack;
     std::size_t waiting = 0;
