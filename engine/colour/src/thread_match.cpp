@@ -133,17 +133,29 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
     }
 }
 
+namespace {
+
+// How many boxes a tree over `size` candidates takes, cut at medians down to `leafSize`.
+std::uint32_t boxesFor(std::size_t size, std::size_t leafSize) {
+    if (size <= leafSize) {
+        return 1;
+    }
+    return 1 + boxesFor(size / 2, leafSize) + boxesFor(size - size / 2, leafSize);
+}
+
+}  // namespace
+
 // Boxes of at most sixteen candidates: a leaf costs a few bounds, and a deeper tree more boxes
 // and a longer layout. A box is cut at the median of its widest side, a and b counting about a
 // third as much as lightness (CIEDE2000 divides them by a chroma weight of 1.5 to 4 where most
 // threads lie, lightness by about 1): on photos a search then does a third of the work it does
-// in boxes cut by their plain widest side. Whether a box is cut depends on its size alone, so
-// the boxes of one level are numbered before they are cut, and cut over the cores: each works on
-// its own stretch of the candidates and writes its own halves.
+// in boxes cut by their plain widest side. The boxes lie depth first, a box's lower half right
+// after it and its upper half after the lower's boxes; the top few levels are cut here, and the
+// boxes under them each by one worker, in the numbers their size sets aside for them.
 void threadMatcher::buildTree() {
     constexpr std::size_t leafSize = 16;
     const std::size_t count = colors_.size();
-    // What cutting needs, small enough that a level's pass over the candidates stays cheap.
+    // What cutting needs, small enough that a pass over the candidates stays cheap.
     struct entry {
         std::array<double, 3> Lab;
         threadIndex Candidate;
@@ -152,9 +164,15 @@ void threadMatcher::buildTree() {
     for (std::size_t k = 0; k < count; ++k) {
         entries[k] = {{terms_[k].L, terms_[k].a, terms_[k].b}, static_cast<threadIndex>(k)};
     }
-    auto measure = [&](box& b) {
-        std::array<double, 3> low = entries[b.First].Lab, high = low;
-        for (std::uint32_t p = b.First + 1; p < b.Last; ++p) {
+    boxes_.resize(boxesFor(count, leafSize));
+    // Measures box i over [first, last) and, unless it is a leaf, sorts its candidates around
+    // the median of its widest side; returns the median's position.
+    auto cut = [&](std::uint32_t i, std::uint32_t first, std::uint32_t last) {
+        box& b = boxes_[i];
+        b.First = first;
+        b.Last = last;
+        std::array<double, 3> low = entries[first].Lab, high = low;
+        for (std::uint32_t p = first + 1; p < last; ++p) {
             for (std::size_t side = 0; side < 3; ++side) {
                 low[side] = std::min(low[side], entries[p].Lab[side]);
                 high[side] = std::max(high[side], entries[p].Lab[side]);
@@ -166,57 +184,59 @@ void threadMatcher::buildTree() {
         b.aMax = high[1];
         b.bMin = low[2];
         b.bMax = high[2];
-    };
-    boxes_.reserve(4 * count / leafSize + 1);
-    boxes_.push_back({});
-    boxes_.front().Last = static_cast<std::uint32_t>(count);
-    measure(boxes_.front());
-    auto cut = [&](const box& b) {
-        const double spanL = b.LMax - b.LMin, spanA = 0.35 * (b.aMax - b.aMin),
-                     spanB = 0.35 * (b.bMax - b.bMin);
+        const std::uint32_t middle = first + (last - first) / 2;
+        if (last - first <= leafSize) {
+            return middle;
+        }
+        const double spanL = high[0] - low[0], spanA = 0.35 * (high[1] - low[1]),
+                     spanB = 0.35 * (high[2] - low[2]);
         std::size_t side = 0;
         if (spanA > spanL && spanA >= spanB) {
             side = 1;
         } else if (spanB > spanL && spanB > spanA) {
             side = 2;
         }
-        const auto first = entries.begin() + b.First, last = entries.begin() + b.Last;
-        const auto split = first + (last - first) / 2;
-        std::nth_element(first, split, last, [side](const entry& x, const entry& y) {
-            const double vx = x.Lab[side], vy = y.Lab[side];
-            return vx != vy ? vx < vy : x.Candidate < y.Candidate;
-        });
-        box& lower = boxes_[b.Lower];
-        box& upper = boxes_[b.Upper];
-        lower.First = b.First;
-        lower.Last = upper.First = static_cast<std::uint32_t>(split - entries.begin());
-        upper.Last = b.Last;
-        measure(lower);
-        measure(upper);
+        std::nth_element(entries.begin() + first, entries.begin() + middle, entries.begin() + last,
+                         [side](const entry& x, const entry& y) {
+                             const double vx = x.Lab[side], vy = y.Lab[side];
+                             return vx != vy ? vx < vy : x.Candidate < y.Candidate;
+                         });
+        return middle;
     };
-    for (std::size_t level = 0; level < boxes_.size();) {
-        const std::size_t end = boxes_.size();
-        for (std::size_t i = level; i < end; ++i) {
-            if (boxes_[i].Last - boxes_[i].First > leafSize) {
-                boxes_[i].Lower = static_cast<std::uint32_t>(boxes_.size());
-                boxes_[i].Upper = boxes_[i].Lower + 1;
-                boxes_.resize(boxes_.size() + 2);
-            }
+    // Lays out box i over [first, last) and every box under it; returns the next free number.
+    auto grow = [&](auto& self, std::uint32_t i, std::uint32_t first,
+                    std::uint32_t last) -> std::uint32_t {
+        const std::uint32_t middle = cut(i, first, last);
+        if (last - first <= leafSize) {
+            return i + 1;
         }
-        auto cutAll = [&](std::size_t first, std::size_t last) {
-            for (std::size_t i = level + first; i < level + last; ++i) {
-                if (boxes_[i].Lower != 0) {
-                    cut(boxes_[i]);
-                }
-            }
-        };
-        if (end - level == 1) {
-            cutAll(0, 1);
-        } else {
-            inBands(end - level, cutAll);
+        boxes_[i].Lower = i + 1;
+        boxes_[i].Upper = self(self, i + 1, first, middle);
+        return self(self, boxes_[i].Upper, middle, last);
+    };
+    // The top levels, until there are as many boxes below as workers.
+    struct subtree {
+        std::uint32_t Box, First, Last;
+    };
+    std::vector<subtree> below;
+    const std::size_t workers = workerCount();
+    auto top = [&](auto& self, std::uint32_t i, std::uint32_t first, std::uint32_t last,
+                   std::size_t share) -> std::uint32_t {
+        if (share <= 1 || last - first <= leafSize) {
+            below.push_back({i, first, last});
+            return i + boxesFor(last - first, leafSize);
         }
-        level = end;
-    }
+        const std::uint32_t middle = cut(i, first, last);
+        boxes_[i].Lower = i + 1;
+        boxes_[i].Upper = self(self, i + 1, first, middle, share / 2);
+        return self(self, boxes_[i].Upper, middle, last, share - share / 2);
+    };
+    top(top, 0, 0, static_cast<std::uint32_t>(count), workers);
+    inBands(below.size(), [&](std::size_t first, std::size_t last) {
+        for (std::size_t s = first; s < last; ++s) {
+            grow(grow, below[s].Box, below[s].First, below[s].Last);
+        }
+    });
     treeTerms_.reserve(count);
     treeOrder_.reserve(count);
     for (const entry& e : entries) {
