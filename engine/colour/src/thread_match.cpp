@@ -48,7 +48,7 @@ boundTerms termsOf(const Lab& lab) {
 // 1 + 0.03375 (C1 + C2). The rotation term takes at most |RT|/2 of c^2 + h^2, with |RT| <=
 // RC sin 60 deg and RC at most its value at 1.5 times the larger chroma; between calm hues it is
 // nothing.
-double lowerBoundSquared(const boundTerms& x, const boundTerms& y) {
+[[gnu::always_inline]] inline double lowerBoundSquared(const boundTerms& x, const boundTerms& y) {
     const double dl = (x.L - y.L) / std::max(x.LightnessWeight, y.LightnessWeight);
     const double da = x.a - y.a, db = x.b - y.b;
     const double weight = 1.0 + 0.03375 * (x.Chroma + y.Chroma);
@@ -282,11 +282,15 @@ threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex h
     }
     // lowerBoundSquared with each of the box's terms at its least: the distance to the box on
     // each side, the largest weights and rotation inside it.
+    // How far a value lies outside [low, high].
+    auto outside = [](double value, double low, double high) {
+        return std::max(0.0, std::max(low - value, value - high));
+    };
     auto boundOf = [&](const box& b) {
-        const double dl = std::max({0.0, b.LMin - lab.L, lab.L - b.LMax}) /
-                          std::max(own.LightnessWeight, b.MaxLightnessWeight);
-        const double da = std::max({0.0, b.aMin - lab.a, lab.a - b.aMax});
-        const double db = std::max({0.0, b.bMin - lab.b, lab.b - b.bMax});
+        const double dl =
+            outside(lab.L, b.LMin, b.LMax) / std::max(own.LightnessWeight, b.MaxLightnessWeight);
+        const double da = outside(lab.a, b.aMin, b.aMax);
+        const double db = outside(lab.b, b.bMin, b.bMax);
         const double weight = 1.0 + 0.03375 * (own.Chroma + b.MaxChroma);
         const double share = own.Calm && b.Calm
                                  ? 1.0 - 3e-7
