@@ -105,23 +105,15 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
             }
         }
     }
-    labs_.resize(count);
-    terms_.resize(count);
-    auto work = [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) {
-            labs_[k] = labFromRGB(colors_[k].R, colors_[k].G, colors_[k].B);
-            terms_[k] = termsOf(labs_[k]);
-        }
-    };
-    // Only the blends' hundred thousand colours are worth starting workers for.
-    if (blends) {
-        inBands(count, work);
-    } else {
-        work(0, count);
-    }
     if (blends) {
         buildTree();
         return;
+    }
+    labs_.resize(count);
+    terms_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        labs_[k] = labFromRGB(colors_[k].R, colors_[k].G, colors_[k].B);
+        terms_[k] = termsOf(labs_[k]);
     }
     byLightness_.resize(count);
     std::iota(byLightness_.begin(), byLightness_.end(), threadIndex{0});
@@ -160,10 +152,14 @@ void threadMatcher::buildTree() {
         std::array<double, 3> Lab;
         threadIndex Candidate;
     };
+    // The blends' hundred thousand colours are worth starting workers for.
     std::vector<entry> entries(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        entries[k] = {{terms_[k].L, terms_[k].a, terms_[k].b}, static_cast<threadIndex>(k)};
-    }
+    inBands(count, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const Lab lab = labFromRGB(colors_[k].R, colors_[k].G, colors_[k].B);
+            entries[k] = {{lab.L, lab.a, lab.b}, static_cast<threadIndex>(k)};
+        }
+    });
     boxes_.resize(boxesFor(count, leafSize));
     // Measures box i over [first, last) and, unless it is a leaf, sorts its candidates around
     // the median of its widest side; returns the median's position.
@@ -237,12 +233,19 @@ void threadMatcher::buildTree() {
             grow(grow, below[s].Box, below[s].First, below[s].Last);
         }
     });
-    treeTerms_.reserve(count);
-    treeOrder_.reserve(count);
-    for (const entry& e : entries) {
-        treeTerms_.push_back(terms_[e.Candidate]);
-        treeOrder_.push_back(e.Candidate);
-    }
+    // The candidates' terms lie in the leaves' order only: a search reads them in sequence, and
+    // a candidate's own are found through its position.
+    treeOrder_.resize(count);
+    positions_.resize(count);
+    treeTerms_.resize(count);
+    inBands(count, [&](std::size_t first, std::size_t last) {
+        for (std::size_t p = first; p < last; ++p) {
+            const entry& e = entries[p];
+            treeOrder_[p] = e.Candidate;
+            positions_[e.Candidate] = static_cast<std::uint32_t>(p);
+            treeTerms_[p] = termsOf(Lab{e.Lab[0], e.Lab[1], e.Lab[2]});
+        }
+    });
     // The weights and rotation a box's bound takes are the largest inside it: the leaves' from
     // their candidates, every other box's from its halves, which come after it.
     for (std::size_t i = boxes_.size(); i-- > 0;) {
@@ -276,7 +279,7 @@ threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex h
     double bestSquared = bestDifference;
     threadIndex best = 0;
     if (hint < colors_.size()) {
-        bestDifference = ciede2000(lab, labs_[hint]);
+        bestDifference = ciede2000(lab, labOf(hint));
         bestSquared = bestDifference * bestDifference;
         best = hint;
     }
@@ -356,7 +359,7 @@ double threadMatcher::difference(const stitchColor& color, threadIndex k) const 
         const rgb8& t = colors_[k];
         return colorDistance(color.R, color.G, color.B, t.R, t.G, t.B);
     }
-    return ciede2000(color.Perceived, labs_[k]);
+    return ciede2000(color.Perceived, labOf(k));
 }
 
 threadIndex threadMatcher::nearestOf(const stitchColor& color,
@@ -378,10 +381,11 @@ threadIndex threadMatcher::nearestOf(const stitchColor& color,
     const boundTerms own = termsOf(color.Perceived);
     double bestDifference = std::numeric_limits<double>::infinity();
     for (const threadIndex k : candidates) {
-        if (lowerBoundSquared(own, terms_[k]) > bestDifference * bestDifference) {
+        const boundTerms& t = termsAt(k);
+        if (lowerBoundSquared(own, t) > bestDifference * bestDifference) {
             continue;
         }
-        const double d = ciede2000(color.Perceived, labs_[k]);
+        const double d = ciede2000(color.Perceived, Lab{t.L, t.a, t.b});
         if (d < bestDifference || (d == bestDifference && k < best)) {
             bestDifference = d;
             best = k;
@@ -434,7 +438,7 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         }
     };
     if (hint < colors_.size()) {
-        bestDifference = ciede2000(lab, labs_[hint]);
+        bestDifference = ciede2000(lab, labOf(hint));
         best = hint;
     }
     // How far in lightness a candidate may lie and still beat the best: the lightness term alone

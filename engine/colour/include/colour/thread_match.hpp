@@ -80,12 +80,24 @@ class threadMatcher {
   private:
     std::span<const DMCColor> threads_;
     Matching match_;
-    std::vector<rgb8> colors_;              // of each candidate
-    std::vector<strandPair> pairs_;         // of each blend, candidate size() - pairs_.size() on
-    std::vector<Lab> labs_;                 // of each candidate
-    std::vector<boundTerms> terms_;         // of each candidate, for the search's bound
+    std::vector<rgb8> colors_;       // of each candidate
+    std::vector<strandPair> pairs_;  // of each blend, candidate size() - pairs_.size() on
+    // Without blends: of each candidate, and in order of lightness.
+    std::vector<Lab> labs_;
+    std::vector<boundTerms> terms_;         // for the search's bound
     std::vector<threadIndex> byLightness_;  // candidate indices, darkest first
     std::vector<boundTerms> sortedTerms_;   // terms_ in the order of byLightness_
+    // A candidate's Lab and bound terms: in terms_, or with blends in treeTerms_.
+    const boundTerms& termsAt(threadIndex k) const {
+        return positions_.empty() ? terms_[k] : treeTerms_[positions_[k]];
+    }
+    Lab labOf(threadIndex k) const {
+        if (positions_.empty()) {
+            return labs_[k];
+        }
+        const boundTerms& t = treeTerms_[positions_[k]];
+        return {t.L, t.a, t.b};
+    }
 
     // With blends, the candidates also lie in a tree of boxes in Lab, each box split in two
     // across its widest side until a few candidates are left; every box knows the largest
@@ -97,9 +109,10 @@ class threadMatcher {
         std::uint32_t First = 0, Last = 0;   // in treeTerms_
         std::uint32_t Lower = 0, Upper = 0;  // the two halves, none (0) for a leaf
     };
-    std::vector<box> boxes_;              // the root first
-    std::vector<boundTerms> treeTerms_;   // of each candidate, in the order of the leaves
-    std::vector<threadIndex> treeOrder_;  // candidate indices, in the same order
+    std::vector<box> boxes_;                // the root first
+    std::vector<boundTerms> treeTerms_;     // of each candidate, in the order of the leaves
+    std::vector<threadIndex> treeOrder_;    // candidate indices, in the same order
+    std::vector<std::uint32_t> positions_;  // of each candidate in that order
     void buildTree();
     threadIndex nearestInTree(const stitchColor& color, threadIndex hint) const;
 };
