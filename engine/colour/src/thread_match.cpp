@@ -283,12 +283,12 @@ threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex h
         bestSquared = bestDifference * bestDifference;
         best = hint;
     }
-    // lowerBoundSquared with each of the box's terms at its least: the distance to the box on
-    // each side, the largest weights and rotation inside it.
     // How far a value lies outside [low, high].
     auto outside = [](double value, double low, double high) {
         return std::max(0.0, std::max(low - value, value - high));
     };
+    // lowerBoundSquared with each of the box's terms at its least: the distance to the box on
+    // each side, the largest weights and rotation inside it.
     auto boundOf = [&](const box& b) {
         const double dl =
             outside(lab.L, b.LMin, b.LMax) / std::max(own.LightnessWeight, b.MaxLightnessWeight);

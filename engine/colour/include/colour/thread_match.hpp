@@ -5,8 +5,9 @@
 // threads are kept in order of lightness, and a thread whose lightness alone, or a cheap bound on
 // its chroma and hue, already puts it further away than the best found so far is passed over.
 // With blends, the candidates are the threads and every blend of two different threads of the
-// range (one strand each), about 100,000 for the full range; the same search stays exact and
-// visits a few thousand of them. Immutable once made; any thread, several at once.
+// range (one strand each), about 100,000 for the full range, laid out in a tree of boxes in Lab
+// whose bounds rule out whole boxes: the search stays exact and works out the difference to a
+// few dozen of them. Immutable once made; any thread, several at once.
 
 #include <cstdint>
 #include <span>
@@ -120,7 +121,7 @@ class threadMatcher {
 // The full range's threads and blends for perceptual matching, the candidates every chart with
 // blends is matched against: made on first use (by whichever thread comes first; any other waits
 // for it) and kept for the life of the process, so that the next chart is not laid out again.
-// About 25 MB.
+// About 9 MB.
 const threadMatcher& fullRangeWithBlends();
 
 }  // namespace backend
