@@ -75,6 +75,27 @@ double tighterBoundSquared(const boundTerms& x, const boundTerms& y) {
     return (dl * dl + share * (da * da + db * db) / (weight * weight)) * (1.0 - 1e-9);
 }
 
+// The tightest bound, for a pair that passed the others: the chroma and hue differences taken
+// apart (from the stretched a' as CIEDE2000 forms them, C' and the vector difference giving
+// dH'^2 = |dv'|^2 - dC'^2), the hue's weight SH at its largest for the mean C' (the hue factor T
+// never exceeds 1.5725), the chroma's SC as it is. Four roots, about half the difference itself.
+double tightestBoundSquared(const boundTerms& x, const boundTerms& y) {
+    const double meanL = (x.L + y.L) / 2.0;
+    const double dl = (x.L - y.L) / lightnessWeightAt(meanL);
+    const double meanC = (x.Chroma + y.Chroma) / 2.0;
+    const double c7 = meanC * meanC * meanC * meanC * meanC * meanC * meanC;
+    const double stretch = 1.5 - 0.5 * std::sqrt(c7 / (c7 + 6103515625.0));
+    const double a1 = stretch * x.a, a2 = stretch * y.a;
+    const double c1 = std::sqrt(a1 * a1 + x.b * x.b), c2 = std::sqrt(a2 * a2 + y.b * y.b);
+    const double dc = c2 - c1, da = a2 - a1, db = y.b - x.b;
+    const double dh2 = std::max(0.0, da * da + db * db - dc * dc);
+    const double meanCp = (c1 + c2) / 2.0;
+    const double sc = 1.0 + 0.045 * meanCp, sh = 1.0 + 0.015 * 1.5725 * meanCp;
+    const double share =
+        x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+    return (dl * dl + share * (dc * dc / (sc * sc) + dh2 / (sh * sh))) * (1.0 - 1e-9);
+}
+
 }  // namespace
 
 std::span<const DMCColor> threadsOf(ThreadRange range) {
@@ -322,7 +343,8 @@ threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex h
             for (std::uint32_t p = b.First; p < b.Last; ++p) {
                 const boundTerms& t = treeTerms_[p];
                 if (lowerBoundSquared(own, t) > bestSquared ||
-                    tighterBoundSquared(own, t) > bestSquared) {
+                    tighterBoundSquared(own, t) > bestSquared ||
+                    tightestBoundSquared(own, t) > bestSquared) {
                     continue;
                 }
                 const threadIndex k = treeOrder_[p];
