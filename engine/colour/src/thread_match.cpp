@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 #include "colour/dmc_full.hpp"
@@ -148,6 +149,51 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
 
 namespace {
 
+// Puts at `middle` the element that belongs there in the order `before` (a strict order
+// without ties), every one before it earlier and every one after it later, as nth_element
+// does; `scratch` holds at least last - first elements. Quickselect whose partition never
+// branches on the data: along a side of a box of colours each comparison is a coin toss, and a
+// mispredicted branch per element costs more than writing every element twice, to the front of
+// the range and to the scratch, and keeping the copy that counts.
+template <class T, class Before>
+void selectMiddle(T* first, T* middle, T* last, T* scratch, Before before) {
+    auto medianOf = [&](T* x, T* y, T* z) {
+        if (before(*x, *y)) {
+            return before(*y, *z) ? y : (before(*x, *z) ? z : x);
+        }
+        return before(*x, *z) ? x : (before(*y, *z) ? z : y);
+    };
+    while (last - first > 16) {
+        std::swap(*medianOf(first, first + (last - first) / 2, last - 1), *(last - 1));
+        const T pivot = *(last - 1);
+        T* earlier = first;
+        std::size_t later = 0;
+        for (T* p = first; p < last - 1; ++p) {
+            const T e = *p;
+            const bool isEarlier = before(e, pivot);
+            *earlier = e;
+            scratch[later] = e;
+            earlier += isEarlier;
+            later += !isEarlier;
+        }
+        *earlier = pivot;
+        std::copy(scratch, scratch + later, earlier + 1);
+        if (middle == earlier) {
+            return;
+        }
+        if (middle < earlier) {
+            last = earlier;
+        } else {
+            first = earlier + 1;
+        }
+    }
+    for (T* p = first + 1; p < last; ++p) {
+        for (T* q = p; q > first && before(*q, *(q - 1)); --q) {
+            std::swap(*q, *(q - 1));
+        }
+    }
+}
+
 // How many boxes a tree over `size` candidates takes, cut at medians down to `leafSize`.
 std::uint32_t boxesFor(std::size_t size, std::size_t leafSize) {
     if (size <= leafSize) {
@@ -184,58 +230,66 @@ void threadMatcher::buildTree() {
     boxes_.resize(boxesFor(count, leafSize));
     // Measures box i over [first, last) and, unless it is a leaf, sorts its candidates around
     // the median of its widest side; returns the median's position.
-    auto cut = [&](std::uint32_t i, std::uint32_t first, std::uint32_t last) {
+    auto cut = [&](std::uint32_t i, std::uint32_t first, std::uint32_t last, entry* scratch) {
         box& b = boxes_[i];
         b.First = first;
         b.Last = last;
-        std::array<double, 3> low = entries[first].Lab, high = low;
+        // Six running values kept in registers: through an array they would wait on memory.
+        double lMin = entries[first].Lab[0], lMax = lMin, aMin = entries[first].Lab[1], aMax = aMin,
+               bMin = entries[first].Lab[2], bMax = bMin;
         for (std::uint32_t p = first + 1; p < last; ++p) {
-            for (std::size_t side = 0; side < 3; ++side) {
-                low[side] = std::min(low[side], entries[p].Lab[side]);
-                high[side] = std::max(high[side], entries[p].Lab[side]);
-            }
+            const std::array<double, 3>& v = entries[p].Lab;
+            lMin = std::min(lMin, v[0]);
+            lMax = std::max(lMax, v[0]);
+            aMin = std::min(aMin, v[1]);
+            aMax = std::max(aMax, v[1]);
+            bMin = std::min(bMin, v[2]);
+            bMax = std::max(bMax, v[2]);
         }
-        b.LMin = low[0];
-        b.LMax = high[0];
-        b.aMin = low[1];
-        b.aMax = high[1];
-        b.bMin = low[2];
-        b.bMax = high[2];
+        b.LMin = lMin;
+        b.LMax = lMax;
+        b.aMin = aMin;
+        b.aMax = aMax;
+        b.bMin = bMin;
+        b.bMax = bMax;
         const std::uint32_t middle = first + (last - first) / 2;
         if (last - first <= leafSize) {
             return middle;
         }
-        const double spanL = high[0] - low[0], spanA = 0.35 * (high[1] - low[1]),
-                     spanB = 0.35 * (high[2] - low[2]);
+        const double spanL = lMax - lMin, spanA = 0.35 * (aMax - aMin),
+                     spanB = 0.35 * (bMax - bMin);
         std::size_t side = 0;
         if (spanA > spanL && spanA >= spanB) {
             side = 1;
         } else if (spanB > spanL && spanB > spanA) {
             side = 2;
         }
-        std::nth_element(entries.begin() + first, entries.begin() + middle, entries.begin() + last,
-                         [side](const entry& x, const entry& y) {
-                             const double vx = x.Lab[side], vy = y.Lab[side];
-                             return vx != vy ? vx < vy : x.Candidate < y.Candidate;
-                         });
+        selectMiddle(entries.data() + first, entries.data() + middle, entries.data() + last,
+                     scratch, [side](const entry& x, const entry& y) {
+                         const double vx = x.Lab[side], vy = y.Lab[side];
+                         return (vx < vy) | ((vx == vy) & (x.Candidate < y.Candidate));
+                     });
         return middle;
     };
-    // Lays out box i over [first, last) and every box under it; returns the next free number.
-    auto grow = [&](auto& self, std::uint32_t i, std::uint32_t first,
-                    std::uint32_t last) -> std::uint32_t {
-        const std::uint32_t middle = cut(i, first, last);
+    // Lays out box i over [first, last) and every box under it, cutting with `scratch` (at
+    // least last - first long); returns the next free number.
+    auto grow = [&](auto& self, std::uint32_t i, std::uint32_t first, std::uint32_t last,
+                    entry* scratch) -> std::uint32_t {
+        const std::uint32_t middle = cut(i, first, last, scratch);
         if (last - first <= leafSize) {
             return i + 1;
         }
         boxes_[i].Lower = i + 1;
-        boxes_[i].Upper = self(self, i + 1, first, middle);
-        return self(self, boxes_[i].Upper, middle, last);
+        boxes_[i].Upper = self(self, i + 1, first, middle, scratch);
+        return self(self, boxes_[i].Upper, middle, last, scratch);
     };
     // The top levels, until there are as many boxes below as workers.
     struct subtree {
         std::uint32_t Box, First, Last;
     };
     std::vector<subtree> below;
+    // Not cleared: a cut writes each element of it before reading it.
+    const std::unique_ptr<entry[]> scratch(new entry[count]);
     const std::size_t workers = workerCount();
     auto top = [&](auto& self, std::uint32_t i, std::uint32_t first, std::uint32_t last,
                    std::size_t share) -> std::uint32_t {
@@ -243,7 +297,7 @@ void threadMatcher::buildTree() {
             below.push_back({i, first, last});
             return i + boxesFor(last - first, leafSize);
         }
-        const std::uint32_t middle = cut(i, first, last);
+        const std::uint32_t middle = cut(i, first, last, scratch.get());
         boxes_[i].Lower = i + 1;
         boxes_[i].Upper = self(self, i + 1, first, middle, share / 2);
         return self(self, boxes_[i].Upper, middle, last, share - share / 2);
@@ -251,7 +305,7 @@ void threadMatcher::buildTree() {
     top(top, 0, 0, static_cast<std::uint32_t>(count), workers);
     inBands(below.size(), [&](std::size_t first, std::size_t last) {
         for (std::size_t s = first; s < last; ++s) {
-            grow(grow, below[s].Box, below[s].First, below[s].Last);
+            grow(grow, below[s].Box, below[s].First, below[s].Last, scratch.get() + below[s].First);
         }
     });
     // The candidates' terms lie in the leaves' order only: a search reads them in sequence, and
