@@ -6,8 +6,8 @@
 // its chroma and hue, already puts it further away than the best found so far is passed over.
 // With blends, the candidates are the threads and every blend of two different threads of the
 // range (one strand each), about 100,000 for the full range, laid out in a tree of boxes in Lab
-// whose bounds rule out whole boxes: the search stays exact and works out the difference to a
-// few dozen of them. Immutable once made; any thread, several at once.
+// whose bounds rule out whole boxes: the search stays exact and works out the difference to
+// about a dozen of them. Immutable once made; any thread, several at once.
 
 #include <cstdint>
 #include <span>
