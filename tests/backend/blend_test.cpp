@@ -88,17 +88,31 @@ TEST(Blend, AStitchOfABlendsColourTakesThatBlend) {
     EXPECT_GT(taken, 250);
 }
 
+// Random colours, and colours a few steps from a candidate's, where the nearest candidates lie
+// closest together and the search's bounds are at their tightest.
 TEST(Blend, TheSearchFindsWhatAFullScanOfThreadsAndPairsFinds) {
     const threadMatcher& m = blendsOfTheFullRange();
     std::mt19937 random(23);
-    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> byte(0, 255), step(-3, 3);
     std::uniform_int_distribution<threadIndex> any(0, static_cast<threadIndex>(m.size() - 1));
     std::vector<threadIndex> some;
     for (threadIndex k = 0; k < m.size(); k += 37) {
         some.push_back(k);
     }
+    auto near = [&](std::uint8_t value) {
+        return static_cast<std::uint8_t>(std::clamp(value + step(random), 0, 255));
+    };
+    std::vector<stitchColor> colors;
     for (int i = 0; i < 120; ++i) {
-        const stitchColor c = backend::stitchColorOf(byte(random), byte(random), byte(random));
+        colors.push_back(backend::stitchColorOf(byte(random), byte(random), byte(random)));
+    }
+    for (int i = 0; i < 80; ++i) {
+        const rgb8 c = m.color(any(random));
+        colors.push_back(backend::stitchColorOf(near(c.R), near(c.G), near(c.B)));
+    }
+    threadIndex previous = threadMatcher::noHint;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const stitchColor& c = colors[i];
         threadIndex best = 0, bestOfSome = some.front();
         double bestDifference = m.difference(c, 0);
         for (threadIndex k = 1; k < m.size(); ++k) {
@@ -114,7 +128,22 @@ TEST(Blend, TheSearchFindsWhatAFullScanOfThreadsAndPairsFinds) {
         }
         ASSERT_EQ(m.nearest(c), best) << i;
         ASSERT_EQ(m.nearest(c, any(random)), best) << i;
+        ASSERT_EQ(m.nearest(c, previous), best) << i;
         ASSERT_EQ(m.nearestOf(c, some), bestOfSome) << i;
+        previous = best;
+    }
+}
+
+// Every chart with blends is matched against one layout of the candidates, kept for the process.
+TEST(Blend, TheSharedCandidatesAreTheFullRangeWithBlends) {
+    const threadMatcher& shared = backend::fullRangeWithBlends();
+    EXPECT_EQ(&shared, &backend::fullRangeWithBlends());
+    const threadMatcher& m = blendsOfTheFullRange();
+    ASSERT_EQ(shared.size(), m.size());
+    EXPECT_EQ(shared.matching(), Matching::Perceptual);
+    for (threadIndex k = 0; k < m.size(); k += 101) {
+        ASSERT_EQ(shared.color(k), m.color(k)) << k;
+        ASSERT_EQ(shared.strands(k), m.strands(k)) << k;
     }
 }
 

@@ -6,7 +6,10 @@
 // stitches. A chart of a photo has far fewer distinct 8-bit colours than stitches (a 200 x 300
 // chart a few thousand), so each colour is converted, matched and weighed once.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -29,6 +32,31 @@ constexpr std::int64_t rareMinimum = 10;
 // chart's error as it was (within 0.01 dE00), while the search would otherwise take as long as
 // the rest of the conversion.
 constexpr std::size_t reductionBudget = 250'000;
+
+// Runs two jobs that need nothing of each other at once (one after the other on one core). An
+// exception of either is thrown again once both have ended.
+template <class First, class Second>
+void bothAtOnce(First first, Second second) {
+    std::array<std::exception_ptr, 2> failed;
+    inBands(2, [&](std::size_t from, std::size_t to) {
+        for (std::size_t job = from; job < to; ++job) {
+            try {
+                if (job == 0) {
+                    first();
+                } else {
+                    second();
+                }
+            } catch (...) {
+                failed[job] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr& e : failed) {
+        if (e) {
+            std::rethrow_exception(e);
+        }
+    }
+}
 
 // The stitches' colours, each distinct colour once and in ascending order of its 24-bit RGB
 // value, with how many stitches have it and which colour each stitch has. A stitch whose
@@ -195,22 +223,32 @@ void limitColors(const threadMatcher& matcher, const distinctColors& distinct, s
 // would leave the search so few colour groups (its budget is shared) that it chooses worse.
 constexpr std::size_t limitBlendCandidates = 240;
 
+// The chart the same options give without blends, before and after its colour limit. Its
+// candidates are the blends' matcher's first ones, so the indices mean the same.
+struct plainChart {
+    std::vector<threadIndex> Unlimited, Limited;
+};
+
+plainChart plainChartOf(std::span<const DMCColor> threads, Matching matching,
+                        const distinctColors& distinct, std::size_t limit) {
+    const threadMatcher singles(threads, matching);
+    plainChart plain;
+    plain.Unlimited = nearestOfEach(singles, distinct);
+    plain.Limited = plain.Unlimited;
+    limitColors(singles, distinct, limit, plain.Limited);
+    return plain;
+}
+
 // The colour limit with blends: the threads the same limit without blends would weigh, and the
-// blends most stitches hold, searched together; the chart without blends is kept instead when it
-// comes out closer, so blends never make a limited chart worse.
+// blends most stitches hold, searched together; the chart without blends (`plain`) is kept
+// instead when it comes out closer, so blends never make a limited chart worse.
 void limitColorsWithBlends(const threadMatcher& matcher, std::span<const DMCColor> threads,
-                           const distinctColors& distinct, std::size_t limit,
+                           const distinctColors& distinct, std::size_t limit, plainChart plain,
                            std::vector<threadIndex>& matched) {
     const usedCandidates used = usedBy(distinct, matched, matcher.size());
     if (limit >= used.Candidates.size()) {
         return;
     }
-    // Without blends: exactly the chart the same options without blends give.
-    // Its candidates are the blends' matcher's first ones, so the indices mean the same.
-    const threadMatcher singles(threads, matcher.matching());
-    const std::vector<threadIndex> unlimitedPlain = nearestOfEach(singles, distinct);
-    std::vector<threadIndex> plain = unlimitedPlain;
-    limitColors(singles, distinct, limit, plain);
     std::vector<std::pair<std::int64_t, threadIndex>> blends;
     for (std::size_t i = 0; i < used.Candidates.size(); ++i) {
         if (matcher.strands(used.Candidates[i]).blend()) {
@@ -220,7 +258,7 @@ void limitColorsWithBlends(const threadMatcher& matcher, std::span<const DMCColo
     std::sort(blends.begin(), blends.end());
     blends.resize(std::min(blends.size(), limitBlendCandidates));
     // The threads the chart without blends uses before its limit, with their stitches there.
-    const usedCandidates unlimited = usedBy(distinct, unlimitedPlain, singles.size());
+    const usedCandidates unlimited = usedBy(distinct, plain.Unlimited, threads.size());
     std::vector<std::pair<threadIndex, std::int64_t>> pool;
     for (std::size_t i = 0; i < unlimited.Candidates.size(); ++i) {
         pool.emplace_back(unlimited.Candidates[i], unlimited.Stitches[i]);
@@ -248,7 +286,7 @@ void limitColorsWithBlends(const threadMatcher& matcher, std::span<const DMCColo
         }
         return sum;
     };
-    matched = total(blended) < total(plain) ? std::move(blended) : std::move(plain);
+    matched = total(blended) < total(plain.Limited) ? std::move(blended) : std::move(plain.Limited);
 }
 
 ProcessedImage chartOf(const stitchedChart& stitched) {
@@ -289,27 +327,50 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
     if (options.Blends && (options.Threads != ThreadRange::Full || !perceptual)) {
         return fail("image: blends need the full range of threads and perceptual matching");
     }
+    const bool blends = options.Blends;
     // Perceptual matching weighs each footprint by its alpha, so a mostly transparent one is
     // bare fabric; the basic rule composites onto black, as it always has.
-    auto picture =
-        decodeForChart(path, width, perceptual ? Sampling::AreaByAlpha : Sampling::Centre);
+    const Sampling sampling = perceptual ? Sampling::AreaByAlpha : Sampling::Centre;
+    Result<SampledPicture> picture;
+    stitchedChart stitched;
+    if (blends) {
+        // The blends' candidates, when this process has not laid them out yet, take about as
+        // long as the photo takes to decode, and neither needs the other.
+        bothAtOnce([&] { picture = decodeForChart(path, width, sampling); },
+                   [&] {
+                       stitched.Matcher = std::shared_ptr<const threadMatcher>(
+                           std::shared_ptr<void>(), &fullRangeWithBlends());
+                   });
+    } else {
+        picture = decodeForChart(path, width, sampling);
+        if (picture) {
+            stitched.Matcher =
+                std::make_shared<const threadMatcher>(threadsOf(options.Threads), options.Match);
+        }
+    }
     if (!picture) {
         return std::unexpected(picture.error());
     }
-    const bool blends = options.Blends;
-    stitchedChart stitched;
     stitched.Width = picture->Width;
     stitched.Height = picture->Height;
-    stitched.Matcher =
-        std::make_unique<threadMatcher>(threadsOf(options.Threads), options.Match, blends);
     const threadMatcher& matcher = *stitched.Matcher;
     const distinctColors distinct = distinctColorsOf(*picture);
-    std::vector<threadIndex> matched = nearestOfEach(matcher, distinct);
-    if (colorLimit > 0) {
-        if (blends) {
-            limitColorsWithBlends(matcher, threadsOf(options.Threads), distinct,
-                                  static_cast<std::size_t>(colorLimit), matched);
-        } else {
+    std::vector<threadIndex> matched;
+    if (blends && colorLimit > 0) {
+        // The chart without blends, which the limit weighs and may fall back on, needs nothing of
+        // the blends' search.
+        const auto limit = static_cast<std::size_t>(colorLimit);
+        plainChart plain;
+        bothAtOnce([&] { matched = nearestOfEach(matcher, distinct); },
+                   [&] {
+                       plain =
+                           plainChartOf(threadsOf(options.Threads), options.Match, distinct, limit);
+                   });
+        limitColorsWithBlends(matcher, threadsOf(options.Threads), distinct, limit,
+                              std::move(plain), matched);
+    } else {
+        matched = nearestOfEach(matcher, distinct);
+        if (colorLimit > 0) {
             limitColors(matcher, distinct, static_cast<std::size_t>(colorLimit), matched);
         }
     }

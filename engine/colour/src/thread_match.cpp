@@ -1,8 +1,10 @@
 #include "colour/thread_match.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 #include "colour/dmc_full.hpp"
@@ -47,13 +49,52 @@ boundTerms termsOf(const Lab& lab) {
 // 1 + 0.03375 (C1 + C2). The rotation term takes at most |RT|/2 of c^2 + h^2, with |RT| <=
 // RC sin 60 deg and RC at most its value at 1.5 times the larger chroma; between calm hues it is
 // nothing.
-double lowerBoundSquared(const boundTerms& x, const boundTerms& y) {
+[[gnu::always_inline]] inline double lowerBoundSquared(const boundTerms& x, const boundTerms& y) {
     const double dl = (x.L - y.L) / std::max(x.LightnessWeight, y.LightnessWeight);
     const double da = x.a - y.a, db = x.b - y.b;
     const double weight = 1.0 + 0.03375 * (x.Chroma + y.Chroma);
     const double share =
         x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
     return dl * dl + share * (da * da + db * db) / (weight * weight);
+}
+
+// The same bound, tighter, for a pair that passed it: the lightness weight at the mean lightness
+// itself, and the chroma weight and the stretch of a worked out from the mean chroma as
+// CIEDE2000 does (G), the stretched a' giving C' <= (1 + G) C. It costs two roots, about a third
+// of the difference itself. Equal to the difference for some pairs (both on the a axis), so it is
+// given the slightest margin below, against rounding.
+double tighterBoundSquared(const boundTerms& x, const boundTerms& y) {
+    const double meanL = (x.L + y.L) / 2.0;
+    const double dl = (x.L - y.L) / lightnessWeightAt(meanL);
+    const double meanC = (x.Chroma + y.Chroma) / 2.0;
+    const double c7 = meanC * meanC * meanC * meanC * meanC * meanC * meanC;
+    const double stretch = 1.5 - 0.5 * std::sqrt(c7 / (c7 + 6103515625.0));
+    const double da = stretch * (x.a - y.a), db = x.b - y.b;
+    const double weight = 1.0 + 0.0225 * stretch * (x.Chroma + y.Chroma);
+    const double share =
+        x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+    return (dl * dl + share * (da * da + db * db) / (weight * weight)) * (1.0 - 1e-9);
+}
+
+// The tightest bound, for a pair that passed the others: the chroma and hue differences taken
+// apart (from the stretched a' as CIEDE2000 forms them, C' and the vector difference giving
+// dH'^2 = |dv'|^2 - dC'^2), the hue's weight SH at its largest for the mean C' (the hue factor T
+// never exceeds 1.5725), the chroma's SC as it is. Four roots, about half the difference itself.
+double tightestBoundSquared(const boundTerms& x, const boundTerms& y) {
+    const double meanL = (x.L + y.L) / 2.0;
+    const double dl = (x.L - y.L) / lightnessWeightAt(meanL);
+    const double meanC = (x.Chroma + y.Chroma) / 2.0;
+    const double c7 = meanC * meanC * meanC * meanC * meanC * meanC * meanC;
+    const double stretch = 1.5 - 0.5 * std::sqrt(c7 / (c7 + 6103515625.0));
+    const double a1 = stretch * x.a, a2 = stretch * y.a;
+    const double c1 = std::sqrt(a1 * a1 + x.b * x.b), c2 = std::sqrt(a2 * a2 + y.b * y.b);
+    const double dc = c2 - c1, da = a2 - a1, db = y.b - x.b;
+    const double dh2 = std::max(0.0, da * da + db * db - dc * dc);
+    const double meanCp = (c1 + c2) / 2.0;
+    const double sc = 1.0 + 0.045 * meanCp, sh = 1.0 + 0.015 * 1.5725 * meanCp;
+    const double share =
+        x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+    return (dl * dl + share * (dc * dc / (sc * sc) + dh2 / (sh * sh))) * (1.0 - 1e-9);
 }
 
 }  // namespace
@@ -86,19 +127,15 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
             }
         }
     }
+    if (blends) {
+        buildTree();
+        return;
+    }
     labs_.resize(count);
     terms_.resize(count);
-    auto work = [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) {
-            labs_[k] = labFromRGB(colors_[k].R, colors_[k].G, colors_[k].B);
-            terms_[k] = termsOf(labs_[k]);
-        }
-    };
-    // Only the blends' hundred thousand colours are worth starting workers for.
-    if (blends) {
-        inBands(count, work);
-    } else {
-        work(0, count);
+    for (std::size_t k = 0; k < count; ++k) {
+        labs_[k] = labFromRGB(colors_[k].R, colors_[k].G, colors_[k].B);
+        terms_[k] = termsOf(labs_[k]);
     }
     byLightness_.resize(count);
     std::iota(byLightness_.begin(), byLightness_.end(), threadIndex{0});
@@ -108,117 +145,279 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
     for (const threadIndex k : byLightness_) {
         sortedTerms_.push_back(terms_[k]);
     }
-    if (!blends) {
-        return;
-    }
-    // Slabs one unit of lightness thick, about a thousand blends each, cut by chroma: the reach
-    // in a and b grows with the largest chroma of a slab, so the greys' slabs stay narrow. The
-    // parts of one slab share its lightness range, which keeps the slabs in lightness order.
-    constexpr double chromaBands[] = {12.0, 25.0, 40.0, 60.0};
-    auto bandOf = [&](threadIndex k) {
-        std::size_t band = 0;
-        while (band < std::size(chromaBands) && terms_[k].Chroma >= chromaBands[band]) {
-            ++band;
+}
+
+namespace {
+
+// Puts at `middle` the element that belongs there in the order `before` (a strict order
+// without ties), every one before it earlier and every one after it later, as nth_element
+// does; `scratch` holds at least last - first elements. Quickselect whose partition never
+// branches on the data: along a side of a box of colours each comparison is a coin toss, and a
+// mispredicted branch per element costs more than writing every element twice, to the front of
+// the range and to the scratch, and keeping the copy that counts.
+template <class T, class Before>
+void selectMiddle(T* first, T* middle, T* last, T* scratch, Before before) {
+    auto medianOf = [&](T* x, T* y, T* z) {
+        if (before(*x, *y)) {
+            return before(*y, *z) ? y : (before(*x, *z) ? z : x);
         }
-        return band;
+        return before(*x, *z) ? x : (before(*y, *z) ? z : y);
     };
-    for (std::size_t first = 0; first < count;) {
-        const double floor = std::floor(sortedTerms_[first].L);
-        std::size_t last = first;
-        while (last < count && sortedTerms_[last].L < floor + 1.0) {
-            ++last;
+    while (last - first > 16) {
+        std::swap(*medianOf(first, first + (last - first) / 2, last - 1), *(last - 1));
+        const T pivot = *(last - 1);
+        T* earlier = first;
+        std::size_t later = 0;
+        for (T* p = first; p < last - 1; ++p) {
+            const T e = *p;
+            const bool isEarlier = before(e, pivot);
+            *earlier = e;
+            scratch[later] = e;
+            earlier += isEarlier;
+            later += !isEarlier;
         }
-        std::vector<threadIndex> members(byLightness_.begin() + static_cast<std::ptrdiff_t>(first),
-                                         byLightness_.begin() + static_cast<std::ptrdiff_t>(last));
-        std::stable_sort(members.begin(), members.end(), [&](threadIndex x, threadIndex y) {
-            const std::size_t bx = bandOf(x), by = bandOf(y);
-            return bx != by ? bx < by : labs_[x].a < labs_[y].a;
-        });
-        for (std::size_t i = 0; i < members.size();) {
-            slab s;
-            s.LMin = sortedTerms_[first].L;
-            s.LMax = sortedTerms_[last - 1].L;
-            s.First = slabbed_.size();
-            const std::size_t band = bandOf(members[i]);
-            for (; i < members.size() && bandOf(members[i]) == band; ++i) {
-                const boundTerms& t = terms_[members[i]];
-                s.MaxChroma = std::max(s.MaxChroma, t.Chroma);
-                s.MaxRotation = std::max(s.MaxRotation, t.Rotation);
-                s.MaxLightnessWeight = std::max(s.MaxLightnessWeight, t.LightnessWeight);
-                slabbed_.push_back(members[i]);
-                slabbedTerms_.push_back(t);
-            }
-            s.Last = slabbed_.size();
-            slabs_.push_back(s);
+        *earlier = pivot;
+        std::copy(scratch, scratch + later, earlier + 1);
+        if (middle == earlier) {
+            return;
         }
-        first = last;
+        if (middle < earlier) {
+            last = earlier;
+        } else {
+            first = earlier + 1;
+        }
+    }
+    for (T* p = first + 1; p < last; ++p) {
+        for (T* q = p; q > first && before(*q, *(q - 1)); --q) {
+            std::swap(*q, *(q - 1));
+        }
     }
 }
 
-// Visits the slabs outward from the stitch's lightness; in each, only the candidates whose a
-// and b lie within reach of the best so far. A candidate passed over has a lower bound above the
-// best, so the answer is the walk's, ties included.
-threadIndex threadMatcher::nearestInSlabs(const stitchColor& color, threadIndex hint) const {
+// How many boxes a tree over `size` candidates takes, cut at medians down to `leafSize`.
+std::uint32_t boxesFor(std::size_t size, std::size_t leafSize) {
+    if (size <= leafSize) {
+        return 1;
+    }
+    return 1 + boxesFor(size / 2, leafSize) + boxesFor(size - size / 2, leafSize);
+}
+
+}  // namespace
+
+// Boxes of at most sixteen candidates: a leaf costs a few bounds, and a deeper tree more boxes
+// and a longer layout. A box is cut at the median of its widest side, a and b counting about a
+// third as much as lightness (CIEDE2000 divides them by a chroma weight of 1.5 to 4 where most
+// threads lie, lightness by about 1): on photos a search then does a third of the work it does
+// in boxes cut by their plain widest side. The boxes lie depth first, a box's lower half right
+// after it and its upper half after the lower's boxes; the top few levels are cut here, and the
+// boxes under them each by one worker, in the numbers their size sets aside for them.
+void threadMatcher::buildTree() {
+    constexpr std::size_t leafSize = 16;
+    const std::size_t count = colors_.size();
+    // What cutting needs, small enough that a pass over the candidates stays cheap.
+    struct entry {
+        std::array<double, 3> Lab;
+        threadIndex Candidate;
+    };
+    // The blends' hundred thousand colours are worth starting workers for.
+    std::vector<entry> entries(count);
+    inBands(count, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const Lab lab = labFromRGB(colors_[k].R, colors_[k].G, colors_[k].B);
+            entries[k] = {{lab.L, lab.a, lab.b}, static_cast<threadIndex>(k)};
+        }
+    });
+    boxes_.resize(boxesFor(count, leafSize));
+    // Measures box i over [first, last) and, unless it is a leaf, sorts its candidates around
+    // the median of its widest side; returns the median's position.
+    auto cut = [&](std::uint32_t i, std::uint32_t first, std::uint32_t last, entry* scratch) {
+        box& b = boxes_[i];
+        b.First = first;
+        b.Last = last;
+        // Six running values kept in registers: through an array they would wait on memory.
+        double lMin = entries[first].Lab[0], lMax = lMin, aMin = entries[first].Lab[1], aMax = aMin,
+               bMin = entries[first].Lab[2], bMax = bMin;
+        for (std::uint32_t p = first + 1; p < last; ++p) {
+            const std::array<double, 3>& v = entries[p].Lab;
+            lMin = std::min(lMin, v[0]);
+            lMax = std::max(lMax, v[0]);
+            aMin = std::min(aMin, v[1]);
+            aMax = std::max(aMax, v[1]);
+            bMin = std::min(bMin, v[2]);
+            bMax = std::max(bMax, v[2]);
+        }
+        b.LMin = lMin;
+        b.LMax = lMax;
+        b.aMin = aMin;
+        b.aMax = aMax;
+        b.bMin = bMin;
+        b.bMax = bMax;
+        const std::uint32_t middle = first + (last - first) / 2;
+        if (last - first <= leafSize) {
+            return middle;
+        }
+        const double spanL = lMax - lMin, spanA = 0.35 * (aMax - aMin),
+                     spanB = 0.35 * (bMax - bMin);
+        std::size_t side = 0;
+        if (spanA > spanL && spanA >= spanB) {
+            side = 1;
+        } else if (spanB > spanL && spanB > spanA) {
+            side = 2;
+        }
+        selectMiddle(entries.data() + first, entries.data() + middle, entries.data() + last,
+                     scratch, [side](const entry& x, const entry& y) {
+                         const double vx = x.Lab[side], vy = y.Lab[side];
+                         return (vx < vy) | ((vx == vy) & (x.Candidate < y.Candidate));
+                     });
+        return middle;
+    };
+    // Lays out box i over [first, last) and every box under it, cutting with `scratch` (at
+    // least last - first long); returns the next free number.
+    auto grow = [&](auto& self, std::uint32_t i, std::uint32_t first, std::uint32_t last,
+                    entry* scratch) -> std::uint32_t {
+        const std::uint32_t middle = cut(i, first, last, scratch);
+        if (last - first <= leafSize) {
+            return i + 1;
+        }
+        boxes_[i].Lower = i + 1;
+        boxes_[i].Upper = self(self, i + 1, first, middle, scratch);
+        return self(self, boxes_[i].Upper, middle, last, scratch);
+    };
+    // The top levels, until there are as many boxes below as workers.
+    struct subtree {
+        std::uint32_t Box, First, Last;
+    };
+    std::vector<subtree> below;
+    // Not cleared: a cut writes each element of it before reading it.
+    const std::unique_ptr<entry[]> scratch(new entry[count]);
+    const std::size_t workers = workerCount();
+    auto top = [&](auto& self, std::uint32_t i, std::uint32_t first, std::uint32_t last,
+                   std::size_t share) -> std::uint32_t {
+        if (share <= 1 || last - first <= leafSize) {
+            below.push_back({i, first, last});
+            return i + boxesFor(last - first, leafSize);
+        }
+        const std::uint32_t middle = cut(i, first, last, scratch.get());
+        boxes_[i].Lower = i + 1;
+        boxes_[i].Upper = self(self, i + 1, first, middle, share / 2);
+        return self(self, boxes_[i].Upper, middle, last, share - share / 2);
+    };
+    top(top, 0, 0, static_cast<std::uint32_t>(count), workers);
+    inBands(below.size(), [&](std::size_t first, std::size_t last) {
+        for (std::size_t s = first; s < last; ++s) {
+            grow(grow, below[s].Box, below[s].First, below[s].Last, scratch.get() + below[s].First);
+        }
+    });
+    // The candidates' terms lie in the leaves' order only: a search reads them in sequence, and
+    // a candidate's own are found through its position.
+    treeOrder_.resize(count);
+    positions_.resize(count);
+    treeTerms_.resize(count);
+    inBands(count, [&](std::size_t first, std::size_t last) {
+        for (std::size_t p = first; p < last; ++p) {
+            const entry& e = entries[p];
+            treeOrder_[p] = e.Candidate;
+            positions_[e.Candidate] = static_cast<std::uint32_t>(p);
+            treeTerms_[p] = termsOf(Lab{e.Lab[0], e.Lab[1], e.Lab[2]});
+        }
+    });
+    // The weights and rotation a box's bound takes are the largest inside it: the leaves' from
+    // their candidates, every other box's from its halves, which come after it.
+    for (std::size_t i = boxes_.size(); i-- > 0;) {
+        box& b = boxes_[i];
+        if (b.Lower == 0) {
+            for (std::uint32_t p = b.First; p < b.Last; ++p) {
+                const boundTerms& t = treeTerms_[p];
+                b.MaxChroma = std::max(b.MaxChroma, t.Chroma);
+                b.MaxRotation = std::max(b.MaxRotation, t.Rotation);
+                b.MaxLightnessWeight = std::max(b.MaxLightnessWeight, t.LightnessWeight);
+                b.Calm = b.Calm && t.Calm;
+            }
+            continue;
+        }
+        for (const box* half : {&boxes_[b.Lower], &boxes_[b.Upper]}) {
+            b.MaxChroma = std::max(b.MaxChroma, half->MaxChroma);
+            b.MaxRotation = std::max(b.MaxRotation, half->MaxRotation);
+            b.MaxLightnessWeight = std::max(b.MaxLightnessWeight, half->MaxLightnessWeight);
+            b.Calm = b.Calm && half->Calm;
+        }
+    }
+}
+
+// Depth first through the boxes, the nearer half first; a box whose bound exceeds the best so
+// far is passed over whole, and inside a leaf every candidate whose own bound does. A candidate
+// passed over is further than the best, so the answer is a full scan's, ties included.
+threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex hint) const {
     const Lab& lab = color.Perceived;
     const boundTerms own = termsOf(lab);
     double bestDifference = std::numeric_limits<double>::infinity();
+    double bestSquared = bestDifference;
     threadIndex best = 0;
     if (hint < colors_.size()) {
-        bestDifference = ciede2000(lab, labs_[hint]);
+        bestDifference = ciede2000(lab, labOf(hint));
+        bestSquared = bestDifference * bestDifference;
         best = hint;
     }
-    auto visitSlab = [&](const slab& s) {
-        const double dl = std::max({0.0, s.LMin - lab.L, lab.L - s.LMax}) /
-                          std::max(own.LightnessWeight, s.MaxLightnessWeight);
-        if (dl > bestDifference) {
-            return;
-        }
-        auto from = slabbedTerms_.begin() + static_cast<std::ptrdiff_t>(s.First);
-        auto to = slabbedTerms_.begin() + static_cast<std::ptrdiff_t>(s.Last);
-        double reach = std::numeric_limits<double>::infinity();
-        if (bestDifference < std::numeric_limits<double>::infinity()) {
-            // share * da^2 / weight^2 <= the bound: beyond this reach in a, it exceeds the best.
-            const double weight = 1.0 + 0.03375 * (own.Chroma + s.MaxChroma);
-            const double share = 1.0 - 0.4330127018922193 * std::max(own.Rotation, s.MaxRotation);
-            reach = bestDifference * weight / std::sqrt(share) * (1.0 + 1e-9);
-            const double low = lab.a - reach, high = lab.a + reach;
-            from = std::lower_bound(from, to, low,
-                                    [](const boundTerms& t, double v) { return t.a < v; });
-            to = std::upper_bound(from, to, high,
-                                  [](double v, const boundTerms& t) { return v < t.a; });
-        }
-        for (auto it = from; it != to; ++it) {
-            const boundTerms& t = *it;
-            // The same reach holds for b, and costs one comparison.
-            if (std::abs(t.b - lab.b) > reach ||
-                lowerBoundSquared(own, t) > bestDifference * bestDifference) {
-                continue;
-            }
-            const threadIndex k = slabbed_[static_cast<std::size_t>(it - slabbedTerms_.begin())];
-            const double d = ciede2000(lab, Lab{t.L, t.a, t.b});
-            if (d < bestDifference || (d == bestDifference && k < best)) {
-                bestDifference = d;
-                best = k;
-            }
-        }
+    // How far a value lies outside [low, high].
+    auto outside = [](double value, double low, double high) {
+        return std::max(0.0, std::max(low - value, value - high));
     };
-    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(slabs_.size());
-    std::ptrdiff_t up = std::lower_bound(slabs_.begin(), slabs_.end(), lab.L,
-                                         [](const slab& s, double l) { return s.LMax < l; }) -
-                        slabs_.begin();
-    std::ptrdiff_t down = up - 1;
-    // A slab further in lightness than the best allows, at the largest weight, ends its side.
-    for (;;) {
-        const double reach = bestDifference * maxLightnessWeight;
-        const bool canUp = up < count && slabs_[up].LMin - lab.L <= reach;
-        const bool canDown = down >= 0 && lab.L - slabs_[down].LMax <= reach;
-        if (!canUp && !canDown) {
-            break;
+    // lowerBoundSquared with each of the box's terms at its least: the distance to the box on
+    // each side, the largest weights and rotation inside it.
+    auto boundOf = [&](const box& b) {
+        const double dl =
+            outside(lab.L, b.LMin, b.LMax) / std::max(own.LightnessWeight, b.MaxLightnessWeight);
+        const double da = outside(lab.a, b.aMin, b.aMax);
+        const double db = outside(lab.b, b.bMin, b.bMax);
+        const double weight = 1.0 + 0.03375 * (own.Chroma + b.MaxChroma);
+        const double share = own.Calm && b.Calm
+                                 ? 1.0 - 3e-7
+                                 : 1.0 - 0.4330127018922193 * std::max(own.Rotation, b.MaxRotation);
+        return dl * dl + share * (da * da + db * db) / (weight * weight);
+    };
+    // A box is ruled out only clearly beyond the best, so rounding in its bound never hides a
+    // candidate that ties.
+    constexpr double margin = 1.0 + 1e-9;
+    struct pending {
+        std::uint32_t Box;
+        double Bound;
+    };
+    // The tree is cut at medians, so it is at most 32 boxes deep, and at most one half of each
+    // level waits.
+    std::array<pending, 64> stack;
+    std::size_t waiting = 0;
+    stack[waiting++] = {0, boundOf(boxes_[0])};
+    while (waiting > 0) {
+        const pending next = stack[--waiting];
+        if (next.Bound > bestSquared * margin) {
+            continue;
         }
-        if (canUp && (!canDown || slabs_[up].LMin - lab.L <= lab.L - slabs_[down].LMax)) {
-            visitSlab(slabs_[up++]);
+        const box& b = boxes_[next.Box];
+        if (b.Lower == 0) {
+            for (std::uint32_t p = b.First; p < b.Last; ++p) {
+                const boundTerms& t = treeTerms_[p];
+                if (lowerBoundSquared(own, t) > bestSquared ||
+                    tighterBoundSquared(own, t) > bestSquared ||
+                    tightestBoundSquared(own, t) > bestSquared) {
+                    continue;
+                }
+                const threadIndex k = treeOrder_[p];
+                const double d = ciede2000(lab, Lab{t.L, t.a, t.b});
+                if (d < bestDifference || (d == bestDifference && k < best)) {
+                    bestDifference = d;
+                    bestSquared = d * d;
+                    best = k;
+                }
+            }
+            continue;
+        }
+        const double lower = boundOf(boxes_[b.Lower]), upper = boundOf(boxes_[b.Upper]);
+        if (lower <= upper) {
+            stack[waiting++] = {b.Upper, upper};
+            stack[waiting++] = {b.Lower, lower};
         } else {
-            visitSlab(slabs_[down--]);
+            stack[waiting++] = {b.Lower, lower};
+            stack[waiting++] = {b.Upper, upper};
         }
     }
     return best;
@@ -236,7 +435,7 @@ double threadMatcher::difference(const stitchColor& color, threadIndex k) const 
         const rgb8& t = colors_[k];
         return colorDistance(color.R, color.G, color.B, t.R, t.G, t.B);
     }
-    return ciede2000(color.Perceived, labs_[k]);
+    return ciede2000(color.Perceived, labOf(k));
 }
 
 threadIndex threadMatcher::nearestOf(const stitchColor& color,
@@ -258,10 +457,11 @@ threadIndex threadMatcher::nearestOf(const stitchColor& color,
     const boundTerms own = termsOf(color.Perceived);
     double bestDifference = std::numeric_limits<double>::infinity();
     for (const threadIndex k : candidates) {
-        if (lowerBoundSquared(own, terms_[k]) > bestDifference * bestDifference) {
+        const boundTerms& t = termsAt(k);
+        if (lowerBoundSquared(own, t) > bestDifference * bestDifference) {
             continue;
         }
-        const double d = ciede2000(color.Perceived, labs_[k]);
+        const double d = ciede2000(color.Perceived, Lab{t.L, t.a, t.b});
         if (d < bestDifference || (d == bestDifference && k < best)) {
             bestDifference = d;
             best = k;
@@ -288,8 +488,8 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         }
         return best;
     }
-    if (!slabs_.empty()) {
-        return nearestInSlabs(color, hint);
+    if (!boxes_.empty()) {
+        return nearestInTree(color, hint);
     }
     const Lab& lab = color.Perceived;
     const boundTerms own = termsOf(lab);
@@ -314,7 +514,7 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         }
     };
     if (hint < colors_.size()) {
-        bestDifference = ciede2000(lab, labs_[hint]);
+        bestDifference = ciede2000(lab, labOf(hint));
         best = hint;
     }
     // How far in lightness a candidate may lie and still beat the best: the lightness term alone
@@ -341,6 +541,11 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         }
     }
     return best;
+}
+
+const threadMatcher& fullRangeWithBlends() {
+    static const threadMatcher matcher(dmcFullPalette, Matching::Perceptual, true);
+    return matcher;
 }
 
 }  // namespace backend

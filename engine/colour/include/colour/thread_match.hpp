@@ -5,8 +5,9 @@
 // threads are kept in order of lightness, and a thread whose lightness alone, or a cheap bound on
 // its chroma and hue, already puts it further away than the best found so far is passed over.
 // With blends, the candidates are the threads and every blend of two different threads of the
-// range (one strand each), about 100,000 for the full range; the same search stays exact and
-// visits a few thousand of them. Immutable once made; any thread, several at once.
+// range (one strand each), about 100,000 for the full range, laid out in a tree of boxes in Lab
+// whose bounds rule out whole boxes: the search stays exact and works out the difference to
+// about a dozen of them. Immutable once made; any thread, several at once.
 
 #include <cstdint>
 #include <span>
@@ -80,24 +81,47 @@ class threadMatcher {
   private:
     std::span<const DMCColor> threads_;
     Matching match_;
-    std::vector<rgb8> colors_;              // of each candidate
-    std::vector<strandPair> pairs_;         // of each blend, candidate size() - pairs_.size() on
-    std::vector<Lab> labs_;                 // of each candidate
-    std::vector<boundTerms> terms_;         // of each candidate, for the search's bound
+    std::vector<rgb8> colors_;       // of each candidate
+    std::vector<strandPair> pairs_;  // of each blend, candidate size() - pairs_.size() on
+    // Without blends: of each candidate, and in order of lightness.
+    std::vector<Lab> labs_;
+    std::vector<boundTerms> terms_;         // for the search's bound
     std::vector<threadIndex> byLightness_;  // candidate indices, darkest first
     std::vector<boundTerms> sortedTerms_;   // terms_ in the order of byLightness_
+    // A candidate's Lab and bound terms: in terms_, or with blends in treeTerms_.
+    const boundTerms& termsAt(threadIndex k) const {
+        return positions_.empty() ? terms_[k] : treeTerms_[positions_[k]];
+    }
+    Lab labOf(threadIndex k) const {
+        if (positions_.empty()) {
+            return labs_[k];
+        }
+        const boundTerms& t = treeTerms_[positions_[k]];
+        return {t.L, t.a, t.b};
+    }
 
-    // With blends, the candidates also lie in slabs of lightness, each in order of a: a
-    // candidate whose a alone puts it beyond the best is passed over without being looked at.
-    struct slab {
-        double LMin = 0, LMax = 0;
+    // With blends, the candidates also lie in a tree of boxes in Lab, each box split in two
+    // across its widest side until a few candidates are left; every box knows the largest
+    // chroma, rotation and lightness weight inside it, so one lower bound rules out all of it.
+    struct box {
+        double LMin = 0, LMax = 0, aMin = 0, aMax = 0, bMin = 0, bMax = 0;
         double MaxChroma = 0, MaxRotation = 0, MaxLightnessWeight = 1;
-        std::size_t First = 0, Last = 0;  // in slabbed_
+        bool Calm = true;                    // every candidate inside has a calm hue
+        std::uint32_t First = 0, Last = 0;   // in treeTerms_
+        std::uint32_t Lower = 0, Upper = 0;  // the two halves, none (0) for a leaf
     };
-    std::vector<slab> slabs_;
-    std::vector<boundTerms> slabbedTerms_;
-    std::vector<threadIndex> slabbed_;
-    threadIndex nearestInSlabs(const stitchColor& color, threadIndex hint) const;
+    std::vector<box> boxes_;                // the root first
+    std::vector<boundTerms> treeTerms_;     // of each candidate, in the order of the leaves
+    std::vector<threadIndex> treeOrder_;    // candidate indices, in the same order
+    std::vector<std::uint32_t> positions_;  // of each candidate in that order
+    void buildTree();
+    threadIndex nearestInTree(const stitchColor& color, threadIndex hint) const;
 };
+
+// The full range's threads and blends for perceptual matching, the candidates every chart with
+// blends is matched against: made on first use (by whichever thread comes first; any other waits
+// for it) and kept for the life of the process, so that the next chart is not laid out again.
+// About 9 MB.
+const threadMatcher& fullRangeWithBlends();
 
 }  // namespace backend
