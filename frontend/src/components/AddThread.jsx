@@ -8,11 +8,15 @@ import { searchThreads } from '../chart/threadSearch.js';
 // read as it changes.
 // `range()` resolves with the threads ({ ID, Name, Hex, R, G, B }); `onAdd(thread)` gets the one
 // taken.
+// The search's height at most (styles.css: .add-thread-panel), in CSS pixels.
+const PANEL_HEIGHT = 330;
+
 export default function AddThread({ t, range, onAdd }) {
   const [open, setOpen] = useState(false);
   const [threads, setThreads] = useState(null);
   const [query, setQuery] = useState('');
   const [active, setActive] = useState(0);
+  const [below, setBelow] = useState(false);
   const button = useRef(null);
   const panel = useRef(null);
   const list = useRef(null);
@@ -43,6 +47,13 @@ export default function AddThread({ t, range, onAdd }) {
     setQuery('');
     setActive(0);
     if (focusButton) button.current?.focus();
+  };
+  // The search opens above the button, where the page has room for it; below when the button
+  // is near the window's top.
+  const openSearch = () => {
+    const at = button.current.getBoundingClientRect();
+    setBelow(at.top < PANEL_HEIGHT && window.innerHeight - at.bottom > at.top);
+    setOpen(true);
   };
   const take = (thread) => {
     close(true);
@@ -78,12 +89,12 @@ export default function AddThread({ t, range, onAdd }) {
         className="btn-secondary add-thread-button"
         aria-expanded={open}
         aria-haspopup="listbox"
-        onClick={() => (open ? close(false) : setOpen(true))}
+        onClick={() => (open ? close(false) : openSearch())}
       >
         {t.addThread}
       </button>
       {open && (
-        <div className="add-thread-panel" ref={panel} onBlur={onBlur}>
+        <div className={`add-thread-panel${below ? ' add-thread-panel-below' : ''}`} ref={panel} onBlur={onBlur}>
           <input
             type="text"
             className="add-thread-search"
