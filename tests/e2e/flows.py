@@ -94,6 +94,9 @@ TEXTS = {
         "openChart": "Abrir Gráfico",
         "saveChart": "Salvar Gráfico",
         "painted": "1 ponto pintado {thread}",
+        "addThread": "Adicionar linha",
+        "addThreadSearch": "Código ou nome da linha",
+        "addThreadLoading": "Carregando linhas...",
         "erased": "{n} pontos apagados",
         "replaceEdited": "Substituir o gráfico editado?",
         "answerCancel": "Cancelar",
@@ -145,6 +148,9 @@ TEXTS = {
         "openChart": "Open Chart",
         "saveChart": "Save Chart",
         "painted": "1 stitch painted {thread}",
+        "addThread": "Add thread",
+        "addThreadSearch": "Thread code or name",
+        "addThreadLoading": "Loading threads...",
         "erased": "{n} stitches erased",
         "replaceEdited": "Replace your edited chart?",
         "answerCancel": "Cancel",
@@ -1356,6 +1362,53 @@ class Session:
             raise Failure("Cancel did not keep the edited chart and its width")
         # Redone, the chart is the one saved again: nothing left unsaved.
         self.desktop.key("ctrl+y")
+        wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
+        self.add_thread_and_print()
+
+    def add_thread_and_print(self):
+        """A thread the chart does not use, found in the whole range with the keyboard, paints one
+        stitch; the PDF saved then keys exactly the threads of the edited chart."""
+        have = {code for code, _, _ in self.chips()}
+        code = next(c for c in ("413", "3865", "150") if c not in have)
+        add = self.page.wait("the Add thread button", role="push button", text=self.t["addThread"])
+        add.acc.queryComponent().grabFocus()
+        wait_for("the focus on Add thread", lambda: self.page.focused("push button", self.t["addThread"]), timeout=5)
+        self.desktop.key("space")
+        self.page.wait("the thread search", role="combo box", text=self.t["addThreadSearch"], timeout=10)
+        self.page.wait_gone("the whole range read", role="paragraph", text=self.t["addThreadLoading"], timeout=20)
+        self.desktop.type(code)
+        self.desktop.key("Return")
+        chip = wait_for(f"the {code} chip", lambda: self.chip_button(code), timeout=10)
+        wait_for(f"{code} chosen", lambda: chip.getState().contains(pyatspi.STATE_PRESSED)
+                 or chip.getState().contains(pyatspi.STATE_CHECKED), timeout=5)
+        name = next(n for c, n, count in self.chips() if c == code and count == 0)
+        # Tab from Save Chart past the tool bar and Details to the chart, where the square still
+        # is; the pencil paints one stitch there.
+        button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
+        button.acc.queryComponent().grabFocus()
+        wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
+        self.desktop.key("Tab", "Tab", "Tab")
+        self.desktop.key("p", "space", delay=150)
+        painted = self.t["painted"].format(thread=f"{code} {name}")
+        self.page.wait(f"the status {painted!r}", role="status bar", text=painted, timeout=10)
+        chips = self.chips()
+        if (code, name, 1) not in chips:
+            raise Failure(f"after one stitch in {code} the chips read {chips}")
+        target = os.path.join(self.saved, "editado.pdf")
+        self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target)
+        self.wait_dialog_closed(SAVE_TITLE)
+        self.page.wait("the Save PDF button back at rest", role="push button", text=self.t["savePdf"], timeout=60)
+        wait_for(f"{target} to be written whole", lambda: _complete_pdf(target), timeout=30)
+        text = subprocess.run(["pdftotext", "-layout", target, "-"], capture_output=True, text=True, check=True).stdout
+        keyed = {m.group(1) for m in re.finditer(r"\bDMC (\S+)", text)}
+        listed = {c for c, _, _ in chips}
+        if keyed != listed:
+            raise Failure(f"the PDF's key lists {sorted(keyed)}, the edited chart's threads are {sorted(listed)}")
+        row = re.search(rf"\bDMC {re.escape(code)}\s+{re.escape(name)}\s+1\b", text)
+        if row is None:
+            raise Failure(f"the PDF's key has no row of {code} {name} with 1 stitch")
+        # Undone, the chart is the one saved in the chart file again.
+        self.desktop.key("ctrl+z")
         wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
 
     def step_sigterm(self):
