@@ -5,7 +5,8 @@ import { searchThreads } from '../chart/threadSearch.js';
 // stitcher types a code or part of a name; the arrow keys walk the threads found, Enter (or a
 // click) takes one, Escape closes the list and gives the keyboard back to the button. For a
 // screen reader the search is a combobox over a listbox of the threads, the one under the arrows
-// read as it changes.
+// read as it changes. The button itself stays a button, told as expanded while the search is up
+// (a list box popup would make it read as a combo box of its own).
 // `range()` resolves with the threads ({ ID, Name, Hex, R, G, B }); `onAdd(thread)` gets the one
 // taken.
 // The search's height at most (styles.css: .add-thread-panel), in CSS pixels.
@@ -88,7 +89,6 @@ export default function AddThread({ t, range, onAdd }) {
         ref={button}
         className="btn-secondary add-thread-button"
         aria-expanded={open}
-        aria-haspopup="listbox"
         onClick={() => (open ? close(false) : openSearch())}
       >
         {t.addThread}
