@@ -548,16 +548,23 @@ class Session:
         return view
 
     def check_photo_shown(self, image):
-        shot = self.desktop.screenshot()
         x, y, w, h = image.box
         if w < 100 or h < 75:
             raise Failure(f"the photo preview is only {w}x{h}")
-        corner = shot.pixel(x + w // 40, y + h // 40)
-        if min(corner) < 215:
-            raise Failure(f"the photo's white corner shows as {corner}")
-        middle = shot.pixel(x + w // 2, y + h * 2 // 3)
-        if max(middle) - min(middle) < 80:
-            raise Failure(f"the photo's coloured field shows as {middle}")
+
+        # A photo put back after a picture that failed is decoded again before it is painted:
+        # the check waits for it to show, and says what it last saw when it does not.
+        def painted():
+            shot = self.desktop.screenshot()
+            corner = shot.pixel(x + w // 40, y + h // 40)
+            if min(corner) < 215:
+                raise Failure(f"the photo's white corner shows as {corner}")
+            middle = shot.pixel(x + w // 2, y + h * 2 // 3)
+            if max(middle) - min(middle) < 80:
+                raise Failure(f"the photo's coloured field shows as {middle}")
+            return True
+
+        wait_for("the photo painted", painted, timeout=10, interval=0.3)
 
     def check_palette(self, limit):
         count, chips = wait_for("the palette card", self.palette, timeout=10)
@@ -1301,7 +1308,8 @@ class Session:
     def step_edit(self):
         """With the keyboard alone: three stitches painted in another thread, the white background
         erased with one key, undone and redone, the counts following; the chart file saved holds
-        the edits; a width change after an edit asks first, and Cancel keeps the edits."""
+        the edits; a width change after an edit asks first, and Cancel keeps the edits; a thread
+        added from the whole range paints a stitch, and the PDF's key lists the edited threads."""
         chips = {code: n for code, _, n in self.chips()}
         names = {code: name for code, name, _ in self.chips()}
         white = chips["BLANC"]
@@ -1400,13 +1408,14 @@ class Session:
         self.page.wait("the Save PDF button back at rest", role="push button", text=self.t["savePdf"], timeout=60)
         wait_for(f"{target} to be written whole", lambda: _complete_pdf(target), timeout=30)
         text = subprocess.run(["pdftotext", "-layout", target, "-"], capture_output=True, text=True, check=True).stdout
-        keyed = {m.group(1) for m in re.finditer(r"\bDMC (\S+)", text)}
+        keyed = {m.group(1) for m in re.finditer(r"\bDMC\s+(\S+)", text)}
         listed = {c for c, _, _ in chips}
         if keyed != listed:
             raise Failure(f"the PDF's key lists {sorted(keyed)}, the edited chart's threads are {sorted(listed)}")
-        row = re.search(rf"\bDMC {re.escape(code)}\s+{re.escape(name)}\s+1\b", text)
-        if row is None:
-            raise Failure(f"the PDF's key has no row of {code} {name} with 1 stitch")
+        # Each row counts the stitches its chip counts: the added thread's one among them.
+        for c, n, count in chips:
+            if re.search(rf"\bDMC\s+{re.escape(c)}\s+{re.escape(n)}\s+{count}\s", text) is None:
+                raise Failure(f"the PDF's key has no row of {c} {n} with {count} stitches")
         # Undone, the chart is the one saved in the chart file again.
         self.desktop.key("ctrl+z")
         wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
