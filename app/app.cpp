@@ -139,7 +139,10 @@ backend::Result<std::optional<backend::ChartDocument>> App::OpenChart() {
 backend::Result<std::string> App::SaveChart(const backend::ChartDocument& document) {
     return saveThrough(chartSaveDialogOptions(document.Title),
                        [&](const std::string& target) -> backend::Status {
-                           if (auto saved = charts::saveChartFile(target, document); !saved)
+                           // Threads the stitcher's edits left without stitches are not
+                           // hers to buy or read past in the key: the file leaves them out.
+                           const auto kept = backend::withoutUnusedEntries(document);
+                           if (auto saved = charts::saveChartFile(target, kept); !saved)
                                return backend::fail(saved.error());
                            return {};
                        });

@@ -72,7 +72,8 @@ class App {
     // stitcher cancels. The reader's errors ("chart: ...") as they are.
     backend::Result<std::optional<backend::ChartDocument>> OpenChart();
     // Asks for the target with a dialog offering "<title>.oxs" ("ponto_cruz.oxs" for a chart
-    // without a title) and writes the chart file there. The saved path, or "" when cancelled.
+    // without a title) and writes the chart file there, without the palette entries no stitch
+    // takes (withoutUnusedEntries). The saved path, or "" when cancelled.
     backend::Result<std::string> SaveChart(const backend::ChartDocument& document);
     // SaveImageWith for the document: the same dialog, the same JPEG for a chart just made from
     // a photo with the same settings.

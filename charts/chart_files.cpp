@@ -1,7 +1,6 @@
 #include "charts/chart_files.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "chart/document.hpp"
 #include "export/export.hpp"
@@ -39,16 +38,10 @@ backend::Result<backend::ChartDocument> chartOf(const std::string& path, std::in
 }
 
 std::vector<std::string> symbolsOf(const backend::ChartDocument& document) {
-    const backend::documentImage image = backend::imageOf(document);
-    const pattern::Key key = pattern::buildKey(image.Image);
-    std::unordered_map<std::string, std::string> byHex;
-    for (const auto& thread : key.Threads) {
-        byHex.emplace(thread.Hex, thread.Symbol);
-    }
+    const pattern::Key key = pattern::buildKey(document);
     std::vector<std::string> symbols;
-    for (std::size_t i = 0; i < document.Palette.size(); ++i) {
-        const auto found = byHex.find(std::string(image.Image.DMCList[i].Hex));
-        symbols.push_back(found == byHex.end() ? "" : found->second);
+    for (const std::uint32_t row : key.EntryRows) {
+        symbols.push_back(row == pattern::bareCell ? "" : key.Threads[row].Symbol);
     }
     return symbols;
 }

@@ -1,20 +1,9 @@
 #include "charts/chart_pattern.hpp"
 
-#include "chart/document.hpp"
-
 namespace charts {
 
 backend::Status checkPrintable(const backend::ChartDocument& document) {
-    // The key does not yet list a blend's two threads and their skeins: rather no pattern than
-    // one she would shop wrongly from.
-    for (const backend::PaletteEntry& entry : document.Palette) {
-        if (entry.Blend) {
-            return backend::fail(
-                "pattern: a chart with blends cannot be printed as a pattern yet; save it as a "
-                "chart file or a JPEG");
-        }
-    }
-    return {};
+    return pattern::checkDocument(document);
 }
 
 backend::Status saveChartPattern(const std::string& path, const backend::ChartDocument& document,
@@ -28,8 +17,7 @@ backend::Status saveChartPattern(const std::string& path, const backend::ChartDo
     if (!document.Origin.Photo.empty()) {
         look.CreationDate = pattern::photoDate(document.Origin.Photo);
     }
-    const backend::documentImage image = backend::imageOf(document);
-    return pattern::SavePattern(path, image.Image, look);
+    return pattern::SaveDocumentPattern(path, document, look);
 }
 
 }  // namespace charts

@@ -9,7 +9,7 @@
 
 namespace charts {
 
-// Whether the pattern can print `document`: refused, with the reason, for a chart with blends.
+// Whether the pattern can print `document`, asked before a dialog: pattern::checkDocument.
 backend::Status checkPrintable(const backend::ChartDocument& document);
 
 // Writes the pattern of `document` with `look`'s paper, style and language, with the document's

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "draw.hpp"
@@ -149,10 +150,11 @@ void planningTable(Document& doc, Page& page) {
     page.Y += text.height(headingSize) + 1 * mm;
     std::int64_t stitches = 0;
     std::int64_t skeins = 0;
-    for (const KeyThread& thread : key.Threads) {
+    for (const KeyThread& thread : key.Threads)
         stitches += thread.Stitches;
-        skeins += thread.Skeins;
-    }
+    // Each thread once, its blended stitches counted in: the skeins to buy.
+    for (const KeyPurchase& bought : key.Purchases)
+        skeins += bought.Skeins;
     text.draw(totalsText(say, stitches, skeins), page.Left, page.Y, bodySize);
     page.Y += text.height(bodySize) + 1.5 * mm;
 
@@ -213,20 +215,70 @@ void scaleBar(Document& doc, Page& page) {
     page.Y = y + 4 * mm;
 }
 
+// What a key row names in the thread column: the maker (one for a blend of one maker's
+// threads) and the code, or both threads' codes joined.
+std::string brandText(const KeyThread& row) {
+    if (row.Blend.empty())
+        return row.Brand;
+    return row.Blend[0].Brand == row.Blend[1].Brand ? row.Blend[0].Brand : std::string();
+}
+
+std::string codeText(const KeyThread& row) {
+    if (row.Blend.empty())
+        return row.Code;
+    if (row.Blend[0].Brand == row.Blend[1].Brand)
+        return row.Blend[0].Code + " + " + row.Blend[1].Code;
+    return row.Blend[0].Brand + " " + row.Blend[0].Code + " + " + row.Blend[1].Brand + " " +
+           row.Blend[1].Code;
+}
+
+std::string threadText(const KeyStrand& strand) {
+    return strand.Brand.empty() ? strand.Code : strand.Brand + " " + strand.Code;
+}
+
 struct keyColumns {
     double Symbol, Swatch, Brand, Code, Name, NameWidth, Stitches, Skeins;
+    double InBlends;  // the threads to buy: stitches in blends, right edge
 };
 
+// Where the code and the name start, from the page's left edge: DMC's three letters and its
+// codes fit the usual places; a longer maker (at most 40 mm, cut beyond) or a blend's two codes
+// push the columns after it to the right, so that nothing runs into the next column.
+struct keyOffsets {
+    double Code = 37 * mm;
+    double Name = 52 * mm;
+    double BrandWidth = 40 * mm;
+};
+
+keyOffsets offsetsFor(Document& doc) {
+    keyOffsets o;
+    Typesetter& text = *doc.Text;
+    double brand = 0;
+    double code = 0;
+    const auto measure = [&](const std::string& maker, const std::string& number) {
+        brand = std::max(brand, std::min(o.BrandWidth, text.width(maker, bodySize)));
+        code = std::max(code, text.width(number, bodySize));
+    };
+    for (const KeyThread& row : doc.Threads->Threads)
+        measure(brandText(row), codeText(row));
+    for (const KeyPurchase& bought : doc.Threads->Purchases)
+        measure(bought.Thread.Brand, bought.Thread.Code);
+    o.Code = std::max(o.Code, 27 * mm + brand + 2.5 * mm);
+    o.Name = std::max(o.Name, o.Code + code + 3 * mm);
+    return o;
+}
+
 // Fixed positions on every key page, so that the key reads back as a table.
-keyColumns columnsFor(const Page& page) {
+keyColumns columnsFor(const Page& page, const keyOffsets& offsets) {
     keyColumns c{};
     c.Symbol = page.Left;
     c.Swatch = page.Left + 11 * mm;
     c.Brand = page.Left + 27 * mm;
-    c.Code = page.Left + 37 * mm;
-    c.Name = page.Left + 52 * mm;
+    c.Code = page.Left + offsets.Code;
+    c.Name = page.Left + offsets.Name;
     c.Skeins = page.Right;
     c.Stitches = page.Right - 20 * mm;
+    c.InBlends = page.Right - 20 * mm;
     c.NameWidth = c.Stitches - 20 * mm - c.Name;
     return c;
 }
@@ -235,12 +287,59 @@ double keyHeaderHeight(Document& doc) {
     return doc.Text->height(headingSize) + 1 * mm + doc.Text->height(smallSize) + 1 * mm;
 }
 
-void keyHeader(Document& doc, Page& page, std::string_view heading) {
+// One line of `text` from `x`, cut with "…" only when it would pass `room`.
+void drawFitted(Typesetter& text, const std::string& line, double x, double y, double room) {
+    // A hair of slack: a column made as wide as its widest text must not cut that text.
+    const double maxWidth = text.width(line, bodySize) > room + 0.01 ? std::max(room, 1.0) : 0;
+    text.drawCentredAt(line, x, y, bodySize, Align::Left, maxWidth);
+}
+
+// The key's square for row `index`: its colour (a blend's mix) and its symbol.
+void symbolSquare(Document& doc, std::size_t index, double left, double middle) {
+    cairo_t* cr = doc.Cr;
+    const KeyThread& thread = doc.Threads->Threads[index];
+    const double squareTop = middle - keySquare / 2;
+    if (doc.Look == Style::Color) {
+        cairo_rectangle(cr, left, squareTop, keySquare, keySquare);
+        cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
+        cairo_fill(cr);
+    }
+    doc.KeySymbols->add(index, left + keySquare / 2, middle,
+                        doc.Look == Style::Color && thread.WhiteSymbol);
+}
+
+// A swatch of one or two threads side by side, outlined.
+void swatch(Document& doc, const std::vector<KeyStrand>& strands, double left, double top) {
+    cairo_t* cr = doc.Cr;
+    const double part = 12 * mm / static_cast<double>(strands.size());
+    for (std::size_t i = 0; i < strands.size(); ++i) {
+        cairo_rectangle(cr, left + static_cast<double>(i) * part, top, part, keySquare);
+        cairo_set_source_rgb(cr, strands[i].R, strands[i].G, strands[i].B);
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, left, top, 12 * mm, keySquare);
+    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_set_line_width(cr, 0.4);
+    cairo_stroke(cr);
+}
+
+// A table of the key pages: its heading, its column heads and its rows.
+struct keyTable {
+    std::string_view Heading, Continued;
+    std::size_t Rows = 0;
+    std::function<void(Page&)> Header;                    // the column heads
+    std::function<void(Page&, std::size_t, double)> Row;  // row, height
+};
+
+void tableHeading(Document& doc, Page& page, std::string_view heading) {
+    doc.Text->draw(heading, page.Left, page.Y, headingSize);
+    page.Y += doc.Text->height(headingSize) + 1 * mm;
+}
+
+void keyHeader(Document& doc, Page& page, const keyOffsets& offsets) {
     Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
-    const keyColumns c = columnsFor(page);
-    text.draw(heading, page.Left, page.Y, headingSize);
-    page.Y += text.height(headingSize) + 1 * mm;
+    const keyColumns c = columnsFor(page, offsets);
     text.draw(say.SymbolHeader, c.Symbol, page.Y, smallSize);
     text.draw(say.ColourHeader, c.Swatch, page.Y, smallSize);
     text.draw(say.ThreadHeader, c.Brand, page.Y, smallSize);
@@ -250,21 +349,36 @@ void keyHeader(Document& doc, Page& page, std::string_view heading) {
     page.Y += text.height(smallSize) + 1 * mm;
 }
 
-void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight) {
+void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight,
+             const keyOffsets& offsets) {
     cairo_t* cr = doc.Cr;
     Typesetter& text = *doc.Text;
     const KeyThread& thread = doc.Threads->Threads[index];
-    const keyColumns c = columnsFor(page);
+    const keyColumns c = columnsFor(page, offsets);
     const double middle = page.Y + rowHeight / 2;
     const double squareTop = middle - keySquare / 2;
     // The square as it looks on the chart pages, only larger.
-    if (doc.Look == Style::Color) {
+    symbolSquare(doc, index, c.Symbol, middle);
+    if (!thread.Blend.empty()) {
         cairo_rectangle(cr, c.Symbol, squareTop, keySquare, keySquare);
-        cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
-        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+        cairo_set_line_width(cr, 0.4);
+        cairo_stroke(cr);
+        swatch(doc, thread.Blend, c.Swatch, squareTop);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        text.drawCentredAt(brandText(thread), c.Brand, middle, bodySize, Align::Left);
+        text.drawCentredAt(codeText(thread), c.Code, middle, bodySize, Align::Left);
+        // "1 + 1 strands" always shows; the two names take the room before it.
+        const double strandsRight = c.Stitches - 14 * mm;
+        const double strandsWidth = text.width(doc.Say->BlendStrands, smallSize);
+        text.drawCentredAt(doc.Say->BlendStrands, strandsRight, middle, smallSize, Align::Right);
+        drawFitted(text, thread.Blend[0].Name + " + " + thread.Blend[1].Name, c.Name, middle,
+                   strandsRight - strandsWidth - 3 * mm - c.Name);
+        text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize,
+                           Align::Right);
+        page.Y += rowHeight;
+        return;
     }
-    doc.KeySymbols->add(index, c.Symbol + keySquare / 2, middle,
-                        doc.Look == Style::Color && thread.WhiteSymbol);
     cairo_rectangle(cr, c.Symbol, squareTop, keySquare, keySquare);
     cairo_rectangle(cr, c.Swatch, squareTop, 12 * mm, keySquare);
     cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
@@ -276,14 +390,145 @@ void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight) {
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     if (!thread.Stray)
-        text.drawCentredAt(doc.Say->Brand, c.Brand, middle, bodySize, Align::Left);
+        drawFitted(text, thread.Brand, c.Brand, middle, offsets.Code - 27 * mm - 2.5 * mm);
     text.drawCentredAt(thread.Code, c.Code, middle, bodySize, Align::Left);
-    text.drawCentredAt(thread.Stray ? std::string(doc.Say->StrayName) : thread.Name, c.Name, middle,
-                       bodySize, Align::Left);
+    drawFitted(text, thread.Stray ? std::string(doc.Say->StrayName) : thread.Name, c.Name, middle,
+               c.Stitches - 16 * mm - c.Name);
     text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize, Align::Right);
     text.drawCentredAt(std::to_string(thread.Skeins), c.Skeins, middle, bodySize, Align::Right);
     page.Y += rowHeight;
 }
+
+// The blend table, in the form pattern-reading apps look for: symbol, first thread, second.
+struct blendColumns {
+    double Symbol, First, FirstName, Second, SecondName, Right;
+};
+
+// The width of the blend table's code columns: its widest thread or heading, measured once.
+double blendCodeWidth(Document& doc) {
+    double code = 16 * mm;
+    for (const std::string_view header : {doc.Say->FirstThreadHeader, doc.Say->SecondThreadHeader})
+        code = std::max(code, doc.Text->width(header, smallSize) + 3 * mm);
+    for (const KeyThread& row : doc.Threads->Threads) {
+        for (const KeyStrand& strand : row.Blend)
+            code = std::max(code, doc.Text->width(threadText(strand), bodySize) + 3 * mm);
+    }
+    return code;
+}
+
+blendColumns blendColumnsFor(const Page& page, double code) {
+    blendColumns c{};
+    c.Symbol = page.Left;
+    c.First = page.Left + 11 * mm;
+    c.FirstName = c.First + code;
+    c.Second = c.First + (page.Right - c.First) / 2;
+    c.SecondName = c.Second + code;
+    c.Right = page.Right;
+    return c;
+}
+
+void blendHeader(Document& doc, Page& page, double code) {
+    Typesetter& text = *doc.Text;
+    const Words& say = *doc.Say;
+    const blendColumns c = blendColumnsFor(page, code);
+    text.draw(say.SymbolHeader, c.Symbol, page.Y, smallSize);
+    text.draw(say.FirstThreadHeader, c.First, page.Y, smallSize);
+    text.draw(say.NameHeader, c.FirstName, page.Y, smallSize);
+    text.draw(say.SecondThreadHeader, c.Second, page.Y, smallSize);
+    text.draw(say.NameHeader, c.SecondName, page.Y, smallSize);
+    page.Y += text.height(smallSize) + 1 * mm;
+}
+
+void blendLine(Document& doc, Page& page, std::size_t index, double rowHeight, double code) {
+    Typesetter& text = *doc.Text;
+    const KeyThread& blend = doc.Threads->Threads[index];
+    const blendColumns c = blendColumnsFor(page, code);
+    const double middle = page.Y + rowHeight / 2;
+    symbolSquare(doc, index, c.Symbol, middle);
+    cairo_rectangle(doc.Cr, c.Symbol, middle - keySquare / 2, keySquare, keySquare);
+    cairo_set_source_rgb(doc.Cr, 0.55, 0.55, 0.55);
+    cairo_set_line_width(doc.Cr, 0.4);
+    cairo_stroke(doc.Cr);
+    cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+    text.drawCentredAt(threadText(blend.Blend[0]), c.First, middle, bodySize, Align::Left);
+    drawFitted(text, blend.Blend[0].Name, c.FirstName, middle, c.Second - 3 * mm - c.FirstName);
+    text.drawCentredAt(threadText(blend.Blend[1]), c.Second, middle, bodySize, Align::Left);
+    drawFitted(text, blend.Blend[1].Name, c.SecondName, middle, c.Right - c.SecondName);
+    page.Y += rowHeight;
+}
+
+void purchaseHeader(Document& doc, Page& page, const keyOffsets& offsets) {
+    Typesetter& text = *doc.Text;
+    const Words& say = *doc.Say;
+    const keyColumns c = columnsFor(page, offsets);
+    text.draw(say.ColourHeader, c.Symbol, page.Y, smallSize);
+    text.draw(say.ThreadHeader, c.Brand, page.Y, smallSize);
+    text.draw(say.NameHeader, c.Name, page.Y, smallSize);
+    text.draw(say.StitchesHeader, c.InBlends - 22 * mm, page.Y, smallSize, Align::Right);
+    text.draw(say.InBlendsHeader, c.InBlends, page.Y, smallSize, Align::Right);
+    text.draw(say.SkeinsHeader, c.Skeins, page.Y, smallSize, Align::Right);
+    page.Y += text.height(smallSize) + 1 * mm;
+}
+
+void purchaseLine(Document& doc, Page& page, std::size_t index, double rowHeight,
+                  const keyOffsets& offsets) {
+    Typesetter& text = *doc.Text;
+    const KeyPurchase& bought = doc.Threads->Purchases[index];
+    const keyColumns c = columnsFor(page, offsets);
+    const double middle = page.Y + rowHeight / 2;
+    swatch(doc, {bought.Thread}, c.Symbol, middle - keySquare / 2);
+    cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+    drawFitted(text, bought.Thread.Brand, c.Brand, middle, offsets.Code - 27 * mm - 2.5 * mm);
+    text.drawCentredAt(bought.Thread.Code, c.Code, middle, bodySize, Align::Left);
+    drawFitted(text, bought.Thread.Name, c.Name, middle, c.InBlends - 38 * mm - c.Name);
+    text.drawCentredAt(std::to_string(bought.Alone), c.InBlends - 22 * mm, middle, bodySize,
+                       Align::Right);
+    text.drawCentredAt(std::to_string(bought.Blended), c.InBlends, middle, bodySize, Align::Right);
+    text.drawCentredAt(std::to_string(bought.Skeins), c.Skeins, middle, bodySize, Align::Right);
+    page.Y += rowHeight;
+}
+
+// The key's tables: the thread key, and for a chart with blends the blend table and the
+// threads to buy.
+std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
+    const Key& key = *doc.Threads;
+    const Words& say = *doc.Say;
+    std::vector<keyTable> tables;
+    tables.push_back({say.Key, say.KeyContinued, key.Threads.size(),
+                      [&doc, offsets](Page& page) { keyHeader(doc, page, offsets); },
+                      [&doc, offsets](Page& page, std::size_t i, double height) {
+                          keyLine(doc, page, i, height, offsets);
+                      }});
+    if (!key.HasBlends)
+        return tables;
+    std::vector<std::size_t> blends;
+    for (std::size_t i = 0; i < key.Threads.size(); ++i) {
+        if (!key.Threads[i].Blend.empty())
+            blends.push_back(i);
+    }
+    const double code = blendCodeWidth(doc);
+    tables.push_back({say.Blends, say.BlendsContinued, blends.size(),
+                      [&doc, code](Page& page) { blendHeader(doc, page, code); },
+                      [&doc, blends, code](Page& page, std::size_t i, double height) {
+                          blendLine(doc, page, blends[i], height, code);
+                      }});
+    tables.push_back({say.Purchases, say.PurchasesContinued, key.Purchases.size(),
+                      [&doc, offsets](Page& page) { purchaseHeader(doc, page, offsets); },
+                      [&doc, offsets](Page& page, std::size_t i, double height) {
+                          purchaseLine(doc, page, i, height, offsets);
+                      }});
+    return tables;
+}
+
+// The notes under the key: how skeins are counted, and with blends how to thread and count them.
+std::vector<std::string_view> keyNotes(const Document& doc) {
+    std::vector<std::string_view> notes = {doc.Say->SkeinsNote};
+    if (doc.Threads->HasBlends)
+        notes.insert(notes.end(), doc.Say->BlendNotes.begin(), doc.Say->BlendNotes.end());
+    return notes;
+}
+
+constexpr double tableGap = 4 * mm;
 
 void keyFoot(Document& doc, std::string_view words) {
     const PaperSize sheet = doc.Upright;
@@ -294,31 +539,46 @@ void keyFoot(Document& doc, std::string_view words) {
                    sheet.Width / 2 - pageMargin);
 }
 
-// How many pages the key takes from `top` on with rows `rowHeight` apart, its closing note
+// How many pages the key takes from `top` on with rows `rowHeight` apart, its closing notes
 // included: the drawing's own arithmetic, without drawing.
-int keyPages(Document& doc, const Page& fresh, double top, double rowHeight) {
+int keyPages(Document& doc, const std::vector<keyTable>& tables, const Page& fresh, double top,
+             double rowHeight) {
     int pages = 1;
-    double y = top + keyHeaderHeight(doc);
-    for (std::size_t i = 0; i < doc.Threads->Threads.size(); ++i) {
-        if (y + rowHeight > fresh.Bottom) {
-            ++pages;
-            y = fresh.Y + keyHeaderHeight(doc);
+    double y = top;
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        if (t > 0) {
+            y += tableGap;
+            if (y + keyHeaderHeight(doc) + rowHeight > fresh.Bottom) {
+                ++pages;
+                y = fresh.Y;
+            }
         }
-        y += rowHeight;
+        y += keyHeaderHeight(doc);
+        for (std::size_t i = 0; i < tables[t].Rows; ++i) {
+            if (y + rowHeight > fresh.Bottom) {
+                ++pages;
+                y = fresh.Y + keyHeaderHeight(doc);
+            }
+            y += rowHeight;
+        }
     }
     y += 1.5 * mm;
-    if (y + doc.Text->height(smallSize) > fresh.Bottom)
+    const std::size_t notes = keyNotes(doc).size();
+    const double noteHeight = static_cast<double>(notes) * doc.Text->height(smallSize) +
+                              static_cast<double>(notes - 1) * 0.4 * mm;
+    if (y + noteHeight > fresh.Bottom)
         ++pages;
     return pages;
 }
 
 // The key's rows at their usual distance, or closer (never closer than the squares) when that
 // keeps its last rows off a page of their own.
-double keyRowHeight(Document& doc, const Page& fresh, double top) {
-    const int usual = keyPages(doc, fresh, top, keyRow);
+double keyRowHeight(Document& doc, const std::vector<keyTable>& tables, const Page& fresh,
+                    double top) {
+    const int usual = keyPages(doc, tables, fresh, top, keyRow);
     double chosen = keyRow;
     for (double h = keyRow - 0.1 * mm; h >= tightestKeyRow - 1e-9; h -= 0.1 * mm) {
-        if (keyPages(doc, fresh, top, h) < usual) {
+        if (keyPages(doc, tables, fresh, top, h) < usual) {
             chosen = h;
             break;
         }
@@ -375,27 +635,49 @@ void drawCoverAndKey(Document& doc) {
     scaleBar(doc, page);
     page.Y += 4 * mm;
 
-    const double rowHeight = keyRowHeight(doc, freshPage(doc), page.Y);
-    keyHeader(doc, page, say.Key);
-    for (std::size_t i = 0; i < key.Threads.size(); ++i) {
-        if (page.Y + rowHeight > page.Bottom) {
-            doc.KeySymbols->flush(doc.Cr);
-            keyFoot(doc, say.KeyContinues);
-            cairo_show_page(doc.Cr);
-            page = freshPage(doc);
-            keyHeader(doc, page, say.KeyContinued);
+    const keyOffsets offsets = offsetsFor(doc);
+    const std::vector<keyTable> tables = keyTables(doc, offsets);
+    const double rowHeight = keyRowHeight(doc, tables, freshPage(doc), page.Y);
+    const auto nextPage = [&] {
+        doc.KeySymbols->flush(doc.Cr);
+        keyFoot(doc, say.KeyContinues);
+        cairo_show_page(doc.Cr);
+        page = freshPage(doc);
+    };
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const keyTable& table = tables[t];
+        if (t > 0) {
+            page.Y += tableGap;
+            if (page.Y + keyHeaderHeight(doc) + rowHeight > page.Bottom)
+                nextPage();
+            cairo_set_source_rgb(doc.Cr, 0, 0, 0);
         }
-        keyLine(doc, page, i, rowHeight);
+        tableHeading(doc, page, table.Heading);
+        table.Header(page);
+        for (std::size_t i = 0; i < table.Rows; ++i) {
+            if (page.Y + rowHeight > page.Bottom) {
+                nextPage();
+                tableHeading(doc, page, table.Continued);
+                table.Header(page);
+            }
+            table.Row(page, i, rowHeight);
+        }
     }
     doc.KeySymbols->flush(doc.Cr);
     page.Y += 1.5 * mm;
-    if (page.Y + doc.Text->height(smallSize) > page.Bottom) {
+    const std::vector<std::string_view> notes = keyNotes(doc);
+    const double noteHeight = static_cast<double>(notes.size()) * text.height(smallSize) +
+                              static_cast<double>(notes.size() - 1) * 0.4 * mm;
+    if (page.Y + noteHeight > page.Bottom) {
         keyFoot(doc, say.KeyContinues);
         cairo_show_page(doc.Cr);
         page = freshPage(doc);
     }
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    text.draw(say.SkeinsNote, page.Left, page.Y, smallSize, Align::Left, page.Right - page.Left);
+    for (const std::string_view note : notes) {
+        text.draw(note, page.Left, page.Y, smallSize, Align::Left, page.Right - page.Left);
+        page.Y += text.height(smallSize) + 0.4 * mm;
+    }
     keyFoot(doc, say.Key);
     cairo_show_page(doc.Cr);
 }

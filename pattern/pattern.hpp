@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "chart/processor.hpp"
+#include "core/chart_document.hpp"
 #include "core/error.hpp"
 #include "language.hpp"
 #include "paper.hpp"
@@ -41,10 +42,23 @@ struct PatternOptions {
     std::string CreationDate = "2000-01-01T00:00:00Z";
 };
 
-// Writes `chart` to `path` as a PDF. The file appears complete or not at all; an existing file
-// is left untouched on failure. Errors: "open <path>: <reason>", "write <path>: <reason>",
-// "pattern: the chart is empty", "pattern: the chart's rows do not match its size",
-// "pdf: <cairo's reason>".
+// Writes `document` to `path` as a PDF: one key row and one symbol per palette entry with
+// stitches (a blend's row names both threads, and a blend table and the threads to buy follow
+// the key), no-stitch cells as empty squares. The file appears complete or not at all; an
+// existing file is left untouched on failure. Errors: "open <path>: <reason>",
+// "write <path>: <reason>", "pdf: <cairo's reason>", and those of checkDocument.
+backend::Status SaveDocumentPattern(const std::string& path, const backend::ChartDocument& document,
+                                    const PatternOptions& options);
+
+// Whether the pattern can draw `document`: "pattern: the chart is empty",
+// "pattern: the chart's rows do not match its size" (cells not Width x Height),
+// "pattern: a stitch names no thread of the chart" (a cell outside the palette).
+backend::Status checkDocument(const backend::ChartDocument& document);
+
+// Writes `chart` to `path` as a PDF: SaveDocumentPattern of the chart as a document
+// (printedDocument), so a photo's chart prints as its document does. Errors:
+// "pattern: the chart is empty", "pattern: the chart's rows do not match its size", and those
+// of SaveDocumentPattern.
 backend::Status SavePattern(const std::string& path, const backend::ProcessedImage& chart,
                             const PatternOptions& options);
 

@@ -63,9 +63,9 @@ void Typesetter::draw(std::string_view text, double x, double y, double size, Al
     pango_cairo_show_layout(cr_, layout_.get());
 }
 
-void Typesetter::drawCentredAt(std::string_view text, double x, double y, double size,
-                               Align align) {
-    setUp(text, size, 0);
+void Typesetter::drawCentredAt(std::string_view text, double x, double y, double size, Align align,
+                               double maxWidth) {
+    setUp(text, size, maxWidth);
     PangoRectangle ink;
     PangoRectangle logical;
     pango_layout_get_extents(layout_.get(), &ink, &logical);

@@ -28,7 +28,8 @@ class Typesetter {
     void draw(std::string_view text, double x, double y, double size, Align align = Align::Left,
               double maxWidth = 0);
     // Same, with the line's ink centred vertically on `y`.
-    void drawCentredAt(std::string_view text, double x, double y, double size, Align align);
+    void drawCentredAt(std::string_view text, double x, double y, double size, Align align,
+                       double maxWidth = 0);
 
     // The line's width and height in points.
     double width(std::string_view text, double size);

@@ -38,6 +38,18 @@ const Words english{
     "colour not in the thread list",
     "Skeins: 8 m six-strand skeins for full crosses on 14-count Aida with two strands, with half "
     "again for starting, ending and travelling; at least one.",
+    "1 + 1 strands",
+    "Blends",
+    "Blends (continued)",
+    "First thread",
+    "Second thread",
+    "Threads to buy",
+    "Threads to buy (continued)",
+    "In blends",
+    {"Blends: one strand of each of the two threads together in the needle, stitched as two "
+     "strands of one thread.",
+     "A blended stitch counts as half a stitch of each of its threads; the threads to buy add "
+     "their blended stitches to their skeins."},
 };
 
 const Words portuguese{
@@ -72,6 +84,18 @@ const Words portuguese{
     "cor fora da lista de linhas",
     "Meadas: meadas de 8 m com seis fios, para pontos cruz inteiros em Aida 14 com dois fios, com "
     "metade a mais para começar, terminar e passar entre pontos; no mínimo uma.",
+    "1 + 1 fios",
+    "Misturas",
+    "Misturas (continuação)",
+    "Primeira linha",
+    "Segunda linha",
+    "Linhas a comprar",
+    "Linhas a comprar (continuação)",
+    "Em misturas",
+    {"Misturas: um fio de cada uma das duas linhas, juntos na agulha, bordados como dois fios "
+     "de uma linha.",
+     "Um ponto misturado conta como meio ponto de cada uma das suas linhas; as linhas a comprar "
+     "somam esses pontos às suas meadas."},
 };
 
 std::string count(std::int64_t n, std::string_view one, std::string_view many) {

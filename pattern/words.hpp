@@ -31,6 +31,12 @@ struct Words {
     std::string_view Brand;      // before each listed thread's code
     std::string_view StrayName;  // a stitch colour the chart does not list
     std::string_view SkeinsNote;
+    // Blends: the strands on a blend's key row, the blend table, the threads to buy and the
+    // notes on threading and counting them.
+    std::string_view BlendStrands;
+    std::string_view Blends, BlendsContinued, FirstThreadHeader, SecondThreadHeader;
+    std::string_view Purchases, PurchasesContinued, InBlendsHeader;
+    std::array<std::string_view, 2> BlendNotes;
 };
 
 const Words& wordsFor(Language language);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <limits>
 
 #include "core/atomic_file.hpp"
 #include "core/excerpt.hpp"
@@ -92,8 +93,29 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
             static_cast<std::size_t>(chart.Width))
             return backend::fail("pattern: the chart's rows do not match its size");
     }
-    const Key key = buildKey(chart);
-    const GridLayout layout = layoutGrid(options.Sheet, chart.Width, chart.Height);
+    return SaveDocumentPattern(path, printedDocument(chart), options);
+}
+
+backend::Status checkDocument(const backend::ChartDocument& document) {
+    if (document.Width < 1 || document.Height < 1)
+        return backend::fail("pattern: the chart is empty");
+    if (document.Width > std::numeric_limits<std::int32_t>::max() / document.Height ||
+        document.Cells.size() != static_cast<std::size_t>(document.Width * document.Height))
+        return backend::fail("pattern: the chart's rows do not match its size");
+    const auto entries = static_cast<std::int64_t>(document.Palette.size());
+    for (const std::int32_t cell : document.Cells) {
+        if (cell != backend::noStitch && (cell < 0 || cell >= entries))
+            return backend::fail("pattern: a stitch names no thread of the chart");
+    }
+    return {};
+}
+
+backend::Status SaveDocumentPattern(const std::string& path, const backend::ChartDocument& document,
+                                    const PatternOptions& options) {
+    if (auto drawable = checkDocument(document); !drawable)
+        return drawable;
+    const Key key = buildKey(document);
+    const GridLayout layout = layoutGrid(options.Sheet, document.Width, document.Height);
     const PaperSize upright = paperSize(options.Sheet);
     const std::string title = options.Title.empty() ? patternTitle(path) : options.Title;
 

@@ -37,6 +37,36 @@ ChartDocument sampleChart() {
     return chart;
 }
 
+// Entries left without stitches by edits go; the rest keep their order, and every cell its
+// thread.
+TEST(ChartDocument, WithoutUnusedEntriesKeepsEveryStitchsThread) {
+    const ChartDocument sample = sampleChart();
+    // The sample with unused entries before, between and after its own: a thread and a blend.
+    ChartDocument padded = sample;
+    const backend::PaletteEntry unused{{"DMC", "321", "Red", 199, 43, 59}, std::nullopt};
+    const backend::PaletteEntry unusedBlend{
+        {"DMC", "310", "Black", 0, 0, 0}, backend::Thread{"DMC", "413", "Pewter Gray", 86, 86, 86}};
+    padded.Palette = {unused, sample.Palette[0], unusedBlend, sample.Palette[1], sample.Palette[2],
+                      unused};
+    const std::int32_t moved[] = {1, 3, 4};
+    for (auto& cell : padded.Cells)
+        cell = cell == noStitch ? noStitch : moved[cell];
+    ChartDocument bare = sample;
+    bare.Cells.assign(bare.Cells.size(), noStitch);
+    ChartDocument bareExpected = bare;
+    bareExpected.Palette.clear();
+    const struct {
+        const char* Name;
+        ChartDocument Given, Expected;
+    } rows[] = {
+        {"every entry used", sample, sample},
+        {"unused entries around and between", padded, sample},
+        {"no stitch at all", bare, bareExpected},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(backend::withoutUnusedEntries(row.Given), row.Expected) << row.Name;
+}
+
 TEST(ChartFile, WrittenAndReadBackIsTheSameChart) {
     testpics::TempDir dir;
     const ChartDocument chart = sampleChart();

@@ -3,6 +3,9 @@
 // not be able to save.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
@@ -105,6 +108,25 @@ TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
     dialogs->push(dir.file("bad.oxs"));
     EXPECT_EQ(call("OpenChart", json::array()).error().Message,
               "chart: line 1: <x>: a chart file's root is <chart>");
+
+    // Edits that leave the first thread without stitches: the saved file leaves it out, and
+    // every stitch keeps its thread.
+    json edited = sent;
+    for (auto& cell : edited["Cells"]) {
+        if (cell == 0)
+            cell = 1;
+    }
+    dialogs->push(dir.file("edited.oxs"));
+    ASSERT_TRUE(call("SaveChart", json::array({edited})));
+    dialogs->push(dir.file("edited.oxs"));
+    const json pruned = json::parse(call("OpenChart", json::array()).value());
+    ASSERT_EQ(pruned["Palette"].size(), sent["Palette"].size() - 1);
+    ASSERT_EQ(pruned["Cells"].size(), edited["Cells"].size());
+    for (std::size_t i = 0; i < edited["Cells"].size(); ++i) {
+        const int was = edited["Cells"][i];
+        const int now = pruned["Cells"][i];
+        EXPECT_EQ(pruned["Palette"][now], sent["Palette"][was]) << i;
+    }
 }
 
 TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
@@ -225,9 +247,14 @@ TEST_F(ChartDocumentApp, ABlendedChartTravelsToThePageAndBack) {
                   .error()
                   .Message.find("MixHex must be " + blend["MixHex"].get<std::string>()),
               std::string::npos);
-    EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).error().Message,
-              "pattern: a chart with blends cannot be printed as a pattern yet; save it as a "
-              "chart file or a JPEG");
+    // The pattern prints it, its blends in the key.
+    dialogs->push(dir.file("blend.pdf"));
+    EXPECT_EQ(call("SaveChartPattern", json::array({sent, "a4", "color", "en"})).value(),
+              json(dir.file("blend.pdf")).dump());
+    std::ifstream pdf(dir.file("blend.pdf"), std::ios::binary);
+    std::string start(5, '\0');
+    pdf.read(start.data(), 5);
+    EXPECT_EQ(start, "%PDF-");
 }
 
 TEST(ChartFileName, FromTheTitleSafeForAnyFolder) {

@@ -25,7 +25,7 @@ std::int64_t absorbIsolated(const threadMatcher& matcher, std::span<const stitch
             const std::size_t i = static_cast<std::size_t>(y * width + x);
             const threadIndex own = before[i];
             const threadIndex field = before[i - width - 1];
-            if (field == own) {
+            if (field == own || own == noThread || field == noThread) {
                 continue;
             }
             bool agree = true;
@@ -62,6 +62,9 @@ std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitch
         for (std::int64_t x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * width + x);
             const threadIndex own = rows[i];
+            if (own == noThread) {
+                continue;
+            }
             std::size_t kinds = 0;
             bool alone = true;
             for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
@@ -74,6 +77,9 @@ std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitch
                     if (t == own) {
                         alone = false;
                         break;
+                    }
+                    if (t == noThread) {
+                        continue;
                     }
                     std::size_t k = 0;
                     while (k < kinds && threads[k] != t) {
@@ -114,7 +120,9 @@ std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor
                        std::span<threadIndex> rows, std::int64_t minimum) {
     std::vector<std::int64_t> counts(matcher.size(), 0);
     for (const threadIndex r : rows) {
-        ++counts[r];
+        if (r != noThread) {
+            ++counts[r];
+        }
     }
     std::vector<threadIndex> kept;
     for (std::size_t k = 0; k < counts.size(); ++k) {
@@ -131,7 +139,7 @@ std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor
     }
     std::int64_t changed = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!std::binary_search(kept.begin(), kept.end(), rows[i])) {
+        if (rows[i] != noThread && !std::binary_search(kept.begin(), kept.end(), rows[i])) {
             rows[i] = matcher.nearestOf(colors[i], kept);
             ++changed;
         }
@@ -148,6 +156,9 @@ std::int64_t isolatedStitches(std::span<const threadIndex> rows, std::int64_t wi
     for (std::int64_t y = 0; y < height; ++y) {
         for (std::int64_t x = 0; x < width; ++x) {
             const threadIndex own = rows[static_cast<std::size_t>(y * width + x)];
+            if (own == noThread) {
+                continue;
+            }
             bool alone = true, anyNeighbour = false;
             for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
                 for (std::int64_t dx = -1; dx <= 1; ++dx) {
@@ -155,8 +166,12 @@ std::int64_t isolatedStitches(std::span<const threadIndex> rows, std::int64_t wi
                     if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) {
                         continue;
                     }
+                    const threadIndex t = rows[static_cast<std::size_t>(ny * width + nx)];
+                    if (t == noThread) {
+                        continue;  // a stitch beside bare fabric is no confetti for that
+                    }
                     anyNeighbour = true;
-                    if (rows[static_cast<std::size_t>(ny * width + nx)] == own) {
+                    if (t == own) {
                         alone = false;
                         break;
                     }

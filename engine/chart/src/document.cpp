@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "chart/cleanup.hpp"
 #include "colour/dmc_full.hpp"
 #include "stitch_chart.hpp"
 
@@ -31,6 +32,9 @@ ChartDocument documentOf(const stitchedChart& chart) {
     std::vector<threadIndex> used(chart.Rows.begin(), chart.Rows.end());
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
+    if (!used.empty() && used.back() == noThread) {
+        used.pop_back();  // bare fabric is no entry
+    }
     for (const threadIndex k : used) {
         const strandPair strands = matcher.strands(k);
         PaletteEntry entry{threadOf(matcher.thread(strands.First)), std::nullopt};
@@ -42,7 +46,7 @@ ChartDocument documentOf(const stitchedChart& chart) {
     }
     document.Cells.reserve(chart.Rows.size());
     for (const threadIndex k : chart.Rows) {
-        document.Cells.push_back(entryOf.at(k));
+        document.Cells.push_back(k == noThread ? noStitch : entryOf.at(k));
     }
     return document;
 }

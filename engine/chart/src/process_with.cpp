@@ -6,6 +6,7 @@
 // stitches. A chart of a photo has far fewer distinct 8-bit colours than stitches (a 200 x 300
 // chart a few thousand), so each colour is converted, matched and weighed once.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <system_error>
 
@@ -30,25 +31,33 @@ constexpr std::int64_t rareMinimum = 10;
 constexpr std::size_t reductionBudget = 250'000;
 
 // The stitches' colours, each distinct colour once and in ascending order of its 24-bit RGB
-// value, with how many stitches have it and which colour each stitch has.
+// value, with how many stitches have it and which colour each stitch has. A stitch whose
+// footprint is mostly transparent is bare fabric: it has no colour here, so neither the colour
+// limit nor clean-up counts it.
 struct distinctColors {
     std::vector<stitchColor> Colors;
     std::vector<std::int64_t> Counts;
-    std::vector<std::uint32_t> Of;  // per stitch, an index into Colors
+    std::vector<std::uint32_t> Of;  // per stitch, an index into Colors, or bareColor
 };
+constexpr std::uint32_t bareColor = UINT32_MAX;
 
 distinctColors distinctColorsOf(const SampledPicture& picture) {
     const std::size_t count = picture.RGB.size() / 3;
-    std::vector<std::uint64_t> keyed(count);  // RGB value above, stitch index below
+    const bool transparent = !picture.Coverage.empty();
+    std::vector<std::uint64_t> keyed;  // RGB value above, stitch index below
+    keyed.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
+        if (transparent && picture.Coverage[i] < 0.5f) {
+            continue;
+        }
         const std::uint8_t* px = &picture.RGB[3 * i];
         const std::uint64_t key = std::uint64_t{px[0]} << 16 | std::uint64_t{px[1]} << 8 | px[2];
-        keyed[i] = key << 32 | i;
+        keyed.push_back(key << 32 | i);
     }
     std::sort(keyed.begin(), keyed.end());
     distinctColors distinct;
-    distinct.Of.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    distinct.Of.assign(count, bareColor);
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
         const std::uint32_t key = static_cast<std::uint32_t>(keyed[i] >> 32);
         if (i == 0 || key != static_cast<std::uint32_t>(keyed[i - 1] >> 32)) {
             stitchColor c;
@@ -254,6 +263,10 @@ ProcessedImage chartOf(const stitchedChart& stitched) {
         row.reserve(static_cast<std::size_t>(chart.Width));
         for (std::int64_t x = 0; x < chart.Width; ++x) {
             const threadIndex k = stitched.Rows[static_cast<std::size_t>(y * chart.Width + x)];
+            if (k == noThread) {
+                row.emplace_back();  // bare fabric, as a document's image has it
+                continue;
+            }
             row.emplace_back(matcher.thread(k).Hex);
             used[k] = true;
         }
@@ -276,7 +289,10 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
     if (options.Blends && (options.Threads != ThreadRange::Full || !perceptual)) {
         return fail("image: blends need the full range of threads and perceptual matching");
     }
-    auto picture = decodeForChart(path, width, perceptual ? Sampling::Area : Sampling::Centre);
+    // Perceptual matching weighs each footprint by its alpha, so a mostly transparent one is
+    // bare fabric; the basic rule composites onto black, as it always has.
+    auto picture =
+        decodeForChart(path, width, perceptual ? Sampling::AreaByAlpha : Sampling::Centre);
     if (!picture) {
         return std::unexpected(picture.error());
     }
@@ -300,12 +316,14 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
     std::vector<threadIndex>& rows = stitched.Rows;
     rows.resize(distinct.Of.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i] = matched[distinct.Of[i]];
+        rows[i] = distinct.Of[i] == bareColor ? noThread : matched[distinct.Of[i]];
     }
     if (options.Cleanup) {
         std::vector<stitchColor> colors(rows.size());
         for (std::size_t i = 0; i < colors.size(); ++i) {
-            colors[i] = distinct.Colors[distinct.Of[i]];
+            if (distinct.Of[i] != bareColor) {
+                colors[i] = distinct.Colors[distinct.Of[i]];
+            }
         }
         absorbIsolated(matcher, colors, rows, picture->Width, absorbLimit(options.Match));
         absorbConfetti(matcher, colors, rows, picture->Width, absorbLimit(options.Match));

@@ -52,6 +52,9 @@ struct pngJob {
     bool hasTransparentColor = false;  // grey or RGB tRNS: one colour that is fully transparent
     png_color_16 transparentColor{};
     std::array<std::uint8_t, 256 * 3> palette{};  // premultiplied, black past the palette's end
+    // When the sampler weighs alpha: each entry's own colour and its alpha; opaque black past
+    // the palette's end.
+    std::array<std::uint8_t, 256 * 4> paletteWithAlpha{};
 
     // Reads go through one large buffer: libpng asks for a few bytes at a time.
     std::optional<pngBytes> bytes;
@@ -102,8 +105,99 @@ inline std::uint32_t packed(const png_byte* row, std::uint32_t x, int depth) {
     return (row[bit / 8] >> shift) & ((1u << depth) - 1);
 }
 
+// A 16-bit alpha in 8 bits, to the nearest: half or more stays half or more.
+inline std::uint8_t alpha8(std::uint32_t alpha16) {
+    return static_cast<std::uint8_t>((alpha16 * 255 + 32767) / 65535);
+}
+
+// placeRow for a sampler that weighs alpha: every pixel's own colour and its alpha. A
+// transparent colour (tRNS of a grey or RGB picture) is that colour at alpha 0.
+void placeRowWithAlpha(pngJob& job, std::uint32_t row, const png_byte* data) {
+    Sampler& s = *job.sampler;
+    std::uint8_t* line = job.line.data();
+    const int depth = job.depth;
+    const bool keyed = job.hasTransparentColor;
+    const png_color_16& key = job.transparentColor;
+    switch (job.colorType) {
+        case PNG_COLOR_TYPE_PALETTE: {
+            const std::uint8_t* palette = job.paletteWithAlpha.data();
+            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+                const std::uint32_t index = depth == 8 ? data[x] : packed(data, x, depth);
+                std::memcpy(out, palette + index * 4, 4);
+            });
+            break;
+        }
+        case PNG_COLOR_TYPE_GRAY:
+            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+                std::uint32_t raw = 0;
+                std::uint8_t grey = 0;
+                if (depth == 16) {
+                    raw = be16(data + std::size_t{x} * 2);
+                    grey = static_cast<std::uint8_t>(raw >> 8);
+                } else if (depth == 8) {
+                    raw = grey = data[x];
+                } else {
+                    raw = packed(data, x, depth);
+                    grey = static_cast<std::uint8_t>(raw * 255 / ((1u << depth) - 1));
+                }
+                out[0] = out[1] = out[2] = grey;
+                out[3] = keyed && raw == key.gray ? 0 : 255;
+            });
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+                if (depth == 16) {
+                    const png_byte* p = data + std::size_t{x} * 4;
+                    out[0] = out[1] = out[2] = static_cast<std::uint8_t>(be16(p) >> 8);
+                    out[3] = alpha8(be16(p + 2));
+                } else {
+                    const png_byte* p = data + std::size_t{x} * 2;
+                    out[0] = out[1] = out[2] = p[0];
+                    out[3] = p[1];
+                }
+            });
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+                if (depth == 16) {
+                    const png_byte* p = data + std::size_t{x} * 6;
+                    const std::uint32_t r = be16(p), g = be16(p + 2), b = be16(p + 4);
+                    out[0] = static_cast<std::uint8_t>(r >> 8);
+                    out[1] = static_cast<std::uint8_t>(g >> 8);
+                    out[2] = static_cast<std::uint8_t>(b >> 8);
+                    out[3] = keyed && r == key.red && g == key.green && b == key.blue ? 0 : 255;
+                } else {
+                    const png_byte* p = data + std::size_t{x} * 3;
+                    std::memcpy(out, p, 3);
+                    out[3] =
+                        keyed && p[0] == key.red && p[1] == key.green && p[2] == key.blue ? 0 : 255;
+                }
+            });
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+                if (depth == 16) {
+                    const png_byte* p = data + std::size_t{x} * 8;
+                    out[0] = static_cast<std::uint8_t>(be16(p) >> 8);
+                    out[1] = static_cast<std::uint8_t>(be16(p + 2) >> 8);
+                    out[2] = static_cast<std::uint8_t>(be16(p + 4) >> 8);
+                    out[3] = alpha8(be16(p + 6));
+                } else {
+                    std::memcpy(out, data + std::size_t{x} * 4, 4);
+                }
+            });
+            break;
+        default:
+            break;
+    }
+}
+
 void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
     Sampler& s = *job.sampler;
+    if (s.weighsAlpha()) {
+        placeRowWithAlpha(job, row, data);
+        return;
+    }
     std::uint8_t* line = job.line.data();
     const int depth = job.depth;
     const bool keyed = job.hasTransparentColor;
@@ -193,8 +287,11 @@ void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
 // that can fail, so it may hold C++ objects.
 bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas, int alphaCount,
              png_size_t rowBytes) {
-    auto sampler =
-        Sampler::make({job.width, job.height}, 1, *job.chooseSize, job.sampling, *job.limits);
+    const bool transparent = job.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
+                             job.colorType == PNG_COLOR_TYPE_RGB_ALPHA || job.hasTransparentColor ||
+                             (job.colorType == PNG_COLOR_TYPE_PALETTE && alphaCount > 0);
+    auto sampler = Sampler::make({job.width, job.height}, 1, *job.chooseSize, job.sampling,
+                                 *job.limits, transparent);
     if (!sampler) {
         job.refusal = sampler.error().Message;
         return false;
@@ -206,6 +303,13 @@ bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas,
         job.palette[static_cast<std::size_t>(i) * 3] = premultiply8(palette[i].red, alpha);
         job.palette[static_cast<std::size_t>(i) * 3 + 1] = premultiply8(palette[i].green, alpha);
         job.palette[static_cast<std::size_t>(i) * 3 + 2] = premultiply8(palette[i].blue, alpha);
+        const png_color& own = palette[i];
+        const std::uint8_t withAlpha[4] = {own.red, own.green, own.blue,
+                                           static_cast<std::uint8_t>(alpha)};
+        std::memcpy(job.paletteWithAlpha.data() + static_cast<std::size_t>(i) * 4, withAlpha, 4);
+    }
+    for (int i = std::max(paletteSize, 0); i < 256; ++i) {
+        job.paletteWithAlpha[static_cast<std::size_t>(i) * 4 + 3] = 255;
     }
     job.scratch.resize(rowBytes);
     if (job.interlace != PNG_INTERLACE_NONE) {

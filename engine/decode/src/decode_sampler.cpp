@@ -1,6 +1,7 @@
 #include "decode_sampler.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -63,7 +64,9 @@ Sampler::Sampler(Sampler&& other) noexcept
       alongCount(std::move(other.alongCount)),
       alongSingle(other.alongSingle),
       alongRuns(std::move(other.alongRuns)),
-      sums(std::move(other.sums)) {}
+      sums(std::move(other.sums)),
+      alphaWeighed(other.alphaWeighed),
+      alphaSums(std::move(other.alphaSums)) {}
 
 Status checkPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
     if (width <= 0 || height <= 0) {
@@ -96,7 +99,7 @@ std::vector<std::uint32_t> nearestIndices(std::uint64_t source, std::uint64_t de
 }
 
 Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseSize& chooseSize,
-                              Sampling sampling, const PictureLimits& limits) {
+                              Sampling sampling, const PictureLimits& limits, bool transparent) {
     if (auto ok = checkPictureSize(stored.Width, stored.Height, limits); !ok) {
         return std::unexpected(ok.error());
     }
@@ -184,8 +187,12 @@ Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseS
     for (std::uint32_t line = 0; line < rowOfLine.size(); ++line) {
         s.lines[next[rowOfLine[line]]++] = line;
     }
-    if (sampling == Sampling::Area && !lineSource.empty() && !alongSource.empty()) {
+    if (sampling != Sampling::Centre && !lineSource.empty() && !alongSource.empty()) {
         s.prepareArea(mirrorRow, mirrorColumn);
+        if (sampling == Sampling::AreaByAlpha && transparent) {
+            s.alphaWeighed = true;
+            s.alphaSums.assign(s.picture.RGB.size() / 3, 0);
+        }
     }
     return s;
 }
@@ -286,6 +293,71 @@ void Sampler::addToFootprints(std::uint32_t row, const std::uint8_t* line) {
     }
 }
 
+// As addToFootprints, four bytes a pixel: each colour weighted by its alpha, the alpha summed
+// apart in whole 8-bit units so the half-coverage test is exact. Only pictures that can be
+// transparent come here.
+void Sampler::addToFootprintsByAlpha(std::uint32_t row, const std::uint8_t* line) {
+    const std::size_t positions = alongCount.size();
+    thread_local std::vector<float> rowSums;
+    thread_local std::vector<std::uint32_t> rowAlpha;
+    rowSums.assign(positions * 3, 0.0f);
+    rowAlpha.assign(positions, 0);
+    float* out = rowSums.data();
+    std::uint32_t* alphaOut = rowAlpha.data();
+    const float* linear = linearOfByte.data();
+    if (alongSingle) {
+        // The usual case, as in addToFootprints: each position's run summed in registers.
+        std::uint32_t c = 0;
+        for (const columnRun& run : alongRuns) {
+            const std::uint8_t* p = line + std::size_t{c} * 4;
+            const std::uint8_t* const stop = line + std::size_t{run.End} * 4;
+            float r = 0, g = 0, b = 0;
+            std::uint32_t a = 0;
+            for (; p < stop; p += 4) {
+                const float weight = static_cast<float>(p[3]) * (1.0f / 255.0f);
+                r += linear[p[0]] * weight;
+                g += linear[p[1]] * weight;
+                b += linear[p[2]] * weight;
+                a += p[3];
+            }
+            const std::size_t d = run.Position;
+            out[d * 3] = r;
+            out[d * 3 + 1] = g;
+            out[d * 3 + 2] = b;
+            alphaOut[d] = a;
+            c = run.End;
+        }
+    } else {
+        for (std::uint32_t c = 0; c < width; ++c, line += 4) {
+            const std::uint32_t alpha = line[3];
+            if (alpha == 0) {
+                continue;
+            }
+            const float weight = static_cast<float>(alpha) * (1.0f / 255.0f);
+            const float r = linear[line[0]] * weight, g = linear[line[1]] * weight,
+                        b = linear[line[2]] * weight;
+            for (std::uint32_t d = alongFirst[c]; d < alongEnd[c]; ++d) {
+                out[std::size_t{d} * 3] += r;
+                out[std::size_t{d} * 3 + 1] += g;
+                out[std::size_t{d} * 3 + 2] += b;
+                alphaOut[d] += alpha;
+            }
+        }
+    }
+    const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
+    std::lock_guard lock(sumsLock);
+    for (std::uint32_t l = lineFirst[row]; l < lineEnd[row]; ++l) {
+        for (std::size_t d = 0; d < positions; ++d) {
+            const std::size_t pixel = transposed ? d * rasterWidth + l : l * rasterWidth + d;
+            double* sum = sums.data() + pixel * 3;
+            sum[0] += out[d * 3];
+            sum[1] += out[d * 3 + 1];
+            sum[2] += out[d * 3 + 2];
+            alphaSums[pixel] += alphaOut[d];
+        }
+    }
+}
+
 std::uint32_t Sampler::nextWanted(std::uint32_t row) const {
     while (row < height && !wanted(row)) {
         ++row;
@@ -314,13 +386,19 @@ void Sampler::place(std::uint32_t row, const std::uint8_t* line) {
 }
 
 SampledPicture Sampler::take() {
-    if (everyRow) {
-        const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
-        const std::size_t pixels = picture.RGB.size() / 3;
-        picture.Linear.resize(pixels * 3);
-        for (std::size_t i = 0; i < pixels; ++i) {
-            const std::size_t x = i % rasterWidth, y = i / rasterWidth;
-            const std::size_t line = transposed ? x : y, along = transposed ? y : x;
+    if (!everyRow) {
+        return std::move(picture);
+    }
+    const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
+    const std::size_t pixels = picture.RGB.size() / 3;
+    picture.Linear.resize(pixels * 3);
+    if (alphaWeighed) {
+        picture.Coverage.resize(pixels);
+    }
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::size_t x = i % rasterWidth, y = i / rasterWidth;
+        const std::size_t line = transposed ? x : y, along = transposed ? y : x;
+        if (!alphaWeighed) {
             const double count =
                 static_cast<double>(lineCount[line]) * static_cast<double>(alongCount[along]);
             for (int k = 0; k < 3; ++k) {
@@ -328,6 +406,21 @@ SampledPicture Sampler::take() {
                 picture.Linear[i * 3 + k] = static_cast<float>(mean);
                 picture.RGB[i * 3 + k] = byteFromLinear(mean);
             }
+            continue;
+        }
+        const std::uint64_t count = std::uint64_t{lineCount[line]} * alongCount[along];
+        const std::uint64_t alpha = alphaSums[i];
+        const auto coverage =
+            static_cast<float>(static_cast<double>(alpha) / (255.0 * static_cast<double>(count)));
+        // The float nearest the mean may round up to one half; the exact sums decide.
+        picture.Coverage[i] = 2 * alpha < 255 * count
+                                  ? std::min(coverage, std::nextafter(0.5f, 0.0f))
+                                  : std::max(coverage, 0.5f);
+        const double weight = static_cast<double>(alpha) / 255.0;
+        for (int k = 0; k < 3; ++k) {
+            const double mean = alpha > 0 ? std::min(sums[i * 3 + k] / weight, 1.0) : 0.0;
+            picture.Linear[i * 3 + k] = static_cast<float>(mean);
+            picture.RGB[i * 3 + k] = byteFromLinear(mean);
         }
     }
     return std::move(picture);

@@ -5,7 +5,10 @@
 // follows the raster, not the photo. The stored picture may be turned or mirrored (EXIF
 // orientation); the rule is applied to the upright picture and mapped back to stored pixels.
 // With Sampling::Area every stored row and column is wanted, and each filled row is added, in
-// linear light, to the running sums of the footprints it falls in.
+// linear light, to the running sums of the footprints it falls in. With Sampling::AreaByAlpha
+// and a picture that can be transparent, the rows carry alpha too and the sums are weighted by
+// it; a picture without alpha or a transparent colour takes Area's path, byte for byte and at
+// its speed.
 
 #include <cstdint>
 #include <mutex>
@@ -45,11 +48,13 @@ class Sampler {
   public:
     // `stored` is the picture as its rows come out of the decoder; `orientation` is the EXIF
     // value (1 upright, 2..8 mirrored/turned; anything else counts as 1). Asks `chooseSize` for
-    // the raster size with the upright size. Errors: the picture or the raster is too large, or
-    // the chosen size is negative.
+    // the raster size with the upright size. `transparent` says the picture has alpha or a
+    // transparent colour; with Sampling::AreaByAlpha it makes the rows carry alpha (weighsAlpha).
+    // Errors: the picture or the raster is too large, or the chosen size is negative.
     static Result<Sampler> make(PictureSize stored, int orientation, const ChooseSize& chooseSize,
                                 Sampling sampling = Sampling::Centre,
-                                const PictureLimits& limits = pictureLimits);
+                                const PictureLimits& limits = pictureLimits,
+                                bool transparent = false);
 
     // The first stored row at or after `row` that some stitch reads; the stored height if none.
     std::uint32_t nextWanted(std::uint32_t row) const;
@@ -73,11 +78,26 @@ class Sampler {
         }
         place(row, line);
     }
-    std::size_t lineBytes() const { return storedColumns.size() * 3; }
+    std::size_t lineBytes() const { return storedColumns.size() * (alphaWeighed ? 4 : 3); }
+
+    // Whether the rows must carry alpha: then a decoder places them with fillWithAlpha, whose
+    // `pixel(storedColumn, out)` writes the stored pixel's own (not premultiplied) red, green and
+    // blue and its alpha, four bytes. A 16-bit alpha is rounded to 8 bits, so a pixel at or
+    // above half counts as at least half.
+    bool weighsAlpha() const { return alphaWeighed; }
+    template <class PixelFn>
+    void fillWithAlpha(std::uint32_t row, std::uint8_t* line, PixelFn&& pixel) {
+        std::uint8_t* out = line;
+        for (std::uint32_t column : storedColumns) {
+            pixel(column, out);
+            out += 4;
+        }
+        addToFootprintsByAlpha(row, line);
+    }
 
     // Sampling::Area reads every stored column in order, so a decoder that already has a row
     // as packed 8-bit RGB hands it over whole instead of copying it through fill().
-    bool takesWholeRows() const { return everyRow; }
+    bool takesWholeRows() const { return everyRow && !alphaWeighed; }
     void placeWhole(std::uint32_t row, const std::uint8_t* rgb) { addToFootprints(row, rgb); }
 
     // The finished raster. Rows never filled stay black.
@@ -89,6 +109,7 @@ class Sampler {
   private:
     void place(std::uint32_t row, const std::uint8_t* line);
     void addToFootprints(std::uint32_t row, const std::uint8_t* line);
+    void addToFootprintsByAlpha(std::uint32_t row, const std::uint8_t* line);
     void prepareArea(bool mirrorRow, bool mirrorColumn);
 
     std::uint32_t width = 0, height = 0;  // stored
@@ -115,6 +136,10 @@ class Sampler {
     };
     std::vector<columnRun> alongRuns;
     std::vector<double> sums;  // raster-sized, three a pixel
+    // Sampling::AreaByAlpha of a picture that can be transparent: `sums` then hold colour times
+    // alpha (0..1), and these each footprint's alpha in 8-bit units, exactly.
+    bool alphaWeighed = false;
+    std::vector<std::uint64_t> alphaSums;
     std::mutex sumsLock;
 };
 

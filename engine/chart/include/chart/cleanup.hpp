@@ -4,13 +4,20 @@
 // `rows` holds the thread of each stitch (row-major, `width` a row), `colors` each stitch's own
 // colour; the matcher's difference (CIEDE2000 or RGB distance) says what a change costs. Pure
 // functions of their arguments; any thread.
+//
+// A stitch left as bare fabric holds noThread. Clean-up never changes it and never takes it for
+// a thread: bare fabric is no field to absorb into, and no stitch moves into a bare area.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "colour/thread_match.hpp"
 
 namespace backend {
+
+// The row value of bare fabric: no candidate of any matcher.
+inline constexpr threadIndex noThread = std::numeric_limits<threadIndex>::max();
 
 // The most a stitch's difference may grow when it is absorbed by its surroundings: a step a
 // stitcher barely sees among the field around it.
@@ -38,7 +45,8 @@ std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitch
 std::int64_t mergeRare(const threadMatcher& matcher, std::span<const stitchColor> colors,
                        std::span<threadIndex> rows, std::int64_t minimum);
 
-// Stitches none of whose neighbours (the eight around it, fewer on the edge) holds its thread.
+// Stitches none of whose neighbours (the eight around it, fewer on the edge) holds its thread;
+// bare neighbours are left out, and a stitch with only bare neighbours is not counted.
 std::int64_t isolatedStitches(std::span<const threadIndex> rows, std::int64_t width);
 
 }  // namespace backend

@@ -1,6 +1,6 @@
 #pragma once
 // The chart of a photo as the stitcher's document, and the document in the chart form of the
-// page's first operations, which the PDF pattern still reads. Any thread; keeps nothing.
+// page's first operations (the command line's JSON). Any thread; keeps nothing.
 
 #include <cstdint>
 #include <string>
@@ -13,10 +13,10 @@
 
 namespace backend {
 
-// The chart ProcessImageWith makes of the photo at `path`, as a document: its palette in the
-// order of the chart's DMCList, titled with the photo's file name, with how it was made. With
-// blends, the threads used in table order, then the blends (made as ProcessImageWith would make
-// them). The same errors as ProcessImageWith.
+// The chart ProcessImageWith makes of the photo at `path`, as a document (its bare stitches
+// noStitch): its palette in the order of the chart's DMCList, titled with the photo's file name,
+// with how it was made. With blends, the threads used in table order, then the blends (made as
+// ProcessImageWith would make them). The same errors as ProcessImageWith.
 Result<ChartDocument> MakeChart(const std::string& path, std::int64_t width,
                                 std::int64_t colorLimit, const ChartOptions& options);
 

@@ -31,7 +31,10 @@ Result<ProcessedImage> ProcessImage(const std::string& path, std::int64_t width,
                                     std::int64_t colorLimit);
 
 // ProcessImage with a choice of threads, matching and clean-up. The default options give exactly
-// what ProcessImage gives; the same errors.
+// what ProcessImage gives; the same errors. With perceptual matching a stitch whose footprint is
+// less than half covered (its mean alpha below one half) is bare fabric: an empty text, no
+// colour of DMCList, and nothing the colour limit or clean-up counts; a picture with nothing
+// in it gives a chart of its full size without threads.
 Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t width,
                                         std::int64_t colorLimit, const ChartOptions& options);
 

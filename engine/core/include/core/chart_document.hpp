@@ -74,6 +74,11 @@ struct ChartDocument {
     friend bool operator==(const ChartDocument&, const ChartDocument&) = default;
 };
 
+// `document` without the palette entries no cell takes (threads left without stitches after
+// edits), the others in their order and the cells renumbered to match; everything else as it
+// was. Cells must be indices into the palette or noStitch.
+ChartDocument withoutUnusedEntries(const ChartDocument& document);
+
 // Limits on a chart from outside (a file, the page): larger would be no embroidery anyone stitches,
 // and every writer stays fast and small within them.
 inline constexpr std::int64_t maxChartSide = 1000;  // a chart file's width and height

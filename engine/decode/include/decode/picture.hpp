@@ -25,6 +25,11 @@ struct SampledPicture {
     // Sampling::Area only: the mean colour of each stitch's footprint in linear light (0..1),
     // three floats a pixel in the order of RGB; RGB then holds the same means in 8-bit sRGB.
     std::vector<float> Linear;
+    // Sampling::AreaByAlpha of a picture that can be transparent only (empty for one without
+    // alpha or a transparent colour, and for every JPEG): the mean alpha of each stitch's
+    // footprint, 0..1. Below one half exactly when the
+    // footprint's alpha sums to less than half its pixels' (no rounding tips a footprint over).
+    std::vector<float> Coverage;
 };
 
 // How a raster pixel takes its colour from the picture.
@@ -35,6 +40,11 @@ enum class Sampling {
     // larger than the picture, a footprint that would be empty takes the one pixel at its start.
     // Each source pixel counts with its colour composited onto black as Centre does.
     Area,
+    // As Area, but each source pixel's own colour counts by its alpha, so what lies under a
+    // transparent pixel never tints the stitch: the mean is sum(alpha * colour) / sum(alpha), and
+    // the footprint's mean alpha goes to Coverage. A footprint without any alpha is black. A
+    // picture without alpha or a transparent colour gives exactly what Area gives.
+    AreaByAlpha,
 };
 
 // Called once with the picture's upright size, before any pixel is decoded; returns the raster

@@ -1,0 +1,200 @@
+// The pattern of a chart document: one key row per palette entry, other makers' threads, blends
+// and the threads to buy, read back from the written PDF.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "chart/document.hpp"
+#include "colour/blend.hpp"
+#include "pattern/key.hpp"
+#include "pattern/pattern.hpp"
+#include "pictures.hpp"
+#include "readback.hpp"
+
+namespace {
+
+const backend::Thread black{"DMC", "310", "Black", 0, 0, 0};
+const backend::Thread grey{"DMC", "413", "Pewter Gray", 86, 86, 86};
+const backend::Thread red{"DMC", "321", "Red", 199, 43, 59};
+const backend::Thread anchorBlack{"Anchor", "403", "Black", 30, 30, 30};
+
+backend::ChartDocument documentOf(std::int64_t width, std::int64_t height,
+                                  std::vector<backend::PaletteEntry> palette,
+                                  std::vector<std::int32_t> cells) {
+    backend::ChartDocument document;
+    document.Width = width;
+    document.Height = height;
+    document.Palette = std::move(palette);
+    document.Cells = std::move(cells);
+    document.Title = "Hand chart";
+    return document;
+}
+
+std::string saved(const testpics::TempDir& dir, const backend::ChartDocument& document,
+                  pattern::Language language, const std::string& name) {
+    pattern::PatternOptions options;
+    options.Title = document.Title;
+    options.Lang = language;
+    const std::string path = dir.file(name);
+    const auto written = pattern::SaveDocumentPattern(path, document, options);
+    EXPECT_TRUE(written) << (written ? "" : written.error().Message);
+    return path;
+}
+
+std::string layoutText(const std::string& pdf, int page) {
+    const std::string n = std::to_string(page);
+    return readback::run("pdftotext -layout -f " + n + " -l " + n + " " + readback::quoted(pdf) +
+                         " -");
+}
+
+// Every match of `pattern` in `text`, line by line: the captured groups of each.
+std::vector<std::vector<std::string>> matches(const std::string& text, const std::string& pattern) {
+    std::vector<std::vector<std::string>> found;
+    const std::regex line(pattern);
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (std::regex_search(l, m, line)) {
+            std::vector<std::string> groups;
+            for (std::size_t i = 1; i < m.size(); ++i)
+                groups.push_back(m[i]);
+            found.push_back(groups);
+        }
+    }
+    return found;
+}
+
+// Two entries of one thread and one colour, another maker's thread, and an entry nothing uses.
+TEST(DocumentPattern, EveryEntryItsRowAndAnotherMakerItsName) {
+    const auto document =
+        documentOf(6, 2, {{black, {}}, {black, {}}, {anchorBlack, {}}, {red, {}}, {grey, {}}},
+                   {0, 0, 1, 1, 2, 2, 3, 3, backend::noStitch, 2, 0, 1});
+    const pattern::Key key = pattern::buildKey(document);
+    ASSERT_EQ(key.Threads.size(), 4u);
+    EXPECT_EQ(key.EntryRows[4], pattern::bareCell);
+    EXPECT_NE(key.Threads[key.EntryRows[0]].Symbol, key.Threads[key.EntryRows[1]].Symbol);
+    // DMC by number, then other makers; each thread bought once, both 310 rows counted in it.
+    const std::vector<std::string> codes = {key.Threads[0].Code, key.Threads[1].Code,
+                                            key.Threads[2].Code, key.Threads[3].Code};
+    EXPECT_EQ(codes, (std::vector<std::string>{"310", "310", "321", "403"}));
+    EXPECT_EQ(key.Threads[3].Brand, "Anchor");
+    ASSERT_EQ(key.Purchases.size(), 3u);
+    EXPECT_EQ(key.Purchases[0].Thread.Code, "310");
+    EXPECT_EQ(key.Purchases[0].Alone, 6);
+    EXPECT_FALSE(key.HasBlends);
+
+    testpics::TempDir dir;
+    const std::string pdf = saved(dir, document, pattern::Language::English, "makers.pdf");
+    const std::string cover = layoutText(pdf, 1);
+    const auto black310 = matches(cover, R"(^\s*(\S+)\s+DMC\s+310\s+Black\s+(\d+)\s+(\d+)\s*$)");
+    ASSERT_EQ(black310.size(), 2u) << cover;
+    EXPECT_NE(black310[0][0], black310[1][0]);
+    EXPECT_EQ(black310[0][2], "1");
+    const auto anchor = matches(cover, R"(^\s*\S+\s+Anchor\s+403\s+Black\s+3\s+1\s*$)");
+    EXPECT_EQ(anchor.size(), 1u) << cover;
+    // Without blends, neither a blend table nor a list to buy from.
+    EXPECT_EQ(cover.find("Blends"), std::string::npos);
+    EXPECT_EQ(cover.find("Threads to buy"), std::string::npos);
+}
+
+// 1500 stitches of 310 alone and 700 of a blend of 310 and 413: 310 takes 1500 + 700 / 2 = 1850
+// stitches' thread, past the 1826 a skein stitches, so 2 skeins; 413 takes 350, 1 skein.
+TEST(DocumentPattern, ABlendInTheKeyTheBlendTableAndEachThreadsSkeins) {
+    std::vector<std::int32_t> cells(50 * 44, 1);
+    std::fill(cells.begin(), cells.begin() + 1500, 0);
+    const auto document = documentOf(50, 44, {{black, {}}, {black, grey}}, cells);
+    const pattern::Key key = pattern::buildKey(document);
+    ASSERT_EQ(key.Threads.size(), 2u);
+    EXPECT_TRUE(key.HasBlends);
+    const pattern::KeyThread& blend = key.Threads[1];
+    ASSERT_EQ(blend.Blend.size(), 2u);
+    EXPECT_EQ(blend.Blend[0].Code, "310");
+    EXPECT_EQ(blend.Blend[1].Code, "413");
+    EXPECT_EQ(blend.Stitches, 700);
+    EXPECT_EQ(blend.Skeins, 0);
+    const backend::rgb8 mix = backend::blendColor({0, 0, 0}, {86, 86, 86});
+    EXPECT_EQ(blend.Hex, backend::hexText(mix.R, mix.G, mix.B));
+    EXPECT_EQ(key.Threads[0].Skeins, 2);
+    ASSERT_EQ(key.Purchases.size(), 2u);
+    const auto bought = [&](std::size_t i) {
+        const auto& p = key.Purchases[i];
+        return std::vector<std::int64_t>{p.Alone, p.Blended, p.Skeins};
+    };
+    EXPECT_EQ(bought(0), (std::vector<std::int64_t>{1500, 700, 2}));
+    EXPECT_EQ(bought(1), (std::vector<std::int64_t>{0, 700, 1}));
+
+    testpics::TempDir dir;
+    struct language {
+        pattern::Language Lang;
+        const char *Total, *Strands, *Blends, *Buy;  // Strands as a pattern
+    } languages[] = {
+        {pattern::Language::English, "Total: 2200 stitches, 3 skeins", R"(1 \+ 1 strands)",
+         "Blends", "Threads to buy"},
+        {pattern::Language::Portuguese, "Total: 2200 pontos, 3 meadas", R"(1 \+ 1 fios)",
+         "Misturas", "Linhas a comprar"},
+    };
+    for (const auto& l : languages) {
+        const std::string pdf = saved(dir, document, l.Lang, "blend.pdf");
+        const std::string cover = layoutText(pdf, 1);
+        EXPECT_NE(cover.find(l.Total), std::string::npos) << cover;
+        // The key's row: both codes and names, the strands, the stitches, no skeins of its own.
+        const auto row =
+            matches(cover, R"(^\s*(\S+)\s+DMC\s+310 \+ 413\s+Black \+ Pewter Gray\s+)" +
+                               std::string(l.Strands) + R"(\s+700\s*$)");
+        ASSERT_EQ(row.size(), 1u) << cover;
+        EXPECT_EQ(row[0][0], blend.Symbol);
+        // The blend table under its heading: symbol, first thread, second thread.
+        const auto heading = cover.find(std::string("\n") + l.Blends + "\n");
+        ASSERT_NE(heading, std::string::npos) << cover;
+        const auto table = matches(cover.substr(heading),
+                                   R"(^\s*(\S+)\s+DMC 310\s+Black\s+DMC 413\s+Pewter Gray\s*$)");
+        ASSERT_EQ(table.size(), 1u) << cover;
+        EXPECT_EQ(table[0][0], blend.Symbol);
+        // The threads to buy: alone, in blends, skeins.
+        const auto buy = cover.substr(cover.find(l.Buy));
+        EXPECT_EQ(matches(buy, R"(^\s*DMC\s+310\s+Black\s+1500\s+700\s+2\s*$)").size(), 1u) << buy;
+        EXPECT_EQ(matches(buy, R"(^\s*DMC\s+413\s+Pewter Gray\s+0\s+700\s+1\s*$)").size(), 1u)
+            << buy;
+        // On the chart page every blended square holds the blend's symbol.
+        const std::string chart = readback::pageText(pdf, readback::pageCount(pdf));
+        std::size_t symbols = 0;
+        for (auto at = chart.find(blend.Symbol); at != std::string::npos;
+             at = chart.find(blend.Symbol, at + 1))
+            ++symbols;
+        EXPECT_EQ(symbols, 700u);
+    }
+}
+
+TEST(DocumentPattern, HalfStitchesShareTheSkeinArithmetic) {
+    const std::pair<std::int64_t, std::int64_t> halves[] = {
+        {0, 1}, {700, 1}, {3652, 1}, {3653, 2}, {3700, 2}, {7305, 2}, {7307, 3}};
+    for (const auto& [count, skeins] : halves)
+        EXPECT_EQ(pattern::skeinsForHalves(count), skeins) << count;
+    for (const std::int64_t stitches : {1, 1826, 1827, 5000, 123456})
+        EXPECT_EQ(pattern::skeinsFor(stitches), pattern::skeinsForHalves(2 * stitches));
+}
+
+TEST(DocumentPattern, ADocumentItCannotDrawIsRefusedBeforeAnyFile) {
+    const struct {
+        backend::ChartDocument Document;
+        const char* Message;
+    } rows[] = {
+        {documentOf(0, 3, {{black, {}}}, {}), "pattern: the chart is empty"},
+        {documentOf(2, 2, {{black, {}}}, {0, 0, 0}),
+         "pattern: the chart's rows do not match its size"},
+        {documentOf(2, 1, {{black, {}}}, {0, 1}), "pattern: a stitch names no thread of the chart"},
+        {documentOf(2, 1, {{black, {}}}, {0, -2}),
+         "pattern: a stitch names no thread of the chart"},
+    };
+    testpics::TempDir dir;
+    for (const auto& row : rows) {
+        EXPECT_EQ(pattern::checkDocument(row.Document).error().Message, row.Message);
+        const std::string pdf = dir.file("refused.pdf");
+        EXPECT_EQ(pattern::SaveDocumentPattern(pdf, row.Document, {}).error().Message, row.Message);
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+}
+
+}  // namespace
