@@ -5,6 +5,8 @@
 #include "chart/document.hpp"
 #include "charts/chart_files.hpp"
 #include "charts/chart_pattern.hpp"
+#include "colour/thread_match.hpp"
+#include "core/excerpt.hpp"
 #include "export/oxs.hpp"
 #include "pattern/pattern.hpp"
 
@@ -169,6 +171,16 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
     return saveThrough(patternDialogOptions(), [&](const std::string& target) -> backend::Status {
         return charts::saveChartPattern(target, document, *look);
     });
+}
+
+backend::Result<std::span<const backend::DMCColor>> App::ThreadRange(const std::string& name) {
+    backend::ChartOptions options;
+    if (backend::setChartOption(options, "threads", name) != backend::OptionReading::Set)
+        return backend::fail("thread range must be " +
+                             backend::chartOptionChoices("threads", "\"") + ", got " +
+                             backend::excerpt(nlohmann::json(name).dump(
+                                 -1, ' ', false, nlohmann::json::error_handler_t::replace)));
+    return backend::threadsOf(options.Threads);
 }
 
 backend::Result<std::string> App::GetImageBase64(const std::string& path) {

@@ -7,9 +7,11 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "chart/processor.hpp"
+#include "colour/colors.hpp"
 #include "core/chart_document.hpp"
 #include "core/chart_options.hpp"
 #include "shell/bind.hpp"
@@ -84,6 +86,11 @@ class App {
                                                   const std::string& paper,
                                                   const std::string& style,
                                                   const std::string& lang);
+
+    // Every thread of a range, so the page can offer threads a chart does not use yet: `name`
+    // "basic" (the 40) or "full" (the whole six-strand range), in the engine's table order.
+    // Another name is refused with "thread range must be "basic" or "full", got <name>".
+    backend::Result<std::span<const backend::DMCColor>> ThreadRange(const std::string& name);
 
     // The operations as the bridge publishes them, under the name "App". `this` must
     // outlive every call.

@@ -2,6 +2,7 @@
 // written back as JSON, errors passed on as their text.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/app.hpp"
@@ -36,6 +37,19 @@ shell::CallResult withDocument(const shell::JsonObject& sent, Save save) {
     if (!document)
         return std::unexpected(document.error());
     return asCall(save(*document));
+}
+
+// Threads as the page's chart JSON lists them: {"ID","Name","Hex","R","G","B"}, in that order.
+std::string threadsJSON(std::span<const backend::DMCColor> threads) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& t : threads)
+        list.push_back({{"ID", std::string(t.ID)},
+                        {"Name", std::string(t.Name)},
+                        {"Hex", std::string(t.Hex)},
+                        {"R", t.R},
+                        {"G", t.G},
+                        {"B", t.B}});
+    return list.dump();
 }
 
 }  // namespace
@@ -125,5 +139,12 @@ shell::BoundObject App::binding() {
             shell::bindMethod<shell::JsonObject, int64_t>("SaveChartImage", saveChartImage),
             shell::bindMethod<shell::JsonObject, string, string, string>("SaveChartPattern",
                                                                          saveChartPattern),
+            shell::bindMethod<string>("ThreadRange",
+                                      [this](string name) -> shell::CallResult {
+                                          auto threads = ThreadRange(name);
+                                          if (!threads)
+                                              return std::unexpected(threads.error());
+                                          return threadsJSON(*threads);
+                                      }),
         }};
 }

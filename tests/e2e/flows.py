@@ -94,6 +94,9 @@ TEXTS = {
         "openChart": "Abrir Gráfico",
         "saveChart": "Salvar Gráfico",
         "painted": "1 ponto pintado {thread}",
+        "addThread": "Adicionar linha",
+        "addThreadSearch": "Código ou nome da linha",
+        "addThreadLoading": "Carregando linhas...",
         "erased": "{n} pontos apagados",
         "replaceEdited": "Substituir o gráfico editado?",
         "answerCancel": "Cancelar",
@@ -145,6 +148,9 @@ TEXTS = {
         "openChart": "Open Chart",
         "saveChart": "Save Chart",
         "painted": "1 stitch painted {thread}",
+        "addThread": "Add thread",
+        "addThreadSearch": "Thread code or name",
+        "addThreadLoading": "Loading threads...",
         "erased": "{n} stitches erased",
         "replaceEdited": "Replace your edited chart?",
         "answerCancel": "Cancel",
@@ -542,16 +548,23 @@ class Session:
         return view
 
     def check_photo_shown(self, image):
-        shot = self.desktop.screenshot()
         x, y, w, h = image.box
         if w < 100 or h < 75:
             raise Failure(f"the photo preview is only {w}x{h}")
-        corner = shot.pixel(x + w // 40, y + h // 40)
-        if min(corner) < 215:
-            raise Failure(f"the photo's white corner shows as {corner}")
-        middle = shot.pixel(x + w // 2, y + h * 2 // 3)
-        if max(middle) - min(middle) < 80:
-            raise Failure(f"the photo's coloured field shows as {middle}")
+
+        # A photo put back after a picture that failed is decoded again before it is painted:
+        # the check waits for it to show, and says what it last saw when it does not.
+        def painted():
+            shot = self.desktop.screenshot()
+            corner = shot.pixel(x + w // 40, y + h // 40)
+            if min(corner) < 215:
+                raise Failure(f"the photo's white corner shows as {corner}")
+            middle = shot.pixel(x + w // 2, y + h * 2 // 3)
+            if max(middle) - min(middle) < 80:
+                raise Failure(f"the photo's coloured field shows as {middle}")
+            return True
+
+        wait_for("the photo painted", painted, timeout=10, interval=0.3)
 
     def check_palette(self, limit):
         count, chips = wait_for("the palette card", self.palette, timeout=10)
@@ -1295,7 +1308,8 @@ class Session:
     def step_edit(self):
         """With the keyboard alone: three stitches painted in another thread, the white background
         erased with one key, undone and redone, the counts following; the chart file saved holds
-        the edits; a width change after an edit asks first, and Cancel keeps the edits."""
+        the edits; a width change after an edit asks first, and Cancel keeps the edits; a thread
+        added from the whole range paints a stitch, and the PDF's key lists the edited threads."""
         chips = {code: n for code, _, n in self.chips()}
         names = {code: name for code, name, _ in self.chips()}
         white = chips["BLANC"]
@@ -1356,6 +1370,54 @@ class Session:
             raise Failure("Cancel did not keep the edited chart and its width")
         # Redone, the chart is the one saved again: nothing left unsaved.
         self.desktop.key("ctrl+y")
+        wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
+        self.add_thread_and_print()
+
+    def add_thread_and_print(self):
+        """A thread the chart does not use, found in the whole range with the keyboard, paints one
+        stitch; the PDF saved then keys exactly the threads of the edited chart."""
+        have = {code for code, _, _ in self.chips()}
+        code = next(c for c in ("413", "3865", "150") if c not in have)
+        add = self.page.wait("the Add thread button", role="push button", text=self.t["addThread"])
+        add.acc.queryComponent().grabFocus()
+        wait_for("the focus on Add thread", lambda: self.page.focused("push button", self.t["addThread"]), timeout=5)
+        self.desktop.key("space")
+        self.page.wait("the thread search", role="combo box", text=self.t["addThreadSearch"], timeout=10)
+        self.page.wait_gone("the whole range read", role="paragraph", text=self.t["addThreadLoading"], timeout=20)
+        self.desktop.type(code)
+        self.desktop.key("Return")
+        chip = wait_for(f"the {code} chip", lambda: self.chip_button(code), timeout=10)
+        wait_for(f"{code} chosen", lambda: chip.getState().contains(pyatspi.STATE_PRESSED)
+                 or chip.getState().contains(pyatspi.STATE_CHECKED), timeout=5)
+        name = next(n for c, n, count in self.chips() if c == code and count == 0)
+        # Tab from Save Chart past the tool bar and Details to the chart, where the square still
+        # is; the pencil paints one stitch there.
+        button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
+        button.acc.queryComponent().grabFocus()
+        wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
+        self.desktop.key("Tab", "Tab", "Tab")
+        self.desktop.key("p", "space", delay=150)
+        painted = self.t["painted"].format(thread=f"{code} {name}")
+        self.page.wait(f"the status {painted!r}", role="status bar", text=painted, timeout=10)
+        chips = self.chips()
+        if (code, name, 1) not in chips:
+            raise Failure(f"after one stitch in {code} the chips read {chips}")
+        target = os.path.join(self.saved, "editado.pdf")
+        self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target)
+        self.wait_dialog_closed(SAVE_TITLE)
+        self.page.wait("the Save PDF button back at rest", role="push button", text=self.t["savePdf"], timeout=60)
+        wait_for(f"{target} to be written whole", lambda: _complete_pdf(target), timeout=30)
+        text = subprocess.run(["pdftotext", "-layout", target, "-"], capture_output=True, text=True, check=True).stdout
+        keyed = {m.group(1) for m in re.finditer(r"\bDMC\s+(\S+)", text)}
+        listed = {c for c, _, _ in chips}
+        if keyed != listed:
+            raise Failure(f"the PDF's key lists {sorted(keyed)}, the edited chart's threads are {sorted(listed)}")
+        # Each row counts the stitches its chip counts: the added thread's one among them.
+        for c, n, count in chips:
+            if re.search(rf"\bDMC\s+{re.escape(c)}\s+{re.escape(n)}\s+{count}\s", text) is None:
+                raise Failure(f"the PDF's key has no row of {c} {n} with {count} stitches")
+        # Undone, the chart is the one saved in the chart file again.
+        self.desktop.key("ctrl+z")
         wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
 
     def step_sigterm(self):

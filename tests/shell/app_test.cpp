@@ -14,8 +14,11 @@
 #include <functional>
 #include <future>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "backend/pictures.hpp"
+#include "colour/colors.hpp"
+#include "colour/dmc_full.hpp"
 #include "core/picture_limits.hpp"
 #include "export/chart_json.hpp"
 #include "pattern/pattern.hpp"
@@ -587,6 +590,40 @@ TEST_F(AppTest, BindingSpeaksJSONAndRefusesBadArguments) {
 
     // The dialogs were asked only by the calls whose arguments were sound.
     EXPECT_EQ(dialogs->log().size(), 8u);
+}
+
+// The page offers threads a chart does not use yet from this list: every thread of the range,
+// in the form of the chart's thread list, and nothing else.
+TEST_F(AppTest, ThreadRangeListsEveryThreadOfTheRange) {
+    std::vector<shell::BoundObject> objects{app.binding()};
+    auto call = [&](json args) { return shell::callBound(objects, "App", "ThreadRange", args); };
+    struct Range {
+        const char* name;
+        std::span<const backend::DMCColor> table;
+    };
+    for (const auto& [name, table] :
+         {Range{"basic", backend::dmcPalette}, Range{"full", backend::dmcFullPalette}}) {
+        SCOPED_TRACE(name);
+        auto answer = call(json::array({name}));
+        ASSERT_TRUE(answer) << answer.error().Message;
+        auto list = json::parse(*answer);
+        ASSERT_EQ(list.size(), table.size());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const auto& t = table[i];
+            EXPECT_EQ(list[i], json({{"ID", t.ID},
+                                     {"Name", t.Name},
+                                     {"Hex", t.Hex},
+                                     {"R", t.R},
+                                     {"G", t.G},
+                                     {"B", t.B}}));
+        }
+        // Each thread in the order the chart's JSON writes a thread.
+        EXPECT_TRUE(answer->starts_with(R"([{"ID":")")) << answer->substr(0, 40);
+    }
+    EXPECT_EQ(call(json::array({"all"})).error().Message,
+              R"(thread range must be "basic" or "full", got "all")");
+    EXPECT_TRUE(call(json::array()).error().Message.starts_with("error parsing arguments: "));
+    EXPECT_TRUE(dialogs->log().empty());
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ export const saveChartImage = async (document, cellSize) => app().SaveChartImage
 export const saveChartPattern = async (document, paper, style, lang) =>
   app().SaveChartPattern(document, paper, style, lang);
 
+// Resolves with every thread of a range ('basic' or 'full'), each { ID, Name, Hex, R, G, B }.
+export const threadRange = async (name) => app().ThreadRange(name);
+
 // Opens a web address in the system browser; nothing comes back and nothing is awaited.
 export function openURL(address) {
   try {

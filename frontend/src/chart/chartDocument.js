@@ -1,9 +1,11 @@
-import { inKeyOrder } from './threadOrder.js';
+import { compareCodes } from './threadOrder.js';
 
 // The chart document as the page holds it. The native side sends a document ({ Width, Height,
 // Title, Designer, Copyright, Origin, Palette, Cells, Kept }); the page keeps it as a chart:
 //   width, height   stitches
-//   palette         the document's entries ({ ID, Name, Hex, R, G, B, Brand }), in its order
+//   palette         the document's entries ({ ID, Name, Hex, R, G, B, Brand }), in its order; a
+//                   blend's entry is its first thread's, with the second thread in Blend (the same
+//                   form) and the colour the two strands show together in MixHex
 //   cells           Int32Array of width × height palette indices, row by row, NO_STITCH for bare fabric
 //   title, designer, copyright, origin (null for a chart not made from a photo), kept
 // and sends it back whole to save, so that every save writes the chart on screen.
@@ -21,7 +23,7 @@ export function chartOf(document) {
   return {
     width,
     height,
-    palette: palette.map((entry) => ({ ...entry, Hex: String(entry.Hex).toLowerCase() })),
+    palette: palette.map(entryOf),
     cells: Int32Array.from(cells),
     title: document.Title ?? '',
     designer: document.Designer ?? '',
@@ -40,15 +42,42 @@ export function documentOf(chart) {
     Designer: chart.designer,
     Copyright: chart.copyright,
     Origin: chart.origin,
-    Palette: chart.palette.map(({ ID, Name, Hex, R, G, B, Brand }) => ({ ID, Name, Hex, R, G, B, Brand })),
+    Palette: chart.palette.map(({ ID, Name, Hex, R, G, B, Brand, Blend, MixHex }) =>
+      Blend ? { ID, Name, Hex, R, G, B, Brand, Blend, MixHex } : { ID, Name, Hex, R, G, B, Brand },
+    ),
     Cells: Array.from(chart.cells),
     Kept: chart.kept,
   };
 }
 
-// A thread's code as the stitcher reads it: DMC codes alone ("310"), other makers' with their
-// name ("Anchor 403").
-export const threadCode = (entry) => (!entry.Brand || entry.Brand === 'DMC' ? String(entry.ID) : `${entry.Brand} ${entry.ID}`);
+const lower = (hex) => String(hex).toLowerCase();
+const threadOf = (thread) => ({ ...thread, Hex: lower(thread.Hex) });
+function entryOf(entry) {
+  const out = threadOf(entry);
+  if (entry.Blend) out.Blend = threadOf(entry.Blend);
+  if (entry.MixHex) out.MixHex = lower(entry.MixHex);
+  return out;
+}
+
+// One thread's code: DMC codes alone ("310"), other makers' with their name ("Anchor 403").
+const singleCode = (thread) => (!thread.Brand || thread.Brand === 'DMC' ? String(thread.ID) : `${thread.Brand} ${thread.ID}`);
+
+// An entry's code as the stitcher reads it: a thread's ("310"), or a blend's two ("310 + 413").
+export const threadCode = (entry) => (entry.Blend ? `${singleCode(entry)} + ${singleCode(entry.Blend)}` : singleCode(entry));
+
+// An entry's name: a thread's, or a blend's two ("Black + Dark Gray").
+export const threadName = (entry) => (entry.Blend ? `${entry.Name} + ${entry.Blend.Name}` : entry.Name);
+
+// The colour a square of the entry shows: a blend's mix of its two strands.
+export const entryColor = (entry) => entry.MixHex ?? entry.Hex;
+
+// Whether two entries are the same thread (or the same blend, strand for strand).
+export function sameThread(a, b) {
+  const same = (x, y) => (x.Brand ?? 'DMC') === (y.Brand ?? 'DMC') && String(x.ID) === String(y.ID);
+  if (!same(a, b)) return false;
+  if (!a.Blend || !b.Blend) return !a.Blend && !b.Blend;
+  return same(a.Blend, b.Blend);
+}
 
 // How many stitches each palette entry has: counts[i] for entry i.
 export function countThreads(cells, entries) {
@@ -60,12 +89,29 @@ export function countThreads(cells, entries) {
 // The threads the page lists: every entry with at least one stitch, each { index, entry, count }.
 // A chart made with the basic threads lists them in the document's order (the order the engine
 // gave); one made with the full range, or opened from a file, in the order of the PDF's key.
-export function listedThreads(chart, counts) {
+// `kept`, a thread the stitcher has just added, is listed with no stitches too: as { index,
+// entry, count } when the palette has it, else with index -1 (it joins the palette with its
+// first stitch).
+export function listedThreads(chart, counts, kept = null) {
   const listed = [];
   chart.palette.forEach((entry, index) => {
-    if (counts[index] > 0) listed.push({ index, entry, count: counts[index], ID: threadCode(entry) });
+    if (counts[index] > 0 || (kept && sameThread(kept, entry)))
+      listed.push({ index, entry, count: counts[index], ID: threadCode(entry) });
   });
+  if (kept && !listed.some((t) => sameThread(t.entry, kept)))
+    listed.push({ index: -1, entry: kept, count: 0, ID: threadCode(kept) });
   return keyOrdered(chart) ? inKeyOrder(listed) : listed;
+}
+
+// In the order of the PDF's key by the first strand's code; a blend after the thread it starts
+// with, blends of one first thread by their second.
+function inKeyOrder(listed) {
+  const order = (a, b) => {
+    const first = compareCodes(singleCode(a.entry), singleCode(b.entry));
+    if (first !== 0 || !a.entry.Blend !== !b.entry.Blend) return first || (a.entry.Blend ? 1 : -1);
+    return a.entry.Blend ? compareCodes(singleCode(a.entry.Blend), singleCode(b.entry.Blend)) : 0;
+  };
+  return [...listed].sort(order);
 }
 
 export const keyOrdered = (chart) => !chart.origin || chart.origin.Options?.threads === 'full';

@@ -1,4 +1,4 @@
-import { NO_STITCH } from './chartDocument.js';
+import { NO_STITCH, sameThread } from './chartDocument.js';
 
 // The stitcher's edits of a chart (see chartDocument.js): pencil, fill, replace, eraser, erase
 // area and pick, with undo and redo. The editor changes the chart's cells and palette in place
@@ -14,8 +14,10 @@ import { NO_STITCH } from './chartDocument.js';
 // copy of the chart: a fill of 30,000 squares keeps 120 kB, a chart of 200 × 300 copied 240 kB.
 // The oldest steps go beyond MAX_STEPS.
 //
-// Each edit answers with { changed, count, thread } (the squares whose thread changed, how many,
-// the thread painted) or null when it changed nothing (no step is kept then).
+// Each edit answers with { changed, count, thread, entry } (the squares whose thread changed, how
+// many, the thread painted and its palette entry, null for the eraser; an undo names the entry
+// even when it took a thread out of the palette) or null when it changed nothing (no step is
+// kept then).
 
 export const MAX_STEPS = 250;
 
@@ -133,10 +135,11 @@ export class ChartEditor {
     const step = this.done.pop();
     if (!step) return null;
     const { indices, before } = step;
+    const entry = this.entryOf(step.after);
     for (let i = 0; i < indices.length; i++) this.set(indices[i], typeof before === 'number' ? before : before[i]);
     if (step.added) this.dropAdded();
     this.undone.push(step);
-    return { kind: step.kind, changed: indices, count: indices.length, thread: step.after, undone: true };
+    return { kind: step.kind, changed: indices, count: indices.length, thread: step.after, entry, undone: true };
   }
 
   redo() {
@@ -146,7 +149,7 @@ export class ChartEditor {
     if (step.added) this.addThread(step.added);
     for (const at of step.indices) this.set(at, step.after);
     this.done.push(step);
-    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after };
+    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after, entry: this.entryOf(step.after) };
   }
 
   // Internals -------------------------------------------------------------------------------
@@ -207,7 +210,11 @@ export class ChartEditor {
       this.savedAt--;
       if (this.savedAt < 0) this.dropped = true;
     }
-    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after };
+    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after, entry: this.entryOf(step.after) };
+  }
+
+  entryOf(thread) {
+    return thread === NO_STITCH ? null : this.chart.palette[thread];
   }
 }
 
@@ -216,8 +223,6 @@ function countsOf(chart) {
   for (const c of chart.cells) if (c !== NO_STITCH) counts[c]++;
   return counts;
 }
-
-const sameThread = (a, b) => (a.Brand ?? 'DMC') === (b.Brand ?? 'DMC') && String(a.ID) === String(b.ID);
 
 // What the squares held: one number when they all held the same thread, else a small array
 // (palette indices fit 16 bits: a chart has at most 1000 threads).

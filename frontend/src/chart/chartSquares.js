@@ -11,15 +11,16 @@ export function squareClass(row, col) {
   return name;
 }
 
-import { NO_STITCH } from './chartDocument.js';
+import { NO_STITCH, entryColor } from './chartDocument.js';
 
 export const squareTitle = (row, col, hex) => (hex ? `X: ${col}, Y: ${row} - Hex: ${hex}` : `X: ${col}, Y: ${row}`);
 
 // Gives `square`, at `row` and `col` (from 1), the look of palette entry `entry` (undefined for
-// bare fabric, which shows as the fabric between the grid's lines).
+// bare fabric, which shows as the fabric between the grid's lines): a blend shows its mix.
 export function paintSquare(square, row, col, entry) {
-  square.title = squareTitle(row, col, entry?.Hex);
-  square.style.backgroundColor = entry ? entry.Hex : '';
+  const hex = entry && entryColor(entry);
+  square.title = squareTitle(row, col, hex);
+  square.style.backgroundColor = hex || '';
   square.classList.toggle('no-stitch', !entry);
 }
 
@@ -37,8 +38,9 @@ export function buildSquares(chart, doc = document) {
       const index = cells[r * width + c];
       const entry = index === NO_STITCH ? undefined : palette[index];
       square.className = squareClass(r + 1, c + 1) + (entry ? '' : ' no-stitch');
-      square.title = squareTitle(r + 1, c + 1, entry?.Hex);
-      if (entry) square.style.backgroundColor = entry.Hex;
+      const hex = entry && entryColor(entry);
+      square.title = squareTitle(r + 1, c + 1, hex);
+      if (hex) square.style.backgroundColor = hex;
       line.appendChild(square);
     }
     fragment.appendChild(line);

@@ -4,9 +4,13 @@ import React, { useId } from 'react';
 // asks for perceptual matching over each stitch's whole footprint; "Basic 40" is the chart the
 // sliders have always made. The choice is two pressed-or-not buttons under one label, so it
 // reads as a pair of options and keeps the width of a slider.
+// "Blends" lets a stitch take two threads in one needle; it needs the full range, and says so
+// while "Basic 40" is chosen.
 // `disabled` greys them out; `describedBy` names the element that says why.
-export default function ChartChoices({ t, threads, cleanup, disabled, describedBy, onThreads, onCleanup }) {
+export default function ChartChoices({ t, threads, cleanup, blends, disabled, describedBy, onThreads, onCleanup, onBlends }) {
   const labelId = useId();
+  const blendsWhyId = useId();
+  const blendsOff = !disabled && threads !== 'full';
   const choice = (value, text) => (
     <button
       type="button"
@@ -24,9 +28,25 @@ export default function ChartChoices({ t, threads, cleanup, disabled, describedB
       <div className="control-label">
         <span id={labelId}>{t.threadsLabel}</span>
       </div>
-      <div className="choice-pair" role="group" aria-labelledby={labelId}>
-        {choice('basic', t.threadsBasic)}
-        {choice('full', t.threadsFull)}
+      <div className="choice-row">
+        <div className="choice-pair" role="group" aria-labelledby={labelId}>
+          {choice('basic', t.threadsBasic)}
+          {choice('full', t.threadsFull)}
+        </div>
+        <label className="choice-toggle blends-toggle" title={blendsOff ? t.blendsNeedFull : t.blendsTip}>
+          <input
+            type="checkbox"
+            checked={Boolean(blends) && threads === 'full'}
+            disabled={disabled || blendsOff}
+            aria-describedby={blendsOff ? blendsWhyId : describedBy}
+            onChange={(e) => onBlends(e.target.checked)} />
+          <span>{t.blends}</span>
+        </label>
+        {blendsOff && (
+          <span id={blendsWhyId} className="visually-hidden">
+            {t.blendsNeedFull}
+          </span>
+        )}
       </div>
       <label className="choice-toggle">
         <input

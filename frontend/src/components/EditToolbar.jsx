@@ -1,5 +1,6 @@
 import React, { useRef, useState } from 'react';
 import { TOOLS } from '../hooks/useChartEdits.js';
+import { Swatches } from './PaletteCard.jsx';
 
 // Small line drawings, one per tool, in the text's colour.
 const ICONS = {
@@ -94,8 +95,8 @@ export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo,
       </button>
       {chosen && (
         <span className="chosen-thread" data-testid="chosen-thread">
-          <span className="chip-swatch" style={{ '--swatch': chosen.Hex }} />
-          {`${t.chosenThread} ${chosen.code} ${chosen.Name}`}
+          <Swatches entry={chosen} />
+          {`${t.chosenThread} ${chosen.code} ${chosen.name}`}
         </span>
       )}
       <p role="status" className="edit-status" data-testid="edit-status">

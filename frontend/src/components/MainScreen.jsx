@@ -6,8 +6,9 @@ import {
   saveChart,
   saveChartImage,
   saveChartPattern,
+  threadRange,
 } from '../bridge/bridge.js';
-import { NO_STITCH, chartOf, documentOf, keptSections, listedThreads, threadCode } from '../chart/chartDocument.js';
+import { NO_STITCH, chartOf, documentOf, keptSections, listedThreads, threadCode, threadName } from '../chart/chartDocument.js';
 import { repaintSquares } from '../chart/chartSquares.js';
 import { cellSize } from '../chart/cellSize.js';
 import { chartHeightFor, tooLargeToShow } from '../chart/chartLimit.js';
@@ -23,6 +24,7 @@ import { useSettle } from '../hooks/useSettle.js';
 import { chartLabel, editStatusText, keptText, otherLanguage, texts } from '../texts/texts.js';
 import { visibleText } from '../texts/visibleText.js';
 import AboutPanel from './AboutPanel.jsx';
+import AddThread from './AddThread.jsx';
 import BusyIndicator from './BusyIndicator.jsx';
 import ChartBox from './ChartBox.jsx';
 import ChartChoices from './ChartChoices.jsx';
@@ -46,12 +48,12 @@ import SliderControl from './SliderControl.jsx';
 // control that started it.
 export default function MainScreen({ initialLanguage }) {
   const [state, dispatch, latest] = useScreenState(initialLanguage);
-  const { language, photo, width, colorLimit, zoom, paper, threads, cleanup, saving, patternStyle, aboutOpen } = state;
+  const { language, photo, width, colorLimit, zoom, paper, threads, cleanup, blends, saving, patternStyle, aboutOpen } = state;
   const notices = useNotices();
   const { fail, refuse, succeeded, dismiss } = notices;
   const t = texts[language];
   const choose = (name) => (value) => dispatch({ type: 'choose', name, value });
-  const latestOptions = () => chartOptions(latest().threads, latest().cleanup);
+  const latestOptions = () => chartOptions(latest().threads, latest().cleanup, latest().blends);
   const openButton = useRef(null);
   const returnFocus = useFocusReturn(useCallback(() => openButton.current, []));
 
@@ -277,21 +279,43 @@ export default function MainScreen({ initialLanguage }) {
     return () => document.removeEventListener('keydown', onKey);
   }, [aboutOpen, question, detailsOpen]);
 
-  // The threads listed and their counts follow the chart on screen and its edits.
+  // The threads listed and their counts follow the chart on screen and its edits; a thread just
+  // added from the whole range is listed while it is the chosen one, stitches or not.
   const { version } = edits;
+  const added = edits.chosen !== null && typeof edits.chosen === 'object' ? edits.chosen : null;
   const listed = useMemo(
-    () => (chart && editor ? listedThreads(chart, editor.counts) : []),
+    () => (chart && editor ? listedThreads(chart, editor.counts, added) : []),
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [chart, editor, version],
+    [chart, editor, version, added],
   );
+  // The whole range, asked for once, when Add thread is first opened.
+  const fullRange = useRef(null);
+  const loadRange = useCallback(() => {
+    fullRange.current ??= threadRange('full').catch((err) => {
+      console.error(err);
+      fullRange.current = null;
+      fail('threads', 'noticeThreadsFailed', err);
+      throw err;
+    });
+    return fullRange.current;
+  }, [fail]);
+  const { choose: chooseThread, add: addThread } = edits;
+  const adder = useMemo(() => <AddThread t={t} range={loadRange} onAdd={addThread} />, [t, loadRange, addThread]);
+  // The chip of a thread just added is chosen already.
+  const chooseChip = useCallback((index) => index >= 0 && chooseThread(index), [chooseThread]);
   const kept = chart ? keptSections(chart) : [];
   const entryName = (index) => {
     const entry = index === NO_STITCH || index === null ? null : chart?.palette[index];
-    return entry ? `${threadCode(entry)} ${entry.Name}` : '';
+    return entry ? `${threadCode(entry)} ${threadName(entry)}` : '';
   };
-  const chosenEntry = edits.chosen !== null && chart?.palette[edits.chosen];
+  // The thread an edit painted, named as it was then: an undo may have taken it out of the palette.
+  const statusName = (status) => {
+    if (status.entry === undefined) return entryName(status.thread);
+    return status.entry ? `${threadCode(status.entry)} ${threadName(status.entry)}` : '';
+  };
+  const chosenEntry = edits.chosenEntry;
   const statusText = edits.status
-    ? editStatusText(language, { ...edits.status, threadName: entryName(edits.status.thread) })
+    ? editStatusText(language, { ...edits.status, threadName: statusName(edits.status) })
     : '';
 
   // The window's title names the chart on screen. The name is shown with its control characters
@@ -509,7 +533,7 @@ export default function MainScreen({ initialLanguage }) {
             canRedo={Boolean(editor?.canRedo)}
             onUndo={edits.undo}
             onRedo={edits.redo}
-            chosen={chosenEntry ? { ...chosenEntry, code: threadCode(chosenEntry) } : null}
+            chosen={chosenEntry ? { ...chosenEntry, code: threadCode(chosenEntry), name: threadName(chosenEntry) } : null}
             status={statusText}
             onDetails={() => setDetailsOpen(true)}
           />
@@ -583,10 +607,12 @@ export default function MainScreen({ initialLanguage }) {
             t={t}
             threads={threads}
             cleanup={cleanup}
+            blends={blends}
             disabled={photoless}
             describedBy={photoless ? 'photo-controls-why' : undefined}
             onThreads={chooseAndConvert('threads')}
             onCleanup={chooseAndConvert('cleanup')}
+            onBlends={chooseAndConvert('blends')}
           />
         </div>
       </main>
@@ -597,8 +623,9 @@ export default function MainScreen({ initialLanguage }) {
           t={t}
           language={language}
           inert={aboutOpen || Boolean(question) || detailsOpen}
-          chosen={edits.chosen}
-          onChoose={edits.choose}
+          chosen={edits.chosenIndex ?? (added ? -1 : null)}
+          onChoose={chooseChip}
+          adder={adder}
         >
           {kept.length > 0 && (
             <p className="kept-note" data-testid="kept-note">

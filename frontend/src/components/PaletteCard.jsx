@@ -1,11 +1,15 @@
 import React, { memo } from 'react';
+import { threadName } from '../chart/chartDocument.js';
 import { formatCount, stitchWord } from '../texts/texts.js';
 
 // The threads of the chart on screen (`threads`: listedThreads' { index, entry, count, ID }),
 // each with the number of stitches worked in it. For a screen reader the chips are a list, each
 // read as its code, name and "N stitches". With `onChoose`, a click on a chip chooses its thread
 // for the editing tools: the chip is then a button, pressed while its thread is `chosen`.
-function PaletteCard({ threads, t, language, inert, chosen, onChoose, children }) {
+// A blend's chip shows both strands' swatches, both codes ("310 + 413") and both names.
+// `adder` (Add thread) shows by the heading, and comes after the list for the keyboard and screen
+// readers, which read the heading and then its list.
+function PaletteCard({ threads, t, language, inert, chosen, onChoose, adder, children }) {
   return (
     <div className="glass-card palette-card" inert={inert ? '' : undefined}>
       <h3 className="palette-heading">{`${t.paletteUsed} (${threads.length} ${t.colors})`}</h3>
@@ -13,9 +17,9 @@ function PaletteCard({ threads, t, language, inert, chosen, onChoose, children }
         {threads.map(({ index, entry, count, ID }) => {
           const parts = (
             <>
-              <div className="chip-swatch" style={{ '--swatch': entry.Hex }} />
+              <Swatches entry={entry} />
               <span className="chip-code">{ID}</span>
-              <span className="chip-name">{entry.Name}</span>
+              <span className="chip-name">{threadName(entry)}</span>
               <span className="chip-count" data-testid="chip-count">
                 {formatCount(language, count)}
                 <span className="visually-hidden">{` ${stitchWord(language, count)}`}</span>
@@ -23,7 +27,7 @@ function PaletteCard({ threads, t, language, inert, chosen, onChoose, children }
             </>
           );
           return (
-            <div key={index} role="listitem" className="chip">
+            <div key={index < 0 ? `added-${ID}` : index} role="listitem" className={entry.Blend ? 'chip chip-blend' : 'chip'}>
               {onChoose ? (
                 <button
                   type="button"
@@ -40,7 +44,19 @@ function PaletteCard({ threads, t, language, inert, chosen, onChoose, children }
           );
         })}
       </div>
+      {adder}
       {children}
+    </div>
+  );
+}
+
+// A thread's swatch, or a blend's two, side by side.
+export function Swatches({ entry }) {
+  if (!entry.Blend) return <div className="chip-swatch" style={{ '--swatch': entry.Hex }} />;
+  return (
+    <div className="chip-swatches">
+      <div className="chip-swatch" style={{ '--swatch': entry.Hex }} />
+      <div className="chip-swatch" style={{ '--swatch': entry.Blend.Hex }} />
     </div>
   );
 }

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { NO_STITCH } from '../chart/chartDocument.js';
+import { NO_STITCH, sameThread } from '../chart/chartDocument.js';
 import { ChartEditor } from '../chart/chartEditor.js';
 
 // The tools, their one-key shortcuts, and the tool a click of the chart applies.
@@ -18,8 +18,15 @@ export const TOOLS = [
 // Answers with:
 //   editor          the ChartEditor of the chart (null without a chart)
 //   version         grows with every edit, undo and redo: what follows the counts reads it
-//   tool, chooseTool, chosen (a palette index), choose
-//   status          what the last edit did: { kind, count, thread, undone, redone } or null
+//   tool, chooseTool
+//   chosen          the thread to paint with: a palette index, or a thread added from the whole
+//                   range ({ ID, Name, Hex, R, G, B, Brand }), which joins the palette with its
+//                   first stitch (the editor adds it then, and takes it out again when that step
+//                   is undone)
+//   chosenIndex     the chosen thread's palette index, null while the palette has it not
+//   chosenEntry     the chosen thread's entry (null for none)
+//   choose(index), add(thread)
+//   status          what the last edit did: { kind, count, thread, entry, undone, redone } or null
 //   pointer         pointer handlers for the grid
 //   apply(index, shift)  the tool at a square, as a click (the keyboard's Space)
 //   undo(), redo()
@@ -46,12 +53,27 @@ export function useChartEdits(chart, squares, repaint) {
       if (!done) return;
       repaint(done.changed);
       setVersion((v) => v + 1);
-      setStatus({ kind: done.kind, count: done.count, thread: done.thread, ...extra });
+      setStatus({ kind: done.kind, count: done.count, thread: done.thread, entry: done.entry, ...extra });
     },
     [repaint],
   );
 
-  const paintWith = useCallback(() => (tool === 'eraser' ? NO_STITCH : chosen), [tool, chosen]);
+  // The chosen thread as the palette has it now: an added thread is found again after every
+  // edit, as its first stitch brings it into the palette and undoing that takes it out.
+  let chosenIndex = typeof chosen === 'number' ? chosen : null;
+  if (chosen !== null && typeof chosen === 'object' && chart) {
+    const found = chart.palette.findIndex((entry) => sameThread(entry, chosen));
+    chosenIndex = found >= 0 ? found : null;
+  }
+  let chosenEntry = typeof chosen === 'object' ? chosen : null;
+  if (typeof chosen === 'number') chosenEntry = chart?.palette[chosen] ?? null;
+  const target = chosenIndex ?? chosen;
+
+  // A thread from the whole range: chosen, and listed until another is chosen. A thread the
+  // chart has already is chosen, never added twice (the editor finds it in the palette).
+  const add = useCallback((thread) => choose({ Brand: 'DMC', ...thread }), []);
+
+  const paintWith = useCallback(() => (tool === 'eraser' ? NO_STITCH : target), [tool, target]);
 
   // One click (or Space) of the tool on square `index`; pencil and eraser start a stroke that
   // `pointer` carries on.
@@ -71,14 +93,14 @@ export function useChartEdits(chart, squares, repaint) {
         return;
       }
       if (chosen === null && tool !== 'eraser') return;
-      if (tool === 'fill') after(editor.fill(index, chosen));
-      else if (tool === 'replace') after(editor.replace(index, chosen));
+      if (tool === 'fill') after(editor.fill(index, target));
+      else if (tool === 'replace') after(editor.replace(index, target));
       else {
         repaint(editor.strokeStart(index, paintWith()));
         after(editor.strokeEnd());
       }
     },
-    [editor, tool, chosen, after, repaint, paintWith],
+    [editor, tool, chosen, target, after, repaint, paintWith],
   );
 
   const squareAt = useCallback(
@@ -134,8 +156,15 @@ export function useChartEdits(chart, squares, repaint) {
     [editor, tool, chosen, squareAt, apply, repaint, paintWith, after],
   );
 
-  const undo = useCallback(() => editor && after(editor.undo(), { undone: true }), [editor, after]);
+  // Undoing the first stitch of a thread chosen by its chip takes the thread out of the palette:
+  // it stays chosen as the thread it was.
+  const undo = useCallback(() => {
+    if (!editor) return;
+    const entry = typeof chosen === 'number' ? editor.chart.palette[chosen] : null;
+    after(editor.undo(), { undone: true });
+    if (entry && chosen >= editor.chart.palette.length) choose(entry);
+  }, [editor, after, chosen]);
   const redo = useCallback(() => editor && after(editor.redo(), { redone: true }), [editor, after]);
 
-  return { editor, version, tool, chooseTool, chosen, choose, status, pointer, apply, undo, redo };
+  return { editor, version, tool, chooseTool, chosen, chosenIndex, chosenEntry, choose, add, status, pointer, apply, undo, redo };
 }

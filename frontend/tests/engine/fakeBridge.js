@@ -10,7 +10,9 @@
 //   pickFiles      -> the paths PickFile gives, one per call (the last one repeats)
 //   chartFile      -> what OpenChart gives: { width, height, title, kept } of a chart file drawn
 //                     from the same landscape with a bare top row (default 60 x 40), or null
-// The document operations answer with documents (cells as palette indices, -1 for no stitch).
+// The document operations answer with documents (cells as palette indices, -1 for no stitch);
+// ProcessChart with blends makes the sky's lightest blue a blend of it and Winter White.
+// ThreadRange answers the landscape's threads and a few more.
 // Every call is recorded in window.__calls.
 export function fakeBridge(options) {
   const threads = [
@@ -128,9 +130,16 @@ export function fakeBridge(options) {
       SaveImageWith: (...a) => save('SaveImageWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
       SavePatternWith: (...a) => save('SavePatternWith', a, options.saveAs ?? '/home/ana/bordados/paisagem.pdf'),
       ProcessChart: (...a) =>
-        convert('ProcessChart', a).then((chart) =>
-          documentFor(chart, { Origin: { Photo: a[0], Width: a[1], ColorLimit: a[2], Options: a[3] } }),
-        ),
+        convert('ProcessChart', a).then((chart) => {
+          const made = documentFor(chart, { Origin: { Photo: a[0], Width: a[1], ColorLimit: a[2], Options: a[3] } });
+          const blue = made.Palette.find((e) => e.ID === '3325');
+          if (a[3]?.blends && blue)
+            Object.assign(blue, {
+              Blend: { ID: '3865', Name: 'Winter White', Hex: '#f9f7f1', R: 249, G: 247, B: 241, Brand: 'DMC' },
+              MixHex: '#dbe6ed',
+            });
+          return made;
+        }),
       OpenChart: (...a) => {
         record('OpenChart', a);
         return Promise.resolve(options.chartFile === null ? null : chartFile());
@@ -138,6 +147,34 @@ export function fakeBridge(options) {
       SaveChart: (...a) => save('SaveChart', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),
       SaveChartImage: (...a) => save('SaveChartImage', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
       SaveChartPattern: (...a) => save('SaveChartPattern', a, options.saveAs ?? '/home/ana/bordados/paisagem.pdf'),
+      ThreadRange: (...a) => {
+        record('ThreadRange', a);
+        const more = [
+          ['413', 'Dark Pewter Gray', '#56565a'],
+          ['414', 'Dark Steel Gray', '#8c8c8c'],
+          ['415', 'Pearl Gray', '#d3d3d6'],
+          ['BLANC', 'White', '#ffffff'],
+          ['ECRU', 'Ecru', '#f0eada'],
+          ['3325', 'Baby Blue', '#b8d2e6'],
+          ['150', 'Ultra Very Dark Dusty Rose', '#ab0249'],
+          ['151', 'Very Light Dusty Rose', '#f0cecf'],
+          ['152', 'Medium Light Shell Pink', '#e2a099'],
+          ['153', 'Very Light Violet', '#e6ccd9'],
+          ['154', 'Very Dark Grape', '#572433'],
+          ['155', 'Medium Dark Blue Violet', '#9891b6'],
+          ['156', 'Medium Light Blue Violet', '#a3aed1'],
+          ['157', 'Very Light Cornflower Blue', '#bbc3d9'],
+          ['158', 'Medium Very Dark Cornflower Blue', '#4c526e'],
+          ['159', 'Light Gray Blue', '#c7cae7'],
+        ];
+        const all = [...threads.filter(([ID]) => ID !== '3325'), ...more];
+        return Promise.resolve(
+          all.map(([ID, Name, Hex]) => {
+            const n = parseInt(Hex.slice(1), 16);
+            return { ID, Name, Hex, R: n >> 16, G: (n >> 8) & 255, B: n & 255 };
+          }),
+        );
+      },
     },
     openURL: (...a) => {
       record('openURL', a);

@@ -517,3 +517,160 @@ for (const locale of ['en-US', 'pt-BR']) {
     });
   });
 }
+
+// The square at column x, row y (from 0) of the chart on screen.
+const squareAt = (page, x, y) => page.locator('.stitch-row').nth(y).locator('.stitch-pixel').nth(x);
+const colourOf = (hexOrRgb) =>
+  hexOrRgb.startsWith('#') ? hexOrRgb : `#${hexOrRgb.match(/\d+/g).slice(0, 3).map((n) => Number(n).toString(16).padStart(2, '0')).join('')}`;
+const squareColours = (page) =>
+  page.$$eval('.stitch-row', (rows) => rows.map((row) => [...row.children].map((sq) => getComputedStyle(sq).backgroundColor)));
+
+// Adds thread `code` through Add thread, typing its code and taking it with Enter.
+async function addThread(page, code, pt = false) {
+  const add = page.getByRole('button', { name: pt ? 'Adicionar linha' : 'Add thread' });
+  await add.click();
+  const search = page.getByRole('combobox', { name: pt ? 'Código ou nome da linha' : 'Thread code or name' });
+  await search.fill(code);
+  await page.locator('.add-thread-option').first().waitFor();
+  await page.keyboard.press('Enter');
+}
+
+test('Add thread at 1024 × 700: the search lies in the window by its button, the keys walk it and keep the thread in sight', async () => {
+  await withPage({ width: 1024, height: 700, locale: 'pt-BR' }, async (page) => {
+    await openPhoto(page);
+    const add = page.getByRole('button', { name: 'Adicionar linha' });
+    await add.scrollIntoViewIfNeeded();
+    const button = await add.boundingBox();
+    // Beside the heading, at the card's right, on the heading's line.
+    const heading = await page.locator('.palette-heading').boundingBox();
+    assert.ok(button.x > heading.x + heading.width, `button ${JSON.stringify(button)} heading ${JSON.stringify(heading)}`);
+    assert.ok(Math.abs(button.y + button.height / 2 - (heading.y + heading.height / 2)) < 4);
+    assert.deepEqual(await layoutFaults(page), []);
+
+    await add.click();
+    const search = page.getByRole('combobox', { name: 'Código ou nome da linha' });
+    await page.locator('.add-thread-option').first().waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('role')), 'combobox');
+    assert.equal(await add.getAttribute('aria-expanded'), 'true');
+    const panel = await page.locator('.add-thread-panel').boundingBox();
+    const view = await page.evaluate(() => ({ width: document.documentElement.clientWidth, height: innerHeight }));
+    assert.ok(panel.x >= 0 && panel.y >= 0 && panel.x + panel.width <= view.width && panel.y + panel.height <= view.height, `panel ${JSON.stringify(panel)}`);
+    assert.ok(panel.y + panel.height <= button.y || panel.y >= button.y + button.height, 'the search lies over its own button');
+    await shot(page, 'add-thread-open');
+
+    // Far down the list with the arrows: the thread under them scrolls into the list's view and
+    // is the one a screen reader is told of.
+    const list = page.getByRole('listbox', { name: 'Linhas DMC' });
+    const all = await list.getByRole('option').count();
+    assert.ok(all > 20, `${all} threads`);
+    for (let i = 0; i < 20; i++) await page.keyboard.press('ArrowDown');
+    const active = page.locator('[role="option"][aria-selected="true"]');
+    assert.equal(await active.getAttribute('id'), await search.getAttribute('aria-activedescendant'));
+    assert.equal(await active.evaluate((el) => [...el.parentElement.children].indexOf(el)), 20);
+    const inList = await list.boundingBox();
+    const option = await active.boundingBox();
+    assert.ok(option.y >= inList.y - 0.5 && option.y + option.height <= inList.y + inList.height + 0.5, `option ${JSON.stringify(option)} in ${JSON.stringify(inList)}`);
+
+    // A code's start: 150 to 159; the third is taken with Enter.
+    await search.fill('15');
+    assert.deepEqual(await list.getByRole('option').locator('.chip-code').allTextContents(), ['150', '151', '152', '153', '154', '155', '156', '157', '158', '159']);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await list.waitFor({ state: 'detached' });
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Adicionar linha');
+    const chip = page.locator('.chip-choose[aria-pressed="true"]');
+    assert.equal(await chip.locator('.chip-code').textContent(), '152');
+    assert.equal(await chip.locator('[data-testid="chip-count"]').textContent(), '0 pontos');
+    assert.equal(await page.getByTestId('chosen-thread').textContent(), 'Linha escolhida: 152 Medium Light Shell Pink');
+    assert.deepEqual(await layoutFaults(page), []);
+
+    // Escape closes it from anywhere in the search, the keyboard back on the button; so does a
+    // click elsewhere, leaving the keyboard where the click put it.
+    await add.click();
+    await search.fill('gray');
+    await page.keyboard.press('Escape');
+    await list.waitFor({ state: 'detached' });
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Adicionar linha');
+    await add.click();
+    await list.waitFor();
+    await page.locator('.palette-heading').click();
+    await list.waitFor({ state: 'detached' });
+  });
+});
+
+test('a pencil drag with the real mouse paints every square it crosses, however fast, as one undo step', async () => {
+  await withPage({ width: 1280, height: 800 }, async (page) => {
+    await openPhoto(page); // 80 x 60 at zoom 10
+    await addThread(page, '413'); // a grey the landscape has nowhere
+    const before = await squareColours(page);
+    const centre = async (x, y) => {
+      await squareAt(page, x, y).scrollIntoViewIfNeeded();
+      const b = await squareAt(page, x, y).boundingBox();
+      return [b.x + b.width / 2, b.y + b.height / 2];
+    };
+    // All within the box's first view: the pointer never leaves the grid.
+    const path = [[2, 3], [30, 3], [30, 20], [15, 35]];
+    const points = [];
+    for (const [x, y] of path) points.push(await centre(x, y));
+    await page.mouse.move(...points[0]);
+    await page.mouse.down();
+    await page.mouse.move(...points[1], { steps: 1 }); // one event 28 squares away
+    await page.mouse.move(...points[2], { steps: 4 });
+    await page.mouse.move(...points[3], { steps: 3 }); // a diagonal, 5 squares an event
+    await page.mouse.up();
+
+    const expected = new Set();
+    for (let x = 2; x <= 30; x++) expected.add(`${x},3`);
+    for (let y = 3; y <= 20; y++) expected.add(`30,${y}`);
+    for (let k = 0; k <= 15; k++) expected.add(`${30 - k},${20 + k}`);
+    const after = await squareColours(page);
+    const grey = 'rgb(86, 86, 90)';
+    const painted = [];
+    after.forEach((row, y) => row.forEach((c, x) => c === grey && painted.push(`${x},${y}`)));
+    assert.deepEqual(painted.sort(), [...expected].sort());
+    assert.equal(await page.getByTestId('edit-status').textContent(), `${expected.size} stitches painted 413 Dark Pewter Gray`);
+    const chip = page.locator('.chip-choose[aria-pressed="true"]');
+    assert.equal(await chip.locator('[data-testid="chip-count"]').textContent(), `${expected.size} stitches`);
+
+    // One step: one undo gives every square its thread back, one redo paints them all again.
+    await page.getByRole('button', { name: 'Undo' }).click();
+    assert.deepEqual(await squareColours(page), before);
+    assert.equal(await page.getByRole('button', { name: 'Undo' }).isDisabled(), true);
+    await page.getByRole('button', { name: 'Redo' }).click();
+    assert.deepEqual(await squareColours(page), after);
+  });
+});
+
+test('Blends wait for Full DMC; a blend’s chip shows its two strands side by side, its squares their mix', async () => {
+  await withPage({ width: 1280, height: 800 }, async (page) => {
+    await openPhoto(page);
+    const blends = page.getByRole('checkbox', { name: 'Blends' });
+    assert.equal(await blends.isDisabled(), true);
+    assert.equal(await page.locator(`#${CSS_escape(await blends.getAttribute('aria-describedby'))}`).textContent(), 'Blends need Full DMC.');
+    await page.getByRole('button', { name: 'Full DMC' }).click();
+    await blends.check();
+    const chip = page.locator('.chip-blend');
+    await chip.waitFor();
+    assert.equal(await chip.locator('.chip-code').textContent(), '3325 + 3865');
+    assert.equal(await chip.locator('.chip-name').textContent(), 'Baby Blue + Winter White');
+    await page.evaluate(() => document.getAnimations().forEach((a) => a.finish()));
+    await chip.scrollIntoViewIfNeeded();
+    await page.mouse.move(0, 0);
+    const [first, second] = await chip.locator('.chip-swatch').evaluateAll((els) => els.map((el) => el.getBoundingClientRect().toJSON()));
+    assert.ok(Math.abs(first.y - second.y) < 0.5 && second.x >= first.x + first.width, `${JSON.stringify(first)} ${JSON.stringify(second)}`);
+    const at = async (box) => {
+      const px = await pixelsOf(page, { x: Math.round(box.x + box.width / 2) - 1, y: Math.round(box.y + box.height / 2) - 1, width: 2, height: 2 });
+      return colourOf(`rgb(${px.slice(0, 3).join(',')})`);
+    };
+    assert.equal(await at(first), '#b8d2e6');
+    assert.equal(await at(second), '#f9f7f1');
+    await shot(page, 'blend-chip');
+    // The sky's squares of the blend show the mix of its two strands.
+    const sky = await page.$$eval('.stitch-pixel', (els) => els.filter((el) => el.title.endsWith('#dbe6ed')).length);
+    assert.ok(sky > 0);
+    assert.deepEqual(await layoutFaults(page), []);
+  });
+});
+
+const CSS_escape = (id) => id.replace(/:/g, '\\:');

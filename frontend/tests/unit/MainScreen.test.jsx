@@ -817,6 +817,83 @@ describe('thread choice and clean-up', () => {
     expect(doneNotices()).toEqual(['Saved rosa.pdf']);
   });
 
+  it.each([
+    ['en', 'Blends', 'Blends need Full DMC.', 'Full DMC', 'Basic 40'],
+    ['pt', 'Misturas', 'As misturas precisam da DMC completa.', 'DMC completa', 'Básicas 40'],
+  ])('Blends waits for Full DMC, saying why, and then asks the engine for blends (%s)', async (lang, name, why, full, basic) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
+    const blends = () => screen.getByRole('checkbox', { name });
+    expect(blends().checked).toBe(false);
+    expect(blends().disabled).toBe(true);
+    expect(document.getElementById(blends().getAttribute('aria-describedby')).textContent).toBe(why);
+    fireEvent.click(screen.getByRole('button', { name: full }));
+    expect(blends().disabled).toBe(false);
+    expect(blends().getAttribute('aria-describedby')).toBeNull();
+    fireEvent.click(blends());
+    expect(blends().checked).toBe(true);
+    await wait(500);
+    expect(fake.args('ProcessChart')).toEqual([
+      [PATH, 80, 24, BASIC],
+      [PATH, 80, 24, { ...FULL, blends: true }],
+    ]);
+    // Back to the basic 40: the box waits again, off, and the engine is not asked for blends.
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
+    fireEvent.click(screen.getByRole('button', { name: basic }));
+    expect(blends().checked).toBe(false);
+    expect(blends().disabled).toBe(true);
+    await wait(500);
+    expect(fake.args('ProcessChart')[2]).toEqual([PATH, 80, 24, BASIC]);
+  });
+
+  it('a blend’s chip shows both strands, both codes and both names; its squares its mix; it paints as any thread', async () => {
+    renderScreen();
+    await openPhoto();
+    const palette = [
+      { ID: '310', Name: 'Black', Hex: '#000000', R: 0, G: 0, B: 0, Brand: 'DMC' },
+      {
+        ID: '310', Name: 'Black', Hex: '#000000', R: 0, G: 0, B: 0, Brand: 'DMC',
+        Blend: { ID: '413', Name: 'Dark Pewter Gray', Hex: '#56565a', R: 86, G: 86, B: 90, Brand: 'DMC' },
+        MixHex: '#3f3f42',
+      },
+    ];
+    const made = {
+      ...makeChart(3, 2),
+      Palette: palette,
+      Cells: [0, 1, 1, 0, 0, 1],
+      Origin: { Photo: PATH, Width: 80, ColorLimit: 24, Options: { ...FULL, blends: true } },
+    };
+    await settle(fake.next('ProcessChart'), 'resolve', made);
+    const chips = within(screen.getByRole('list')).getAllByRole('listitem');
+    expect(chips.map((c) => c.textContent)).toEqual(['310Black3 stitches', '310 + 413Black + Dark Pewter Gray3 stitches']);
+    const swatches = (chip) => [...chip.querySelectorAll('.chip-swatch')].map((el) => el.style.getPropertyValue('--swatch'));
+    expect(swatches(chips[0])).toEqual(['#000000']);
+    expect(swatches(chips[1])).toEqual(['#000000', '#56565a']);
+    const squares = [...document.querySelectorAll('.stitch-pixel')];
+    expect(squares.map((sq) => sq.style.backgroundColor)).toEqual(
+      ['rgb(0, 0, 0)', 'rgb(63, 63, 66)', 'rgb(63, 63, 66)', 'rgb(0, 0, 0)', 'rgb(0, 0, 0)', 'rgb(63, 63, 66)'],
+    );
+    expect(squares[1].title).toBe('X: 2, Y: 1 - Hex: #3f3f42');
+    fireEvent.click(screen.getByRole('button', { name: /^310 \+ 413/ }));
+    expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 310 + 413 Black + Dark Pewter Gray');
+    expect([...screen.getByTestId('chosen-thread').querySelectorAll('.chip-swatch')]).toHaveLength(2);
+    fireEvent.click(screen.getByRole('button', { name: 'Fill' }));
+    const box = screen.getByTestId('chart-preview');
+    box.focus();
+    fireEvent.keyDown(box, { key: 'ArrowDown' });
+    fireEvent.keyDown(box, { key: ' ' });
+    expect(screen.getByTestId('edit-status').textContent).toBe('3 stitches filled with 310 + 413 Black + Dark Pewter Gray');
+    expect(within(screen.getByRole('list')).getAllByRole('listitem').map((c) => c.textContent)).toEqual([
+      '310 + 413Black + Dark Pewter Gray6 stitches',
+    ]);
+    // The chart goes back with both strands of the blend.
+    fireEvent.click(screen.getByRole('button', { name: 'Save Chart' }));
+    const sent = fake.args('SaveChart')[0][0];
+    expect(sent.Palette).toEqual(palette);
+    expect(sent.Cells).toEqual([1, 1, 1, 1, 1, 1]);
+  });
+
   it('a photo opened after choosing Full DMC converts with it at once', async () => {
     renderScreen();
     fireEvent.click(screen.getByRole('button', { name: 'Full DMC' }));
@@ -1084,7 +1161,13 @@ describe('the chart document', () => {
       expect(slider(name).disabled).toBe(true);
       expect(slider(name).getAttribute('aria-describedby')).toBe(caption.id);
     }
-    expect(screen.getByRole('checkbox').disabled).toBe(true);
+    // Clean-up and Blends wait with the sliders, for the same reason.
+    const boxes = screen.getAllByRole('checkbox');
+    expect(boxes).toHaveLength(2);
+    for (const box of boxes) {
+      expect(box.disabled).toBe(true);
+      expect(box.getAttribute('aria-describedby')).toBe(caption.id);
+    }
     expect(slider(lang === 'pt' ? 'Zoom do Ponto' : 'Stitch Zoom').disabled).toBe(false);
     expect(screen.getByTestId('kept-note').textContent).toBe(kept);
     // Bare squares are drawn as fabric and counted nowhere; the window is named after the chart,
@@ -1270,6 +1353,138 @@ describe('editing the chart', () => {
     key('ArrowUp');
     key(' ');
     expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 100 Thread 0');
+  });
+
+  // The whole range as ThreadRange answers it (a few of its threads).
+  const RANGE = [
+    ['3865', 'Winter White', '#f9f7f1'],
+    ['310', 'Black', '#000000'],
+    ['413', 'Dark Pewter Gray', '#56565a'],
+    ['414', 'Dark Steel Gray', '#8c8c8c'],
+    ['100', 'Thread 0', '#00bb00'],
+  ].map(([ID, Name, Hex]) => ({ ID, Name, Hex, R: 0, G: 0, B: 0 }));
+  const search = () => screen.getByRole('combobox', { name: /^(Thread code or name|Código ou nome da linha)$/ });
+  const options = () => within(screen.getByRole('listbox')).getAllByRole('option');
+  const activeOption = () => document.getElementById(search().getAttribute('aria-activedescendant'))?.textContent;
+
+  it.each([
+    ['en', 'Add thread', 'DMC threads'],
+    ['pt', 'Adicionar linha', 'Linhas DMC'],
+  ])('Add thread searches the whole range by code or name; the keys walk it, Escape gives the button back (%s)', async (lang, name, listName) => {
+    await withChart(lang);
+    const add = screen.getByRole('button', { name });
+    expect(add.getAttribute('aria-expanded')).toBe('false');
+    fireEvent.click(add);
+    expect(add.getAttribute('aria-expanded')).toBe('true');
+    expect(fake.args('ThreadRange')).toEqual([['full']]);
+    await settle(fake.next('ThreadRange'), 'resolve', RANGE);
+    expect(document.activeElement).toBe(search());
+    expect(screen.getByRole('listbox', { name: listName })).toBeTruthy();
+    expect(options().map((o) => o.textContent)).toEqual(['100Thread 0', '310Black', '413Dark Pewter Gray', '414Dark Steel Gray', '3865Winter White']);
+    fireEvent.change(search(), { target: { value: '41' } });
+    expect(options().map((o) => o.textContent)).toEqual(['413Dark Pewter Gray', '414Dark Steel Gray']);
+    expect(activeOption()).toBe('413Dark Pewter Gray');
+    fireEvent.keyDown(search(), { key: 'ArrowDown' });
+    fireEvent.keyDown(search(), { key: 'ArrowDown' }); // stays on the last
+    expect(activeOption()).toBe('414Dark Steel Gray');
+    expect(options().map((o) => o.getAttribute('aria-selected'))).toEqual(['false', 'true']);
+    fireEvent.keyDown(search(), { key: 'ArrowUp' });
+    expect(activeOption()).toBe('413Dark Pewter Gray');
+    fireEvent.change(search(), { target: { value: 'gray' } });
+    expect(options()).toHaveLength(2);
+    fireEvent.change(search(), { target: { value: 'zzz' } });
+    expect(within(screen.getByRole('listbox')).queryAllByRole('option')).toHaveLength(0);
+    expect(screen.getByText(lang === 'pt' ? 'Nenhuma linha com esse código ou nome.' : 'No thread has that code or name.')).toBeTruthy();
+    fireEvent.keyDown(search(), { key: 'Enter' }); // nothing to take
+    fireEvent.keyDown(search(), { key: 'Escape' });
+    expect(screen.queryByRole('listbox')).toBeNull();
+    expect(document.activeElement).toBe(add);
+    expect(add.getAttribute('aria-expanded')).toBe('false');
+    expect(counts()).toHaveLength(2);
+    // Opened again, the range is not asked for twice, and the search starts afresh.
+    fireEvent.click(add);
+    expect(fake.count('ThreadRange')).toBe(1);
+    expect(search().value).toBe('');
+    expect(options()).toHaveLength(5);
+  });
+
+  it('an added thread is chosen and listed without stitches, paints, and leaves the list when another is chosen unused', async () => {
+    await withChart();
+    fireEvent.click(screen.getByRole('button', { name: 'Add thread' }));
+    await settle(fake.next('ThreadRange'), 'resolve', RANGE);
+    fireEvent.change(search(), { target: { value: 'dmc 413' } });
+    fireEvent.keyDown(search(), { key: 'Enter' });
+    expect(screen.queryByRole('listbox')).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Add thread' }));
+    expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 413 Dark Pewter Gray');
+    expect(counts()).toEqual(['100Thread 014 stitches', '101Thread 14 stitches', '413Dark Pewter Gray0 stitches']);
+    const chip413 = screen.getByRole('button', { name: /^413Dark Pewter Gray/ });
+    expect(chip413.getAttribute('aria-pressed')).toBe('true');
+    expect(screen.getByRole('heading', { level: 3 }).textContent).toBe('DMC Palette Used (3 colors)');
+    // Painted: it joins the palette, and the saves send it.
+    box().focus();
+    key('ArrowDown');
+    key('ArrowDown');
+    key(' ');
+    expect(status()).toBe('1 stitch painted 413 Dark Pewter Gray');
+    expect(counts()).toEqual(['100Thread 013 stitches', '101Thread 14 stitches', '413Dark Pewter Gray1 stitch']);
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    const sent = fake.args('SaveChartImage')[0][0];
+    expect(sent.Palette.map((e) => e.ID)).toEqual(['100', '101', '413']);
+    expect(sent.Palette[2]).toEqual({ ID: '413', Name: 'Dark Pewter Gray', Hex: '#56565a', R: 0, G: 0, B: 0, Brand: 'DMC' });
+    expect(sent.Cells.filter((c) => c === 2)).toHaveLength(1);
+    await settle(fake.next('SaveChartImage'), 'resolve', '');
+    // Undone: out of the palette, still chosen and listed; the status still names it.
+    page('z', { ctrlKey: true });
+    expect(status()).toBe('Undone: 1 stitch painted 413 Dark Pewter Gray');
+    expect(counts()).toEqual(['100Thread 014 stitches', '101Thread 14 stitches', '413Dark Pewter Gray0 stitches']);
+    expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 413 Dark Pewter Gray');
+    // A thread the chart has already is chosen, not added twice.
+    fireEvent.click(screen.getByRole('button', { name: 'Add thread' }));
+    fireEvent.change(search(), { target: { value: '100' } });
+    fireEvent.keyDown(search(), { key: 'Enter' });
+    expect(counts()).toEqual(['100Thread 014 stitches', '101Thread 14 stitches']);
+    expect(screen.getByRole('button', { name: /^100Thread 0/ }).getAttribute('aria-pressed')).toBe('true');
+    page('f');
+    key(' '); // its own thread already: no step
+    expect(status()).toBe('Undone: 1 stitch painted 413 Dark Pewter Gray');
+    page('e');
+    key(' ');
+    page('p');
+    key(' ');
+    expect(status()).toBe('1 stitch painted 100 Thread 0');
+    fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
+    expect(fake.args('SaveChartImage')[1][0].Palette.map((e) => e.ID)).toEqual(['100', '101']);
+  });
+
+  it('the chip of a painted added thread, chosen by a click, stays chosen when its first stitch is undone', async () => {
+    await withChart();
+    fireEvent.click(screen.getByRole('button', { name: 'Add thread' }));
+    await settle(fake.next('ThreadRange'), 'resolve', RANGE);
+    fireEvent.change(search(), { target: { value: '414' } });
+    fireEvent.click(options()[0]);
+    box().focus();
+    key('ArrowDown');
+    key(' ');
+    fireEvent.click(screen.getByRole('button', { name: /^414Dark Steel Gray/ }));
+    page('z', { ctrlKey: true });
+    expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 414 Dark Steel Gray');
+    key(' ');
+    expect(status()).toBe('1 stitch painted 414 Dark Steel Gray');
+    expect(counts()).toContain('414Dark Steel Gray1 stitch');
+    // Another chip chosen: the added thread, painted, stays listed by its stitch.
+    fireEvent.click(screen.getByRole('button', { name: /^100Thread 0/ }));
+    expect(counts()).toHaveLength(3);
+  });
+
+  it('a range that cannot be read says so and closes the search', async () => {
+    await withChart();
+    fireEvent.click(screen.getByRole('button', { name: 'Add thread' }));
+    await settle(fake.next('ThreadRange'), 'reject', 'bridge: no such operation');
+    expect(screen.queryByRole('listbox')).toBeNull();
+    expect(failedNotices()).toEqual(['The thread list could not be read.\nbridge: no such operation']);
+    fireEvent.click(screen.getByRole('button', { name: 'Add thread' }));
+    expect(fake.count('ThreadRange')).toBe(2);
   });
 
   it('a width change after an edit asks first: Cancel keeps the edits and the width, Discard converts', async () => {

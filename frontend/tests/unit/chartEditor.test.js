@@ -232,3 +232,34 @@ describe('undo and redo', () => {
     expect(ed.edited).toBe(false);
   });
 });
+
+describe('a thread from the whole range', () => {
+  const blend = { ...entry('310'), Blend: entry('413'), MixHex: '#2a2a2c' };
+
+  it('joins the palette once with its first stitch; the same thread again is the entry it has', () => {
+    const chart = chartOf([[0, 0, 0], [0, 1, 1]], [entry('310'), blend]);
+    const ed = new ChartEditor(chart);
+    // 413 alone is not the blend that starts with 310, nor 310 the blend.
+    ed.strokeStart(at(chart, 0, 0), entry('413'));
+    ed.strokeEnd();
+    expect(chart.palette.map((e) => e.ID)).toEqual(['310', '310', '413']);
+    ed.strokeStart(at(chart, 1, 0), entry('413'));
+    ed.strokeEnd();
+    ed.fill(at(chart, 2, 0), { ...entry('310') });
+    ed.replace(at(chart, 1, 1), { ...blend });
+    expect(chart.palette).toHaveLength(3);
+    expect(rowsOf(chart)).toEqual([[2, 2, 0], [0, 1, 1]]);
+    expect(ed.counts).toEqual([2, 2, 2]);
+    // Fill and replace with the thread a square has already were no steps. Undoing back to
+    // before its first stitch takes it out of the palette again.
+    expect(ed.done).toHaveLength(2);
+    ed.undo();
+    expect(chart.palette).toHaveLength(3);
+    ed.undo();
+    expect(chart.palette.map((e) => e.ID)).toEqual(['310', '310']);
+    expect(ed.counts).toEqual([4, 2]);
+    ed.redo();
+    expect(chart.palette.map((e) => e.ID)).toEqual(['310', '310', '413']);
+    expect(rowsOf(chart)).toEqual([[2, 0, 0], [0, 1, 1]]);
+  });
+});

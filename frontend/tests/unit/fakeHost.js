@@ -24,6 +24,7 @@ export function installHost() {
       SaveChart: method('SaveChart'),
       SaveChartImage: method('SaveChartImage'),
       SaveChartPattern: method('SaveChartPattern'),
+      ThreadRange: method('ThreadRange'),
     },
     openURL: vi.fn(),
   };
