@@ -1,18 +1,22 @@
 #pragma once
 // App: the one object bound to the page. Its operations wrap the window's file dialogs
-// around the chart engine and keep nothing between calls. Every operation runs on a worker thread
-// of the bridge, several at once; none may run on the GUI thread (the dialogs block the caller).
+// around the chart engine and keep nothing between calls but what closing the window asks. Every
+// operation runs on a worker thread of the bridge, several at once; none may run on the GUI thread
+// (the dialogs block the caller).
 
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/close_question.hpp"
 #include "chart/processor.hpp"
 #include "core/chart_document.hpp"
 #include "core/chart_options.hpp"
 #include "shell/bind.hpp"
+#include "shell/close_guard.hpp"
 #include "shell/dialogs.hpp"
 
 class App {
@@ -84,6 +88,15 @@ class App {
                                                   const std::string& style,
                                                   const std::string& lang);
 
+    // Closing the window with unsaved edits: the page tells its edit state whenever it changes,
+    // and the window asks before it closes while the chart has unsaved edits (in the state's
+    // language). CloseWindow closes the window without asking: the page calls it once the save
+    // asked for by the close question succeeded. "the window is not open" without a window.
+    backend::Status SetEditState(const editStateArgument& state);
+    backend::Status CloseWindow();
+    // What the window asks before closing: the program's window settings take it.
+    std::shared_ptr<shell::CloseGuard> closeGuard() const { return closing; }
+
     // The operations as the bridge publishes them, under the name "App". `this` must
     // outlive every call.
     shell::BoundObject binding();
@@ -96,4 +109,5 @@ class App {
         const std::function<backend::Status(const std::string& target)>& write);
 
     shell::WindowContext ctx;
+    std::shared_ptr<shell::CloseGuard> closing = std::make_shared<shell::CloseGuard>();
 };

@@ -61,6 +61,11 @@ shell::BoundObject App::binding() {
         return withDocument(
             sent, [&](const document& d) { return SaveChartPattern(d, paper, style, lang); });
     };
+    auto nothing = [](const backend::Status& done) -> shell::CallResult {
+        if (!done)
+            return std::unexpected(done.error());
+        return std::string("null");
+    };
     return shell::BoundObject{
         "App",
         {
@@ -125,5 +130,10 @@ shell::BoundObject App::binding() {
             shell::bindMethod<shell::JsonObject, int64_t>("SaveChartImage", saveChartImage),
             shell::bindMethod<shell::JsonObject, string, string, string>("SaveChartPattern",
                                                                          saveChartPattern),
+            shell::bindMethod<editStateArgument>(
+                "SetEditState",
+                [this, nothing](editStateArgument state) { return nothing(SetEditState(state)); }),
+            shell::bindMethod<>("CloseWindow",
+                                [this, nothing]() { return nothing(CloseWindow()); }),
         }};
 }
