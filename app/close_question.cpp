@@ -2,10 +2,11 @@
 
 #include "core/excerpt.hpp"
 #include "pattern/language.hpp"
+#include "shell/bind.hpp"
 
 backend::Result<editStateArgument> editStateArgument::readJSON(const nlohmann::json& value) {
     if (!value.is_object())
-        return backend::fail("the edit state is not an object");
+        return backend::fail("expected an object, got " + shell::detail::describe(value));
     for (const auto& [key, _] : value.items()) {
         if (key != "Unsaved" && key != "Lang")
             return backend::fail("unknown key " + nlohmann::json(backend::excerpt(key)).dump());

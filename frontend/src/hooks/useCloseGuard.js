@@ -10,8 +10,13 @@ export function useCloseGuard(edited, language, save) {
   const saveNow = useRef(save);
   saveNow.current = save;
 
+  // Each state is sent once the one before was taken: calls run side by side on the native
+  // side, and an edit undone at once must not leave the window asking.
+  const told = useRef(Promise.resolve());
   useEffect(() => {
-    setEditState(edited, language).catch((err) => console.error(err));
+    told.current = told.current
+      .then(() => setEditState(edited, language))
+      .catch((err) => console.error(err));
   }, [edited, language]);
 
   useEffect(() => {

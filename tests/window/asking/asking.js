@@ -18,13 +18,14 @@ const key = (target, name, extra = {}) =>
 
 async function run() {
   const fx = await Probe.Fixtures();
-  // The test counts the saves that have ended: a save button that was busy and is no longer.
-  let busy = false;
-  new MutationObserver(() => {
-    const now = Boolean(document.querySelector('button[aria-busy="true"]'));
-    if (busy && !now) Probe.SaveEnded();
-    busy = now;
-  }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['aria-busy'] });
+  // The test counts the save dialogs the page has heard were cancelled (their answer, "", comes
+  // through JSON.parse, as every answer of the bridge), once the page has taken the answer.
+  const parse = JSON.parse;
+  JSON.parse = function (text, ...rest) {
+    const value = parse.call(this, text, ...rest);
+    if (value === '') setTimeout(() => Probe.SaveEnded(), 0);
+    return value;
+  };
 
   await waitFor('the page', () => document.querySelector('button.btn-primary') && document.querySelector('.language-toggle'));
   const wanted = fx.lang === 'pt' ? 'PT' : 'EN';
