@@ -5,10 +5,12 @@
 //
 // The page is the built bundle the program embeds, with one more script (asking/asking.js) that
 // opens a photo, erases a stitch with the keyboard and hands over; App is the real one, its file
-// dialogs scripted. Usage: asking_test save|discard|unedited.  With SHOTS=<folder>, a screenshot
-// of the question.
+// dialogs scripted. Usage: asking_test save|discard|unedited|term (SIGTERM while it asks).  With
+// SHOTS=<folder>, a screenshot of the question.
 
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -196,6 +198,11 @@ int main(int argc, char** argv) {
         expect(shown.Buttons == wanted.Buttons, "its answers are " + shown.Buttons[0] + ", " +
                                                     shown.Buttons[1] + ", " + shown.Buttons[2]);
 
+        if (mode == "term") {
+            // SIGTERM while the question is up ends the window at once, the question with it.
+            ::kill(::getpid(), SIGTERM);
+            return std::string("null");
+        }
         if (mode == "discard") {
             bool closed = onGui([&] {
                 gtk_dialog_response(GTK_DIALOG(topLevel(true)), GTK_RESPONSE_REJECT);
