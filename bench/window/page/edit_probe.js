@@ -201,11 +201,23 @@ async function onScreen(act) {
   const t0 = now();
   act();
   const handled = now() - t0;
-  while (status() === said) await frame();
+  if (status() === said) {
+    // The page's update lands in a later task: caught at its commit.
+    await new Promise((resolve) => {
+      const watch = new MutationObserver(() => {
+        if (status() === said) return;
+        watch.disconnect();
+        resolve();
+      });
+      watch.observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+  }
   const committed = now() - t0;
+  void document.body.offsetHeight;
+  const laidOut = now() - t0;
   await frame();
   const shown = (await frame()) - t0;
-  return { shown, handled, committed, said: status() };
+  return { shown, handled, committed, layout: laidOut - committed, said: status() };
 }
 
 // The same squares with plain DOM calls: a grid of the chart's rows and squares in a box of the
@@ -252,8 +264,10 @@ function plainStage(chart) {
         sq.classList.toggle('no-stitch', false);
       }
       const handled = now() - t0;
+      void document.body.offsetHeight;
+      const layout = now() - t0 - handled;
       await frame();
-      return { shown: (await frame()) - t0, handled };
+      return { shown: (await frame()) - t0, handled, layout };
     },
     async restore() {
       stage.remove();
@@ -276,6 +290,9 @@ const verdict = (ok) => (ok ? 'meets' : 'MISSES');
 async function main() {
   const fx = await Probe.Fixtures();
   const rounds = Math.max(1, fx.rounds);
+  // PAGE_BENCH_STEPS=drag,fill,memory (any of them) runs some of the steps only.
+  const named = fx.steps.split(',').filter((x) => ['drag', 'fill', 'memory'].includes(x));
+  const steps = new Set(named.length ? named : ['drag', 'fill', 'memory']);
   await waitFor('the page', () => document.querySelector('button.btn-primary') && document.querySelectorAll('input[type=range]').length === 3);
   await document.fonts.ready;
   if (fx.css) {
@@ -302,13 +319,14 @@ async function main() {
   let other = null;
   for (let c = 0; c < WIDTH && !other; c++) if (squareColour(HEIGHT - 20, c) !== picked) other = [HEIGHT - 20, c];
   const started = now();
-  for (let i = 0; i < 200; i++) {
+  for (let i = 0; steps.has('memory') && i < 200; i++) {
     await chooseTool('i');
     click(...(i % 2 === 0 ? [HEIGHT - 20, 5] : other));
     await chooseTool('f');
     const said = status();
     click(3, 100);
     while (status() === said) await frame();
+    if ((i + 1) % 25 === 0) log(`${i + 1} fills, ${((now() - started) / 1000).toFixed(0)} s`);
   }
   const took = now() - started;
   await idle();
@@ -326,7 +344,7 @@ async function main() {
   log(`top half ${top} at first, ${region} after the fills; painting with ${picked}`);
 
   const drags = [];
-  for (let i = 0; i < rounds; i++) {
+  for (let i = 0; steps.has('drag') && i < rounds; i++) {
     drags.push(await pencilDrag());
     log(`drag round ${i + 1}: ${JSON.stringify(drags.at(-1), (k, v) => (typeof v === 'number' ? Math.round(v) : v))}`);
   }
@@ -336,7 +354,7 @@ async function main() {
   const fills = [];
   const undos = [];
   let area = [];
-  for (let i = 0; i < rounds; i++) {
+  for (let i = 0; steps.has('fill') && i < rounds; i++) {
     fills.push(await onScreen(() => click(3, 100)));
     if (i === 0) {
       for (let at = 0; at < WIDTH * HEIGHT; at++) {
@@ -345,19 +363,20 @@ async function main() {
       }
     }
     undos.push(await onScreen(() => key('z', { ctrlKey: true })));
-    log(`fill round ${i + 1}: fill ${ms(fills.at(-1).shown)} ms (handler ${ms(fills.at(-1).handled)}), undo ${ms(undos.at(-1).shown)} ms (handler ${ms(undos.at(-1).handled)}); "${fills.at(-1).said}" / "${undos.at(-1).said}"`);
+    const parts = (x) => `${ms(x.shown)} ms (handler ${ms(x.handled)}, commit ${ms(x.committed)}, style and layout ${ms(x.layout)})`;
+    log(`fill round ${i + 1}: fill ${parts(fills.at(-1))}, undo ${parts(undos.at(-1))}; "${fills.at(-1).said}" / "${undos.at(-1).said}"`);
   }
   const cells = [];
   for (let r = 0; r < HEIGHT; r++) for (let c = 0; c < WIDTH; c++) cells.push(squareColour(r, c));
   const plainFills = [];
   const plainUndos = [];
   const plain = plainStage(cells);
-  for (let i = 0; i < rounds; i++) {
+  for (let i = 0; steps.has('fill') && i < rounds; i++) {
     plainFills.push(await plain.paint(area, picked));
     plainUndos.push(await plain.paint(area, region));
   }
   await plain.restore();
-  log(`plain DOM, ${area.length} squares: fills ${plainFills.map((x) => `${ms(x.shown)} (${ms(x.handled)})`).join(', ')} ms; undos ${plainUndos.map((x) => `${ms(x.shown)} (${ms(x.handled)})`).join(', ')} ms (DOM calls in brackets)`);
+  log(`plain DOM, ${area.length} squares: fills ${plainFills.map((x) => `${ms(x.shown)} (${ms(x.handled)}, ${ms(x.layout)})`).join(', ')} ms; undos ${plainUndos.map((x) => `${ms(x.shown)} (${ms(x.handled)}, ${ms(x.layout)})`).join(', ')} ms (DOM calls, style and layout in brackets)`);
 
   const fillShown = fills.map((x) => x.shown);
   const undoShown = undos.map((x) => x.shown);
