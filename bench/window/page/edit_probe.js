@@ -331,10 +331,14 @@ async function main() {
   const took = now() - started;
   await idle();
   const after = await Probe.WebMemory();
-  await sleep(3000);
-  await idle();
-  const settled = await Probe.WebMemory();
-  log(`200 fills in ${(took / 1000).toFixed(1)} s: ${(after / 1024).toFixed(0)} MB, 3 s later ${(settled / 1024).toFixed(0)} MB`);
+  // The engine frees the fills' garbage (the squares' old colours and tooltips) when it
+  // collects, at a time of its own: the lowest of the next 30 s is what the steps keep.
+  let settled = after;
+  for (let s = 0; steps.has('memory') && s < 30; s++) {
+    await sleep(1000);
+    settled = Math.min(settled, await Probe.WebMemory());
+  }
+  log(`200 fills in ${(took / 1000).toFixed(1)} s: ${(after / 1024).toFixed(0)} MB, the lowest of the next 30 s ${(settled / 1024).toFixed(0)} MB`);
 
   // The top half is in the other thread now: the picked one is chosen for what follows.
   await chooseTool('i');
@@ -383,19 +387,24 @@ async function main() {
   const ratio = (page, plainList) => median(page) / median(plainList.map((x) => x.shown));
   const lines = [];
   lines.push(`edit bench: a 200 x 300 chart in the shipped page; ${rounds} rounds; ms unless said; on screen = second frame after the change`);
-  const dragWorstTask = Math.max(...drags.map((d) => d.longestTask));
-  const dragLast = drags.map((d) => d.lastShown);
-  lines.push(`pencil drag across 100 stitches (${drags[0].changed} painted): longest main-thread task ${spread(drags.map((d) => d.longestTask))}; tasks over 50 ms ${drags.map((d) => d.tasksOver50).join(', ')} | target: none over 50 -> ${verdict(dragWorstTask <= 50)}`);
-  lines.push(`  last stitch on screen after the pointer stops ${spread(dragLast)} | target: <= 100 -> ${verdict(Math.max(...dragLast) <= 100)}`);
-  lines.push(`  longest move handler ${spread(drags.map((d) => d.longestMove))}; longest frame gap ${spread(drags.map((d) => d.longestFrame))}; the step on screen after the pointer is lifted ${spread(drags.map((d) => d.stepShown))}`);
-  const fillRatio = ratio(fillShown, plainFills);
-  const undoRatio = ratio(undoShown, plainUndos);
-  lines.push(`fill of ${area.length} stitches: on screen ${spread(fillShown)} (handler ${spread(fills.map((x) => x.handled))}); plain DOM ${spread(plainFills.map((x) => x.shown))}; ratio ${fillRatio.toFixed(2)}x | target: <= 150 and <= 1.30x -> ${verdict(Math.max(...fillShown) <= 150 && fillRatio <= 1.3)}`);
-  lines.push(`its undo (Ctrl+Z): on screen ${spread(undoShown)} (handler ${spread(undos.map((x) => x.handled))}); plain DOM ${spread(plainUndos.map((x) => x.shown))}; ratio ${undoRatio.toFixed(2)}x | target: <= 150 and <= 1.30x -> ${verdict(Math.max(...undoShown) <= 150 && undoRatio <= 1.3)}`);
-  const mb = (kb) => kb / 1024;
-  const grown = mb(settled - own);
-  lines.push(`200 fills of the top half (${(took / 1000).toFixed(1)} s): the page's process ${mb(own).toFixed(0)} MB with the chart, ${mb(after).toFixed(0)} MB after the fills, ${mb(settled).toFixed(0)} MB 3 s later: ${grown.toFixed(1)} MB above the chart's own | target: <= 50 MB -> ${verdict(grown <= 50)}`);
-  lines.push(`  (the steps themselves: 200 x ${area.length} squares x 4 bytes = ${((200 * area.length * 4) / 1048576).toFixed(1)} MB of changed-square lists)`);
+  if (drags.length) {
+    const dragWorstTask = Math.max(...drags.map((d) => d.longestTask));
+    const dragLast = drags.map((d) => d.lastShown);
+    lines.push(`pencil drag across 100 stitches (${drags[0].changed} painted): longest main-thread task ${spread(drags.map((d) => d.longestTask))}; tasks over 50 ms ${drags.map((d) => d.tasksOver50).join(', ')} | target: none over 50 -> ${verdict(dragWorstTask <= 50)}`);
+    lines.push(`  last stitch on screen after the pointer stops ${spread(dragLast)} | target: <= 100 -> ${verdict(Math.max(...dragLast) <= 100)}`);
+    lines.push(`  longest move handler ${spread(drags.map((d) => d.longestMove))}; longest frame gap ${spread(drags.map((d) => d.longestFrame))}; the step on screen after the pointer is lifted ${spread(drags.map((d) => d.stepShown))}`);
+  }
+  if (fills.length) {
+    const fillRatio = ratio(fillShown, plainFills);
+    const undoRatio = ratio(undoShown, plainUndos);
+    lines.push(`fill of ${area.length} stitches: on screen ${spread(fillShown)} (handler ${spread(fills.map((x) => x.handled))}); plain DOM ${spread(plainFills.map((x) => x.shown))}; ratio ${fillRatio.toFixed(2)}x | target: <= 150 and <= 1.30x -> ${verdict(Math.max(...fillShown) <= 150 && fillRatio <= 1.3)}`);
+    lines.push(`its undo (Ctrl+Z): on screen ${spread(undoShown)} (handler ${spread(undos.map((x) => x.handled))}); plain DOM ${spread(plainUndos.map((x) => x.shown))}; ratio ${undoRatio.toFixed(2)}x | target: <= 150 and <= 1.30x -> ${verdict(Math.max(...undoShown) <= 150 && undoRatio <= 1.3)}`);
+  }
+  if (steps.has('memory')) {
+    const mb = (kb) => kb / 1024;
+    const grown = mb(settled - own);
+    lines.push(`200 fills of the top half (${(took / 1000).toFixed(1)} s): the page's process ${mb(own).toFixed(0)} MB with the chart, ${mb(after).toFixed(0)} MB at once after the fills, ${mb(settled).toFixed(0)} MB at the lowest of the next 30 s: ${grown.toFixed(1)} MB above the chart's own | target: <= 50 MB -> ${verdict(grown <= 50)}`);
+  }
   return { lines };
 }
 
