@@ -290,9 +290,9 @@ const verdict = (ok) => (ok ? 'meets' : 'MISSES');
 async function main() {
   const fx = await Probe.Fixtures();
   const rounds = Math.max(1, fx.rounds);
-  // PAGE_BENCH_STEPS=drag,fill,memory (any of them) runs some of the steps only.
-  const named = fx.steps.split(',').filter((x) => ['drag', 'fill', 'memory'].includes(x));
-  const steps = new Set(named.length ? named : ['drag', 'fill', 'memory']);
+  // PAGE_BENCH_STEPS=pencil,fill,memory (any of them) runs some of the steps only.
+  const named = fx.steps.split(',').filter((x) => ['pencil', 'fill', 'memory'].includes(x));
+  const steps = new Set(named.length ? named : ['pencil', 'fill', 'memory']);
   await waitFor('the page', () => document.querySelector('button.btn-primary') && document.querySelectorAll('input[type=range]').length === 3);
   await document.fonts.ready;
   if (fx.css) {
@@ -348,7 +348,7 @@ async function main() {
   log(`top half ${top} at first, ${region} after the fills; painting with ${picked}`);
 
   const drags = [];
-  for (let i = 0; steps.has('drag') && i < rounds; i++) {
+  for (let i = 0; steps.has('pencil') && i < rounds; i++) {
     drags.push(await pencilDrag());
     log(`drag round ${i + 1}: ${JSON.stringify(drags.at(-1), (k, v) => (typeof v === 'number' ? Math.round(v) : v))}`);
   }
