@@ -233,7 +233,7 @@ function plainStage(chart) {
   stage.style.height = `${rect.height}px`;
   stage.style.margin = '1rem';
   const g = document.createElement('div');
-  g.className = 'stitch-grid';
+  g.className = 'stitch-grid editing';
   g.style.setProperty('--zoom', '10px');
   g.style.gridTemplateColumns = `repeat(${WIDTH}, var(--zoom))`;
   g.style.gridTemplateRows = `repeat(${HEIGHT}, var(--zoom))`;
@@ -242,7 +242,7 @@ function plainStage(chart) {
     line.className = 'stitch-row';
     for (let c = 0; c < WIDTH; c++) {
       const sq = document.createElement('div');
-      sq.className = 'stitch-pixel';
+      sq.className = `stitch-pixel${(c + 1) % 10 === 0 ? ' major-grid-x' : ''}${(r + 1) % 10 === 0 ? ' major-grid-y' : ''}`;
       sq.title = `X: ${c + 1}, Y: ${r + 1} - Hex: ${chart[r * WIDTH + c]}`;
       sq.style.backgroundColor = chart[r * WIDTH + c];
       line.appendChild(sq);
@@ -268,6 +268,22 @@ function plainStage(chart) {
       const layout = now() - t0 - handled;
       await frame();
       return { shown: (await frame()) - t0, handled, layout };
+    },
+    // The drag's squares recoloured one every 16 ms, as the pencil's moves come.
+    async drag(path, hex) {
+      await idle();
+      const watch = busyWatch();
+      let stopped = 0;
+      for (const [row, col] of path) {
+        await sleep(16);
+        const sq = g.children[row].children[col];
+        sq.title = `X: ${col + 1}, Y: ${row + 1} - Hex: ${hex}`;
+        sq.style.backgroundColor = hex;
+        stopped = now();
+      }
+      await frame();
+      const lastShown = (await frame()) - stopped;
+      return { lastShown, ...(await watch.stop()) };
     },
     async restore() {
       stage.remove();
@@ -375,6 +391,8 @@ async function main() {
   const plainFills = [];
   const plainUndos = [];
   const plain = plainStage(cells);
+  const plainDrags = [];
+  for (let i = 0; steps.has('pencil') && i < rounds; i++) plainDrags.push(await plain.drag(dragPath(), i % 2 ? region : picked));
   for (let i = 0; steps.has('fill') && i < rounds; i++) {
     plainFills.push(await plain.paint(area, picked));
     plainUndos.push(await plain.paint(area, region));
@@ -392,6 +410,7 @@ async function main() {
     const dragLast = drags.map((d) => d.lastShown);
     lines.push(`pencil drag across 100 stitches (${drags[0].changed} painted): longest main-thread task ${spread(drags.map((d) => d.longestTask))}; tasks over 50 ms ${drags.map((d) => d.tasksOver50).join(', ')} | target: none over 50 -> ${verdict(dragWorstTask <= 50)}`);
     lines.push(`  last stitch on screen after the pointer stops ${spread(dragLast)} | target: <= 100 -> ${verdict(Math.max(...dragLast) <= 100)}`);
+    lines.push(`  plain DOM recolouring the same squares as often: longest task ${spread(plainDrags.map((d) => d.longestTask))}, last square on screen ${spread(plainDrags.map((d) => d.lastShown))}, longest frame gap ${spread(plainDrags.map((d) => d.longestFrame))}`);
     lines.push(`  longest move handler ${spread(drags.map((d) => d.longestMove))}; longest frame gap ${spread(drags.map((d) => d.longestFrame))}; the step on screen after the pointer is lifted ${spread(drags.map((d) => d.stepShown))}`);
   }
   if (fills.length) {
