@@ -79,8 +79,8 @@ void writeManyColouredPNG(const std::string& path, std::uint32_t w, std::uint32_
     testpics::writePNG(path, pic);
 }
 
-// The resident memory, in KiB, of the web processes this program started (their parent chain
-// leads here).
+// The memory, in KiB, of the web processes this program started (their parent chain leads
+// here): resident and swapped out, so that a busy machine taking pages away changes nothing.
 long webProcessMemory() {
     namespace fs = std::filesystem;
     auto parentOf = [](long pid) {
@@ -111,8 +111,8 @@ long webProcessMemory() {
             continue;
         std::ifstream status(entry.path() / "status");
         for (std::string line; std::getline(status, line);) {
-            if (line.starts_with("VmRSS:"))
-                total += std::atol(line.c_str() + 6);
+            if (line.starts_with("VmRSS:") || line.starts_with("VmSwap:"))
+                total += std::atol(line.c_str() + line.find(':') + 1);
         }
     }
     return total;

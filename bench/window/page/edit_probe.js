@@ -324,8 +324,18 @@ async function main() {
   document.querySelector('button.btn-primary').click();
   await waitFor('the 200 x 300 chart', () => squares() === WIDTH * HEIGHT);
   await idle();
-  const own = await Probe.WebMemory();
-  log(`chart shown: the page's process holds ${(own / 1024).toFixed(0)} MB`);
+  // The engine frees garbage (of the conversion, of the fills) when it collects, at a time of
+  // its own: the memory held is the lowest of 30 s, before and after the fills alike.
+  const lowest = async (seconds) => {
+    let low = await Probe.WebMemory();
+    for (let i = 0; steps.has('memory') && i < seconds; i++) {
+      await sleep(1000);
+      low = Math.min(low, await Probe.WebMemory());
+    }
+    return low;
+  };
+  const own = await lowest(30);
+  log(`chart shown: the page's process holds ${(own / 1024).toFixed(0)} MB (the lowest of 30 s)`);
 
   // The chosen thread: one of the lower half, picked there, so every edit of the top changes it.
   const top = squareColour(0, 0);
@@ -347,13 +357,7 @@ async function main() {
   const took = now() - started;
   await idle();
   const after = await Probe.WebMemory();
-  // The engine frees the fills' garbage (the squares' old colours and tooltips) when it
-  // collects, at a time of its own: the lowest of the next 30 s is what the steps keep.
-  let settled = after;
-  for (let s = 0; steps.has('memory') && s < 30; s++) {
-    await sleep(1000);
-    settled = Math.min(settled, await Probe.WebMemory());
-  }
+  const settled = await lowest(30);
   log(`200 fills in ${(took / 1000).toFixed(1)} s: ${(after / 1024).toFixed(0)} MB, the lowest of the next 30 s ${(settled / 1024).toFixed(0)} MB`);
 
   // The top half is in the other thread now: the picked one is chosen for what follows.
