@@ -11,9 +11,7 @@ import { NO_STITCH } from './chartDocument.js';
 // Every edit is one step: a whole pencil stroke, a fill, a replace. A step is kept as the
 // squares it changed, the one thread it painted and what they held before (one thread for a
 // fill, an erased area or a replace, which only ever change squares of one thread), never as a
-// copy of the chart. The squares of a step of one thread before are kept as runs of neighbours
-// in a row: a fill of 30,000 squares in a chart's half keeps a few kB, where a list of them
-// would keep 120 kB and a copy of a chart of 200 × 300 240 kB (200 steps: 24 and 48 MB).
+// copy of the chart: a fill of 30,000 squares keeps 120 kB, a chart of 200 × 300 copied 240 kB.
 // The oldest steps go beyond MAX_STEPS.
 //
 // Each edit answers with { changed, count, thread } (the squares whose thread changed, how many,
@@ -134,8 +132,7 @@ export class ChartEditor {
     this.strokeEnd();
     const step = this.done.pop();
     if (!step) return null;
-    const { before } = step;
-    const indices = squaresOf(step);
+    const { indices, before } = step;
     for (let i = 0; i < indices.length; i++) this.set(indices[i], typeof before === 'number' ? before : before[i]);
     if (step.added) this.dropAdded();
     this.undone.push(step);
@@ -147,10 +144,9 @@ export class ChartEditor {
     const step = this.undone.pop();
     if (!step) return null;
     if (step.added) this.addThread(step.added);
-    const indices = squaresOf(step);
-    for (const at of indices) this.set(at, step.after);
+    for (const at of step.indices) this.set(at, step.after);
     this.done.push(step);
-    return { kind: step.kind, changed: indices, count: indices.length, thread: step.after };
+    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after };
   }
 
   // Internals -------------------------------------------------------------------------------
@@ -204,7 +200,7 @@ export class ChartEditor {
     // A new step after undoing past the saved chart: the saved chart cannot come back by undo
     // or redo any more.
     if (this.savedAt > this.done.length) this.savedAt = -1;
-    this.done.push(typeof step.before === 'number' ? { ...step, indices: null, runs: runsOf(step.indices) } : step);
+    this.done.push(step);
     this.undone = [];
     if (this.done.length > MAX_STEPS) {
       this.done.shift();
@@ -213,31 +209,6 @@ export class ChartEditor {
     }
     return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after };
   }
-}
-
-// Squares as runs of neighbours in a row: [first, length] pairs, in order.
-function runsOf(indices) {
-  const sorted = Int32Array.from(indices).sort();
-  const runs = [];
-  for (let i = 0; i < sorted.length; ) {
-    let j = i + 1;
-    while (j < sorted.length && sorted[j] === sorted[j - 1] + 1) j++;
-    runs.push(sorted[i], j - i);
-    i = j;
-  }
-  return Int32Array.from(runs);
-}
-
-// The squares of a step, as a list.
-function squaresOf(step) {
-  if (!step.runs) return step.indices;
-  const { runs } = step;
-  let n = 0;
-  for (let i = 1; i < runs.length; i += 2) n += runs[i];
-  const out = new Int32Array(n);
-  let k = 0;
-  for (let i = 0; i < runs.length; i += 2) for (let at = runs[i], end = at + runs[i + 1]; at < end; at++) out[k++] = at;
-  return out;
 }
 
 function countsOf(chart) {
