@@ -20,6 +20,7 @@ int main() {
     settings.Pages = {"/frontend/dist", imageRequest};
     settings.OnStartup = [&app](shell::WindowContext context) { app.startup(std::move(context)); };
     settings.Bind = {app.binding()};
+    settings.Closing = app.closeGuard();  // a chart with unsaved edits is not closed unasked
 
     auto ran = shell::run(settings);
     // The window is gone (closed, SIGINT or SIGTERM) and running calls are not waited for: a

@@ -29,6 +29,15 @@ backend::Result<std::string> App::saveThrough(
     return *target;
 }
 
+backend::Status App::SetEditState(const editStateArgument& state) {
+    closing->ask(closeQuestion(state));
+    return {};
+}
+
+backend::Status App::CloseWindow() {
+    return closing->close();
+}
+
 backend::Result<std::string> App::PickFile() {
     if (!ctx)
         return backend::fail("the window is not ready");

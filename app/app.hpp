@@ -1,20 +1,24 @@
 #pragma once
 // App: the one object bound to the page. Its operations wrap the window's file dialogs
-// around the chart engine and keep nothing between calls. Every operation runs on a worker thread
-// of the bridge, several at once; none may run on the GUI thread (the dialogs block the caller).
+// around the chart engine and keep nothing between calls but what closing the window asks. Every
+// operation runs on a worker thread of the bridge, several at once; none may run on the GUI thread
+// (the dialogs block the caller).
 
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "app/close_question.hpp"
 #include "chart/processor.hpp"
 #include "colour/colors.hpp"
 #include "core/chart_document.hpp"
 #include "core/chart_options.hpp"
 #include "shell/bind.hpp"
+#include "shell/close_guard.hpp"
 #include "shell/dialogs.hpp"
 
 class App {
@@ -91,6 +95,14 @@ class App {
     // "basic" (the 40) or "full" (the whole six-strand range), in the engine's table order.
     // Another name is refused with "thread range must be "basic" or "full", got <name>".
     backend::Result<std::span<const backend::DMCColor>> ThreadRange(const std::string& name);
+    // Closing the window with unsaved edits: the page tells its edit state whenever it changes,
+    // and the window asks before it closes while the chart has unsaved edits (in the state's
+    // language). CloseWindow closes the window without asking: the page calls it once the save
+    // asked for by the close question succeeded. "the window is not open" without a window.
+    backend::Status SetEditState(const editStateArgument& state);
+    backend::Status CloseWindow();
+    // What the window asks before closing: the program's window settings take it.
+    std::shared_ptr<shell::CloseGuard> closeGuard() const { return closing; }
 
     // The operations as the bridge publishes them, under the name "App". `this` must
     // outlive every call.
@@ -104,4 +116,5 @@ class App {
         const std::function<backend::Status(const std::string& target)>& write);
 
     shell::WindowContext ctx;
+    std::shared_ptr<shell::CloseGuard> closing = std::make_shared<shell::CloseGuard>();
 };

@@ -75,6 +75,11 @@ shell::BoundObject App::binding() {
         return withDocument(
             sent, [&](const document& d) { return SaveChartPattern(d, paper, style, lang); });
     };
+    auto nothing = [](const backend::Status& done) -> shell::CallResult {
+        if (!done)
+            return std::unexpected(done.error());
+        return std::string("null");
+    };
     return shell::BoundObject{
         "App",
         {
@@ -146,5 +151,10 @@ shell::BoundObject App::binding() {
                                               return std::unexpected(threads.error());
                                           return threadsJSON(*threads);
                                       }),
+            shell::bindMethod<editStateArgument>(
+                "SetEditState",
+                [this, nothing](editStateArgument state) { return nothing(SetEditState(state)); }),
+            shell::bindMethod<>("CloseWindow",
+                                [this, nothing]() { return nothing(CloseWindow()); }),
         }};
 }

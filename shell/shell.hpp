@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/error.hpp"
 
 #include "shell/bind.hpp"
+#include "shell/close_guard.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/page_service.hpp"
 
@@ -36,6 +38,8 @@ struct Settings {
     // is served. The page loads without waiting for it.
     std::function<void(WindowContext)> OnStartup;
     std::vector<BoundObject> Bind;  // published as window.tramelia.<Name>
+    // When set, closing the window asks its question first, while it has one (close_guard.hpp).
+    std::shared_ptr<CloseGuard> Closing;
 };
 
 // Runs the window on the calling thread, which becomes the GUI thread, until the window is closed

@@ -6,6 +6,7 @@
 
 #include "shell/bridge.hpp"
 #include "shell/bridge_protocol.hpp"
+#include "shell/close_dialog.hpp"
 #include "shell/dialog_guard.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/gtk_dialogs.hpp"
@@ -168,6 +169,8 @@ backend::Status runWindow(const Settings& settings, const Outside& outside) {
         followPageTitle(view, GTK_WINDOW(window), settings.Title);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessEnded), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    if (settings.Closing)
+        guardClosing(GTK_WINDOW(window), view, settings.Closing);
 
     // The start-up hook runs beside the page load; calls wait for it before they are served.
     WindowContext dialogs =

@@ -7,12 +7,19 @@
 // document gets one more script, the probe (page/page_probe.js), which drives the page's own
 // controls and reports through the bound object Probe. App is the real one, with the real engine;
 // its open dialog is scripted. Run with bench/window/page_bench.sh (Xvfb + openbox).
+//
+// With PAGE_BENCH_PROBE=edit the probe is page/edit_probe.js instead: the editing tools on a
+// 200 x 300 chart whose top half is one thread (a pencil drag, a fill of 30,000 stitches and its
+// undo, the memory after 200 fills), against plain DOM in the same window.
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -34,8 +41,9 @@ constexpr std::string_view pageRoot = "/frontend/dist";
 
 // Many colours, and neighbouring stitches that differ: hue across, lightness down, and a
 // brightness jitter per 4-pixel block (one stitch at width 200 of an 800-pixel photo).
-void writeManyColouredPNG(const std::string& path, std::uint32_t w, std::uint32_t h,
-                          unsigned seed) {
+// The first `plainRows` rows are one plain colour instead (a chart's area of one thread).
+void writeManyColouredPNG(const std::string& path, std::uint32_t w, std::uint32_t h, unsigned seed,
+                          std::uint32_t plainRows = 0) {
     testpics::PngSpec pic;
     pic.Width = w;
     pic.Height = h;
@@ -57,12 +65,57 @@ void writeManyColouredPNG(const std::string& path, std::uint32_t w, std::uint32_
             rgb[order[sector][0]] = c;
             rgb[order[sector][1]] = xPart;
             std::size_t i = (std::size_t(y) * w + x) * 3;
+            if (y < plainRows) {
+                pic.Samples[i] = 40;
+                pic.Samples[i + 1] = 90;
+                pic.Samples[i + 2] = 170;
+                continue;
+            }
             for (int k = 0; k < 3; ++k)
                 pic.Samples[i + k] =
                     std::uint16_t(std::lround(std::clamp(rgb[k] + m, 0.0, 1.0) * 255));
         }
     }
     testpics::writePNG(path, pic);
+}
+
+// The memory, in KiB, of the web processes this program started (their parent chain leads
+// here): resident and swapped out, so that a busy machine taking pages away changes nothing.
+long webProcessMemory() {
+    namespace fs = std::filesystem;
+    auto parentOf = [](long pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            return 0L;
+        char state = 0;
+        long parent = 0;
+        std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent);
+        return parent;
+    };
+    const long self = ::getpid();
+    long total = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        std::string command((std::istreambuf_iterator<char>(cmdline)), {});
+        if (command.find("WebKitWebProcess") == std::string::npos)
+            continue;
+        long pid = std::stol(name);
+        while (pid > 1 && pid != self)
+            pid = parentOf(pid);
+        if (pid != self)
+            continue;
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:") || line.starts_with("VmSwap:"))
+                total += std::atol(line.c_str() + line.find(':') + 1);
+        }
+    }
+    return total;
 }
 
 std::string envOr(const char* name, const char* otherwise) {
@@ -154,8 +207,11 @@ std::optional<std::string> pageFile(const std::string& resourcePath) {
     if (!resourcePath.starts_with(pageRoot))
         return std::nullopt;
     std::string path = resourcePath.substr(pageRoot.size());
-    if (path == "/page-probe.js")
-        return shell::embeddedFile("/bench/window/page/page_probe.js");
+    if (path == "/page-probe.js") {
+        return shell::embeddedFile(envOr("PAGE_BENCH_PROBE", "") == "edit"
+                                       ? "/bench/window/page/edit_probe.js"
+                                       : "/bench/window/page/page_probe.js");
+    }
     auto body = distFile(path);
     if (body && path == "/index.html") {
         auto at = body->find("</body>");
@@ -176,6 +232,8 @@ int main() {
     writeManyColouredPNG(squareA, 800, 800, 0);
     writeManyColouredPNG(squareB, 800, 800, 3);
     writeManyColouredPNG(tall, 800, 1200, 1);
+    std::string halfPlain = dir.file("half-plain.png");
+    writeManyColouredPNG(halfPlain, 800, 1200, 2, 600);
 
     std::printf("page bench: the shipped page in the real window; load average at start %.2f\n",
                 loadAverage());
@@ -194,6 +252,7 @@ int main() {
                                      {"squareA", squareA},
                                      {"squareB", squareB},
                                      {"tall", tall},
+                                     {"halfPlain", halfPlain},
                                      {"shots", std::getenv("SHOTS") != nullptr},
                                      // Extra style rules, for finding what costs.
                                      {"css", envOr("PAGE_BENCH_CSS", "")},
@@ -208,6 +267,9 @@ int main() {
                                             dialogs->push(std::move(path));
                                             return std::string("null");
                                         }),
+         shell::bindMethod<>(
+             "WebMemory",
+             [&]() -> shell::CallResult { return std::to_string(webProcessMemory()); }),
          shell::bindMethod<std::string>("Log",
                                         [&](std::string line) -> shell::CallResult {
                                             watchdog.heard(line);

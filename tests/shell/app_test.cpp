@@ -627,3 +627,66 @@ TEST_F(AppTest, ThreadRangeListsEveryThreadOfTheRange) {
 }
 
 }  // namespace
+
+// The edit state as the page sends it sets what closing the window asks; CloseWindow closes the
+// window the guard is attached to, and says so when there is none.
+TEST(CloseQuestion, TheEditStateSetsTheQuestionAndCloseWindowClosesAnAttachedWindow) {
+    App app;
+    std::vector<shell::BoundObject> objects{app.binding()};
+    auto call = [&](const char* method, const json& arguments) {
+        return shell::callBound(objects, "App", method, arguments);
+    };
+    auto guard = app.closeGuard();
+    struct stateCase {
+        json sent;
+        std::string question;  // "" for none
+        std::vector<std::string> answers;
+    };
+    const stateCase states[] = {
+        {{{"Unsaved", true}, {"Lang", "pt"}},
+         "Salvar o gráfico editado antes de fechar?",
+         {"Salvar", "Descartar", "Cancelar"}},
+        {{{"Unsaved", false}, {"Lang", "pt"}}, "", {}},
+        {{{"Unsaved", true}, {"Lang", "en"}},
+         "Save your edited chart before closing?",
+         {"Save", "Discard", "Cancel"}},
+    };
+    for (const auto& state : states) {
+        ASSERT_EQ(call("SetEditState", json::array({state.sent})).value(), "null");
+        auto question = guard->question();
+        ASSERT_EQ(question.has_value(), !state.question.empty()) << state.sent.dump();
+        if (question) {
+            EXPECT_EQ(question->Text, state.question);
+            EXPECT_FALSE(question->Detail.empty());
+            EXPECT_EQ((std::vector{question->Save, question->Discard, question->Cancel}),
+                      state.answers);
+        }
+    }
+
+    // A state the page cannot mean is refused and leaves the question as it was.
+    const std::pair<json, std::string> refused[] = {
+        {{{"Unsaved", 1}, {"Lang", "en"}}, "\"Unsaved\" must be true or false"},
+        {{{"Lang", "en"}}, "\"Unsaved\" must be true or false"},
+        {{{"Unsaved", false}}, "\"Lang\" must be \"en\" or \"pt\""},
+        {{{"Unsaved", false}, {"Lang", "fr"}}, "unknown language \"fr\""},
+        {{{"Unsaved", false}, {"Lang", "en"}, {"Saved", true}}, "unknown key \"Saved\""},
+        {json::array(), "expected an object"},
+    };
+    for (const auto& [sent, reason] : refused) {
+        auto answer = call("SetEditState", json::array({sent}));
+        ASSERT_FALSE(answer) << sent.dump();
+        EXPECT_NE(answer.error().Message.find(reason), std::string::npos) << answer.error().Message;
+        EXPECT_TRUE(guard->question()) << sent.dump();
+    }
+
+    auto closed = call("CloseWindow", json::array());
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error().Message, "the window is not open");
+    int closes = 0;
+    guard->attach([&] { ++closes; });
+    EXPECT_FALSE(guard->question()) << "a window attached starts with nothing to ask";
+    EXPECT_EQ(call("CloseWindow", json::array()).value(), "null");
+    EXPECT_EQ(closes, 1);
+    guard->attach(nullptr);
+    EXPECT_FALSE(call("CloseWindow", json::array()));
+}

@@ -16,6 +16,7 @@ import { chartOptions } from '../chart/chartOptions.js';
 import { fitZoom, gridSide, ZOOM_MAX, ZOOM_MIN } from '../chart/fitZoom.js';
 import { patternPaper } from '../chart/patternPaper.js';
 import { TOOLS, useChartEdits } from '../hooks/useChartEdits.js';
+import { useCloseGuard } from '../hooks/useCloseGuard.js';
 import { useConversion } from '../hooks/useConversion.js';
 import { useFocusReturn } from '../hooks/useFocusReturn.js';
 import { useNotices } from '../hooks/useNotices.js';
@@ -245,6 +246,7 @@ export default function MainScreen({ initialLanguage }) {
     });
   const saveChartFileRef = useRef(saveChartFile);
   saveChartFileRef.current = saveChartFile;
+  useCloseGuard(edited, language, () => saveChartFileRef.current(null));
 
   // The page's keys, from anywhere on the page but the About panel and the question: Ctrl+S saves
   // the chart file; with a chart, P, F, R, E and I choose a tool, Ctrl+Z undoes, Ctrl+Shift+Z and

@@ -1,0 +1,436 @@
+// Times the stitcher's edits on a 200 x 300 chart in the shipped page: a pencil drag across 100
+// stitches, a fill of the 30,000 stitches of the chart's top half and its undo (each beside plain
+// DOM updating the same squares in the same window), and the memory after 200 fills. Loaded
+// after the page's own script (PAGE_BENCH_PROBE=edit); reports through window.tramelia.Probe.
+//
+// The pointer and the keys are events dispatched on the page's own elements, so the times start
+// where the page's handlers start. "On screen" is the second animation frame after the change:
+// the frame that draws it, then the next one, which the engine only starts once that drawing
+// was handed over. Long tasks come from a PerformanceObserver where the engine has them, else
+// from the longest wait of a zero timeout set again each time it fires.
+
+const Probe = window.tramelia.Probe;
+const now = () => performance.now();
+const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(now())));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const log = (text) => Probe.Log(text);
+
+async function waitFor(what, test, timeout = 120000) {
+  const end = now() + timeout;
+  while (!test()) {
+    if (now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(20);
+  }
+}
+
+// Quiet: four frames in a row at most 60 ms apart, or 10 s at most on a busy machine.
+async function idle() {
+  const start = now();
+  let last = await frame();
+  let calm = 0;
+  while (calm < 4 && now() - start < 10000) {
+    const t = await frame();
+    calm = t - last <= 60 ? calm + 1 : 0;
+    last = t;
+  }
+  await sleep(100);
+}
+
+// --- The page -------------------------------------------------------------------------------
+const grid = () => document.querySelector('.chart-preview .stitch-grid');
+const squares = () => (grid() ? grid().getElementsByClassName('stitch-pixel').length : 0);
+const status = () => document.querySelector('.edit-status')?.textContent ?? '';
+const valueSetter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+const WIDTH = 200;
+const HEIGHT = 300;
+
+function setSlider(index, value) {
+  const input = document.querySelectorAll('input[type=range]')[index];
+  valueSetter.call(input, String(value));
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+const key = (name, extra = {}) =>
+  document.body.dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true, ...extra }));
+
+// The point of square (row, col), counted from 0, as the page reads a pointer: the grid's
+// border and padding around squares of one pitch.
+function pointAt(row, col) {
+  const g = grid();
+  const box = g.getBoundingClientRect();
+  const style = getComputedStyle(g);
+  const inset = (parseFloat(style.paddingLeft) || 0) + (parseFloat(style.borderLeftWidth) || 0);
+  const pitch = (box.width - 2 * inset + 1) / WIDTH;
+  return { clientX: box.left + inset + (col + 0.45) * pitch, clientY: box.top + inset + (row + 0.45) * pitch };
+}
+
+// A synthetic pointer has no capture to take: the page's capture request is let go quietly.
+const capture = Element.prototype.setPointerCapture;
+Element.prototype.setPointerCapture = function (id) {
+  try {
+    capture.call(this, id);
+  } catch {
+    // not a real pointer
+  }
+};
+
+function pointer(type, row, col, extra = {}) {
+  grid().dispatchEvent(
+    new PointerEvent(type, {
+      bubbles: true,
+      cancelable: true,
+      pointerId: 1,
+      pointerType: 'mouse',
+      isPrimary: true,
+      button: type === 'pointermove' ? -1 : 0,
+      buttons: type === 'pointerup' ? 0 : 1,
+      ...pointAt(row, col),
+      ...extra,
+    }),
+  );
+}
+
+const click = (row, col) => {
+  pointer('pointerdown', row, col);
+  pointer('pointerup', row, col);
+};
+
+async function chooseTool(letter) {
+  key(letter);
+  await frame();
+  await frame();
+}
+
+// The colour the square (row, col) shows.
+const squareColour = (row, col) => grid().children[row].children[col].style.backgroundColor;
+
+// --- Long tasks ------------------------------------------------------------------------------
+const longTaskObserved = typeof PerformanceObserver !== 'undefined' &&
+  (PerformanceObserver.supportedEntryTypes ?? []).includes('longtask');
+
+function busyWatch() {
+  const out = { longestTask: 0, longestFrame: 0, frames: 0, tasksOver50: 0, on: true };
+  let observer = null;
+  if (longTaskObserved) {
+    observer = new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) {
+        out.longestTask = Math.max(out.longestTask, e.duration);
+        if (e.duration > 50) out.tasksOver50++;
+      }
+    });
+    observer.observe({ entryTypes: ['longtask'] });
+  } else {
+    let lastTick = now();
+    const tick = () => {
+      const t = now();
+      const gap = t - lastTick;
+      out.longestTask = Math.max(out.longestTask, gap);
+      if (gap > 50) out.tasksOver50++;
+      lastTick = t;
+      if (out.on) setTimeout(tick, 0);
+    };
+    setTimeout(tick, 0);
+  }
+  const frames = (async () => {
+    let last = await frame();
+    while (out.on) {
+      const t = await frame();
+      out.longestFrame = Math.max(out.longestFrame, t - last);
+      out.frames++;
+      last = t;
+    }
+  })();
+  return {
+    async stop() {
+      out.on = false;
+      await frames;
+      observer?.disconnect();
+      return out;
+    },
+  };
+}
+
+// --- The steps -------------------------------------------------------------------------------
+
+// 100 squares in sight at the top left: along row 2, down column 30, back along row 32, up
+// column 1, every square next to the one before.
+function dragPath() {
+  const path = [];
+  for (let c = 1; c <= 30; c++) path.push([2, c]);
+  for (let r = 3; r <= 32; r++) path.push([r, 30]);
+  for (let c = 29; c >= 1; c--) path.push([32, c]);
+  for (let r = 31; path.length < 100; r--) path.push([r, 1]);
+  return path;
+}
+
+// The pencil across 100 stitches, one pointer move every 16 ms as a pointer sends them.
+async function pencilDrag() {
+  await chooseTool('p');
+  await idle();
+  const path = dragPath();
+  const watch = busyWatch();
+  let longestMove = 0;
+  pointer('pointerdown', ...path[0]);
+  for (const [r, c] of path.slice(1)) {
+    await sleep(16);
+    const a = now();
+    pointer('pointermove', r, c);
+    longestMove = Math.max(longestMove, now() - a);
+  }
+  const stopped = now();
+  const [lr, lc] = path.at(-1);
+  const painted = squareColour(lr, lc);
+  await frame();
+  const lastShown = (await frame()) - stopped;
+  const busy = await watch.stop();
+  const up = now();
+  pointer('pointerup', lr, lc);
+  await frame();
+  const stepShown = (await frame()) - up;
+  const changed = path.filter(([r, c]) => squareColour(r, c) === painted).length;
+  await idle();
+  key('z', { ctrlKey: true }); // the drag undone: the fills below take the whole half
+  await idle();
+  return { lastShown, stepShown, longestMove, changed, ...busy };
+}
+
+// One edit by `act`, timed to the second frame after the page has said what it did.
+async function onScreen(act) {
+  await idle();
+  const said = status();
+  const t0 = now();
+  act();
+  const handled = now() - t0;
+  if (status() === said) {
+    // The page's update lands in a later task: caught at its commit.
+    await new Promise((resolve) => {
+      const watch = new MutationObserver(() => {
+        if (status() === said) return;
+        watch.disconnect();
+        resolve();
+      });
+      watch.observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+  }
+  const committed = now() - t0;
+  void document.body.offsetHeight;
+  const laidOut = now() - t0;
+  await frame();
+  const shown = (await frame()) - t0;
+  return { shown, handled, committed, layout: laidOut - committed, said: status() };
+}
+
+// The same squares with plain DOM calls: a grid of the chart's rows and squares in a box of the
+// chart box's classes and size (the page set aside), then the squares repainted as the page
+// repaints them.
+function plainStage(chart) {
+  const rect = document.querySelector('.chart-preview').getBoundingClientRect();
+  const root = document.getElementById('root');
+  root.style.display = 'none';
+  const stage = document.createElement('div');
+  stage.className = 'preview-box chart-preview';
+  stage.style.width = `${rect.width}px`;
+  stage.style.height = `${rect.height}px`;
+  stage.style.margin = '1rem';
+  const g = document.createElement('div');
+  g.className = 'stitch-grid editing';
+  g.style.setProperty('--zoom', '10px');
+  g.style.gridTemplateColumns = `repeat(${WIDTH}, var(--zoom))`;
+  g.style.gridTemplateRows = `repeat(${HEIGHT}, var(--zoom))`;
+  for (let r = 0; r < HEIGHT; r++) {
+    const line = document.createElement('div');
+    line.className = 'stitch-row';
+    for (let c = 0; c < WIDTH; c++) {
+      const sq = document.createElement('div');
+      sq.className = `stitch-pixel${(c + 1) % 10 === 0 ? ' major-grid-x' : ''}${(r + 1) % 10 === 0 ? ' major-grid-y' : ''}`;
+      sq.title = `X: ${c + 1}, Y: ${r + 1} - Hex: ${chart[r * WIDTH + c]}`;
+      sq.style.backgroundColor = chart[r * WIDTH + c];
+      line.appendChild(sq);
+    }
+    g.appendChild(line);
+  }
+  stage.appendChild(g);
+  document.body.appendChild(stage);
+  return {
+    async paint(indices, hex) {
+      await idle();
+      const t0 = now();
+      for (const at of indices) {
+        const row = Math.floor(at / WIDTH);
+        const col = at - row * WIDTH;
+        const sq = g.children[row].children[col];
+        sq.title = `X: ${col + 1}, Y: ${row + 1} - Hex: ${hex}`;
+        sq.style.backgroundColor = hex;
+        sq.classList.toggle('no-stitch', false);
+      }
+      const handled = now() - t0;
+      void document.body.offsetHeight;
+      const layout = now() - t0 - handled;
+      await frame();
+      return { shown: (await frame()) - t0, handled, layout };
+    },
+    // The drag's squares recoloured one every 16 ms, as the pencil's moves come.
+    async drag(path, hex) {
+      await idle();
+      const watch = busyWatch();
+      let stopped = 0;
+      for (const [row, col] of path) {
+        await sleep(16);
+        const sq = g.children[row].children[col];
+        sq.title = `X: ${col + 1}, Y: ${row + 1} - Hex: ${hex}`;
+        sq.style.backgroundColor = hex;
+        stopped = now();
+      }
+      await frame();
+      const lastShown = (await frame()) - stopped;
+      return { lastShown, ...(await watch.stop()) };
+    },
+    async restore() {
+      stage.remove();
+      root.style.display = '';
+      await idle();
+    },
+  };
+}
+
+const median = (xs) => {
+  const s = xs.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
+  if (!s.length) return NaN;
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+const ms = (x) => (Number.isFinite(x) ? `${x.toFixed(0)}` : '-');
+const spread = (xs) => `median ${ms(median(xs))}, worst ${ms(Math.max(...xs))}`;
+const verdict = (ok) => (ok ? 'meets' : 'MISSES');
+
+async function main() {
+  const fx = await Probe.Fixtures();
+  const rounds = Math.max(1, fx.rounds);
+  // PAGE_BENCH_STEPS=pencil,fill,memory (any of them) runs some of the steps only.
+  const named = fx.steps.split(',').filter((x) => ['pencil', 'fill', 'memory'].includes(x));
+  const steps = new Set(named.length ? named : ['pencil', 'fill', 'memory']);
+  await waitFor('the page', () => document.querySelector('button.btn-primary') && document.querySelectorAll('input[type=range]').length === 3);
+  await document.fonts.ready;
+  if (fx.css) {
+    const extra = document.createElement('style');
+    extra.textContent = fx.css;
+    document.head.appendChild(extra);
+    log(`extra style: ${fx.css}`);
+  }
+  log(`engine: long tasks ${longTaskObserved ? 'observed (PerformanceObserver)' : 'not observed: measured as timer gaps'}`);
+
+  setSlider(0, WIDTH);
+  await Probe.QueueOpen(fx.halfPlain);
+  document.querySelector('button.btn-primary').click();
+  await waitFor('the 200 x 300 chart', () => squares() === WIDTH * HEIGHT);
+  await idle();
+  // The engine frees garbage (of the conversion, of the fills) when it collects, at a time of
+  // its own: the memory held is the lowest of 30 s, before and after the fills alike.
+  const lowest = async (seconds) => {
+    let low = await Probe.WebMemory();
+    for (let i = 0; steps.has('memory') && i < seconds; i++) {
+      await sleep(1000);
+      low = Math.min(low, await Probe.WebMemory());
+    }
+    return low;
+  };
+  const own = await lowest(30);
+  log(`chart shown: the page's process holds ${(own / 1024).toFixed(0)} MB (the lowest of 30 s)`);
+
+  // The chosen thread: one of the lower half, picked there, so every edit of the top changes it.
+  const top = squareColour(0, 0);
+  const picked = squareColour(HEIGHT - 20, 5);
+  // 200 steps, each a fill of the top half, by turns in the picked thread and in another one of
+  // the lower half.
+  let other = null;
+  for (let c = 0; c < WIDTH && !other; c++) if (squareColour(HEIGHT - 20, c) !== picked) other = [HEIGHT - 20, c];
+  const started = now();
+  for (let i = 0; steps.has('memory') && i < 200; i++) {
+    await chooseTool('i');
+    click(...(i % 2 === 0 ? [HEIGHT - 20, 5] : other));
+    await chooseTool('f');
+    const said = status();
+    click(3, 100);
+    while (status() === said) await frame();
+    if ((i + 1) % 25 === 0) log(`${i + 1} fills, ${((now() - started) / 1000).toFixed(0)} s`);
+  }
+  const took = now() - started;
+  await idle();
+  const after = await Probe.WebMemory();
+  const settled = await lowest(30);
+  log(`200 fills in ${(took / 1000).toFixed(1)} s: ${(after / 1024).toFixed(0)} MB, the lowest of the next 30 s ${(settled / 1024).toFixed(0)} MB`);
+
+  // The top half is in the other thread now: the picked one is chosen for what follows.
+  await chooseTool('i');
+  click(HEIGHT - 20, 5);
+  await idle();
+  const region = squareColour(0, 0);
+  log(`top half ${top} at first, ${region} after the fills; painting with ${picked}`);
+
+  const drags = [];
+  for (let i = 0; steps.has('pencil') && i < rounds; i++) {
+    drags.push(await pencilDrag());
+    log(`drag round ${i + 1}: ${JSON.stringify(drags.at(-1), (k, v) => (typeof v === 'number' ? Math.round(v) : v))}`);
+  }
+
+  // Fill of the top half and its undo, against plain DOM repainting the same squares.
+  await chooseTool('f');
+  const fills = [];
+  const undos = [];
+  let area = [];
+  for (let i = 0; steps.has('fill') && i < rounds; i++) {
+    fills.push(await onScreen(() => click(3, 100)));
+    if (i === 0) {
+      for (let at = 0; at < WIDTH * HEIGHT; at++) {
+        const row = Math.floor(at / WIDTH);
+        if (squareColour(row, at - row * WIDTH) === picked && row < HEIGHT / 2) area.push(at);
+      }
+    }
+    undos.push(await onScreen(() => key('z', { ctrlKey: true })));
+    const parts = (x) => `${ms(x.shown)} ms (handler ${ms(x.handled)}, commit ${ms(x.committed)}, style and layout ${ms(x.layout)})`;
+    log(`fill round ${i + 1}: fill ${parts(fills.at(-1))}, undo ${parts(undos.at(-1))}; "${fills.at(-1).said}" / "${undos.at(-1).said}"`);
+  }
+  const cells = [];
+  for (let r = 0; r < HEIGHT; r++) for (let c = 0; c < WIDTH; c++) cells.push(squareColour(r, c));
+  const plainFills = [];
+  const plainUndos = [];
+  const plain = plainStage(cells);
+  const plainDrags = [];
+  for (let i = 0; steps.has('pencil') && i < rounds; i++) plainDrags.push(await plain.drag(dragPath(), i % 2 ? region : picked));
+  for (let i = 0; steps.has('fill') && i < rounds; i++) {
+    plainFills.push(await plain.paint(area, picked));
+    plainUndos.push(await plain.paint(area, region));
+  }
+  await plain.restore();
+  log(`plain DOM, ${area.length} squares: fills ${plainFills.map((x) => `${ms(x.shown)} (${ms(x.handled)}, ${ms(x.layout)})`).join(', ')} ms; undos ${plainUndos.map((x) => `${ms(x.shown)} (${ms(x.handled)}, ${ms(x.layout)})`).join(', ')} ms (DOM calls, style and layout in brackets)`);
+
+  const fillShown = fills.map((x) => x.shown);
+  const undoShown = undos.map((x) => x.shown);
+  const ratio = (page, plainList) => median(page) / median(plainList.map((x) => x.shown));
+  const lines = [];
+  lines.push(`edit bench: a 200 x 300 chart in the shipped page; ${rounds} rounds; ms unless said; on screen = second frame after the change`);
+  if (drags.length) {
+    const dragWorstTask = Math.max(...drags.map((d) => d.longestTask));
+    const dragLast = drags.map((d) => d.lastShown);
+    lines.push(`pencil drag across 100 stitches (${drags[0].changed} painted): longest main-thread task ${spread(drags.map((d) => d.longestTask))}; tasks over 50 ms ${drags.map((d) => d.tasksOver50).join(', ')} | target: none over 50 -> ${verdict(dragWorstTask <= 50)}`);
+    lines.push(`  last stitch on screen after the pointer stops ${spread(dragLast)} | target: <= 100 -> ${verdict(Math.max(...dragLast) <= 100)}`);
+    lines.push(`  plain DOM recolouring the same squares as often: longest task ${spread(plainDrags.map((d) => d.longestTask))}, last square on screen ${spread(plainDrags.map((d) => d.lastShown))}, longest frame gap ${spread(plainDrags.map((d) => d.longestFrame))}`);
+    lines.push(`  longest move handler ${spread(drags.map((d) => d.longestMove))}; longest frame gap ${spread(drags.map((d) => d.longestFrame))}; the step on screen after the pointer is lifted ${spread(drags.map((d) => d.stepShown))}`);
+  }
+  if (fills.length) {
+    const fillRatio = ratio(fillShown, plainFills);
+    const undoRatio = ratio(undoShown, plainUndos);
+    lines.push(`fill of ${area.length} stitches: on screen ${spread(fillShown)} (handler ${spread(fills.map((x) => x.handled))}); plain DOM ${spread(plainFills.map((x) => x.shown))}; ratio ${fillRatio.toFixed(2)}x | target: <= 150 and <= 1.30x -> ${verdict(Math.max(...fillShown) <= 150 && fillRatio <= 1.3)}`);
+    lines.push(`its undo (Ctrl+Z): on screen ${spread(undoShown)} (handler ${spread(undos.map((x) => x.handled))}); plain DOM ${spread(plainUndos.map((x) => x.shown))}; ratio ${undoRatio.toFixed(2)}x | target: <= 150 and <= 1.30x -> ${verdict(Math.max(...undoShown) <= 150 && undoRatio <= 1.3)}`);
+  }
+  if (steps.has('memory')) {
+    const mb = (kb) => kb / 1024;
+    const grown = mb(settled - own);
+    lines.push(`200 fills of the top half (${(took / 1000).toFixed(1)} s): the page's process ${mb(own).toFixed(0)} MB with the chart, ${mb(after).toFixed(0)} MB at once after the fills, ${mb(settled).toFixed(0)} MB at the lowest of the next 30 s: ${grown.toFixed(1)} MB above the chart's own | target: <= 50 MB -> ${verdict(grown <= 50)}`);
+  }
+  return { lines };
+}
+
+main()
+  .then((result) => Probe.Report(JSON.stringify(result)))
+  .catch((e) => Probe.Report(JSON.stringify({ error: String(e && e.stack ? e.stack : e) })));
