@@ -147,6 +147,8 @@ export function fakeBridge(options) {
       SaveChart: (...a) => save('SaveChart', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),
       SaveChartImage: (...a) => save('SaveChartImage', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
       SaveChartPattern: (...a) => save('SaveChartPattern', a, options.saveAs ?? '/home/ana/bordados/paisagem.pdf'),
+      SetEditState: () => Promise.resolve(null),
+      CloseWindow: () => Promise.resolve(null),
       ThreadRange: (...a) => {
         record('ThreadRange', a);
         const more = [

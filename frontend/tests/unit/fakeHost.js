@@ -25,6 +25,9 @@ export function installHost() {
       SaveChartImage: method('SaveChartImage'),
       SaveChartPattern: method('SaveChartPattern'),
       ThreadRange: method('ThreadRange'),
+      // The close question's bookkeeping answers at once: no test here orders it.
+      SetEditState: vi.fn(() => Promise.resolve(null)),
+      CloseWindow: vi.fn(() => Promise.resolve(null)),
     },
     openURL: vi.fn(),
   };
