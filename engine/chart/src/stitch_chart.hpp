@@ -19,7 +19,7 @@ struct stitchedChart {
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     std::shared_ptr<const threadMatcher> Matcher;  // the candidates the rows name
-    std::vector<threadIndex> Rows;                 // Height * Width, row-major; noThread: bare fabric
+    std::vector<threadIndex> Rows;  // Height * Width, row-major; noThread: bare fabric
 };
 
 // The photo at `path` as a chart made with `options` (not the basic ones): each stitch matched
