@@ -98,6 +98,7 @@ TEXTS = {
         "addThreadSearch": "Código ou nome da linha",
         "addThreadLoading": "Carregando linhas...",
         "erased": "{n} pontos apagados",
+        "filled": "{n} pontos preenchidos com {thread}",
         "replaceEdited": "Substituir o gráfico editado?",
         "answerCancel": "Cancelar",
         "fromChartFile": "Este gráfico veio de um arquivo: estes controles fazem um gráfico a partir de uma foto. "
@@ -152,6 +153,7 @@ TEXTS = {
         "addThreadSearch": "Thread code or name",
         "addThreadLoading": "Loading threads...",
         "erased": "{n} stitches erased",
+        "filled": "{n} stitches filled with {thread}",
         "replaceEdited": "Replace your edited chart?",
         "answerCancel": "Cancel",
         "fromChartFile": "This chart came from a file: these controls make a chart from a photo. "
@@ -1309,7 +1311,8 @@ class Session:
         """With the keyboard alone: three stitches painted in another thread, the white background
         erased with one key, undone and redone, the counts following; the chart file saved holds
         the edits; a width change after an edit asks first, and Cancel keeps the edits; a thread
-        added from the whole range paints a stitch, and the PDF's key lists the edited threads."""
+        added from the whole range fills the erased background, and the PDF's key lists the edited
+        threads."""
         chips = {code: n for code, _, n in self.chips()}
         names = {code: name for code, name, _ in self.chips()}
         white = chips["BLANC"]
@@ -1374,8 +1377,8 @@ class Session:
         self.add_thread_and_print()
 
     def add_thread_and_print(self):
-        """A thread the chart does not use, found in the whole range with the keyboard, paints one
-        stitch; the PDF saved then keys exactly the threads of the edited chart."""
+        """A thread the chart does not use, found in the whole range with the keyboard, fills the
+        erased background; the PDF saved then keys exactly the threads of the edited chart."""
         have = {code for code, _, _ in self.chips()}
         code = next(c for c in ("413", "3865", "150") if c not in have)
         add = self.page.wait("the Add thread button", role="push button", text=self.t["addThread"])
@@ -1391,17 +1394,21 @@ class Session:
                  or chip.getState().contains(pyatspi.STATE_CHECKED), timeout=5)
         name = next(n for c, n, count in self.chips() if c == code and count == 0)
         # Tab from Save Chart past the tool bar and Details to the chart, where the square still
-        # is; the pencil paints one stitch there.
+        # is, on the erased background: the fill covers all of that bare fabric with the thread.
+        before = {c: n for c, _, n in self.chips()}
         button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
         button.acc.queryComponent().grabFocus()
         wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
         self.desktop.key("Tab", "Tab", "Tab")
-        self.desktop.key("p", "space", delay=150)
-        painted = self.t["painted"].format(thread=f"{code} {name}")
-        self.page.wait(f"the status {painted!r}", role="status bar", text=painted, timeout=10)
+        self.desktop.key("f", "space", delay=150)
+        filled = wait_for(f"the background filled with {code}",
+                          lambda: next((n for c, _, n in self.chips() if c == code and n > 1), None), timeout=10)
+        said = self.t["filled"].format(n=f"{filled:,}".replace(",", "." if self.lang == "pt" else ","),
+                                       thread=f"{code} {name}")
+        self.page.wait(f"the status {said!r}", role="status bar", text=said, timeout=10)
         chips = self.chips()
-        if (code, name, 1) not in chips:
-            raise Failure(f"after one stitch in {code} the chips read {chips}")
+        if {c: n for c, _, n in chips} != {**before, code: filled}:
+            raise Failure(f"after the fill in {code} the chips read {chips}, before it {before}")
         target = os.path.join(self.saved, "editado.pdf")
         self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target)
         self.wait_dialog_closed(SAVE_TITLE)
