@@ -105,6 +105,24 @@ inline std::uint32_t packed(const png_byte* row, std::uint32_t x, int depth) {
     return (row[bit / 8] >> shift) & ((1u << depth) - 1);
 }
 
+// A grey pixel as stored (what a transparent colour names) and in 8 bits.
+struct greyPixel {
+    std::uint32_t Raw;
+    std::uint8_t Grey;
+};
+
+inline greyPixel greyAt(const png_byte* data, std::uint32_t x, int depth) {
+    if (depth == 16) {
+        const std::uint32_t raw = be16(data + std::size_t{x} * 2);
+        return {raw, static_cast<std::uint8_t>(raw >> 8)};
+    }
+    if (depth == 8) {
+        return {data[x], data[x]};
+    }
+    const std::uint32_t raw = packed(data, x, depth);
+    return {raw, static_cast<std::uint8_t>(raw * 255 / ((1u << depth) - 1))};
+}
+
 // A 16-bit alpha in 8 bits, to the nearest: half or more stays half or more.
 inline std::uint8_t alpha8(std::uint32_t alpha16) {
     return static_cast<std::uint8_t>((alpha16 * 255 + 32767) / 65535);
@@ -129,19 +147,9 @@ void placeRowWithAlpha(pngJob& job, std::uint32_t row, const png_byte* data) {
         }
         case PNG_COLOR_TYPE_GRAY:
             s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                std::uint32_t raw = 0;
-                std::uint8_t grey = 0;
-                if (depth == 16) {
-                    raw = be16(data + std::size_t{x} * 2);
-                    grey = static_cast<std::uint8_t>(raw >> 8);
-                } else if (depth == 8) {
-                    raw = grey = data[x];
-                } else {
-                    raw = packed(data, x, depth);
-                    grey = static_cast<std::uint8_t>(raw * 255 / ((1u << depth) - 1));
-                }
-                out[0] = out[1] = out[2] = grey;
-                out[3] = keyed && raw == key.gray ? 0 : 255;
+                const greyPixel pixel = greyAt(data, x, depth);
+                out[0] = out[1] = out[2] = pixel.Grey;
+                out[3] = keyed && pixel.Raw == key.gray ? 0 : 255;
             });
             break;
         case PNG_COLOR_TYPE_GRAY_ALPHA:
@@ -213,21 +221,8 @@ void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
         }
         case PNG_COLOR_TYPE_GRAY:
             s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                std::uint32_t raw = 0;
-                std::uint8_t grey = 0;
-                if (depth == 16) {
-                    raw = be16(data + std::size_t{x} * 2);
-                    grey = static_cast<std::uint8_t>(raw >> 8);
-                } else if (depth == 8) {
-                    raw = grey = data[x];
-                } else {
-                    raw = packed(data, x, depth);
-                    grey = static_cast<std::uint8_t>(raw * 255 / ((1u << depth) - 1));
-                }
-                if (keyed && raw == key.gray) {
-                    grey = 0;
-                }
-                out[0] = out[1] = out[2] = grey;
+                const greyPixel pixel = greyAt(data, x, depth);
+                out[0] = out[1] = out[2] = keyed && pixel.Raw == key.gray ? 0 : pixel.Grey;
             });
             break;
         case PNG_COLOR_TYPE_GRAY_ALPHA:
