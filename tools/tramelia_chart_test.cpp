@@ -61,7 +61,7 @@ run chart(const testpics::TempDir& dir, const std::vector<std::string>& args,
 
 std::string photo(const testpics::TempDir& dir) {
     const auto path = dir.file("photo.png");
-    testpics::PngSpec pic;
+    testpics::PngImage pic;
     pic.Width = 64;
     pic.Height = 48;
     pic.Kind = testpics::PngKind::RGB;
@@ -616,8 +616,8 @@ TEST(ChartTool, ChartFilesRoundTripAndStandInForThePhoto) {
 TEST(ChartTool, APatternWithoutItsFontIsNotSaved) {
     testpics::TempDir dir;
     std::filesystem::create_directory(dir.file("no-fonts"));
-    const std::string config = "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
-                               dir.file("no-fonts") + "</dir><cachedir>" + dir.file("cache") +
+    const std::string config = "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.file("no-fonts") +
+                               "</dir><cachedir>" + dir.file("cache") +
                                "</cachedir></fontconfig>\n";
     testpics::writeFile(dir.file("fonts.conf"), {config.begin(), config.end()});
     const auto result = chart(dir,

@@ -44,7 +44,7 @@ constexpr std::string_view pageRoot = "/frontend/dist";
 // The first `plainRows` rows are one plain colour instead (a chart's area of one thread).
 void writeManyColouredPNG(const std::string& path, std::uint32_t w, std::uint32_t h, unsigned seed,
                           std::uint32_t plainRows = 0) {
-    testpics::PngSpec pic;
+    testpics::PngImage pic;
     pic.Width = w;
     pic.Height = h;
     pic.Kind = testpics::PngKind::RGB;

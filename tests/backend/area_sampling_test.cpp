@@ -92,7 +92,7 @@ TEST(AreaSampling, EachPixelIsTheLinearMeanOfItsWholeFootprint) {
 
 TEST(AreaSampling, ACheckerboardGivesTheMixNotOneOfItsColours) {
     testpics::TempDir dir;
-    testpics::PngSpec pic{.Width = 40, .Height = 40, .Kind = testpics::PngKind::RGBA};
+    testpics::PngImage pic{.Width = 40, .Height = 40, .Kind = testpics::PngKind::RGBA};
     for (std::uint32_t y = 0; y < 40; ++y) {
         for (std::uint32_t x = 0; x < 40; ++x) {
             const std::uint16_t v = (x + y) % 2 ? 255 : 0;

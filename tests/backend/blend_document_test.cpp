@@ -121,14 +121,14 @@ TEST(BlendedChart, TheJPEGShowsTheMix) {
 TEST(BlendedChart, APhotoOfABlendsColourMakesThatBlend) {
     testpics::TempDir dir;
     const backend::rgb8 mix = backend::blendColor({76, 82, 110}, {249, 247, 241});
-    testpics::PngSpec spec;
-    spec.Width = 8;
-    spec.Height = 8;
+    testpics::PngImage png;
+    png.Width = 8;
+    png.Height = 8;
     for (int i = 0; i < 64; ++i) {
-        spec.Samples.insert(spec.Samples.end(), {mix.R, mix.G, mix.B});
+        png.Samples.insert(png.Samples.end(), {mix.R, mix.G, mix.B});
     }
     const std::string photo = dir.file("mix.png");
-    testpics::writePNG(photo, spec);
+    testpics::writePNG(photo, png);
     backend::ChartOptions options{backend::ThreadRange::Full, backend::Matching::Perceptual, false,
                                   true};
     const auto document = backend::MakeChart(photo, 4, 0, options);

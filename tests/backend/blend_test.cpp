@@ -157,9 +157,9 @@ void writeGeneratedPicture(const std::string& path, unsigned seed) {
     for (auto& corner : corners) {
         corner = {double(byte(random)), double(byte(random)), double(byte(random))};
     }
-    testpics::PngSpec spec;
-    spec.Width = width;
-    spec.Height = height;
+    testpics::PngImage png;
+    png.Width = width;
+    png.Height = height;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const double u = x / double(width - 1), v = y / double(height - 1);
@@ -167,12 +167,12 @@ void writeGeneratedPicture(const std::string& path, unsigned seed) {
                 const double value = (1 - u) * (1 - v) * corners[0][c] +
                                      u * (1 - v) * corners[1][c] + (1 - u) * v * corners[2][c] +
                                      u * v * corners[3][c];
-                spec.Samples.push_back(
+                png.Samples.push_back(
                     static_cast<std::uint16_t>(std::clamp(value + grain(random), 0.0, 255.0)));
             }
         }
     }
-    testpics::writePNG(path, spec);
+    testpics::writePNG(path, png);
 }
 
 // Summed CIEDE2000 from each stitch's colour (as matching sees it) to its candidate's colour.

@@ -257,7 +257,7 @@ TEST(Cleanup, ThreadsOfFewStitchesMergeIntoTheNearestKeptThread) {
 std::string writePhotoPNG(const testpics::TempDir& dir, const std::string& name, std::uint32_t w,
                           std::uint32_t h, unsigned seed) {
     const auto stitches = generatedStitches(seed, std::size_t{w} * h);
-    testpics::PngSpec pic{.Width = w, .Height = h, .Kind = testpics::PngKind::RGB};
+    testpics::PngImage pic{.Width = w, .Height = h, .Kind = testpics::PngKind::RGB};
     for (const auto& s : stitches) {
         pic.Samples.insert(pic.Samples.end(), {s.R, s.G, s.B});
     }
@@ -317,7 +317,7 @@ TEST(ProcessImageWith, ChartsOfEveryChoiceKeepTheChartsInvariants) {
 
 TEST(ProcessImageWith, PerceptualChartsTakeTheMixOfACheckerboard) {
     testpics::TempDir dir;
-    testpics::PngSpec pic{.Width = 60, .Height = 60, .Kind = testpics::PngKind::RGB};
+    testpics::PngImage pic{.Width = 60, .Height = 60, .Kind = testpics::PngKind::RGB};
     for (std::uint32_t y = 0; y < 60; ++y) {
         for (std::uint32_t x = 0; x < 60; ++x) {
             const bool red = (x + y) % 2;
@@ -355,7 +355,7 @@ TEST(ProcessImageWith, PerceptualChartsTakeTheMixOfACheckerboard) {
 
 TEST(ProcessImageWith, CleanupAbsorbsASpeckAndKeepsALine) {
     testpics::TempDir dir;
-    testpics::PngSpec pic{.Width = 20, .Height = 20, .Kind = testpics::PngKind::RGB};
+    testpics::PngImage pic{.Width = 20, .Height = 20, .Kind = testpics::PngKind::RGB};
     for (std::uint32_t y = 0; y < 20; ++y) {
         for (std::uint32_t x = 0; x < 20; ++x) {
             std::uint16_t v = 128;

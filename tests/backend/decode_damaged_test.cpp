@@ -29,7 +29,7 @@ backend::Result<SampledPicture> decodeBytes(const TempDir& dir, const bytes& dat
 }
 
 bytes goodPNG(const TempDir& dir, bool interlaced = false) {
-    PngSpec pic{.Width = 64, .Height = 48, .Kind = PngKind::RGB, .Interlaced = interlaced};
+    PngImage pic{.Width = 64, .Height = 48, .Kind = PngKind::RGB, .Interlaced = interlaced};
     for (std::uint8_t v : asymmetricRGB(64, 48)) {
         pic.Samples.push_back(v);
     }

@@ -69,7 +69,7 @@ TEST(DecodeFormat, FormatIsToldByContentNotName) {
 
 TEST(DecodeFormat, DecodesFromTheFilesCurrentPosition) {
     TempDir dir;
-    PngSpec png{.Width = 2, .Height = 1, .Kind = PngKind::RGB, .Samples = {1, 2, 3, 4, 5, 6}};
+    PngImage png{.Width = 2, .Height = 1, .Kind = PngKind::RGB, .Samples = {1, 2, 3, 4, 5, 6}};
     writePNG(dir.file("p.png"), png);
     std::vector<std::uint8_t> bytes = readFile(dir.file("p.png"));
     bytes.insert(bytes.begin(), {'j', 'u', 'n', 'k'});
@@ -98,11 +98,11 @@ TEST(DecodePNG, EveryKindAndDepthGivesTheExpectedColours) {
     const std::uint32_t w = 13, h = 11;  // odd sizes: partial bytes and every Adam7 pass
     for (const row& r : rows) {
         for (bool interlaced : {false, true}) {
-            PngSpec pic{.Width = w,
-                        .Height = h,
-                        .Kind = r.kind,
-                        .BitDepth = r.depth,
-                        .Interlaced = interlaced};
+            PngImage pic{.Width = w,
+                         .Height = h,
+                         .Kind = r.kind,
+                         .BitDepth = r.depth,
+                         .Interlaced = interlaced};
             const int n = channels(r.kind);
             const std::uint32_t top =
                 r.kind == PngKind::Palette ? (1u << r.depth) - 1 : (1u << r.depth) - 1;
@@ -184,7 +184,7 @@ TEST(DecodePNG, EveryRowFilterUndoesExactly) {
     const std::uint32_t w = 37, h = 23;
     for (const row& r : rows) {
         for (int filter = 0; filter <= 4; ++filter) {
-            PngSpec pic{
+            PngImage pic{
                 .Width = w, .Height = h, .Kind = r.kind, .BitDepth = r.depth, .Filter = filter};
             const std::uint32_t top = (1u << r.depth) - 1;
             std::mt19937 random(static_cast<unsigned>(filter * 100 + r.depth));
@@ -298,7 +298,7 @@ TEST(DecodePNG, PremultipliesAlphaLikeSourceOverOntoTransparentBlack) {
     };
     TempDir dir;
     for (const row& r : rows) {
-        PngSpec pic{
+        PngImage pic{
             .Width = 1, .Height = 1, .Kind = PngKind::RGBA, .BitDepth = r.depth, .Samples = r.rgba};
         writePNG(dir.file("a.png"), pic);
         auto decoded = decodeAt(dir.file("a.png"), 1, 1);
@@ -311,7 +311,7 @@ TEST(DecodePNG, TransparentKeyColourBecomesBlack) {
     TempDir dir;
     struct row {
         const char* name;
-        PngSpec pic;
+        PngImage pic;
         std::vector<std::uint8_t> rgb;
     } rows[] = {
         {"grey 8",
@@ -363,8 +363,8 @@ TEST(DecodePNG, TransparentKeyColourBecomesBlack) {
 
 // A picture whose pixels spell their own coordinates shows exactly which source pixel each cell
 // took.
-PngSpec coordinatePicture(std::uint32_t w, std::uint32_t h) {
-    PngSpec pic{.Width = w, .Height = h, .Kind = PngKind::RGB, .BitDepth = 16};
+PngImage coordinatePicture(std::uint32_t w, std::uint32_t h) {
+    PngImage pic{.Width = w, .Height = h, .Kind = PngKind::RGB, .BitDepth = 16};
     for (std::uint32_t y = 0; y < h; ++y) {
         for (std::uint32_t x = 0; x < w; ++x) {
             pic.Samples.insert(pic.Samples.end(), {static_cast<std::uint16_t>(x << 8),

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "decode/decode.hpp"
 #include "core/fileio.hpp"
+#include "decode/decode.hpp"
 
 namespace testpics {
 

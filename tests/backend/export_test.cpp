@@ -12,11 +12,11 @@
 
 #include <jpeglib.h>
 
-#include "export/canvas.hpp"
-#include "chart/processor.hpp"
 #include "canvas_rows.hpp"
-#include "pictures.hpp"
+#include "chart/processor.hpp"
+#include "export/canvas.hpp"
 #include "export/export.hpp"
+#include "pictures.hpp"
 
 namespace {
 

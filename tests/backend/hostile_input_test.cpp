@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "decode/decode.hpp"
-#include "jpeg_cost.hpp"
 #include "decoding.hpp"
 #include "hostile_io.hpp"
+#include "jpeg_cost.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -44,7 +44,7 @@ bytes ihdr(std::uint32_t w, std::uint32_t h, int depth, int type, bool interlace
 // A whole small PNG, and the same cut just before its IEND chunk.
 bytes smallPNG(bool interlaced) {
     TempDir dir;
-    PngSpec pic{.Width = 16, .Height = 12, .Kind = PngKind::RGB, .Interlaced = interlaced};
+    PngImage pic{.Width = 16, .Height = 12, .Kind = PngKind::RGB, .Interlaced = interlaced};
     for (std::uint8_t v : asymmetricRGB(16, 12)) {
         pic.Samples.push_back(v);
     }

@@ -141,7 +141,8 @@ TEST(Ciede2000, TheAngleFreeFormAgreesWithTheAngleFormulation) {
         // Far pairs, and near pairs where the hue terms decide.
         const Lab y = i % 2 ? Lab{lightness(random), axis(random), axis(random)}
                             : Lab{x.L + small(random), x.a + small(random), x.b + small(random)};
-        ASSERT_NEAR(ciede2000(x, y), angleCiede2000(x, y), 1e-7 * std::max(1.0, ciede2000(x, y))) << i;
+        ASSERT_NEAR(ciede2000(x, y), angleCiede2000(x, y), 1e-7 * std::max(1.0, ciede2000(x, y)))
+            << i;
     }
     // Grey against colour, and grey against grey.
     EXPECT_NEAR(ciede2000({50, 0, 0}, {60, 10, -30}), angleCiede2000({50, 0, 0}, {60, 10, -30}),

@@ -147,7 +147,7 @@ File openForWriting(const std::string& path) {
 }
 void pngQuiet(png_structp, png_const_charp) {}
 
-bool writePNGRows(std::FILE* out, const PngSpec& pic, png_bytep* rows, png_color* palette,
+bool writePNGRows(std::FILE* out, const PngImage& pic, png_bytep* rows, png_color* palette,
                   int paletteSize, png_byte* alphas, int alphaCount) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngQuiet);
     if (png == nullptr) {
@@ -193,7 +193,7 @@ bool writePNGRows(std::FILE* out, const PngSpec& pic, png_bytep* rows, png_color
 
 }  // namespace
 
-void writePNG(const std::string& path, const PngSpec& pic) {
+void writePNG(const std::string& path, const PngImage& pic) {
     std::size_t perRow = std::size_t{pic.Width} * static_cast<std::size_t>(channels(pic.Kind));
     if (pic.Samples.size() != perRow * pic.Height) {
         throw std::runtime_error("writePNG: wrong number of samples");
@@ -539,7 +539,7 @@ RGBPicture readJPEG(const std::string& path) {
 }
 
 std::string writeAsymmetricPNG(const std::string& path, std::uint32_t width, std::uint32_t height) {
-    PngSpec pic{.Width = width, .Height = height, .Kind = PngKind::RGB};
+    PngImage pic{.Width = width, .Height = height, .Kind = PngKind::RGB};
     auto rgb = asymmetricRGB(width, height);
     pic.Samples.assign(rgb.begin(), rgb.end());
     writePNG(path, pic);

@@ -39,7 +39,7 @@ struct PngColor {
 // For Palette, `Palette` holds the entries; any entry with A < 255 puts a tRNS chunk in.
 // For Grey and RGB, `TransparentKey` (one grey value, or red, green, blue) writes a tRNS chunk
 // that makes pixels of exactly that colour fully transparent.
-struct PngSpec {
+struct PngImage {
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
     PngKind Kind = PngKind::RGB;
@@ -53,7 +53,7 @@ struct PngSpec {
 };
 
 int channels(PngKind kind);
-void writePNG(const std::string& path, const PngSpec& pic);
+void writePNG(const std::string& path, const PngImage& pic);
 
 // One PNG chunk with its length and CRC.
 std::vector<std::uint8_t> pngChunk(const char* type, const std::vector<std::uint8_t>& data);

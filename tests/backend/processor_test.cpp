@@ -4,16 +4,16 @@
 
 #include <set>
 
-#include "pictures.hpp"
 #include "export/chart_json.hpp"
+#include "pictures.hpp"
 
 namespace {
 
 using backend::dmcPalette;
 using backend::ProcessImage;
 
-testpics::PngSpec pngOf(std::uint32_t width, std::uint32_t height, testpics::PngKind kind) {
-    testpics::PngSpec pic;
+testpics::PngImage pngOf(std::uint32_t width, std::uint32_t height, testpics::PngKind kind) {
+    testpics::PngImage pic;
     pic.Width = width;
     pic.Height = height;
     pic.Kind = kind;
@@ -26,8 +26,8 @@ int latticeRow(std::uint32_t x, std::uint32_t y) {
     return (x * 7 + y * 3) % 40;
 }
 
-testpics::PngSpec latticePNG(std::uint32_t width, std::uint32_t height) {
-    testpics::PngSpec pic = pngOf(width, height, testpics::PngKind::RGB);
+testpics::PngImage latticePNG(std::uint32_t width, std::uint32_t height) {
+    testpics::PngImage pic = pngOf(width, height, testpics::PngKind::RGB);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const auto& t = dmcPalette[latticeRow(x, y)];
@@ -37,8 +37,8 @@ testpics::PngSpec latticePNG(std::uint32_t width, std::uint32_t height) {
     return pic;
 }
 
-testpics::PngSpec flatPNG(std::uint32_t width, std::uint32_t height, testpics::PngColor color) {
-    testpics::PngSpec pic = pngOf(width, height, testpics::PngKind::RGBA);
+testpics::PngImage flatPNG(std::uint32_t width, std::uint32_t height, testpics::PngColor color) {
+    testpics::PngImage pic = pngOf(width, height, testpics::PngKind::RGBA);
     for (std::uint32_t i = 0; i < width * height; ++i) {
         pic.Samples.insert(pic.Samples.end(), {color.R, color.G, color.B, color.A});
     }
@@ -151,10 +151,10 @@ TEST(Conversion, AlphaIsPremultiplied) {
 }
 
 // A picture in stripes of five threads, three of them in wide stripes and two in narrow ones.
-testpics::PngSpec stripesPNG() {
+testpics::PngImage stripesPNG() {
     const int rows[] = {0, 2, 3, 19, 15};  // BLANC, 310, 666, 796, 703
     const int widths[] = {10, 8, 6, 2, 1};
-    testpics::PngSpec pic = pngOf(27, 4, testpics::PngKind::RGB);
+    testpics::PngImage pic = pngOf(27, 4, testpics::PngKind::RGB);
     for (int y = 0; y < 4; ++y) {
         for (int s = 0; s < 5; ++s) {
             for (int i = 0; i < widths[s]; ++i) {

@@ -37,9 +37,9 @@ struct rgba {
 
 // A PNG of `kind` from straight colours: grey kinds take R, palette pictures get one entry per
 // distinct colour, keyed kinds (Grey and RGB without alpha) make alpha-0 pixels the key colour.
-testpics::PngSpec pictureOf(std::uint32_t width, std::uint32_t height, PngKind kind, int depth,
-                            const std::vector<rgba>& pixels) {
-    testpics::PngSpec pic{.Width = width, .Height = height, .Kind = kind, .BitDepth = depth};
+testpics::PngImage pictureOf(std::uint32_t width, std::uint32_t height, PngKind kind, int depth,
+                             const std::vector<rgba>& pixels) {
+    testpics::PngImage pic{.Width = width, .Height = height, .Kind = kind, .BitDepth = depth};
     for (const rgba& p : pixels) {
         switch (kind) {
             case PngKind::Grey:

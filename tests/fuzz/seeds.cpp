@@ -33,7 +33,7 @@ bytes seed(std::uint8_t width, std::uint8_t limit, const bytes& file) {
     return out;
 }
 
-bytes pngOf(const PngSpec& pic) {
+bytes pngOf(const PngImage& pic) {
     TempDir dir;
     writePNG(dir.file("seed.png"), pic);
     return readFile(dir.file("seed.png"));
@@ -67,11 +67,11 @@ void pictures(const fs::path& folder) {
         {"palette8-interlaced", PngKind::Palette, 8, true},
     };
     for (const pngSeed& s : pngs) {
-        PngSpec pic{.Width = 13,
-                    .Height = 9,
-                    .Kind = s.kind,
-                    .BitDepth = s.depth,
-                    .Interlaced = s.interlaced};
+        PngImage pic{.Width = 13,
+                     .Height = 9,
+                     .Kind = s.kind,
+                     .BitDepth = s.depth,
+                     .Interlaced = s.interlaced};
         pic.Samples = samples(13, 9, channels(s.kind), s.depth);
         if (s.kind == PngKind::Palette) {
             for (int i = 0; i < (1 << s.depth); ++i) {

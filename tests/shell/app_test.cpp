@@ -55,7 +55,7 @@ class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app.startup(dialogs);
-        testpics::PngSpec pic{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
+        testpics::PngImage pic{.Width = 20, .Height = 10, .Kind = testpics::PngKind::RGB};
         auto rgb = testpics::asymmetricRGB(20, 10);
         pic.Samples.assign(rgb.begin(), rgb.end());
         photo = dir.file("photo.png");
