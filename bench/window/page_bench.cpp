@@ -207,6 +207,9 @@ std::optional<std::string> pageFile(const std::string& resourcePath) {
     if (!resourcePath.starts_with(pageRoot))
         return std::nullopt;
     std::string path = resourcePath.substr(pageRoot.size());
+    if (path == "/probe-kit.js") {
+        return shell::embeddedFile("/bench/window/page/probe_kit.js");
+    }
     if (path == "/page-probe.js") {
         return shell::embeddedFile(envOr("PAGE_BENCH_PROBE", "") == "edit"
                                        ? "/bench/window/page/edit_probe.js"

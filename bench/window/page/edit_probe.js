@@ -9,46 +9,17 @@
 // was handed over. Long tasks come from a PerformanceObserver where the engine has them, else
 // from the longest wait of a zero timeout set again each time it fires.
 
+import { busyWatch, frame, idle, longTaskObserved, now, setSlider, sleep, waitFor } from '/probe-kit.js';
+
 const Probe = window.tramelia.Probe;
-const now = () => performance.now();
-const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(now())));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const log = (text) => Probe.Log(text);
-
-async function waitFor(what, test, timeout = 120000) {
-  const end = now() + timeout;
-  while (!test()) {
-    if (now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(20);
-  }
-}
-
-// Quiet: four frames in a row at most 60 ms apart, or 10 s at most on a busy machine.
-async function idle() {
-  const start = now();
-  let last = await frame();
-  let calm = 0;
-  while (calm < 4 && now() - start < 10000) {
-    const t = await frame();
-    calm = t - last <= 60 ? calm + 1 : 0;
-    last = t;
-  }
-  await sleep(100);
-}
 
 // --- The page -------------------------------------------------------------------------------
 const grid = () => document.querySelector('.chart-preview .stitch-grid');
 const squares = () => (grid() ? grid().getElementsByClassName('stitch-pixel').length : 0);
 const status = () => document.querySelector('.edit-status')?.textContent ?? '';
-const valueSetter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
 const WIDTH = 200;
 const HEIGHT = 300;
-
-function setSlider(index, value) {
-  const input = document.querySelectorAll('input[type=range]')[index];
-  valueSetter.call(input, String(value));
-  input.dispatchEvent(new Event('input', { bubbles: true }));
-}
 
 const key = (name, extra = {}) =>
   document.body.dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true, ...extra }));
@@ -103,52 +74,6 @@ async function chooseTool(letter) {
 
 // The colour the square (row, col) shows.
 const squareColour = (row, col) => grid().children[row].children[col].style.backgroundColor;
-
-// --- Long tasks ------------------------------------------------------------------------------
-const longTaskObserved = typeof PerformanceObserver !== 'undefined' &&
-  (PerformanceObserver.supportedEntryTypes ?? []).includes('longtask');
-
-function busyWatch() {
-  const out = { longestTask: 0, longestFrame: 0, frames: 0, tasksOver50: 0, on: true };
-  let observer = null;
-  if (longTaskObserved) {
-    observer = new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) {
-        out.longestTask = Math.max(out.longestTask, e.duration);
-        if (e.duration > 50) out.tasksOver50++;
-      }
-    });
-    observer.observe({ entryTypes: ['longtask'] });
-  } else {
-    let lastTick = now();
-    const tick = () => {
-      const t = now();
-      const gap = t - lastTick;
-      out.longestTask = Math.max(out.longestTask, gap);
-      if (gap > 50) out.tasksOver50++;
-      lastTick = t;
-      if (out.on) setTimeout(tick, 0);
-    };
-    setTimeout(tick, 0);
-  }
-  const frames = (async () => {
-    let last = await frame();
-    while (out.on) {
-      const t = await frame();
-      out.longestFrame = Math.max(out.longestFrame, t - last);
-      out.frames++;
-      last = t;
-    }
-  })();
-  return {
-    async stop() {
-      out.on = false;
-      await frames;
-      observer?.disconnect();
-      return out;
-    },
-  };
-}
 
 // --- The steps -------------------------------------------------------------------------------
 

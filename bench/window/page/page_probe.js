@@ -9,10 +9,9 @@
 // offsetHeight); paint (two animation frames later: the frame that draws the change, then the
 // next one, which the engine only starts once that drawing was handed over).
 
+import { busyWatch, frame, idle, now, setSlider, sleep, waitFor } from '/probe-kit.js';
+
 const Probe = window.tramelia.Probe;
-const now = () => performance.now();
-const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(now())));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // --- The bridge, watched through JSON ---------------------------------------------------------
 const bridge = { calls: [], chart: null, chartAt: 0, pathAt: 0 };
@@ -25,15 +24,29 @@ JSON.stringify = function (value, ...rest) {
 };
 JSON.parse = function (text, ...rest) {
   const value = parse.call(this, text, ...rest);
-  if (value && typeof value === 'object' && Array.isArray(value.pixels)) {
-    bridge.chart = value;
+  if (value && typeof value === 'object' && (Array.isArray(value.pixels) || Array.isArray(value.Cells))) {
+    bridge.chart = Array.isArray(value.pixels) ? value : rowsOf(value);
     bridge.chartAt = now();
   } else if (typeof value === 'string' && !value.startsWith('data:')) {
     bridge.pathAt = now(); // the open dialog's answer: the dialog has closed
   }
   return value;
 };
-// A conversion goes out as ProcessImage, or ProcessImageWith where the host has it.
+// A chart document (the page converts through ProcessChart) as rows of colours, the form the
+// plain DOM grid is built from: a blend shows its mix, bare fabric no colour.
+function rowsOf(document) {
+  const { Width: width, Height: height, Palette, Cells } = document;
+  const hex = Palette.map((entry) => entry.MixHex ?? entry.Hex);
+  const pixels = [];
+  for (let r = 0; r < height; r++) {
+    const row = [];
+    for (let c = 0; c < width; c++) row.push(Cells[r * width + c] < 0 ? '' : hex[Cells[r * width + c]]);
+    pixels.push(row);
+  }
+  return { width, height, pixels };
+}
+
+// A conversion goes out as ProcessImage, ProcessImageWith or ProcessChart.
 const callAfter = (method, t) => {
   const c = bridge.calls.find((x) => x.method.startsWith(method) && x.at >= t);
   return c ? c.at : NaN;
@@ -44,37 +57,6 @@ const chartBox = () => document.querySelector('.chart-preview');
 const photoBox = () => document.querySelector('.preview-box');
 const grid = () => chartBox() && chartBox().querySelector('.stitch-grid');
 const squares = (root = grid()) => (root ? root.getElementsByClassName('stitch-pixel').length : 0);
-const valueSetter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-
-// Index 0: width, 1: colour limit, 2: zoom (the order of the controls row).
-function setSlider(index, value) {
-  const input = document.querySelectorAll('input[type=range]')[index];
-  valueSetter.call(input, String(value));
-  input.dispatchEvent(new Event('input', { bubbles: true }));
-}
-
-async function waitFor(what, test, timeout = 120000) {
-  const end = now() + timeout;
-  while (!test()) {
-    if (now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(20);
-  }
-}
-
-// Quiet: four frames in a row at most 60 ms apart, or 10 s at most on a machine busy with
-// other work.
-async function idle() {
-  const start = now();
-  let last = await frame();
-  let calm = 0;
-  while (calm < 4 && now() - start < 10000) {
-    const t = await frame();
-    calm = t - last <= 60 ? calm + 1 : 0;
-    last = t;
-  }
-  await sleep(100);
-}
-
 // Resolves at the commit that makes `done()` true inside `box`, with the three timestamps.
 function nextCommit(box, done) {
   return new Promise((resolve) => {
@@ -102,7 +84,7 @@ async function measure(box, act, done) {
 
 // A conversion step: the action, the pause, the engine and bridge, then the page's part.
 function conversionTimes(m) {
-  const call = callAfter('ProcessImage', m.t0);
+  const call = callAfter('Process', m.t0);
   return {
     afterPause: m.paint - call,
     engine: bridge.chartAt - call,
@@ -159,7 +141,7 @@ async function openPhoto(path, width) {
   const m = await chart;
   const photoPaint = await photo;
   const closed = bridge.pathAt > started ? bridge.pathAt : started;
-  const call = callAfter('ProcessImage', started);
+  const call = callAfter('Process', started);
   return {
     photo: photoPaint - closed,
     chart: m.paint - closed,
@@ -167,38 +149,6 @@ async function openPhoto(path, width) {
     script: m.commit - bridge.chartAt,
     layout: m.layout - m.commit,
     paint: m.paint - m.layout,
-  };
-}
-
-// The longest stretch the page's main thread was busy with one thing (a task, or a rendering
-// update) until stop(): a zero timeout set again each time it fires (every 4 ms at most, so it
-// leaves the thread to the page), and the longest wait between two of them. Also the longest gap
-// between two frames and how many there were.
-function busyWatch() {
-  const out = { longestTask: 0, longestFrame: 0, frames: 0, on: true };
-  let lastTick = now();
-  const tick = () => {
-    const t = now();
-    out.longestTask = Math.max(out.longestTask, t - lastTick);
-    lastTick = t;
-    if (out.on) setTimeout(tick, 0);
-  };
-  setTimeout(tick, 0);
-  const frames = (async () => {
-    let last = await frame();
-    while (out.on) {
-      const t = await frame();
-      out.longestFrame = Math.max(out.longestFrame, t - last);
-      out.frames++;
-      last = t;
-    }
-  })();
-  return {
-    async stop() {
-      out.on = false;
-      await frames;
-      return out;
-    },
   };
 }
 
