@@ -1,13 +1,17 @@
 #pragma once
 // App: the one object bound to the page. Its operations wrap the window's file dialogs
-// around the chart engine and keep nothing between calls but what closing the window asks. Every
-// operation runs on a worker thread of the bridge, several at once; none may run on the GUI thread
-// (the dialogs block the caller).
+// around the chart engine. Between calls it keeps only what a document program keeps for one
+// run: what closing the window asks, the page's language, the folder of the last file chosen
+// (where every dialog starts), the chart file the page's chart was opened from or last saved to,
+// and the file the program was started with. Nothing is stored between runs. Every operation
+// runs on a worker thread of the bridge, several at once; none may run on the GUI thread (the
+// dialogs block the caller).
 
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,10 +25,26 @@
 #include "shell/close_guard.hpp"
 #include "shell/dialogs.hpp"
 
+// A chart file the stitcher opened: where it is, and its chart.
+struct openedChart {
+    std::string Path;
+    backend::ChartDocument Document;
+};
+
+// The file the program was started with, as StartFile answers it: a photo's path, or a chart
+// file read.
+struct startingFile {
+    std::string Photo;
+    std::optional<openedChart> Chart;
+};
+
 class App {
   public:
     // The start-up hook: stores the window context. Called once, before the first operation.
     void startup(shell::WindowContext context);
+    // The file named on the command line (`tramelia FILE`), made absolute. Called before the
+    // window opens; StartFile answers it.
+    void openAtStart(const std::string& path);
 
     // The chosen picture's path, or an empty text when the stitcher cancels.
     backend::Result<std::string> PickFile();
@@ -64,6 +84,11 @@ class App {
                                                std::int64_t colorLimit, std::int64_t cellSize,
                                                const backend::ChartOptions& options);
 
+    // Every dialog starts in the folder of the last file chosen in this run (the desktop's
+    // choice before the first) and shows its own buttons in the page's language; the chart
+    // file's and the PDF's dialogs speak it throughout (app/dialog_settings.hpp). The page's
+    // language is the one SetEditState last told, the system's before.
+
     // The document: a chart the page holds, edits and sends back to be saved, so that every
     // save writes the chart on screen (JSON in export/document_json.hpp).
 
@@ -75,10 +100,27 @@ class App {
     // Asks for a chart file with a dialog that lists OXS files and reads it; nullopt when the
     // stitcher cancels. The reader's errors ("chart: ...") as they are.
     backend::Result<std::optional<backend::ChartDocument>> OpenChart();
+    // OpenChart with the file's path beside its chart. A file that starts as a PNG or JPEG
+    // picture and is no chart file is refused with "a PNG picture, not a chart file: " (or JPEG)
+    // before the reader's reason.
+    backend::Result<std::optional<openedChart>> OpenChartFile();
+    // Once: the file the program was started with. A chart file (ending in .oxs) is read as
+    // OpenChartFile reads it, with its errors; any other file is answered as a photo, for the
+    // page to open as Open Photo does. nullopt without one, and on every later call.
+    backend::Result<std::optional<startingFile>> StartFile();
     // Asks for the target with a dialog offering "<title>.oxs" ("ponto_cruz.oxs" for a chart
     // without a title) and writes the chart file there, without the palette entries no stitch
     // takes (withoutUnusedEntries). The saved path, or "" when cancelled.
     backend::Result<std::string> SaveChart(const backend::ChartDocument& document);
+    // Save: when `path` is the chart file the page's chart was opened from or last saved to, the
+    // chart is written there again, atomically and without a dialog; otherwise (a photo's chart
+    // before its first save, "") it is asked for as SaveChart asks. The saved path, or "".
+    backend::Result<std::string> SaveChartFile(const backend::ChartDocument& document,
+                                               const std::string& path);
+    // Save As: always asks, in the page's language, offering the chart file's own name in its
+    // folder when `path` is that file, else what SaveChart offers. The saved path, or "".
+    backend::Result<std::string> SaveChartAs(const backend::ChartDocument& document,
+                                             const std::string& path);
     // SaveImageWith for the document: the same dialog, the same JPEG for a chart just made from
     // a photo with the same settings.
     backend::Result<std::string> SaveChartImage(const backend::ChartDocument& document,
@@ -99,6 +141,7 @@ class App {
     // and the window asks before it closes while the chart has unsaved edits (in the state's
     // language). CloseWindow closes the window without asking: the page calls it once the save
     // asked for by the close question succeeded. "the window is not open" without a window.
+    // The state's language is the page's, for the dialogs too.
     backend::Status SetEditState(const editStateArgument& state);
     backend::Status CloseWindow();
     // What the window asks before closing: the program's window settings take it.
@@ -112,9 +155,25 @@ class App {
     // Asks for the target with `dialog` and hands it to `write`: the saved file's path, or ""
     // when the stitcher cancels (nothing is made then).
     backend::Result<std::string> saveThrough(
-        const shell::DialogOptions& dialog,
+        shell::DialogOptions dialog,
         const std::function<backend::Status(const std::string& target)>& write);
+    // `dialog` as this run shows it: in the last folder (unless it names one) and the page's
+    // language.
+    shell::DialogOptions inThisRun(shell::DialogOptions dialog) const;
+    // A file the stitcher chose or was given: its folder is where the next dialog starts.
+    void chosen(const std::string& path);
+    std::string language() const;
+    // The chart file at `path`, read; a picture is refused as OpenChartFile says.
+    backend::Result<openedChart> readChartFile(const std::string& path);
+    // Writes the chart file at `target` without the unused entries, and remembers it.
+    backend::Status writeChartFile(const std::string& target,
+                                   const backend::ChartDocument& document);
 
     shell::WindowContext ctx;
+    mutable std::mutex mutex_;  // guards the four below
+    std::string lang_;          // "en" or "pt"; empty: the system's
+    std::string folder_;        // the folder of the last file chosen, "" before the first
+    std::string chartFile_;     // the chart file last opened or saved, "" before the first
+    std::string startFile_;     // the command line's file, until StartFile answers it
     std::shared_ptr<shell::CloseGuard> closing = std::make_shared<shell::CloseGuard>();
 };

@@ -52,6 +52,22 @@ std::string threadsJSON(std::span<const backend::DMCColor> threads) {
     return list.dump();
 }
 
+// A text as a JSON string, refused as asCall refuses it.
+backend::Result<std::string> jsonText(const std::string& text) {
+    auto call = asCall(text);
+    if (!call)
+        return std::unexpected(call.error());
+    return *call;
+}
+
+// {"Path": <path>, "Document": <document>}.
+shell::CallResult openedJSON(const openedChart& opened) {
+    auto path = jsonText(opened.Path);
+    if (!path)
+        return std::unexpected(path.error());
+    return "{\"Path\":" + *path + ",\"Document\":" + backend::DocumentJSON(opened.Document) + "}";
+}
+
 }  // namespace
 
 shell::BoundObject App::binding() {
@@ -66,6 +82,35 @@ shell::BoundObject App::binding() {
     };
     auto saveChart = [this](shell::JsonObject sent) {
         return withDocument(sent, [&](const document& d) { return SaveChart(d); });
+    };
+    auto openChartFile = [this]() -> shell::CallResult {
+        auto opened = OpenChartFile();
+        if (!opened)
+            return std::unexpected(opened.error());
+        return *opened ? openedJSON(**opened) : std::string("null");
+    };
+    auto startFile = [this]() -> shell::CallResult {
+        auto start = StartFile();
+        if (!start)
+            return std::unexpected(start.error());
+        if (!*start)
+            return std::string("null");
+        if ((*start)->Chart) {
+            auto chart = openedJSON(*(*start)->Chart);
+            if (!chart)
+                return chart;
+            return "{\"Chart\":" + *chart + "}";
+        }
+        auto photo = jsonText((*start)->Photo);
+        if (!photo)
+            return std::unexpected(photo.error());
+        return "{\"Photo\":" + *photo + "}";
+    };
+    auto saveChartFile = [this](shell::JsonObject sent, string path) {
+        return withDocument(sent, [&](const document& d) { return SaveChartFile(d, path); });
+    };
+    auto saveChartAs = [this](shell::JsonObject sent, string path) {
+        return withDocument(sent, [&](const document& d) { return SaveChartAs(d, path); });
     };
     auto saveChartImage = [this](shell::JsonObject sent, int64_t cellSize) {
         return withDocument(sent, [&](const document& d) { return SaveChartImage(d, cellSize); });
@@ -141,6 +186,10 @@ shell::BoundObject App::binding() {
                 }),
             shell::bindMethod<>("OpenChart", openChart),
             shell::bindMethod<shell::JsonObject>("SaveChart", saveChart),
+            shell::bindMethod<>("OpenChartFile", openChartFile),
+            shell::bindMethod<>("StartFile", startFile),
+            shell::bindMethod<shell::JsonObject, string>("SaveChartFile", saveChartFile),
+            shell::bindMethod<shell::JsonObject, string>("SaveChartAs", saveChartAs),
             shell::bindMethod<shell::JsonObject, int64_t>("SaveChartImage", saveChartImage),
             shell::bindMethod<shell::JsonObject, string, string, string>("SaveChartPattern",
                                                                          saveChartPattern),

@@ -13,6 +13,10 @@ install(FILES ${trameliaPackaging}/tramelia.desktop
 install(FILES ${trameliaPackaging}/hicolor/scalable/apps/tramelia.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT desktop)
+# The chart file's MIME type; Debian's shared-mime-info trigger rebuilds the database on install.
+install(FILES ${trameliaPackaging}/tramelia.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        COMPONENT desktop)
 install(FILES ${trameliaPackaging}/${TRAMELIA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT desktop)
@@ -46,6 +50,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # programs are linked statically against the engine.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libxml2")
 # The About panel hands web addresses to the desktop's opener; the page's labels carry emoji.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-color-emoji, shared-mime-info")
 
 include(CPack)

@@ -10,6 +10,7 @@ PACKAGES=(
     libgtk-3-dev libwebkit2gtk-4.1-dev
     xvfb xauth openbox xdotool imagemagick libjpeg-turbo-progs time
     dbus dbus-x11 at-spi2-core libatk-adaptor python3-pyatspi locales desktop-file-utils appstream
+    shared-mime-info xdg-utils libfile-mimeinfo-perl libgtk-3-common
     x11-utils x11-xserver-utils
     chromium fonts-noto-color-emoji
     libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils

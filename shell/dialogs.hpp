@@ -22,6 +22,9 @@ struct DialogOptions {
     std::string DefaultDirectory;
     std::vector<DialogFilter> Filters;
     bool ShowHiddenFiles = false;
+    // "en" or "pt": the language of the dialog's own buttons and places, the page's; empty
+    // leaves them in the language they were last shown in.
+    std::string Language;
 };
 
 // The chosen path, an empty text when the user cancelled, or the dialog's error.

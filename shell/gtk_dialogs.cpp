@@ -3,6 +3,7 @@
 #include <future>
 #include <string_view>
 
+#include "shell/dialog_language.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/gui_thread.hpp"
 
@@ -57,10 +58,15 @@ void showDialog(std::unique_ptr<dialogRequest> request) {
         return;
     }
     const DialogOptions& o = request->options;
+    // The toolkit's words are looked up as the dialog is built and as its places fill in, all
+    // on this thread: switched first, they are all in the page's language.
+    useDialogLanguage(o.Language);
+    const std::string accept = toolkitText(request->save ? "_Save" : "_Open");
+    const std::string cancel = toolkitText("_Cancel");
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
         o.Title.c_str(), window,
-        request->save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-        request->save ? "_Save" : "_Open", "_Cancel");
+        request->save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, accept.c_str(),
+        cancel.c_str());
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_file_chooser_set_select_multiple(chooser, FALSE);

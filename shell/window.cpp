@@ -8,6 +8,7 @@
 #include "shell/bridge_protocol.hpp"
 #include "shell/close_dialog.hpp"
 #include "shell/dialog_guard.hpp"
+#include "shell/dialog_language.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/gtk_dialogs.hpp"
 #include "shell/gui_thread.hpp"
@@ -138,6 +139,7 @@ void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason re
 }  // namespace
 
 backend::Status runWindow(const Settings& settings, const Outside& outside) {
+    prepareDialogLanguage();
     if (!gtk_init_check(nullptr, nullptr))
         return backend::fail(displayError());
     // The program stores nothing but the pictures the stitcher saves: the file dialogs must not

@@ -1,6 +1,6 @@
 # Installs the build into a scratch prefix and checks that everything a desktop needs landed:
 # both programs and the chart command's pattern writer, the launcher entry, the icon and the
-# metainfo; and that the installed chart command finds its pattern writer.
+# metainfo and the chart file's MIME type; and that the installed chart command finds its pattern writer.
 # cmake -DBUILD_DIR=... -DPREFIX=... -DPHOTO=... -P install_layout.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -11,7 +11,8 @@ endif()
 foreach(path bin/tramelia bin/tramelia-chart libexec/tramelia/tramelia-chart-pattern
              share/applications/tramelia.desktop
              share/icons/hicolor/scalable/apps/tramelia.svg
-             share/metainfo/app.tramelia.Tramelia.metainfo.xml)
+             share/metainfo/app.tramelia.Tramelia.metainfo.xml
+             share/mime/packages/tramelia.xml)
     if(NOT EXISTS "${PREFIX}/${path}")
         message(FATAL_ERROR "cmake --install left out ${path}")
     endif()

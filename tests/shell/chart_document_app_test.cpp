@@ -65,15 +65,21 @@ TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {
                   json(dir.file("chart.pdf")).dump());
         EXPECT_EQ(bytes("photo.pdf"), bytes("chart.pdf"));
     }
+    // The JPEG's dialog is the photo's; the chart's PDF is named after the chart, in the
+    // pattern's language.
     const auto asked = dialogs->log();
     ASSERT_EQ(asked.size(), 8u);
-    for (std::size_t i = 0; i < asked.size(); i += 2) {
+    for (std::size_t i = 0; i < asked.size(); i += 4) {
         EXPECT_EQ(asked[i].options.DefaultFilename, asked[i + 1].options.DefaultFilename);
         EXPECT_EQ(asked[i].options.Title, asked[i + 1].options.Title);
+        EXPECT_EQ(asked[i + 2].options.DefaultFilename, "ponto_cruz.pdf");
+        EXPECT_EQ(asked[i + 3].options.DefaultFilename, "garden.pdf");
+        EXPECT_EQ(asked[i + 3].options.Title, "Save PDF");
     }
 }
 
 TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
+    ASSERT_TRUE(call("SetEditState", json::array({{{"Unsaved", false}, {"Lang", "pt"}}})));
     json sent = document(json::parse(R"({"threads":"full"})"));
     EXPECT_EQ(sent["Title"], "garden.png");
     EXPECT_EQ(sent["Origin"]["Photo"], photo);
