@@ -18,6 +18,12 @@ import { NO_STITCH, sameThread } from './chartDocument.js';
 // many, the thread painted and its palette entry, null for the eraser; an undo names the entry
 // even when it took a thread out of the palette) or null when it changed nothing (no step is
 // kept then).
+//
+// The editor is a store for the screen: `subscribe(listener)` hears every change of what the
+// screen shows about it, `snapshot` is an object that is replaced (never changed) with each:
+// { counts, canUndo, canRedo, edited, steps } (steps: the number of steps done). A stroke's
+// middle squares are not told (its start and end are): a drag redraws its squares through
+// `onCells(listener)`, which hears every square changed, as the indices changed, at once.
 
 export const MAX_STEPS = 250;
 
@@ -31,6 +37,41 @@ export class ChartEditor {
     this.dropped = false; // steps went beyond MAX_STEPS since the save
     this.detailsChanged = false;
     this.stroke = null;
+    this.listeners = new Set();
+    this.cellListeners = new Set();
+    this.current = null;
+  }
+
+  subscribe = (listener) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  onCells(listener) {
+    this.cellListeners.add(listener);
+    return () => this.cellListeners.delete(listener);
+  }
+
+  get snapshot() {
+    this.current ??= {
+      counts: Int32Array.from(this.counts),
+      canUndo: this.canUndo,
+      canRedo: this.canRedo,
+      edited: this.edited,
+      steps: this.done.length,
+    };
+    return this.current;
+  }
+
+  getSnapshot = () => this.snapshot;
+
+  changed() {
+    this.current = null;
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  cellsChanged(indices) {
+    if (indices.length > 0) for (const listener of [...this.cellListeners]) listener(indices);
   }
 
   get canUndo() {
@@ -50,6 +91,7 @@ export class ChartEditor {
     this.savedAt = this.done.length;
     this.dropped = false;
     this.detailsChanged = false;
+    this.changed();
   }
 
   // The chart's title, designer and copyright ({ title, designer, copyright }): not a step of
@@ -59,6 +101,7 @@ export class ChartEditor {
     if (['title', 'designer', 'copyright'].every((k) => chart[k] === details[k])) return false;
     Object.assign(chart, { title: details.title, designer: details.designer, copyright: details.copyright });
     this.detailsChanged = true;
+    this.changed();
     return true;
   }
 
@@ -72,7 +115,9 @@ export class ChartEditor {
   strokeStart(index, thread) {
     this.strokeEnd();
     this.stroke = { thread, before: new Map(), last: index, added: null };
-    return this.strokeTo(index);
+    const changed = this.strokeTo(index);
+    this.changed();
+    return changed;
   }
 
   strokeTo(index) {
@@ -89,6 +134,7 @@ export class ChartEditor {
       changed.push(at);
     }
     stroke.last = index;
+    this.cellsChanged(changed);
     return changed;
   }
 
@@ -106,6 +152,7 @@ export class ChartEditor {
       }
     if (indices.length === 0) {
       if (stroke.added) this.dropAdded();
+      this.changed();
       return null;
     }
     return this.keep({ kind: 'paint', indices: Int32Array.from(indices), before: compact(before), after: this.valueOf(stroke), added: stroke.added });
@@ -139,6 +186,8 @@ export class ChartEditor {
     for (let i = 0; i < indices.length; i++) this.set(indices[i], typeof before === 'number' ? before : before[i]);
     if (step.added) this.dropAdded();
     this.undone.push(step);
+    this.cellsChanged(indices);
+    this.changed();
     return { kind: step.kind, changed: indices, count: indices.length, thread: step.after, entry, undone: true };
   }
 
@@ -149,6 +198,8 @@ export class ChartEditor {
     if (step.added) this.addThread(step.added);
     for (const at of step.indices) this.set(at, step.after);
     this.done.push(step);
+    this.cellsChanged(step.indices);
+    this.changed();
     return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after, entry: this.entryOf(step.after) };
   }
 
@@ -159,6 +210,7 @@ export class ChartEditor {
     const value = this.threadValue(holder);
     if (value === from) return null;
     for (const at of indices) this.set(at, value);
+    this.cellsChanged(indices);
     return this.keep({ kind, indices, before: from, after: value, added: holder.added });
   }
 
@@ -210,6 +262,7 @@ export class ChartEditor {
       this.savedAt--;
       if (this.savedAt < 0) this.dropped = true;
     }
+    this.changed();
     return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after, entry: this.entryOf(step.after) };
   }
 
