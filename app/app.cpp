@@ -105,6 +105,10 @@ backend::Status App::CloseWindow() {
     return closing->close();
 }
 
+backend::Status App::RequestClose() {
+    return closing->requestClose();
+}
+
 backend::Result<std::string> App::PickFile() {
     if (!ctx)
         return backend::fail("the window is not ready");

@@ -144,6 +144,8 @@ class App {
     // The state's language is the page's, for the dialogs too.
     backend::Status SetEditState(const editStateArgument& state);
     backend::Status CloseWindow();
+    // Closes the window as its close button does (Ctrl+Q): asking first while edits are unsaved.
+    backend::Status RequestClose();
     // What the window asks before closing: the program's window settings take it.
     std::shared_ptr<shell::CloseGuard> closeGuard() const { return closing; }
 

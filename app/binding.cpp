@@ -205,5 +205,7 @@ shell::BoundObject App::binding() {
                 [this, nothing](editStateArgument state) { return nothing(SetEditState(state)); }),
             shell::bindMethod<>("CloseWindow",
                                 [this, nothing]() { return nothing(CloseWindow()); }),
+            shell::bindMethod<>("RequestClose",
+                                [this, nothing]() { return nothing(RequestClose()); }),
         }};
 }

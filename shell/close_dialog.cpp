@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/gobject_ptr.hpp"
+#include "shell/gui_thread.hpp"
 #include "shell/window.hpp"
 
 namespace shell {
@@ -90,7 +91,15 @@ void guardClosing(GtkWindow* window, WebKitWebView* view, std::shared_ptr<CloseG
     state->window = window;
     state->view = view;
     state->guard = std::move(guard);
-    state->guard->attach([] { quitWindow(); });
+    // The close button's way, for a key of the page: the window's own delete-event, so the
+    // question is the one the button asks. The state is read on the GUI thread only.
+    state->guard->attach([] { quitWindow(); },
+                         [state] {
+                             onGuiThread([state] {
+                                 if (state->window)
+                                     gtk_window_close(state->window);
+                             });
+                         });
     g_signal_connect_data(window, "delete-event", G_CALLBACK(onDelete), closingBox::give(state),
                           closingBox::closureDestroy, GConnectFlags(0));
     g_signal_connect_data(window, "destroy", G_CALLBACK(onDestroy), closingBox::give(state),

@@ -24,9 +24,22 @@ backend::Status CloseGuard::close() {
     return {};
 }
 
-void CloseGuard::attach(std::function<void()> closer) {
+backend::Status CloseGuard::requestClose() {
+    std::function<void()> press;
+    {
+        std::lock_guard lock(mutex_);
+        press = pressClose_;
+    }
+    if (!press)
+        return backend::fail("the window is not open");
+    press();
+    return {};
+}
+
+void CloseGuard::attach(std::function<void()> closer, std::function<void()> pressClose) {
     std::lock_guard lock(mutex_);
     closer_ = std::move(closer);
+    pressClose_ = std::move(pressClose);
     question_.reset();
 }
 

@@ -36,15 +36,20 @@ class CloseGuard {
 
     // Closes the window without asking. "the window is not open" when no window is attached.
     backend::Status close();
+    // Closes the window as its close button does: asking first while a question is set (a key
+    // of the page's own). "the window is not open" when no window is attached.
+    backend::Status requestClose();
 
-    // The window attaches the way it closes itself while it runs (any thread may call it), and
-    // detaches (nullptr) when it goes. Forgets the question too: a new window starts with none.
-    void attach(std::function<void()> closer);
+    // The window attaches the way it closes itself while it runs, and the way its close button
+    // is pressed (any thread may call either), and detaches (nullptr) when it goes. Forgets the
+    // question too: a new window starts with none.
+    void attach(std::function<void()> closer, std::function<void()> pressClose = {});
 
   private:
     mutable std::mutex mutex_;
     std::optional<CloseQuestion> question_;
     std::function<void()> closer_;
+    std::function<void()> pressClose_;
 };
 
 }  // namespace shell

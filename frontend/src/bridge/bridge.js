@@ -41,9 +41,20 @@ export const processChart = async (path, width, colorLimit, options = BASIC_OPTI
 
 // Resolves with the document of the chart file chosen in a dialog, or null when cancelled.
 export const openChart = async () => app().OpenChart();
+// Resolves with { Path, Document } of the chart file chosen in a dialog, or null when cancelled.
+// A picture chosen instead rejects with "a PNG picture, not a chart file: <reason>" (or JPEG).
+export const openChartFile = async () => app().OpenChartFile();
+// Once: the file the program was started with: null, { Photo: path } or { Chart: { Path,
+// Document } }; a chart file that cannot be read rejects with its reason.
+export const startFile = async () => app().StartFile();
 
 // Each resolves with the saved file's path, or '' when the stitcher cancelled the save dialog.
 export const saveChart = async (document) => app().SaveChart(document);
+// Save: writes `path` again without a dialog when it is the chart file the chart was opened from
+// or last saved to; asks as saveChart does otherwise ('' for a chart without a file yet).
+export const saveChartFile = async (document, path) => app().SaveChartFile(document, path);
+// Save As: always asks, offering `path`'s name in its folder.
+export const saveChartAs = async (document, path) => app().SaveChartAs(document, path);
 export const saveChartImage = async (document, cellSize) => app().SaveChartImage(document, cellSize);
 // paper: 'a4', 'a3', 'letter' or 'system'; style: 'color' or 'bw'; lang: 'en' or 'pt'.
 export const saveChartPattern = async (document, paper, style, lang) =>

@@ -16,3 +16,6 @@ export const setEditState = (unsaved, lang) => call('SetEditState', { Unsaved: u
 
 // Closes the window without asking.
 export const closeWindow = () => call('CloseWindow');
+
+// Closes the window as its close button does: asking first while edits are unsaved.
+export const requestClose = () => call('RequestClose');

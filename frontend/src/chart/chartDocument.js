@@ -114,7 +114,8 @@ function inKeyOrder(listed) {
   return [...listed].sort(order);
 }
 
-export const keyOrdered = (chart) => !chart.origin || chart.origin.Options?.threads === 'full';
+// A chart opened from a file is listed as its key: its file's order is nobody's.
+export const keyOrdered = (chart) => Boolean(chart.fromFile) || !chart.origin || chart.origin.Options?.threads === 'full';
 
 // The kept elements (drawn by other programs, kept by this one) as [{ section, count }].
 export const keptSections = (chart) =>

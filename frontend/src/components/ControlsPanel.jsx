@@ -6,9 +6,11 @@ import SliderControl from './SliderControl.jsx';
 // The controls under the chart: the width and colour sliders and the thread choices, which make
 // a chart from a photo (waiting, greyed and explained, while a chart file is shown), and the
 // zoom with Fit. `onChoose(name)` and `onConvert(name)` give a value's handler: a choice of the
-// screen, or one that converts the photo again.
-export default function ControlsPanel({ t, state, chart, photoless, onChoose, onConvert, onFit }) {
-  const { width, colorLimit, zoom, threads, cleanup, blends } = state;
+// screen, or one that converts the photo again. While a chart file is shown they show how that
+// chart was made (`opened`, openedSettings), and the photo's own choices wait for the next photo.
+export default function ControlsPanel({ t, state, chart, photoless, opened, onChoose, onConvert, onFit }) {
+  const { zoom } = state;
+  const { width, colorLimit, threads, cleanup, blends } = photoless && opened ? opened : state;
   const why = photoless ? 'photo-controls-why' : undefined;
   return (
     <div className="controls-panel">

@@ -3,7 +3,8 @@ import ChoiceSelect from './ChoiceSelect.jsx';
 import SaveButton from './SaveButton.jsx';
 
 // Open Photo and Open Chart, then (with a photo or a chart) the paper, the three saves and the
-// PDF's style. `saves` is useSaves' { save, savePdf, saveChartFile }; `openRef` is Open Photo,
+// PDF's style, Save Chart and Save Chart As. `saves` is useSaves' { save, savePdf, saveChartFile,
+// saveChartAs }; `openRef` is Open Photo,
 // where the keyboard goes when a flow's own control is gone.
 function FileActions({ t, photo, chart, paper, patternStyle, saving, onChoose, onOpenPhoto, onOpenChart, saves }, openRef) {
   const paperChoices = [
@@ -30,6 +31,7 @@ function FileActions({ t, photo, chart, paper, patternStyle, saving, onChoose, o
           <SaveButton kind="pdf" saving={saving} text={t.savePdf} savingText={t.saving} onSave={saves.savePdf} />
           <ChoiceSelect label={t.styleLabel} value={patternStyle} choices={styleChoices} onChange={onChoose('patternStyle')} />
           <SaveButton kind="chart" saving={saving} text={t.saveChart} savingText={t.saving} onSave={saves.saveChartFile} />
+          <SaveButton kind="chartAs" saving={saving} text={t.saveChartAs} savingText={t.saving} onSave={saves.saveChartAs} />
         </div>
       )}
     </div>

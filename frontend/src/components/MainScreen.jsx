@@ -1,5 +1,6 @@
 import React, { useCallback, useEffect, useRef, useState } from 'react';
 import { NO_STITCH, threadCode, threadName } from '../chart/chartDocument.js';
+import { requestClose } from '../bridge/closing.js';
 import { useChartEdits } from '../hooks/useChartEdits.js';
 import { useChartSources } from '../hooks/useChartSources.js';
 import { useCloseGuard } from '../hooks/useCloseGuard.js';
@@ -10,6 +11,7 @@ import { usePageKeys } from '../hooks/usePageKeys.js';
 import { useReplaceQuestion } from '../hooks/useReplaceQuestion.js';
 import { useSaves } from '../hooks/useSaves.js';
 import { useScreenState } from '../hooks/useScreenState.js';
+import { fileName } from '../texts/noticeText.js';
 import { chartLabel, editStatusText, otherLanguage, texts } from '../texts/texts.js';
 import { visibleText } from '../texts/visibleText.js';
 import AboutPanel from './AboutPanel.jsx';
@@ -19,6 +21,7 @@ import DetailsForm from './DetailsForm.jsx';
 import DonateButton from './DonateButton.jsx';
 import EditToolbar from './EditToolbar.jsx';
 import FileActions from './FileActions.jsx';
+import KeysPanel from './KeysPanel.jsx';
 import LanguageToggle from './LanguageToggle.jsx';
 import Notices from './Notices.jsx';
 import ReplaceQuestion from './ReplaceQuestion.jsx';
@@ -32,7 +35,7 @@ import ThreadsCard, { useListedThreads } from './ThreadsCard.jsx';
 // notice that ends gives it back to the control that started it.
 export default function MainScreen({ initialLanguage }) {
   const [state, dispatch, latest] = useScreenState(initialLanguage);
-  const { language, photo, zoom, paper, saving, patternStyle, aboutOpen } = state;
+  const { language, photo, zoom, paper, saving, patternStyle, aboutOpen, keysOpen, chartFile } = state;
   const t = texts[language];
   const choose = (name) => (value) => dispatch({ type: 'choose', name, value });
   const notices = useNotices();
@@ -66,9 +69,17 @@ export default function MainScreen({ initialLanguage }) {
   saveRef.current = saves.saveChartFileRef.current;
   useCloseGuard(edited, language, () => saves.saveChartFileRef.current(null));
 
-  const covered = aboutOpen || Boolean(replace.question) || detailsOpen;
-  usePageKeys(!covered, { saveChartFile: saves.saveChartFile, edits, chart });
-  useNoticeKeys(!aboutOpen, notices, returnFocus);
+  const covered = aboutOpen || keysOpen || Boolean(replace.question) || detailsOpen;
+  const actions = {
+    openPhoto: sources.openPhoto,
+    openChart: sources.openChartFile,
+    saveChartFile: saves.saveChartFile,
+    saveChartAs: saves.saveChartAs,
+    close: () => requestClose().catch((err) => console.error(err)),
+    keys: () => choose('keysOpen')(true),
+  };
+  usePageKeys(!covered, { actions, edits, chart });
+  useNoticeKeys(!aboutOpen && !keysOpen, notices, returnFocus);
 
   // The chart's details form; its answer changes the chart's texts (an edit, unsaved until the
   // chart file is saved).
@@ -93,10 +104,11 @@ export default function MainScreen({ initialLanguage }) {
   const chosenEntry = edits.chosenEntry;
   const statusText = edits.status ? editStatusText(language, { ...edits.status, threadName: statusName(edits.status) }) : '';
 
-  // The window's title names the chart on screen, with its control characters written out and
-  // its direction isolated, as the notices show names. A mark before it says there are unsaved
-  // edits.
-  const chartName = chart ? chart.title || t.untitledChart : '';
+  // The window's title names the chart on screen (a chart file's by the file's name, as the
+  // stitcher knows it), with its control characters written out and its direction isolated, as
+  // the notices show names. A mark before it says there are unsaved edits.
+  let chartName = '';
+  if (chart) chartName = chart.fromFile && chartFile ? fileName(chartFile) : chart.title || t.untitledChart;
   useEffect(() => {
     const named = chartName ? `\u2068${visibleText(chartName)}\u2069 — tramelia` : 'tramelia';
     document.title = edited ? `• ${named}` : named;
@@ -138,6 +150,9 @@ export default function MainScreen({ initialLanguage }) {
           <button type="button" ref={aboutButton} className="about-button" onClick={() => choose('aboutOpen')(true)}>
             {t.aboutBtn}
           </button>
+          <button type="button" className="about-button keys-button" aria-keyshortcuts="F1" onClick={() => choose('keysOpen')(true)}>
+            {t.keysBtn}
+          </button>
         </div>
         <Notices notices={notices.notices} t={t} language={language} onDismiss={dismissNotice} inert={aboutOpen} />
         <LanguageToggle language={language} label={t.switchLanguage} onToggle={() => choose('language')(otherLanguage(language))} />
@@ -152,6 +167,7 @@ export default function MainScreen({ initialLanguage }) {
         />
       )}
       {aboutOpen && <AboutPanel t={t} onClose={() => choose('aboutOpen')(false)} />}
+      {keysOpen && <KeysPanel t={t} onClose={() => choose('keysOpen')(false)} />}
 
       <main className="glass-card" {...behind}>
         <div className="top-row">
@@ -219,6 +235,7 @@ export default function MainScreen({ initialLanguage }) {
           state={state}
           chart={chart}
           photoless={photoless}
+          opened={state.opened}
           onChoose={choose}
           onConvert={sources.chooseAndConvert}
           onFit={() => pane.current?.fit()}

@@ -1,13 +1,15 @@
-import { useRef } from 'react';
-import { getImageBase64, openChart, pickFile } from '../bridge/bridge.js';
+import { useEffect, useRef } from 'react';
+import { getImageBase64, openChartFile as askForChartFile, pickFile, startFile } from '../bridge/bridge.js';
 import { chartOf } from '../chart/chartDocument.js';
 import { chartHeightFor, tooLargeToShow } from '../chart/chartLimit.js';
 import { chartOptions } from '../chart/chartOptions.js';
+import { openedSettings } from '../chart/openedSettings.js';
 import { useConversion } from './useConversion.js';
 import { useSettle } from './useSettle.js';
 
 // Where the chart on screen comes from: a photo (Open Photo, and the choices that convert it
-// again) or a chart file (Open Chart). The photo beside the chart is the one the chart was made
+// again) or a chart file (Open Chart), or the file the program was started with, opened as
+// those two open theirs. The photo beside the chart is the one the chart was made
 // from: a photo that cannot be converted gives its place back, and a save always saves the
 // chart's photo. `whenReplaced(go, kept)` asks before an edited chart is replaced.
 // Answers with { chart, processing, openPhoto(origin), openChartFile(origin),
@@ -69,7 +71,9 @@ export function useChartSources({ dispatch, latest, notices, returnFocus, whenRe
       return;
     }
     returnFocus(origin);
-    if (!path) return;
+    if (path) await showPhoto(path, origin);
+  };
+  const showPhoto = async (path, origin) => {
     dispatch({ type: 'photoPath', path });
     let url;
     try {
@@ -82,6 +86,7 @@ export function useChartSources({ dispatch, latest, notices, returnFocus, whenRe
     if (latest().photo.path !== path) return;
     succeeded('open');
     dispatch({ type: 'photo', photo: { path, url } });
+    dispatch({ type: 'photoChart' });
     const now = latest();
     convert({ path, url }, now.width, now.colorLimit, latestOptions());
   };
@@ -92,7 +97,7 @@ export function useChartSources({ dispatch, latest, notices, returnFocus, whenRe
   const pickChartFile = async (origin) => {
     let answer;
     try {
-      answer = await openChart();
+      answer = await askForChartFile();
     } catch (err) {
       console.error(err);
       fail('open', 'noticeChartOpenFailed', err, origin);
@@ -100,15 +105,19 @@ export function useChartSources({ dispatch, latest, notices, returnFocus, whenRe
       return;
     }
     returnFocus(origin);
-    if (!answer) return;
-    const tooLarge = tooLargeToShow(answer.Width, answer.Height);
+    if (answer) showChartFile(answer, origin);
+  };
+  // `answer` is { Path, Document }. The chart is listed in its key's order, and its greyed
+  // controls show how it was made.
+  const showChartFile = ({ Path: path, Document: document }, origin) => {
+    const tooLarge = tooLargeToShow(document.Width, document.Height);
     if (tooLarge) {
       refuse('open', 'noticeChartTooLarge', tooLarge, origin);
       return;
     }
     let opened;
     try {
-      opened = chartOf(answer);
+      opened = { ...chartOf(document), fromFile: true };
     } catch (err) {
       console.error(err);
       fail('open', 'noticeChartOpenFailed', err, origin);
@@ -116,12 +125,32 @@ export function useChartSources({ dispatch, latest, notices, returnFocus, whenRe
     }
     succeeded('open');
     succeeded('convert');
-    dispatch({ type: 'photo', photo: { path: '', url: '' } });
+    dispatch({ type: 'opened', path, settings: openedSettings(opened) });
     showChart(opened);
   };
   const openChartFile = (origin) => whenReplaced(() => pickChartFile(origin), () => returnFocus(origin));
 
   const photoLoaded = (url, size) => pictureSizes.current.set(url, size);
+
+  // The file named on the command line (or by the file manager), asked for once: nothing is
+  // on screen yet, so nothing needs asking about.
+  const started = useRef(false);
+  const starting = useRef(null);
+  starting.current = { showPhoto, showChartFile };
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    startFile().then(
+      (start) => {
+        if (start?.Photo) starting.current.showPhoto(start.Photo, null);
+        else if (start?.Chart) starting.current.showChartFile(start.Chart, null);
+      },
+      (err) => {
+        console.error(err);
+        fail('open', 'noticeChartOpenFailed', err, null);
+      },
+    );
+  }, [fail]);
 
   return { chart, processing, openPhoto, openChartFile, chooseAndConvert, photoLoaded };
 }

@@ -1,22 +1,38 @@
 import { useEffect, useRef } from 'react';
 import { TOOLS } from './useChartEdits.js';
 
-// The page's keys, from anywhere on the page while `enabled` (not under the About panel, a
-// question or a form): Ctrl+S saves the chart file; with a chart, P, F, R, E and I choose a
-// tool, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
-export function usePageKeys(enabled, { saveChartFile, edits, chart }) {
+// The window's keys, each given the control that has the keyboard (where it goes back after a
+// dialog): Ctrl+O opens a photo, Ctrl+Shift+O a chart file, Ctrl+S saves the chart file,
+// Ctrl+Shift+S saves it as another, Ctrl+Q closes the window (asking first while edits are
+// unsaved), F1 and Ctrl+? show the keys.
+export function windowKey(e) {
+  const key = e.key.toLowerCase();
+  if (e.key === 'F1' && !e.ctrlKey && !e.shiftKey) return 'keys';
+  if (!e.ctrlKey) return '';
+  if (e.key === '?' || (e.shiftKey && key === '/')) return 'keys';
+  if (key === 'o') return e.shiftKey ? 'openChart' : 'openPhoto';
+  if (key === 's') return e.shiftKey ? 'saveChartAs' : 'saveChartFile';
+  if (key === 'q' && !e.shiftKey) return 'close';
+  return '';
+}
+
+// The page's keys, from anywhere on the page while `enabled` (not under a panel, a question or
+// a form): the window's keys (windowKey: `actions` holds a handler for each); with a chart, P,
+// F, R, E and I choose a tool, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
+export function usePageKeys(enabled, { actions, edits, chart }) {
   const keys = useRef(null);
-  keys.current = { saveChartFile, edits, chart };
+  keys.current = { actions, edits, chart };
   useEffect(() => {
     if (!enabled) return undefined;
     const onKey = (e) => {
       if (e.altKey || e.metaKey || e.defaultPrevented) return;
-      const { saveChartFile: saveFile, edits: now, chart: shown } = keys.current;
+      const { actions: act, edits: now, chart: shown } = keys.current;
       const key = e.key.toLowerCase();
-      if (e.ctrlKey && !e.shiftKey && key === 's') {
+      const action = windowKey(e);
+      if (action) {
         e.preventDefault();
         const active = document.activeElement;
-        saveFile(active && active !== document.body ? active : null);
+        act[action](active && active !== document.body ? active : null);
         return;
       }
       if (!shown) return;

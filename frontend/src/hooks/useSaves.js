@@ -1,14 +1,15 @@
 import { useRef } from 'react';
-import { saveChart, saveChartImage, saveChartPattern } from '../bridge/bridge.js';
+import { saveChartAs as askAndSaveChart, saveChartFile as saveChartInFile, saveChartImage, saveChartPattern } from '../bridge/bridge.js';
 import { cellSize } from '../chart/cellSize.js';
 import { documentOf } from '../chart/chartDocument.js';
 import { patternPaper } from '../chart/patternPaper.js';
 
-// The three saves of the chart on screen, as edited: the JPEG, the PDF and the chart file. One
-// save runs at a time; each tells its end in a notice and gives the keyboard back to `origin`.
-// Answers with { save, savePdf, saveChartFile } (each `(origin)`, resolving with whether a file
-// was saved) and `saveChartFileRef`, the newest saveChartFile for flows that outlive a render
-// (the close question, the replace question).
+// The saves of the chart on screen, as edited: the JPEG, the PDF and the chart file, saved in
+// the file it belongs to (asking only for a photo's chart before its first save) or, with Save
+// As, in a file asked for. One save runs at a time; each tells its end in a notice and gives the
+// keyboard back to `origin`. Answers with { save, savePdf, saveChartFile, saveChartAs } (each
+// `(origin)`, resolving with whether a file was saved) and `saveChartFileRef`, the newest
+// saveChartFile for flows that outlive a render (the close question, the replace question).
 export function useSaves({ chart, editor, latest, dispatch, notices, returnFocus }) {
   const { fail, succeeded } = notices;
   // `call` answers with the saved file's path, or '' when the dialog was cancelled. Every save
@@ -39,16 +40,20 @@ export function useSaves({ chart, editor, latest, dispatch, notices, returnFocus
       const { paper, patternStyle, language } = latest();
       return saveChartPattern(documentOf(chart), patternPaper(paper), patternStyle, language);
     });
-  // The chart file holds the edits: once it is saved they are no longer unsaved.
-  const saveChartFile = (origin) =>
-    runSave('chart', origin, async () => {
+  // The chart file holds the edits: once it is saved they are no longer unsaved, and the chart
+  // belongs to the file saved.
+  const chartSave = (kind, call) => (origin) =>
+    runSave(kind, origin, async () => {
       const sent = documentOf(chart);
       const steps = editor?.done.length;
-      const saved = await saveChart(sent);
+      const saved = await call(sent, latest().chartFile);
+      if (saved) dispatch({ type: 'chartFile', path: saved });
       if (saved && editor && editor.done.length === steps) editor.markSaved();
       return saved;
     });
+  const saveChartFile = chartSave('chart', saveChartInFile);
+  const saveChartAs = chartSave('chartAs', askAndSaveChart);
   const saveChartFileRef = useRef(saveChartFile);
   saveChartFileRef.current = saveChartFile;
-  return { save, savePdf, saveChartFile, saveChartFileRef };
+  return { save, savePdf, saveChartFile, saveChartAs, saveChartFileRef };
 }

@@ -8,8 +8,13 @@ export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4', thre
 //   width, colorLimit, zoom, paper, threads, cleanup, blends, patternStyle: the stitcher's choices
 //   saving         '' while nothing is saved, else which save runs: 'jpg' or 'pdf'
 //   aboutOpen      whether the About panel is up
+//   keysOpen       whether the keys panel is up
+//   chartFile      the chart file the chart on screen was opened from or last saved to ('' for a
+//                  photo's chart before its first save)
+//   opened         the settings an opened chart shows in the greyed controls (openedSettings),
+//                  null while the chart is a photo's
 export function initialScreen(language) {
-  return { language, photo: { path: '', url: '' }, ...DEFAULTS, patternStyle: 'color', saving: '', aboutOpen: false };
+  return { language, photo: { path: '', url: '' }, ...DEFAULTS, patternStyle: 'color', saving: '', aboutOpen: false, keysOpen: false, chartFile: '', opened: null };
 }
 
 export function screenReducer(state, action) {
@@ -22,6 +27,12 @@ export function screenReducer(state, action) {
       return { ...state, photo: action.photo };
     case 'saving':
       return { ...state, saving: action.kind };
+    case 'chartFile': // the chart on screen belongs to this file now ('' to none)
+      return { ...state, chartFile: action.path };
+    case 'opened': // a chart file on screen, with the settings its greyed controls show
+      return { ...state, photo: { path: '', url: '' }, chartFile: action.path, opened: action.settings };
+    case 'photoChart': // a photo's chart on screen: no file until it is saved
+      return { ...state, chartFile: '', opened: null };
     default:
       throw new Error(`unknown screen action ${action.type}`);
   }

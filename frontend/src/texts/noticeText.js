@@ -24,6 +24,9 @@ export function noticeWords(t, language, notice) {
     return { text: fillText(t.noticeChartTooLarge, { size, limit: formatCount(language, limit) }), detail: '' };
   }
   if (!notice.detail) return { text: t[notice.key], detail: '' };
+  // A picture taken for a chart file: what to do instead, and the chart reader's own reason.
+  const picture = /^a (PNG|JPEG) picture, not a chart file: ([\s\S]*)$/.exec(notice.detail);
+  if (picture) return { text: t.noticeNotChartFile, detail: picture[2] };
   const sentence = reasonKey(notice.detail);
   return { text: sentence ? `${t[notice.key]}. ${t[sentence]}` : `${t[notice.key]}.`, detail: notice.detail };
 }

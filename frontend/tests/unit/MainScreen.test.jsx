@@ -889,7 +889,7 @@ describe('thread choice and clean-up', () => {
     ]);
     // The chart goes back with both strands of the blend.
     fireEvent.click(screen.getByRole('button', { name: 'Save Chart' }));
-    const sent = fake.args('SaveChart')[0][0];
+    const sent = fake.args('SaveChartFile')[0][0];
     expect(sent.Palette).toEqual(palette);
     expect(sent.Cells).toEqual([1, 1, 1, 1, 1, 1]);
   });
@@ -960,7 +960,7 @@ describe('notices that go away and focus that stays', () => {
     expect(notice.closest('header')).toBeTruthy();
     expect(notice.firstElementChild).toBe(dismissButtons()[0]);
     const order = [...document.querySelectorAll('button')].map((b) => b.getAttribute('aria-label') ?? b.textContent);
-    expect(order.slice(0, 4)).toEqual(['ℹ️ About Tramelia', 'Dismiss notice', 'Switch to Portuguese', 'Open Photo']);
+    expect(order.slice(0, 5)).toEqual(['ℹ️ About Tramelia', 'Keys', 'Dismiss notice', 'Switch to Portuguese', 'Open Photo']);
     // Heard once: the regions announce what is added, not the whole region again.
     for (const id of ['notices-failed', 'notices-done']) {
       expect(screen.getByTestId(id).getAttribute('aria-atomic')).toBe('false');
@@ -1135,9 +1135,11 @@ describe('the chart document', () => {
       ...extra,
     });
   const openChartButton = () => screen.getByRole('button', { name: /^(Open Chart|Abrir Gráfico)$/ });
-  async function openChartFile(document = fromFile()) {
+  // The file is named as its title, so the window's title tells the file's name.
+  const FILE = '/home/ana/Rosa\u202Egpj.oxs';
+  async function openChartFile(document = fromFile(), path = FILE) {
     fireEvent.click(openChartButton());
-    await settle(fake.next('OpenChart'), 'resolve', document);
+    await settle(fake.next('OpenChartFile'), 'resolve', { Path: path, Document: document });
   }
 
   it.each([
@@ -1183,13 +1185,15 @@ describe('the chart document', () => {
     renderScreen();
     const opened = fromFile();
     await openChartFile(opened);
+    // Saved in its own file, then in the one it was last saved to.
     fireEvent.click(screen.getByRole('button', { name: 'Save Chart' }));
-    expect(fake.args('SaveChart')).toEqual([[opened]]);
-    await settle(fake.next('SaveChart'), 'resolve', '/home/ana/rosa.oxs');
+    expect(fake.args('SaveChartFile')).toEqual([[opened, FILE]]);
+    await settle(fake.next('SaveChartFile'), 'resolve', '/home/ana/rosa.oxs');
     expect(doneNotices()).toEqual(['Saved rosa.oxs']);
+    expect(document.title).toBe('\u2068rosa.oxs\u2069 — tramelia');
     fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
-    expect(fake.count('SaveChart')).toBe(2);
-    await settle(fake.next('SaveChart'), 'resolve', '');
+    expect(fake.args('SaveChartFile')[1]).toEqual([opened, '/home/ana/rosa.oxs']);
+    await settle(fake.next('SaveChartFile'), 'resolve', '');
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
     await settle(fake.next('SaveChartImage'), 'resolve', '');
     fireEvent.click(screen.getByRole('button', { name: 'Save PDF' }));
@@ -1201,9 +1205,9 @@ describe('the chart document', () => {
   it('Ctrl+S before any chart and a cancelled dialog change nothing', async () => {
     renderScreen();
     fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
-    expect(fake.count('SaveChart')).toBe(0);
+    expect(fake.count('SaveChartFile')).toBe(0);
     fireEvent.click(openChartButton());
-    await settle(fake.next('OpenChart'), 'resolve', null);
+    await settle(fake.next('OpenChartFile'), 'resolve', null);
     expect(screen.queryByTestId('stitch-grid')).toBeNull();
     expect(document.title).toBe('tramelia');
   });
@@ -1213,7 +1217,7 @@ describe('the chart document', () => {
     await openPhoto();
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
     fireEvent.click(openChartButton());
-    await settle(fake.next('OpenChart'), 'reject', 'chart: line 3: <chart>: not a chart file');
+    await settle(fake.next('OpenChartFile'), 'reject', 'chart: line 3: <chart>: not a chart file');
     expect(failedNotices()).toEqual([
       'Não foi possível abrir o gráfico. Este arquivo de gráfico não pode ser lido.\nchart: line 3: <chart>: not a chart file',
     ]);
@@ -1227,8 +1231,8 @@ describe('the chart document', () => {
     await openPhoto();
     move('Size (Stitches)', 30);
     await wait(500);
-    await openChartFile(fromFile({ Title: '' }));
-    expect(document.title).toBe('\u2068Untitled chart\u2069 — tramelia');
+    await openChartFile(fromFile({ Title: '' }), '/home/ana/sem nome.oxs');
+    expect(document.title).toBe('\u2068sem nome.oxs\u2069 — tramelia');
     // Both conversions asked before the chart was opened answer after it: neither is drawn.
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(80, 60));
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 22));
@@ -1519,15 +1523,15 @@ describe('editing the chart', () => {
     key(' ');
     fireEvent.click(screen.getByRole('button', { name: 'Open Chart' }));
     fireEvent.click(screen.getByRole('button', { name: 'Save' }));
-    await settle(fake.next('SaveChart'), 'resolve', '');
-    expect(fake.count('OpenChart')).toBe(0);
+    await settle(fake.next('SaveChartFile'), 'resolve', '');
+    expect(fake.count('OpenChartFile')).toBe(0);
     expect(document.title).toMatch(/^• /);
     fireEvent.click(screen.getByRole('button', { name: 'Open Chart' }));
     fireEvent.click(screen.getByRole('button', { name: 'Save' }));
-    expect(fake.args('SaveChart')[1][0].Cells[6]).toBe(-1);
-    await settle(fake.next('SaveChart'), 'resolve', '/home/ana/rosa.oxs');
+    expect(fake.args('SaveChartFile')[1][0].Cells[6]).toBe(-1);
+    await settle(fake.next('SaveChartFile'), 'resolve', '/home/ana/rosa.oxs');
     expect(document.title).toBe('\u2068rosa.png\u2069 — tramelia');
-    expect(fake.count('OpenChart')).toBe(1);
+    expect(fake.count('OpenChartFile')).toBe(1);
   });
 });
 
@@ -1552,8 +1556,8 @@ describe('the chart’s details', () => {
     expect(document.title).toBe('• \u2068Rosa vermelha\u2069 — tramelia');
     expect(screen.getByRole('button', { name: lang === 'pt' ? 'Lápis' : 'Pencil' }).getAttribute('aria-pressed')).toBe('true');
     fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
-    expect(fake.args('SaveChart')[0][0]).toMatchObject({ Title: 'Rosa vermelha', Designer: 'Ana', Copyright: '© 2026 Ana' });
-    await settle(fake.next('SaveChart'), 'resolve', '/home/ana/rosa.oxs');
+    expect(fake.args('SaveChartFile')[0][0]).toMatchObject({ Title: 'Rosa vermelha', Designer: 'Ana', Copyright: '© 2026 Ana' });
+    await settle(fake.next('SaveChartFile'), 'resolve', '/home/ana/rosa.oxs');
     expect(document.title).toBe('\u2068Rosa vermelha\u2069 — tramelia');
     // Cancel changes nothing.
     fireEvent.click(screen.getByRole('button', { name: open }));

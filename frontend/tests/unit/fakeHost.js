@@ -21,13 +21,19 @@ export function installHost() {
       SavePatternWith: method('SavePatternWith'),
       ProcessChart: method('ProcessChart'),
       OpenChart: method('OpenChart'),
+      OpenChartFile: method('OpenChartFile'),
       SaveChart: method('SaveChart'),
+      SaveChartFile: method('SaveChartFile'),
+      SaveChartAs: method('SaveChartAs'),
       SaveChartImage: method('SaveChartImage'),
       SaveChartPattern: method('SaveChartPattern'),
       ThreadRange: method('ThreadRange'),
       // The close question's bookkeeping answers at once: no test here orders it.
       SetEditState: vi.fn(() => Promise.resolve(null)),
       CloseWindow: vi.fn(() => Promise.resolve(null)),
+      RequestClose: vi.fn(() => Promise.resolve(null)),
+      // Started without a file, unless a test says otherwise before the page loads.
+      StartFile: vi.fn(() => Promise.resolve(null)),
     },
     openURL: vi.fn(),
   };
