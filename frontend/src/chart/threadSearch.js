@@ -31,3 +31,18 @@ export function searchThreads(threads, query) {
   byRank.sort((a, b) => a.rank - b.rank || compareCodes(String(a.thread.ID), String(b.thread.ID)));
   return byRank.map((x) => x.thread);
 }
+
+// The range as a chart knows it: a thread the chart's own palette has (a single DMC thread,
+// not a blend) keeps the palette's name and colour, so that a code has one name everywhere in
+// the chart (chip, search, key) whichever table its chart was made from.
+export function withChartNames(threads, palette) {
+  const own = new Map();
+  for (const entry of palette ?? []) {
+    if (!entry.Blend && (entry.Brand ?? 'DMC') === 'DMC' && !own.has(String(entry.ID))) own.set(String(entry.ID), entry);
+  }
+  if (own.size === 0) return threads;
+  return threads.map((thread) => {
+    const entry = own.get(String(thread.ID));
+    return entry ? { ...thread, Name: entry.Name, Hex: entry.Hex, R: entry.R, G: entry.G, B: entry.B } : thread;
+  });
+}

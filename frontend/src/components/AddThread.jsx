@@ -1,5 +1,5 @@
 import React, { useEffect, useId, useMemo, useRef, useState } from 'react';
-import { searchThreads } from '../chart/threadSearch.js';
+import { searchThreads, withChartNames } from '../chart/threadSearch.js';
 
 // "Add thread": a button by the thread list that opens a search of the whole DMC range. The
 // stitcher types a code or part of a name; the arrow keys walk the threads found, Enter (or a
@@ -12,7 +12,7 @@ import { searchThreads } from '../chart/threadSearch.js';
 // The search's height at most (styles.css: .add-thread-panel), in CSS pixels.
 const PANEL_HEIGHT = 330;
 
-export default function AddThread({ t, range, onAdd }) {
+export default function AddThread({ t, range, onAdd, palette }) {
   const [open, setOpen] = useState(false);
   const [threads, setThreads] = useState(null);
   const [query, setQuery] = useState('');
@@ -36,7 +36,8 @@ export default function AddThread({ t, range, onAdd }) {
     };
   }, [open, threads, range]);
 
-  const found = useMemo(() => (threads ? searchThreads(threads, query) : []), [threads, query]);
+  const named = useMemo(() => (threads ? withChartNames(threads, palette) : null), [threads, palette]);
+  const found = useMemo(() => (named ? searchThreads(named, query) : []), [named, query]);
   const at = Math.min(active, Math.max(0, found.length - 1));
 
   useEffect(() => {

@@ -6,8 +6,8 @@ import ChartGrid from './ChartGrid.jsx';
 
 // The chart's side of the screen: its scrolling box with the chart, the keyboard's square, the
 // busy mark, and what the box says before there is a chart. The keyboard's square moves with
-// the arrows (from the top left at first) and Space applies the tool there (with Shift, the
-// eraser takes the whole area), so every tool works without a pointer; the other keys scroll.
+// the arrows (from the top left at first) and Space applies the tool there (Shift+Space erases
+// the whole area, whatever the tool), so every tool works without a pointer; the other keys scroll.
 // Its handle's `fit()` gives `onZoom` the zoom that shows the chart's whole width in the box.
 function ChartPane({ chart, editor, zoom, edits, t, label, processing, busyText, onZoom }, ref) {
   const grid = useRef(null);
@@ -65,7 +65,8 @@ function ChartPane({ chart, editor, zoom, edits, t, label, processing, busyText,
       return true;
     }
     if (e.key === ' ' && cursor !== null) {
-      edits.apply(cursor, e.shiftKey);
+      if (e.shiftKey) edits.eraseArea(cursor);
+      else edits.apply(cursor);
       return true;
     }
     return false;

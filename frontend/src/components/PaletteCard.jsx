@@ -7,12 +7,13 @@ import { formatCount, stitchWord } from '../texts/texts.js';
 // read as its code, name and "N stitches". With `onChoose`, a click on a chip chooses its thread
 // for the editing tools: the chip is then a button, pressed while its thread is `chosen`.
 // A blend's chip shows both strands' swatches, both codes ("310 + 413") and both names.
-// `adder` (Add thread) shows by the heading, and comes after the list for the keyboard and screen
-// readers, which read the heading and then its list.
+// `adder` (Add thread) shows by the heading and follows it for the keyboard too, so it is
+// reached before the chips, not after every one of them.
 function PaletteCard({ threads, t, language, inert, chosen, onChoose, adder, children }) {
   return (
     <div className="glass-card palette-card" inert={inert ? '' : undefined}>
       <h3 className="palette-heading">{`${t.paletteUsed} (${threads.length} ${t.colors})`}</h3>
+      {adder}
       <div role="list" className="chip-list">
         {threads.map(({ index, entry, count, ID }) => {
           const parts = (
@@ -44,7 +45,6 @@ function PaletteCard({ threads, t, language, inert, chosen, onChoose, adder, chi
           );
         })}
       </div>
-      {adder}
       {children}
     </div>
   );

@@ -29,7 +29,10 @@ export default function ThreadsCard({ chart, listed, edits, t, language, inert, 
     return fullRange.current;
   }, [fail]);
   const { choose: chooseThread, add: addThread } = edits;
-  const adder = useMemo(() => <AddThread t={t} range={loadRange} onAdd={addThread} />, [t, loadRange, addThread]);
+  const adder = useMemo(
+    () => <AddThread t={t} range={loadRange} onAdd={addThread} palette={chart.palette} />,
+    [t, loadRange, addThread, chart.palette],
+  );
   // The chip of a thread just added is chosen already.
   const chooseChip = useCallback((index) => index >= 0 && chooseThread(index), [chooseThread]);
   const kept = keptSections(chart);

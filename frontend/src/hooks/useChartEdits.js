@@ -35,6 +35,7 @@ const noEditor = () => NO_EDITOR;
 //   press(index, shift)  the pointer went down on a square: answers true when a stroke started
 //                   (pencil and eraser), which drag(index) carries on and release() ends
 //   apply(index, shift)  the tool at a square, as a click (the keyboard's Space)
+//   eraseArea(index)     the whole area of the square's thread erased (the keyboard's Shift+Space)
 //   undo(), redo()
 export function useChartEdits(chart) {
   const editor = useMemo(() => (chart ? new ChartEditor(chart) : null), [chart]);
@@ -73,7 +74,15 @@ export function useChartEdits(chart) {
 
   // A thread from the whole range: chosen, and listed until another is chosen. A thread the
   // chart has already is chosen, never added twice (the editor finds it in the palette).
-  const add = useCallback((thread) => choose({ Brand: 'DMC', ...thread }), []);
+  // A thread is added to stitch with: the Pick tool would take the next click for another
+  // thread, so it gives way to the Pencil.
+  const add = useCallback(
+    (thread) => {
+      choose({ Brand: 'DMC', ...thread });
+      if (tool === 'pick') chooseTool('pencil');
+    },
+    [tool],
+  );
 
   const paintWith = useCallback(() => (tool === 'eraser' ? NO_STITCH : target), [tool, target]);
 
@@ -125,6 +134,16 @@ export function useChartEdits(chart) {
     after(editor.strokeEnd());
   }, [editor, after]);
 
+  // The keyboard's Shift+Space: the whole area under the square is erased, whatever the tool.
+  const eraseArea = useCallback(
+    (index) => {
+      if (!editor) return;
+      stroking.current = false;
+      after(editor.fill(index, NO_STITCH));
+    },
+    [editor, after],
+  );
+
   // Undoing the first stitch of a thread chosen by its chip takes the thread out of the palette:
   // it stays chosen as the thread it was.
   const undo = useCallback(() => {
@@ -140,5 +159,5 @@ export function useChartEdits(chart) {
     after(editor.redo(), { redone: true });
   }, [editor, after]);
 
-  return { editor, state, tool, chooseTool, chosen, chosenIndex, chosenEntry, choose, add, status, press, drag, release, apply, undo, redo };
+  return { editor, state, tool, chooseTool, chosen, chosenIndex, chosenEntry, choose, add, status, press, drag, release, apply, eraseArea, undo, redo };
 }

@@ -144,11 +144,19 @@ export function fakeBridge(options) {
         record('OpenChart', a);
         return Promise.resolve(options.chartFile === null ? null : chartFile());
       },
+      OpenChartFile: (...a) => {
+        record('OpenChartFile', a);
+        return Promise.resolve(options.chartFile === null ? null : { Path: '/home/ana/bordados/jardim.oxs', Document: chartFile() });
+      },
+      StartFile: () => Promise.resolve(null),
       SaveChart: (...a) => save('SaveChart', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),
+      SaveChartFile: (...a) => save('SaveChartFile', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),
+      SaveChartAs: (...a) => save('SaveChartAs', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),
       SaveChartImage: (...a) => save('SaveChartImage', a, options.saveAs ?? '/home/ana/bordados/paisagem.jpg'),
       SaveChartPattern: (...a) => save('SaveChartPattern', a, options.saveAs ?? '/home/ana/bordados/paisagem.pdf'),
       SetEditState: () => Promise.resolve(null),
       CloseWindow: () => Promise.resolve(null),
+      RequestClose: () => Promise.resolve(null),
       ThreadRange: (...a) => {
         record('ThreadRange', a);
         const more = [

@@ -394,10 +394,11 @@ test('the focus comes back to the control that started a dialog, a save or a not
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('.notice').count(), 0);
     assert.deepEqual(await focused(), ['Save JPG', 'solid']);
-    // Its × is the next stop after the About button; pressed, the focus goes back to the save.
+    // Its × is the next stop after the About and Keys buttons; pressed, the focus goes back to
+    // the save.
     await page.keyboard.press('Enter');
     await page.getByRole('alert').locator('.notice').waitFor();
-    await page.getByRole('button', { name: 'ℹ️ About Tramelia' }).focus();
+    await page.getByRole('button', { name: 'Keys' }).focus();
     await page.keyboard.press('Tab');
     assert.deepEqual(await focused(), ['Dismiss notice', 'solid']);
     await page.keyboard.press('Enter');
@@ -444,7 +445,7 @@ test('Fit shows the whole width when the box allows it; Tab reaches the chart, t
     // the keyboard's square over the chart, and Space paints there with the pencil.
     // A thread other than the sky's is chosen by a click on its chip.
     await page.locator('.chip-choose').last().click();
-    await page.getByRole('button', { name: 'Save Chart' }).focus();
+    await page.getByRole('button', { name: 'Save Chart As…' }).focus();
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Pencil');
     await page.keyboard.press('Tab');
@@ -490,9 +491,10 @@ for (const locale of ['en-US', 'pt-BR']) {
       await page.evaluate(() => document.getAnimations().forEach((a) => a.finish()));
       await shot(page, `chart-file-${locale}`);
       assert.deepEqual(await layoutFaults(page), []);
-      // Open Photo, Open Chart and the saves, Save Chart among them, each on one line, one height.
+      // Open Photo, Open Chart and the saves, Save Chart and Save Chart As among them, each on one
+      // line, one height.
       const heights = await page.$$eval('.file-actions button.btn-primary', (els) => els.map((el) => el.offsetHeight));
-      assert.equal(heights.length, 5);
+      assert.equal(heights.length, 6);
       assert.equal(new Set(heights).size, 1, `button heights ${heights}`);
       // The caption spans the panel above the controls it explains, which look unavailable.
       const caption = await page.locator('.controls-caption').boundingBox();
