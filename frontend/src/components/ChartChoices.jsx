@@ -33,7 +33,7 @@ export default function ChartChoices({ t, threads, cleanup, blends, disabled, de
           {choice('basic', t.threadsBasic)}
           {choice('full', t.threadsFull)}
         </div>
-        <label className="choice-toggle blends-toggle" title={blendsOff ? t.blendsNeedFull : t.blendsTip}>
+        <label className="choice-toggle blends-toggle" data-tip={blendsOff ? t.blendsNeedFull : t.blendsTip} data-tip-place="above">
           <input
             type="checkbox"
             checked={Boolean(blends) && threads === 'full'}

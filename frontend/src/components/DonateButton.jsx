@@ -11,7 +11,8 @@ export default function DonateButton({ t, inert }) {
     <button
       type="button"
       className="btn-donate-fixed"
-      title={t.donate}
+      data-tip={t.donate}
+      data-tip-place="left"
       aria-label={t.donate}
       onClick={() => openURL(DONATE_URL)}
       inert={inert ? '' : undefined}

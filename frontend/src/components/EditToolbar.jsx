@@ -55,7 +55,7 @@ export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo,
             data-tool={id}
             tabIndex={tabIndex(id)}
             aria-keyshortcuts={key ? key.toUpperCase() : undefined}
-            title={key ? `${t[`${id}Tip`]} (${key.toUpperCase()})` : t[`${id}Tip`]}
+            data-tip={key ? `${t[`${id}Tip`]} (${key.toUpperCase()})` : t[`${id}Tip`]}
             onClick={() => onTool(id)}
           >
             <Icon name={id} />
@@ -70,7 +70,7 @@ export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo,
           data-tool="undo"
           tabIndex={tabIndex('undo')}
           aria-keyshortcuts="Control+Z"
-          title={`${t.toolUndo} (Ctrl+Z)`}
+          data-tip={`${t.toolUndo} (Ctrl+Z)`}
           onClick={onUndo}
         >
           <Icon name="undo" />
@@ -83,7 +83,7 @@ export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo,
           data-tool="redo"
           tabIndex={tabIndex('redo')}
           aria-keyshortcuts="Control+Shift+Z Control+Y"
-          title={`${t.toolRedo} (Ctrl+Shift+Z, Ctrl+Y)`}
+          data-tip={`${t.toolRedo} (Ctrl+Shift+Z, Ctrl+Y)`}
           onClick={onRedo}
         >
           <Icon name="redo" />
@@ -93,14 +93,17 @@ export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo,
       <button type="button" className="tool-button" onClick={onDetails}>
         {t.detailsBtn}
       </button>
-      {chosen && (
-        <span className="chosen-thread" data-testid="chosen-thread">
-          <Swatches entry={chosen} />
-          {`${t.chosenThread} ${chosen.code} ${chosen.name}`}
-        </span>
-      )}
-      <p role="status" className="edit-status" data-testid="edit-status">
-        {status}
+      {/* Both keep their room whatever they say: one line, cut short, the whole in a tooltip. */}
+      <span className="chosen-thread" data-testid="chosen-thread" data-tip={chosen ? `${chosen.code} ${chosen.name}` : undefined}>
+        {chosen && (
+          <>
+            <Swatches entry={chosen} />
+            <span className="one-line">{`${t.chosenThread} ${chosen.code} ${chosen.name}`}</span>
+          </>
+        )}
+      </span>
+      <p role="status" className="edit-status" data-testid="edit-status" data-tip={status || undefined}>
+        <span className="one-line">{status}</span>
       </p>
     </div>
   );

@@ -7,7 +7,8 @@ export default function LanguageToggle({ language, label, onToggle }) {
     <button
       type="button"
       className="language-toggle"
-      title="Trocar Idioma / Change Language"
+      data-tip="Trocar Idioma / Change Language"
+      data-tip-place="end"
       aria-label={label}
       onClick={onToggle}
     >

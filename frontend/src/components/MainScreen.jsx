@@ -7,6 +7,7 @@ import { useCloseGuard } from '../hooks/useCloseGuard.js';
 import { useFocusReturn } from '../hooks/useFocusReturn.js';
 import { useNoticeKeys } from '../hooks/useNoticeKeys.js';
 import { useNotices } from '../hooks/useNotices.js';
+import { usePinned } from '../hooks/usePinned.js';
 import { usePageKeys } from '../hooks/usePageKeys.js';
 import { useReplaceQuestion } from '../hooks/useReplaceQuestion.js';
 import { useSaves } from '../hooks/useSaves.js';
@@ -133,6 +134,24 @@ export default function MainScreen({ initialLanguage }) {
 
   const pane = useRef(null);
 
+  // While the chart or the thread list has the keyboard, the tool bar (tool, thread, last edit)
+  // stays at the top of the window when the page has scrolled it away, and while one of its own
+  // buttons has it then. "Saved …" shows at the
+  // top of the window too once the header has scrolled away.
+  const toolRoom = useRef(null);
+  const toolsNeeded = useCallback(
+    () => Boolean(document.activeElement?.closest?.('.chart-preview, .palette-card, .edit-bar-pin.is-pinned')),
+    [],
+  );
+  const tools = usePinned(toolRoom, toolsNeeded);
+  const header = useRef(null);
+  const headerGone = usePinned(header);
+  // What the keyboard scrolls into view (the chart's square, a chip) is not left under it.
+  const pinnedHeight = tools.pinned ? tools.box.height : 0;
+  useEffect(() => {
+    document.documentElement.style.scrollPaddingTop = pinnedHeight ? `${pinnedHeight + 8}px` : '';
+  }, [pinnedHeight]);
+
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
   const behind = covered ? { inert: '' } : {};
@@ -144,7 +163,7 @@ export default function MainScreen({ initialLanguage }) {
 
   return (
     <div className="main-container">
-      <header className="page-header" {...behind}>
+      <header className="page-header" ref={header} {...behind}>
         <div className="header-start">
           <h1 className="title">Tramelia</h1>
           <button type="button" ref={aboutButton} className="about-button" onClick={() => choose('aboutOpen')(true)}>
@@ -154,7 +173,7 @@ export default function MainScreen({ initialLanguage }) {
             {t.keysBtn}
           </button>
         </div>
-        <Notices notices={notices.notices} t={t} language={language} onDismiss={dismissNotice} inert={aboutOpen} />
+        <Notices notices={notices.notices} t={t} language={language} onDismiss={dismissNotice} inert={aboutOpen} pinSaved={headerGone.pinned} />
         <LanguageToggle language={language} label={t.switchLanguage} onToggle={() => choose('language')(otherLanguage(language))} />
       </header>
 
@@ -188,18 +207,25 @@ export default function MainScreen({ initialLanguage }) {
         </div>
 
         {chart && (
-          <EditToolbar
-            t={t}
-            tool={edits.tool}
-            onTool={edits.chooseTool}
-            canUndo={editorState.canUndo}
-            canRedo={editorState.canRedo}
-            onUndo={edits.undo}
-            onRedo={edits.redo}
-            chosen={chosenEntry ? { ...chosenEntry, code: threadCode(chosenEntry), name: threadName(chosenEntry) } : null}
-            status={statusText}
-            onDetails={() => setDetailsOpen(true)}
-          />
+          <div className="edit-bar-room" ref={toolRoom} style={tools.pinned ? { minHeight: tools.box.height } : undefined}>
+            <div
+              className={tools.pinned ? 'edit-bar-pin is-pinned' : 'edit-bar-pin'}
+              style={tools.pinned ? { left: tools.box.left, width: tools.box.width } : undefined}
+            >
+              <EditToolbar
+                t={t}
+                tool={edits.tool}
+                onTool={edits.chooseTool}
+                canUndo={editorState.canUndo}
+                canRedo={editorState.canRedo}
+                onUndo={edits.undo}
+                onRedo={edits.redo}
+                chosen={chosenEntry ? { ...chosenEntry, code: threadCode(chosenEntry), name: threadName(chosenEntry) } : null}
+                status={statusText}
+                onDetails={() => setDetailsOpen(true)}
+              />
+            </div>
+          </div>
         )}
 
         <div className="preview-container">

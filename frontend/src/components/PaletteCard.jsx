@@ -1,4 +1,5 @@
-import React, { memo } from 'react';
+import React, { memo, useRef } from 'react';
+import { useNoShrink } from '../hooks/usePinned.js';
 import { threadName } from '../chart/chartDocument.js';
 import { formatCount, stitchWord } from '../texts/texts.js';
 
@@ -9,12 +10,16 @@ import { formatCount, stitchWord } from '../texts/texts.js';
 // A blend's chip shows both strands' swatches, both codes ("310 + 413") and both names.
 // `adder` (Add thread) shows by the heading and follows it for the keyboard too, so it is
 // reached before the chips, not after every one of them.
-function PaletteCard({ threads, t, language, inert, chosen, onChoose, adder, children }) {
+// The list keeps its height while `holdFor` (the chart) stays: a thread leaving it never moves
+// the page above.
+function PaletteCard({ threads, t, language, inert, chosen, onChoose, adder, holdFor, children }) {
+  const list = useRef(null);
+  useNoShrink(list, holdFor);
   return (
     <div className="glass-card palette-card" inert={inert ? '' : undefined}>
       <h3 className="palette-heading">{`${t.paletteUsed} (${threads.length} ${t.colors})`}</h3>
       {adder}
-      <div role="list" className="chip-list">
+      <div role="list" className="chip-list" ref={list}>
         {threads.map(({ index, entry, count, ID }) => {
           const parts = (
             <>

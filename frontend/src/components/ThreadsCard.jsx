@@ -45,6 +45,7 @@ export default function ThreadsCard({ chart, listed, edits, t, language, inert, 
       chosen={edits.chosenIndex ?? (added ? -1 : null)}
       onChoose={chooseChip}
       adder={adder}
+      holdFor={chart}
     >
       {kept.length > 0 && (
         <p className="kept-note" data-testid="kept-note">

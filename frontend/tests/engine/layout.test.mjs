@@ -287,6 +287,7 @@ function controlsOf(page) {
         name: named(el),
         box: el.getBoundingClientRect().toJSON(),
         cut: el.tagName === 'BUTTON' && el.scrollWidth > el.clientWidth + 1,
+        pinned: Boolean(el.closest('.is-pinned')),
       }))
       .filter((c) => c.box.width > 0 && c.box.height > 0);
   });
@@ -295,7 +296,9 @@ function controlsOf(page) {
 const overlaps = (a, b) =>
   Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
 
-// What is wrong with the layout now: controls over each other, out of the window, cut off.
+// What is wrong with the layout now: controls over each other, out of the window, cut off. The
+// tool bar pinned to the window's top (the keyboard in the thread list, the page scrolled) lies
+// over the page on purpose; its own controls still may not overlap each other.
 async function layoutFaults(page) {
   const width = await page.evaluate(() => document.documentElement.clientWidth);
   const controls = await controlsOf(page);
@@ -306,7 +309,7 @@ async function layoutFaults(page) {
   }
   for (let i = 0; i < controls.length; i++)
     for (let j = i + 1; j < controls.length; j++)
-      if (overlaps(controls[i].box, controls[j].box)) faults.push(`${controls[i].name} overlaps ${controls[j].name}`);
+      if (controls[i].pinned === controls[j].pinned && overlaps(controls[i].box, controls[j].box)) faults.push(`${controls[i].name} overlaps ${controls[j].name}`);
   return faults;
 }
 

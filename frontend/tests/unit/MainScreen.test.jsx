@@ -30,6 +30,12 @@ function renderScreen(language = 'en') {
 }
 
 const slider = (name) => screen.getByRole('slider', { name });
+// The control whose tooltip says `tip`.
+const byTip = (tip) => {
+  const found = [...document.querySelectorAll('[data-tip]')].filter((el) => el.getAttribute('data-tip') === tip);
+  if (found.length !== 1) throw new Error(`${found.length} controls with the tooltip ${tip}`);
+  return found[0];
+};
 const move = (name, value) => fireEvent.change(slider(name), { target: { value: String(value) } });
 
 // Opens PATH through the button; leaves its first conversion pending.
@@ -137,7 +143,7 @@ describe('settle pause', () => {
     ['zoom', () => move('Stitch Zoom', 20), true],
     ['paper', () => fireEvent.change(paperSelector(), { target: { value: 'A3' } }), true],
     ['pattern style', () => fireEvent.change(styleSelector(), { target: { value: 'bw' } }), true],
-    ['language', () => fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language')), true],
+    ['language', () => fireEvent.click(byTip('Trocar Idioma / Change Language')), true],
   ])('%s starts no conversion', async (_, change, withPhoto) => {
     renderScreen();
     if (withPhoto) {
@@ -231,7 +237,7 @@ describe('failures are logged and told', () => {
     expect(fake.count('ProcessChart')).toBe(operation === 'ProcessChart' ? 1 : 0);
     // Failures stay until dismissed, and follow the language.
     await wait(60000);
-    fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language'));
+    fireEvent.click(byTip('Trocar Idioma / Change Language'));
     expect(failedNotices()).toHaveLength(1);
     expect(failedNotices()[0]).toMatch(lang === 'pt' ? /^(The|This) .*\.\n/ : /^(Não|Esta) .*\.\n/);
     fireEvent.click(screen.getByRole('button', { name: lang === 'pt' ? 'Dismiss notice' : 'Fechar aviso' }));
@@ -453,7 +459,7 @@ describe('busy mark', () => {
     // In the page's language.
     move('DMC Colors Qty', 12);
     await wait(500);
-    fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language'));
+    fireEvent.click(byTip('Trocar Idioma / Change Language'));
     expect(busy()).toEqual({ shown: true, text: 'Processando...' });
     expect(screen.getByTestId('busy').getAttribute('role')).toBe('status');
   });
@@ -476,7 +482,7 @@ describe('saving the PDF pattern', () => {
       'Colour + symbols',
       'Symbols only (B&W)',
     ]);
-    fireEvent.click(screen.getByTitle('Trocar Idioma / Change Language'));
+    fireEvent.click(byTip('Trocar Idioma / Change Language'));
     expect(screen.getByRole('button', { name: 'Salvar PDF' })).toBeTruthy();
     expect([...styleSelector().options].map((o) => o.textContent)).toEqual([
       'Cores + símbolos',
@@ -674,9 +680,9 @@ describe('language and About panel', () => {
     ['en', '🇺🇸 EN', 'Open Photo', 'Support', 'Support Project'],
   ])('%s at start: toggle %s, open button %s, corner label %s', (lang, toggle, open, label, tip) => {
     renderScreen(lang);
-    expect(screen.getByTitle('Trocar Idioma / Change Language').textContent).toBe(toggle);
+    expect(byTip('Trocar Idioma / Change Language').textContent).toBe(toggle);
     expect(screen.getByRole('button', { name: open })).toBeTruthy();
-    const corner = screen.getByTitle(tip);
+    const corner = byTip(tip);
     expect(corner.querySelector('span').textContent).toBe(label);
     expect(within(corner).getByRole('img').getAttribute('alt')).toBe('Apoiar');
     fireEvent.click(corner);
@@ -687,7 +693,7 @@ describe('language and About panel', () => {
     renderScreen('pt');
     await openPhoto();
     move('Zoom do Ponto', 7);
-    const toggle = screen.getByTitle('Trocar Idioma / Change Language');
+    const toggle = byTip('Trocar Idioma / Change Language');
     fireEvent.click(toggle);
     expect(screen.getByRole('button', { name: 'Change Photo' })).toBeTruthy();
     expect(screen.getByRole('slider', { name: 'Stitch Zoom' }).value).toBe('7');
@@ -1285,7 +1291,7 @@ describe('editing the chart', () => {
     expect(buttons.map((b) => b.textContent)).toEqual(names);
     const pressed = () => buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent);
     expect(pressed()).toEqual([names[0]]);
-    expect(buttons[0].title).toMatch(/\(P\)$/);
+    expect(buttons[0].getAttribute('data-tip')).toMatch(/\(P\)$/);
     for (const [k, i] of [['f', 1], ['r', 2], ['e', 3], ['i', 5], ['p', 0]]) {
       page(k);
       expect(pressed()).toEqual([names[i]]);
