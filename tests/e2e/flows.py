@@ -93,6 +93,14 @@ TEXTS = {
         "chartLabel": "Gráfico, {w} × {h} pontos, {n} cores",
         "openChart": "Abrir Gráfico",
         "saveChart": "Salvar Gráfico",
+        "saveChartAs": "Salvar Gráfico Como…",
+        "chartOpenTitle": "^Abrir Gráfico$",
+        "chartSaveTitle": "^Salvar Gráfico$",
+        "chartSaveAsTitle": "^Salvar Gráfico Como…$",
+        "saveButtons": {"Salvar", "Cancelar"},
+        "openButtons": {"Abrir", "Cancelar"},
+        "keysTitle": "Teclas do Tramelia",
+        "keySaveAs": "Salvar o gráfico num novo arquivo",
         "painted": "1 ponto pintado {thread}",
         "addThread": "Adicionar linha",
         "addThreadSearch": "Código ou nome da linha",
@@ -148,6 +156,14 @@ TEXTS = {
         "chartLabel": "Chart, {w} × {h} stitches, {n} threads",
         "openChart": "Open Chart",
         "saveChart": "Save Chart",
+        "saveChartAs": "Save Chart As…",
+        "chartOpenTitle": "^Open Chart$",
+        "chartSaveTitle": "^Save Chart$",
+        "chartSaveAsTitle": "^Save Chart As…$",
+        "saveButtons": {"Save", "Cancel"},
+        "openButtons": {"Open", "Cancel"},
+        "keysTitle": "Tramelia’s keys",
+        "keySaveAs": "Save the chart in a new file",
         "painted": "1 stitch painted {thread}",
         "addThread": "Add thread",
         "addThreadSearch": "Thread code or name",
@@ -165,10 +181,10 @@ OTHER = {"pt": "en", "en": "pt"}
 # Texts that exist in one language only: seeing one of the other language is a mix-up.
 ONLY_IN = ["aboutBtn", "tagline", "openPhoto", "changePhoto", "donate", "toggle"]
 
+# The photo's and the JPEG's dialogs keep their titles in every language; the chart file's
+# speak the page's (TEXTS' chartOpenTitle, chartSaveTitle, chartSaveAsTitle).
 OPEN_TITLE = "^Selecione uma imagem$"
 SAVE_TITLE = "^Salvar Gráfico de Ponto Cruz$"
-CHART_OPEN_TITLE = "^Abrir Gráfico$"
-CHART_SAVE_TITLE = "^Salvar Gráfico$"
 
 LOCALES = {
     "pt": {"LANG": "pt_BR.UTF-8", "LANGUAGE": "pt_BR:pt"},
@@ -278,13 +294,8 @@ class Session:
             heading = self.page.find(role="heading", pattern=pattern)
             if heading is None:
                 return None
-        # The card's own boxes are not on the bus: the list of chips follows the heading.
-        parent = heading.acc.parent
-        index = heading.acc.getIndexInParent()
-        if index + 1 >= parent.childCount:
-            return None
-        chip_list = parent.getChildAtIndex(index + 1)
-        if chip_list is None or chip_list.getRoleName() != "list":
+        chip_list = _list_after(heading)
+        if chip_list is None:
             return None
         chips = []
         reading = re.compile(rf"^(\S+) (.+) ([\d.,]+) {self.t['stitches']}$|^(\S+) (.+) 1 \S+$")
@@ -888,7 +899,7 @@ class Session:
     def step_small_window(self):
         """On a laptop's screen (1024 × 700) no control overlaps another, leaves the window or
         lies under the corner button; a 240-character name, quoted to its first 100 characters,
-        wraps in its notice with the × on screen; a name with a right-to-left override reads as it is, the override as its code."""
+        keeps to its notice's line with the × on screen; a name with a right-to-left override reads as it is, the override as its code."""
         long_name = "bordado-da-vovo-" * 14 + "pontinhos-ok.jpg"
         self.save_through_dialog(f"/proc/{long_name}", saved=False)
         sentence, reason = self.expect_failure_notice(self.t["noticeSaveFailed"])
@@ -941,7 +952,7 @@ class Session:
             raise Failure(f"no button named {self.t['toggle']!r}")
 
     def step_chart_keys(self):
-        """Tab from Save Chart reaches the tool bar, Details, then the chart's box; Page Down, Ctrl+End
+        """Tab from Save Chart reaches Save Chart As, the tool bar, Details, then the chart's box; Page Down, Ctrl+End
         and Ctrl+Home scroll the chart in it (the arrows move the editing square)."""
         # The photo's white band at the chart's start: 8 columns and 6 rows (a JPEG's edge may
         # blur one of them into the field).
@@ -949,7 +960,7 @@ class Session:
         button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
         button.acc.queryComponent().grabFocus()
         wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
-        self.desktop.key("Tab", "Tab", "Tab")  # the tool bar, Details, the chart's box
+        self.desktop.key("Tab", "Tab", "Tab", "Tab")  # Save Chart As, the tool bar, Details, the chart's box
         self.desktop.key("Next")
         self.wait_chart("the chart scrolled down by Page Down", lambda v: _white_start(v)[1] == 0)
         self.desktop.key("ctrl+End")
@@ -1196,24 +1207,55 @@ class Session:
         match = image and re.search(r"(\d+) × ([\d.,]+)", image.text)
         return match and (int(match.group(1)), int(re.sub(r"[.,]", "", match.group(2))))
 
-    def save_chart_file(self, target, press):
-        """Starts a save of the chart file with `press`, names it `target` in the dialog, and
-        waits for the file and the page's confirmation."""
+    def save_chart_file(self, target, press, title="chartSaveTitle"):
+        """Starts a save of the chart file with `press`, names it `target` in the dialog (titled
+        in the page's language, its buttons too), and waits for the file and the page's
+        confirmation."""
         press()
-        self.wait_dialog(CHART_SAVE_TITLE)
+        self.wait_dialog(self.t[title])
+        self.expect_dialog_buttons(self.t[title], "saveButtons")
         time.sleep(0.5)
         self.desktop.key("ctrl+a")
         self.desktop.type(target)
         time.sleep(0.3)
         self.desktop.key("Return")
-        self.wait_dialog_closed(CHART_SAVE_TITLE)
+        self.wait_dialog_closed(self.t[title])
         self.expect_saved_notice(os.path.basename(target))
         with open(target, encoding="utf-8") as f:
             return f.read()
 
+    def expect_dialog_buttons(self, title, kind):
+        """The dialog titled `title` has its own buttons (TEXTS' `kind`) in the page's language."""
+        pattern = re.compile(title)
+        seen = set()
+
+        def buttons():
+            app = self.page.application()
+            found = set()
+            for i in range(app.childCount if app else 0):
+                frame = app.getChildAtIndex(i)
+                if frame is None or not pattern.search(frame.name or ""):
+                    continue
+                stack = [(frame, 0)]
+                while stack:
+                    acc, depth = stack.pop()
+                    if acc.getRole() == pyatspi.ROLE_PUSH_BUTTON and acc.name:
+                        found.add(acc.name)
+                    if depth < 30:
+                        stack.extend((acc.getChildAtIndex(k), depth + 1) for k in range(acc.childCount))
+            seen.clear()
+            seen.update(found)
+            return found if self.t[kind] <= found else None
+
+        try:
+            wait_for(f"the buttons {sorted(self.t[kind])} on {title}", buttons, timeout=10)
+        except Failure:
+            raise Failure(f"the dialog {title} shows the buttons {sorted(seen)}, not {sorted(self.t[kind])}")
+
     def step_save_chart_in_pause(self):
         """Save Chart pressed within the pause after a width change saves the chart on screen;
-        Ctrl+S saves the chart too, under the name typed."""
+        Ctrl+S then writes the chart on screen into that file again without a dialog, and Save As
+        asks for another."""
         label = self.slider_label("sizePoints")
         self.dismiss_notices()
         self.shown_chart = self.chart_on_screen()
@@ -1234,25 +1276,38 @@ class Session:
         stitches = sum(n for _, _, n in self.shown_chart["chips"])
         if text.count("<stitch ") != stitches:
             raise Failure(f"the chart file holds {text.count('<stitch ')} stitches, the chart on screen {stitches}")
-        # The new width arrives after the pause, and Ctrl+S saves that one.
+        # The new width arrives after the pause, and Ctrl+S writes it into the same file, without
+        # a dialog.
         wait_for("the chart one stitch wider", lambda: (self.chart_size() or (0,))[0] == columns + 1, timeout=20)
+        written = os.stat(target).st_mtime_ns
+        self.dismiss_notices()
+        self.desktop.key("ctrl+s")
+        wait_for(f"{target} written again", lambda: os.stat(target).st_mtime_ns != written, timeout=30, interval=0.05)
+        if self.desktop.windows(self.t["chartSaveTitle"]) or self.desktop.windows(self.t["chartSaveAsTitle"]):
+            raise Failure("Ctrl+S asked where to save a chart that has its file")
+        self.expect_saved_notice(os.path.basename(target))
+        with open(target, encoding="utf-8") as f:
+            if f'chartwidth="{columns + 1}"' not in f.read():
+                raise Failure("Ctrl+S did not save the chart on screen in its file")
+        # Save As always asks, and the chart then belongs to the new file.
         wider = os.path.join(self.saved, "mais largo.oxs")
-        text = self.save_chart_file(wider, lambda: self.desktop.key("ctrl+s"))
+        text = self.save_chart_file(wider, lambda: self.desktop.key("ctrl+shift+s"), title="chartSaveAsTitle")
         if f'chartwidth="{columns + 1}"' not in text:
-            raise Failure("Ctrl+S did not save the chart on screen")
+            raise Failure("Save As did not save the chart on screen")
 
     def step_open_chart(self):
         """The chart file saved opens as the same chart, without a photo; the window names it;
         the controls that make a chart from a photo wait, saying why; Open Photo starts anew."""
         self.program.press("the Open Chart button", text=self.t["openChart"])
-        self.wait_dialog(CHART_OPEN_TITLE)
+        self.wait_dialog(self.t["chartOpenTitle"])
+        self.expect_dialog_buttons(self.t["chartOpenTitle"], "openButtons")
         time.sleep(0.5)
         self.desktop.key("ctrl+l")
         time.sleep(0.3)
         self.desktop.type(os.path.join(self.saved, "grafico.oxs"))
         time.sleep(0.3)
         self.desktop.key("Return")
-        self.wait_dialog_closed(CHART_OPEN_TITLE)
+        self.wait_dialog_closed(self.t["chartOpenTitle"])
         self.page.wait("the photo's place empty", role="paragraph", text=self.t["noImage"], timeout=20)
         wanted = self.shown_chart
         try:
@@ -1276,9 +1331,13 @@ class Session:
                                    input=shown["pixels"], check=False)
             raise Failure(f"the chart opened is not the one saved: (seen, saved) {differ}")
         name = subprocess.run(["xdotool", "getwindowname", str(self.program.window)], capture_output=True, text=True).stdout.strip()
-        if name != f"\u2068{os.path.basename(self.photo)}\u2069 — tramelia":
-            raise Failure(f"the window is titled {name!r}")
+        if name != "\u2068grafico.oxs\u2069 — tramelia":
+            raise Failure(f"the window is titled {name!r}, not by its chart file")
         self.page.wait("the reason the photo's controls wait", role="paragraph", text=self.t["fromChartFile"])
+        # The greyed width is the chart's own (saved one stitch wider), not the photo's choice.
+        opened_width = self.program.slider_value(self.slider_label("sizePoints"))
+        if opened_width != wanted["size"][0]:
+            raise Failure(f"the width slider shows {opened_width} for a chart {wanted['size'][0]} wide")
         for key in ("sizePoints", "qtyColors"):
             if self.program.slider(self.slider_label(key)).acc.getState().contains(pyatspi.STATE_ENABLED):
                 raise Failure(f"the slider {self.t[key]!r} can still be moved for a chart file")
@@ -1294,8 +1353,9 @@ class Session:
         heading = self.page.find(role="heading", pattern=pattern)
         if heading is None:
             return None
-        parent = heading.acc.parent
-        chip_list = parent.getChildAtIndex(heading.acc.getIndexInParent() + 1)
+        chip_list = _list_after(heading)
+        if chip_list is None:
+            return None
         for i in range(chip_list.childCount):
             chip = chip_list.getChildAtIndex(i)
             button = chip.getChildAtIndex(0) if chip.childCount else None
@@ -1327,7 +1387,7 @@ class Session:
         button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
         button.acc.queryComponent().grabFocus()
         wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
-        self.desktop.key("Tab", "Tab", "Tab")
+        self.desktop.key("Tab", "Tab", "Tab", "Tab")
         # The first arrow puts the square on the top left stitch: three of the white border painted.
         self.desktop.key("Right", "space", "Right", "space", "Right", "space", delay=150)
         wait_for("three stitches painted", lambda: {c: n for c, _, n in self.chips()}.get("BLANC") == white - 3, timeout=10)
@@ -1399,7 +1459,7 @@ class Session:
         button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
         button.acc.queryComponent().grabFocus()
         wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
-        self.desktop.key("Tab", "Tab", "Tab")
+        self.desktop.key("Tab", "Tab", "Tab", "Tab")
         self.desktop.key("f", "space", delay=150)
         filled = wait_for(f"the background filled with {code}",
                           lambda: next((n for c, _, n in self.chips() if c == code and n > 1), None), timeout=10)
@@ -1440,18 +1500,70 @@ class Session:
 
     # Running ------------------------------------------------------------------------------
 
+    def step_start_with_photo(self):
+        """`tramelia PHOTO`, as a file manager's Open With starts it, opens the photo at once."""
+        self.program = Program(self.args.program, self.desktop, self.work, self.environment(),
+                               files=[self.photo]).start()
+        name = f"\u2068{os.path.basename(self.photo)}\u2069 — tramelia"
+        wait_for(f"the window titled {name!r}", lambda: self.window_title() == name, timeout=30)
+        wait_for("the photo's chart", self.chart_size, timeout=30)
+        self.page.wait("the open button to read changePhoto", role="push button", text=self.t["changePhoto"])
+
+    def step_keys_panel(self):
+        """F1 lists every key of the window and the chart in the page's language; Escape closes
+        the list."""
+        self.desktop.activate(self.program.window)
+        self.desktop.key("F1")
+        self.page.wait("the keys panel", role="heading", text=self.t["keysTitle"], timeout=10)
+        words = "\n".join(self.page.texts())
+        missing = [k for k in ("Ctrl+O", "Ctrl+Shift+O", "Ctrl+Shift+S", "Ctrl+Q", "F1", "Shift+Space", self.t["keySaveAs"])
+                   if k not in words]
+        if missing:
+            raise Failure(f"the keys panel leaves out {missing}")
+        self.desktop.key("Escape")
+        self.page.wait_gone("the keys panel to close", role="heading", text=self.t["keysTitle"])
+
+    def step_long_status(self):
+        """A long thread name chosen and a long status line after a fill leave the sliders where
+        they were."""
+        labels = [self.slider_label(k) for k in ("sizePoints", "qtyColors", "zoomPoint")]
+        before = [self.program.slider(label).box for label in labels]
+        add = self.page.wait("the Add thread button", role="push button", text=self.t["addThread"])
+        add.acc.queryComponent().grabFocus()
+        wait_for("the focus on Add thread", lambda: self.page.focused("push button", self.t["addThread"]), timeout=5)
+        self.desktop.key("space")
+        self.page.wait("the thread search", role="combo box", text=self.t["addThreadSearch"], timeout=10)
+        self.page.wait_gone("the whole range read", role="paragraph", text=self.t["addThreadLoading"], timeout=20)
+        self.desktop.type("158")
+        self.desktop.key("Return")
+        wait_for("the 158 chip", lambda: self.chip_button("158"), timeout=10)
+        button = self.page.wait("the Save Chart As button", role="push button", text=self.t["saveChartAs"])
+        button.acc.queryComponent().grabFocus()
+        wait_for("the focus on Save Chart As", lambda: self.page.focused("push button", self.t["saveChartAs"]), timeout=5)
+        self.desktop.key("Tab", "Tab", "Tab")
+        self.desktop.key("f", "Right", "space", delay=150)
+        wait_for("a fill with 158", lambda: any("158" in n.text for n in self.page.nodes() if n.role == "status bar"), timeout=10)
+        after = [self.program.slider(label).box for label in labels]
+        if after != before:
+            raise Failure(f"the sliders moved from {before} to {after}")
+        # Undone, nothing is left unsaved and the window closes without asking.
+        self.desktop.key("ctrl+z")
+        wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
+
     PLAN = {
         "pt": [
             "start", "read_empty", "cancel_open", "tall_picture", "open_png", "read_chart", "names", "chart_keys", "fit", "zoom",
             "width", "colours",
             "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
             "failed_save", "save_chart_in_pause", "open_chart", "edit", "close",
+            "start_with_photo", "keys_panel", "long_status", "close",
         ],
         "en": [
             "start", "read_empty", "open_jpeg", "read_chart", "names", "chart_keys", "fit", "paper_a3_save",
             "save_pdf_bw", "damaged",
             "failed_save", "about_escape", "chart_reach", "save_chart_in_pause", "open_chart", "edit", "readme_shot",
             "big_chart", "sigterm",
+            "start_with_photo", "keys_panel", "long_status", "close",
         ],
     }
 
@@ -1495,6 +1607,17 @@ class Session:
             f.write(f"{detail}\n--- page ---\n{texts}\n--- program stderr ---\n{stderr}\n")
         log(f"{self.lang}: {name} failed: {error}")
         log(f"evidence kept in {stem}.png and {stem}.txt")
+
+
+def _list_after(heading):
+    """The list of chips after the palette heading (Add thread comes between them). The card's
+    own boxes are not on the bus: the heading, Add thread and the list are siblings."""
+    parent = heading.acc.parent
+    for i in range(heading.acc.getIndexInParent() + 1, min(parent.childCount, heading.acc.getIndexInParent() + 4)):
+        node = parent.getChildAtIndex(i)
+        if node is not None and node.getRoleName() == "list":
+            return node
+    return None
 
 
 def _white_start(view):

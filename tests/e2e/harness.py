@@ -562,10 +562,12 @@ class Page:
 
 
 class Program:
-    """The shipped `tramelia`, started as a user starts it: no arguments, no test switches."""
+    """The shipped `tramelia`, started as a user starts it: no test switches, and no arguments
+    but the file a file manager would hand it (`files`)."""
 
-    def __init__(self, executable, desktop, workdir, env_extra):
+    def __init__(self, executable, desktop, workdir, env_extra, files=()):
         self.executable = executable
+        self.files = list(files)
         self.desktop = desktop
         self.workdir = workdir
         self.env = dict(desktop.env)
@@ -578,7 +580,7 @@ class Program:
     def start(self):
         self._stderr = open(self.stderr_path, "wb")
         self.process = subprocess.Popen(
-            [self.executable],
+            [self.executable, *self.files],
             env=self.env,
             cwd=self.workdir,
             stdin=subprocess.DEVNULL,
@@ -589,8 +591,9 @@ class Program:
         return self
 
     def _main_window(self):
+        # Started with a file, the window soon takes the file's name before its own.
         self.assert_running()
-        return self.desktop.windows("^tramelia$")
+        return self.desktop.windows("tramelia$")
 
     def running(self):
         return self.process is not None and self.process.poll() is None

@@ -33,7 +33,7 @@ export function keyList(t) {
         [['↑', '↓'], t.keySearch],
         [['Page Up', 'Page Down'], t.keyPage],
         [['Enter'], t.keyTake],
-        [['Esc'], t.keyEscape],
+        [['Esc'], t.keyCloseSearch],
       ],
     },
   ];
