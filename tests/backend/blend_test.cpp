@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "chart/cleanup.hpp"
 #include "colour/blend.hpp"
 #include "colour/dmc_full.hpp"
 #include "colour/thread_match.hpp"
@@ -416,6 +417,45 @@ TEST(Blend, TheLimitCountsThreadsToBuyAndBlendsNeverMakeTheChartWorse) {
     }
     // Blends are not only never worse: on most of these pictures they are better.
     EXPECT_GE(better, limited * 2 / 3);
+}
+
+// Clean-up treats a blend as any entry: a field of a blend absorbs a stray thread, a stray blend
+// in a field of a thread joins the thread, and a blend of a few stitches merges into the nearest
+// entry that stays.
+TEST(Blend, CleanupTreatsABlendAsAnyEntry) {
+    const threadMatcher& m = backend::fullRangeWithBlends();
+    const std::size_t a = rowOf(m, "155"), b = rowOf(m, "3042");
+    const threadIndex blend = m.blendOf(a, b);
+    ASSERT_NE(blend, threadMatcher::noHint);
+    auto colourOf = [&](threadIndex k) {
+        const rgb8 c = m.color(k);
+        return backend::stitchColorOf(c.R, c.G, c.B);
+    };
+    for (const auto& [field, stray] : {std::pair{blend, static_cast<threadIndex>(a)},
+                                       std::pair{static_cast<threadIndex>(a), blend}}) {
+        std::vector<threadIndex> rows(25, field);
+        rows[12] = stray;
+        // The stray stitch's own colour lies between the two: the field costs it little.
+        std::vector<stitchColor> colours(25, colourOf(field));
+        const rgb8 between = backend::blendColor(m.color(field), m.color(stray));
+        colours[12] = backend::stitchColorOf(between.R, between.G, between.B);
+        EXPECT_EQ(backend::absorbIsolated(m, colours, rows, 5,
+                                          backend::absorbLimit(Matching::Perceptual)),
+                  1);
+        EXPECT_EQ(rows[12], field);
+    }
+    std::vector<threadIndex> rows;
+    std::vector<stitchColor> colours;
+    for (const auto& [k, count] :
+         {std::pair{static_cast<threadIndex>(a), 20}, std::pair{static_cast<threadIndex>(b), 20},
+          std::pair{blend, 3}}) {
+        rows.insert(rows.end(), count, k);
+        colours.insert(colours.end(), count, colourOf(k));
+    }
+    EXPECT_EQ(backend::mergeRare(m, colours, rows, 10), 3);
+    const std::set<threadIndex> left(rows.begin(), rows.end());
+    EXPECT_EQ(left,
+              (std::set<threadIndex>{static_cast<threadIndex>(a), static_cast<threadIndex>(b)}));
 }
 
 TEST(Blend, OnlyWithTheFullRangeAndPerceptualMatching) {
