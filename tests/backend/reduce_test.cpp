@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <random>
 #include <set>
@@ -13,6 +14,7 @@
 #include "colour/colors.hpp"
 #include "reduction.hpp"
 #include "stitch_error.hpp"
+#include "thread_reduce.hpp"
 
 namespace {
 
@@ -453,6 +455,70 @@ TEST(ReductionSearch, WithBlendsNoSingleExchangeImprovesTheKeptSet) {
             }
         }
     }
+}
+
+// One search for every chart: the matcher's reduction with the basic chart's rule, over the basic
+// 40 by RGB distance, keeps what the basic chart keeps, ties included (two black and two white
+// samples, the rows the stitches hold deciding).
+TEST(ReductionSearch, TheBasicRuleThroughTheMatcherKeepsWhatTheBasicChartKeeps) {
+    const backend::threadMatcher matcher(backend::dmcPalette, backend::Matching::RGB);
+    auto throughTheMatcher = [&](const std::vector<std::uint8_t>& rgb,
+                                 const std::vector<std::uint8_t>& rows, std::size_t keep,
+                                 backend::reductionRule rule) {
+        // Every distinct colour once, ascending, with its stitches; the threads in use.
+        std::map<std::uint32_t, double> histogram;
+        std::map<backend::threadIndex, std::int64_t> held;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::uint8_t* c = &rgb[3 * i];
+            histogram[std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2]] += 1;
+            ++held[rows[i]];
+        }
+        backend::weightedColors colors;
+        for (const auto& [c, count] : histogram) {
+            colors.Colors.push_back(backend::stitchColorOf(c >> 16, c >> 8 & 0xff, c & 0xff));
+            colors.Weights.push_back(count);
+        }
+        std::vector<backend::threadIndex> candidates;
+        std::vector<std::int64_t> counts;
+        for (const auto& [k, count] : held) {
+            candidates.push_back(k);
+            counts.push_back(count);
+        }
+        const auto kept =
+            backend::chooseKeptThreads(matcher, colors, candidates, counts, keep, rule);
+        return std::vector<int>(kept.begin(), kept.end());
+    };
+    auto basic = [](const std::vector<std::uint8_t>& rgb, const std::vector<std::uint8_t>& rows,
+                    std::size_t keep) {
+        auto kept = backend::chooseKept(rgb, rows, keep);
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    std::mt19937 random(17);
+    for (int round = 0; round < 20; ++round) {
+        stitches picture;
+        std::uniform_int_distribution<int> channel(0, 255), repeat(1, 9);
+        for (int i = 0; i < 150; ++i) {
+            picture.add(repeat(random), channel(random), channel(random), channel(random));
+        }
+        const std::size_t keep = 2 + round % 12;
+        EXPECT_EQ(throughTheMatcher(picture.RGB, picture.Rows, keep, backend::basicChartRule),
+                  basic(picture.RGB, picture.Rows, keep))
+            << "round " << round;
+    }
+    const std::vector<std::uint8_t> rgb = {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255};
+    const auto white = static_cast<std::uint8_t>(rowOf("BLANC")),
+               black = static_cast<std::uint8_t>(rowOf("310"));
+    int ruleDecided = 0;
+    for (const std::vector<std::uint8_t>& rows :
+         {std::vector<std::uint8_t>{white, white, white, black},
+          std::vector<std::uint8_t>{black, black, black, white}}) {
+        EXPECT_EQ(throughTheMatcher(rgb, rows, 1, backend::basicChartRule), basic(rgb, rows, 1));
+        ruleDecided +=
+            throughTheMatcher(rgb, rows, 1, backend::matchedChartRule) != basic(rgb, rows, 1);
+    }
+    // The other rule breaks one of the two ties the other way.
+    EXPECT_EQ(ruleDecided, 1);
 }
 
 TEST(Reduction, MeanStitchError) {

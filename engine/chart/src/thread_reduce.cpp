@@ -32,11 +32,10 @@ reductionDifferences differencesOf(const threadMatcher& matcher, const weightedC
 std::vector<threadIndex> chooseKeptThreads(const threadMatcher& matcher,
                                            const weightedColors& colors,
                                            std::span<const threadIndex> candidates,
-                                           std::span<const std::int64_t> stitches,
-                                           std::size_t keep) {
+                                           std::span<const std::int64_t> stitches, std::size_t keep,
+                                           reductionRule rule) {
     const reductionDifferences differences = differencesOf(matcher, colors, candidates);
-    const auto search =
-        reductionSearch::of(differences, colors.Weights, stitches, matchedChartRule);
+    const auto search = reductionSearch::of(differences, colors.Weights, stitches, rule);
     std::vector<threadIndex> kept;
     for (const std::size_t k : chooseKeptPositions(search, keep)) {
         kept.push_back(candidates[k]);

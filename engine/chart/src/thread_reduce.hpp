@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colour/thread_match.hpp"
+#include "reduction.hpp"
 
 namespace backend {
 
@@ -25,12 +26,14 @@ struct weightedColors {
 // at most `keep` of them, ascending: first a greedy choice (each time the thread that most lowers
 // the summed difference from every colour to its nearest kept thread), then single exchanges of
 // a kept thread for a dropped one while that lowers the sum; the most frequent threads, improved
-// the same way, are taken instead when they end up lower.
+// the same way, are taken instead when they end up lower. With basicChartRule, RGB matching over
+// the basic 40 and every distinct colour weighed by its stitches (ascending 0xRRGGBB), the threads
+// are those the basic chart keeps (reduce.hpp's chooseKept, which lists them in its own order).
 std::vector<threadIndex> chooseKeptThreads(const threadMatcher& matcher,
                                            const weightedColors& colors,
                                            std::span<const threadIndex> candidates,
-                                           std::span<const std::int64_t> stitches,
-                                           std::size_t keep);
+                                           std::span<const std::int64_t> stitches, std::size_t keep,
+                                           reductionRule rule = matchedChartRule);
 
 // The same choice with blends, `matcher` being one with blends and `candidates` threads: the
 // search weighs, beside each kept thread, the blends of every two kept threads, each colour taking
