@@ -4,7 +4,7 @@
 // matching), and never further than keeping the threads most stitches hold; with blends, which
 // threads to keep so that they and their blends come closest, the limit counting threads to buy.
 // Pure functions of their arguments; any thread (the differences are worked out on a few helper
-// threads). The search itself is the one of reduction.hpp, with matchedChartRule.
+// threads). The search itself is the one of reduction.hpp, with matchedChartRule unless told.
 
 #include <cstdint>
 #include <span>
