@@ -124,7 +124,7 @@ class threadMatcher {
 
 // The full range's threads and blends for perceptual matching, the candidates every chart with
 // blends is matched against: made on first use (by whichever thread comes first; any other waits
-// for it) and kept for the life of the process. About 2 MB.
+// for it) and kept for the life of the process. About 3 MB.
 const threadMatcher& fullRangeWithBlends();
 
 }  // namespace backend
