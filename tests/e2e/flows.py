@@ -95,6 +95,7 @@ TEXTS = {
         "saveChart": "Salvar Gráfico",
         "saveChartAs": "Salvar Gráfico Como…",
         "chartOpenTitle": "^Abrir Gráfico$",
+        "pdfTitle": "^Salvar PDF$",
         "chartSaveTitle": "^Salvar Gráfico$",
         "chartSaveAsTitle": "^Salvar Gráfico Como…$",
         "saveButtons": {"Salvar", "Cancelar"},
@@ -158,6 +159,7 @@ TEXTS = {
         "saveChart": "Save Chart",
         "saveChartAs": "Save Chart As…",
         "chartOpenTitle": "^Open Chart$",
+        "pdfTitle": "^Save PDF$",
         "chartSaveTitle": "^Save Chart$",
         "chartSaveAsTitle": "^Save Chart As…$",
         "saveButtons": {"Save", "Cancel"},
@@ -326,11 +328,11 @@ class Session:
     def slider_label(self, key):
         return f"(?i)^{re.escape(self.t[key])}$"
 
-    def name_in_save_dialog(self, what, button, target):
-        """Presses a save button and types `target` over the name the dialog offers. While the
-        dialog is open the chart box says a save runs."""
+    def name_in_save_dialog(self, what, button, target, title=SAVE_TITLE):
+        """Presses a save button and types `target` over the name the dialog offers (titled
+        `title`). While the dialog is open the chart box says a save runs."""
         self.program.press(what, text=button)
-        self.wait_dialog(SAVE_TITLE)
+        self.wait_dialog(title)
         self.page.wait("the busy mark over the chart", role="paragraph", text=self.t["saving"], timeout=10)
         time.sleep(0.5)
         self.desktop.key("ctrl+a")
@@ -1076,8 +1078,8 @@ class Session:
             wait_for("symbols only chosen", lambda: self.combo(self.t["styleLabel"])[1] == self.t["styleBw"], timeout=10)
             self.desktop.key("Escape")
         target = os.path.join(self.saved, name)
-        self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target)
-        self.wait_dialog_closed(SAVE_TITLE)
+        self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target, title=self.t["pdfTitle"])
+        self.wait_dialog_closed(self.t["pdfTitle"])
         self.page.wait("the Save PDF button back at rest", role="push button", text=self.t["savePdf"], timeout=60)
         wait_for(f"{target} to be written whole", lambda: _complete_pdf(target), timeout=30)
         others = sorted(n for n in os.listdir(self.saved) if n.startswith(name))
@@ -1470,8 +1472,8 @@ class Session:
         if {c: n for c, _, n in chips} != {**before, code: filled}:
             raise Failure(f"after the fill in {code} the chips read {chips}, before it {before}")
         target = os.path.join(self.saved, "editado.pdf")
-        self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target)
-        self.wait_dialog_closed(SAVE_TITLE)
+        self.name_in_save_dialog("the Save PDF button", self.t["savePdf"], target, title=self.t["pdfTitle"])
+        self.wait_dialog_closed(self.t["pdfTitle"])
         self.page.wait("the Save PDF button back at rest", role="push button", text=self.t["savePdf"], timeout=60)
         wait_for(f"{target} to be written whole", lambda: _complete_pdf(target), timeout=30)
         text = subprocess.run(["pdftotext", "-layout", target, "-"], capture_output=True, text=True, check=True).stdout
