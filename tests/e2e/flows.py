@@ -303,6 +303,8 @@ class Session:
         reading = re.compile(rf"^(\S+) (.+) ([\d.,]+) {self.t['stitches']}$|^(\S+) (.+) 1 \S+$")
         for i in range(chip_list.childCount):
             chip = chip_list.getChildAtIndex(i)
+            if chip is None or (chip.childCount and chip.getChildAtIndex(0) is None):
+                return None  # the list changed while it was read: read it again
             # A chip is read as its name, or as the name of the button that chooses its thread.
             name = chip.name or (chip.childCount and chip.getChildAtIndex(0).name) or ""
             text = " ".join(name.split())

@@ -5,8 +5,10 @@
 //
 // The page is the built bundle the program embeds, with one more script (asking/asking.js) that
 // opens a photo, erases a stitch with the keyboard and hands over; App is the real one, its file
-// dialogs scripted. Usage: asking_test save|discard|unedited|term (SIGTERM while it asks).  With
-// SHOTS=<folder>, a screenshot of the question.
+// dialogs scripted. Usage: asking_test save|discard|unedited|term (SIGTERM while it asks)|keyq
+// (the page's Ctrl+Q asks as the close button does)|saved (a chart saved in its file and edited
+// again: the question's Save writes that file without a dialog). With SHOTS=<folder>, a
+// screenshot of the question.
 
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -29,6 +31,7 @@
 #include "app/app.hpp"
 #include "app/image_request.hpp"
 #include "backend/pictures.hpp"
+#include "export/oxs.hpp"
 #include "shell/gui_thread.hpp"
 #include "shell/page_service.hpp"
 #include "shell/scripted_dialogs.hpp"
@@ -105,12 +108,19 @@ struct shownQuestion {
     std::vector<std::string> Buttons;  // Discard, Cancel, Save
 };
 
+shownQuestion readQuestion();
+
 // Closes the main window as its close button would and waits for the question.
 shownQuestion closeAndRead() {
     onGui([] {
         gtk_window_close(topLevel(false));
         return 0;
     });
+    return readQuestion();
+}
+
+// Waits for the question and reads it.
+shownQuestion readQuestion() {
     waitFor("the question", [] { return onGui([] { return topLevel(true) != nullptr; }); });
     return onGui([] {
         auto* dialog = topLevel(true);
@@ -158,7 +168,8 @@ int main(int argc, char** argv) {
     std::string target = dir.file("rosa.oxs");
     auto dialogs = std::make_shared<testing_dialogs::ScriptedDialogs>();
     dialogs->push(photo);
-    dialogs->push(std::string());  // the first save dialog is cancelled
+    if (mode != "saved")
+        dialogs->push(std::string());  // the first save dialog is cancelled
     dialogs->push(target);
 
     App app;
@@ -184,7 +195,8 @@ int main(int argc, char** argv) {
             waitFor("the window to close at once", [&] { return windowGone.load(); });
             return std::string("null");
         }
-        shownQuestion shown = closeAndRead();
+        // Ctrl+Q was pressed in the page: the question comes as for the close button.
+        shownQuestion shown = mode == "keyq" ? readQuestion() : closeAndRead();
         screenshot("close-question-" + mode);
         const shownQuestion wanted =
             english ? shownQuestion{"Save your edited chart before closing?",
@@ -203,7 +215,16 @@ int main(int argc, char** argv) {
             ::kill(::getpid(), SIGTERM);
             return std::string("null");
         }
-        if (mode == "discard") {
+        if (mode == "saved") {
+            // The chart has its file: Save writes it there, without a dialog, then closes.
+            onGui([] {
+                gtk_dialog_response(GTK_DIALOG(topLevel(true)), GTK_RESPONSE_ACCEPT);
+                return 0;
+            });
+            waitFor("the window to close once saved", [&] { return windowGone.load(); });
+            return std::string("null");
+        }
+        if (mode == "discard" || mode == "keyq") {
             bool closed = onGui([&] {
                 gtk_dialog_response(GTK_DIALOG(topLevel(true)), GTK_RESPONSE_REJECT);
                 return windowGone.load();
@@ -256,7 +277,9 @@ int main(int argc, char** argv) {
         {shell::bindMethod<>("Fixtures",
                              [&]() -> shell::CallResult {
                                  return nlohmann::json{{"lang", english ? "en" : "pt"},
-                                                       {"undo", mode == "unedited"}}
+                                                       {"undo", mode == "unedited"},
+                                                       {"keyq", mode == "keyq"},
+                                                       {"saveFirst", mode == "saved"}}
                                      .dump();
                              }),
          shell::bindMethod<>(
@@ -296,6 +319,15 @@ int main(int argc, char** argv) {
         std::string text((std::istreambuf_iterator<char>(in)), {});
         expect(text.find("<stitch ") != std::string::npos,
                "the window closed once the chart file was saved");
+    } else if (mode == "saved") {
+        // Asked once, by the first save; the question's Save wrote the second edit unasked.
+        expect(saves == 1, "only the first save asked where, got " + std::to_string(saves));
+        auto chart = backend::ReadOXS(target);
+        const std::size_t size = chart ? chart->Cells.size() : 0;
+        std::size_t bare = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            bare += chart->Cells[i] == backend::noStitch;
+        expect(bare == 2, "the chart file holds both erased stitches, got " + std::to_string(bare));
     } else {
         expect(saves == 0, "nothing was saved");
         expect(!fs::exists(target), "no chart file was written");

@@ -130,7 +130,7 @@ describe('the file the program starts with', () => {
   it('a chart file shows with its own settings, in its key’s order, named by its file', async () => {
     const chart = makeChart(36, 2, (r, c) => ['#ffffff', '#aa0000', '#000000'][c % 3], {
       Title: 'rosa.png',
-      Origin: { Photo: 'rosa.png', Width: 36, ColorLimit: 8, Options: { threads: 'basic', match: 'rgb', cleanup: true } },
+      Origin: { Photo: 'rosa.png', Width: 36, ColorLimit: 24, Options: { threads: 'basic', match: 'rgb', cleanup: true } },
     });
     chart.Palette = [
       { ...chart.Palette[0], ID: 'BLANC', Name: 'White' },
@@ -141,7 +141,8 @@ describe('the file the program starts with', () => {
     renderScreen();
     await flush();
     expect(slider('Size (Stitches)').value).toBe('36');
-    expect(slider('DMC Colors Qty').value).toBe('8');
+    // Its three threads, not the limit of 24 it was made under.
+    expect(slider('DMC Colors Qty').value).toBe('3');
     expect(slider('Size (Stitches)').disabled).toBe(true);
     expect(screen.getByRole('checkbox', { name: 'Clean up single stitches' }).checked).toBe(true);
     expect(chips().map((c) => /^(BLANC|\d+)/.exec(c)[1])).toEqual(['BLANC', '310', '321']);

@@ -45,6 +45,19 @@ async function run() {
   key(box, ' ');
   await waitFor('the mark of unsaved edits', () => document.title.startsWith('• '));
   await waitFor('the window told of the edits', () => Probe.Asks());
+  if (fx.saveFirst) {
+    // Saved into its file (the test's dialog names it), then a second stitch erased.
+    key(document.body, 's', { ctrlKey: true });
+    await waitFor('the chart saved', () => !document.title.startsWith('• '));
+    await waitFor('the window told nothing is unsaved', async () => !(await Probe.Asks()));
+    key(box, 'ArrowRight');
+    await frame();
+    await frame();
+    key(box, ' ');
+    await waitFor('the mark of unsaved edits again', () => document.title.startsWith('• '));
+    await waitFor('the window told of the edits again', () => Probe.Asks());
+  }
+  if (fx.keyq) key(document.body, 'q', { ctrlKey: true });
   if (fx.undo) {
     key(document.body, 'z', { ctrlKey: true });
     await waitFor('the mark gone', () => !document.title.startsWith('• '));
