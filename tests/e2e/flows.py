@@ -1293,6 +1293,7 @@ class Session:
         with open(target, encoding="utf-8") as f:
             if f'chartwidth="{columns + 1}"' not in f.read():
                 raise Failure("Ctrl+S did not save the chart on screen in its file")
+        self.shown_chart = self.chart_on_screen()  # what the file holds now
         # Save As always asks, and the chart then belongs to the new file.
         wider = os.path.join(self.saved, "mais largo.oxs")
         text = self.save_chart_file(wider, lambda: self.desktop.key("ctrl+shift+s"), title="chartSaveAsTitle")
@@ -1317,14 +1318,18 @@ class Session:
         try:
             # The same size, threads and counts, and the same squares (the engine may draw the
             # thick lines' joins a shade apart from one paint to the next).
+            # The same threads and counts, listed in the key's order.
             def same(seen):
-                return all(seen[k] == wanted[k] for k in ("size", "columns", "chips", "crop")) and \
+                return all(seen[k] == wanted[k] for k in ("size", "columns", "crop")) and \
+                    seen["chips"] == key_ordered(wanted["chips"]) and \
                     changed_pixels(wanted["pixels"], seen["pixels"], tolerance=40, step=1) < 0.01
 
             wait_for("the saved chart on screen", lambda: same(self.chart_on_screen()), timeout=20, interval=0.5)
         except Failure:
             seen = self.chart_on_screen()
-            differ = {k: (seen[k], wanted[k]) for k in wanted if k != "pixels" and seen[k] != wanted[k]}
+            differ = {k: (seen[k], wanted[k]) for k in wanted if k not in ("pixels", "chips") and seen[k] != wanted[k]}
+            if seen["chips"] != key_ordered(wanted["chips"]):
+                differ["chips"] = (seen["chips"], key_ordered(wanted["chips"]))
             if seen["pixels"] != wanted["pixels"]:
                 differ["pixels"] = changed_pixels(wanted["pixels"], seen["pixels"], tolerance=40, step=1)
                 os.makedirs(self.failures, exist_ok=True)
@@ -1611,6 +1616,17 @@ class Session:
             f.write(f"{detail}\n--- page ---\n{texts}\n--- program stderr ---\n{stderr}\n")
         log(f"{self.lang}: {name} failed: {error}")
         log(f"evidence kept in {stem}.png and {stem}.txt")
+
+
+def key_ordered(chips):
+    """Chips (code, name, stitches) in the PDF key's order: BLANC, ECRU, the numbers, the rest."""
+    def order(chip):
+        code = chip[0]
+        if code in ("BLANC", "ECRU"):
+            return (0 if code == "BLANC" else 1, 0, code)
+        return (2, int(code), code) if code.isdigit() else (3, 0, code)
+
+    return sorted(chips, key=order)
 
 
 def _list_after(heading):

@@ -109,8 +109,9 @@ class App {
     // page to open as Open Photo does. nullopt without one, and on every later call.
     backend::Result<std::optional<startingFile>> StartFile();
     // Asks for the target with a dialog offering "<title>.oxs" ("ponto_cruz.oxs" for a chart
-    // without a title) and writes the chart file there, without the palette entries no stitch
-    // takes (withoutUnusedEntries). The saved path, or "" when cancelled.
+    // without a title, "cross_stitch.oxs" in English) and writes the chart file there, without the
+    // palette entries no stitch takes (withoutUnusedEntries); it is then the chart file Save
+    // writes. The saved path, or "" when cancelled.
     backend::Result<std::string> SaveChart(const backend::ChartDocument& document);
     // Save: when `path` is the chart file the page's chart was opened from or last saved to, the
     // chart is written there again, atomically and without a dialog; otherwise (a photo's chart
@@ -125,9 +126,10 @@ class App {
     // a photo with the same settings.
     backend::Result<std::string> SaveChartImage(const backend::ChartDocument& document,
                                                 std::int64_t cellSize);
-    // SavePatternWith for the document: the same dialog and checks, the same PDF for a chart
-    // just made from a photo. `lang`: "en" or "pt", the pattern's language; others are refused
-    // before any dialog.
+    // SavePatternWith for the document: the same checks, the same PDF for a chart just made from
+    // a photo. `lang`: "en" or "pt", the pattern's language and its dialog's; others are refused
+    // before any dialog. The dialog offers the chart's title as the PDF's name (its photo's, or
+    // the chart file's, without one).
     backend::Result<std::string> SaveChartPattern(const backend::ChartDocument& document,
                                                   const std::string& paper,
                                                   const std::string& style,
