@@ -22,7 +22,7 @@ export default function ControlsPanel({ t, state, chart, photoless, opened, onCh
       <SliderControl label={t.sizePoints} value={width} min={10} max={200} disabled={photoless} describedBy={why} onChange={onConvert('width')} />
       <SliderControl label={t.qtyColors} value={colorLimit} min={2} max={100} disabled={photoless} describedBy={why} onChange={onConvert('colorLimit')} />
       <SliderControl label={t.zoomPoint} value={zoom} suffix="px" min={ZOOM_MIN} max={ZOOM_MAX} onChange={onChoose('zoom')}>
-        <button type="button" className="fit-button" data-tip={t.fitTitle} data-tip-place="above" aria-description={t.fitTitle} disabled={!chart} onClick={onFit}>
+        <button type="button" className="fit-button" data-tip={t.fitTitle} data-tip-place="end" aria-description={t.fitTitle} disabled={!chart} onClick={onFit}>
           {t.fit}
         </button>
       </SliderControl>

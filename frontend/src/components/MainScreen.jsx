@@ -136,8 +136,7 @@ export default function MainScreen({ initialLanguage }) {
 
   // While the chart or the thread list has the keyboard, the tool bar (tool, thread, last edit)
   // stays at the top of the window when the page has scrolled it away, and while one of its own
-  // buttons has it then. "Saved …" shows at the
-  // top of the window too once the header has scrolled away.
+  // buttons has it then. "Saved …" stays in sight too once the header has scrolled away.
   const toolRoom = useRef(null);
   const toolsNeeded = useCallback(
     () => Boolean(document.activeElement?.closest?.('.chart-preview, .palette-card, .edit-bar-pin.is-pinned')),

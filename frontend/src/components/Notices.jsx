@@ -9,8 +9,8 @@ import { visibleText } from '../texts/visibleText.js';
 // as a polite status. In each notice the × comes first, so Tab reaches it before the words.
 // Names and the engine's texts are shown with their control characters written out and their
 // direction isolated; the engine's text is a line of its own, smaller, to be selected and copied.
-// With `pinSaved` (the header has scrolled away) a finished save shows at the top of the window,
-// where the stitcher is looking.
+// With `pinSaved` (the header has scrolled away) a finished save shows near the foot of the
+// window, in sight whatever the scroll.
 export default function Notices({ notices, t, language, onDismiss, inert, pinSaved }) {
   const of = (kind) =>
     notices
