@@ -102,9 +102,12 @@ export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo,
           </>
         )}
       </span>
-      <p role="status" className="edit-status" data-testid="edit-status" data-tip={status || undefined}>
-        <span className="one-line">{status}</span>
-      </p>
+      {/* The words sit in the live region itself, so that a screen reader reads them as its own. */}
+      <div className="edit-status-room" data-tip={status || undefined}>
+        <p role="status" className="edit-status one-line" data-testid="edit-status">
+          {status}
+        </p>
+      </div>
     </div>
   );
 }

@@ -54,7 +54,7 @@ test('a long status line and a long thread name leave the chart and the sliders 
     // Cut short on screen, whole in its tooltip and for a screen reader.
     const status = await page.getByTestId('edit-status').evaluate((el) => ({
       lines: Math.round(el.getBoundingClientRect().height / parseFloat(getComputedStyle(el).lineHeight)),
-      tip: el.dataset.tip,
+      tip: el.parentElement.dataset.tip,
       text: el.textContent,
     }));
     assert.equal(status.lines, 1);
