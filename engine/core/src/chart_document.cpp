@@ -2,13 +2,33 @@
 
 namespace backend {
 
-ChartDocument withoutUnusedEntries(const ChartDocument& document) {
-    std::vector<bool> used(document.Palette.size(), false);
-    for (const std::int32_t cell : document.Cells) {
+namespace {
+
+// Calls `visit` with every palette reference of every kind of stitch, cells left bare excluded.
+template <typename Document, typename Visit>
+void eachReference(Document& document, Visit visit) {
+    for (auto& cell : document.Cells) {
         if (cell != noStitch) {
-            used[static_cast<std::size_t>(cell)] = true;
+            visit(cell);
         }
     }
+    for (auto& part : document.Parts) {
+        visit(part.Entry);
+    }
+    for (auto& line : document.Lines) {
+        visit(line.Entry);
+    }
+    for (auto& point : document.Points) {
+        visit(point.Entry);
+    }
+}
+
+}  // namespace
+
+ChartDocument withoutUnusedEntries(const ChartDocument& document) {
+    std::vector<bool> used(document.Palette.size(), false);
+    eachReference(document,
+                  [&](const std::int32_t entry) { used[static_cast<std::size_t>(entry)] = true; });
     ChartDocument kept = document;
     kept.Palette.clear();
     std::vector<std::int32_t> renumbered(document.Palette.size(), noStitch);
@@ -18,11 +38,8 @@ ChartDocument withoutUnusedEntries(const ChartDocument& document) {
             kept.Palette.push_back(document.Palette[i]);
         }
     }
-    for (std::int32_t& cell : kept.Cells) {
-        if (cell != noStitch) {
-            cell = renumbered[static_cast<std::size_t>(cell)];
-        }
-    }
+    eachReference(
+        kept, [&](std::int32_t& entry) { entry = renumbered[static_cast<std::size_t>(entry)]; });
     return kept;
 }
 
