@@ -6,23 +6,13 @@
 #include <unordered_map>
 
 #include "chart/document.hpp"
-#include "symbols.hpp"
+#include "symbols/palette_symbols.hpp"
+#include "symbols/symbol_set.hpp"
+#include "symbols/thread_order.hpp"
 
 namespace pattern {
 
 namespace {
-
-// 0 for BLANC, 1 for ECRU, 2 for numeric codes, 3 for anything else.
-int codeGroup(const std::string& code) {
-    if (code == "BLANC")
-        return 0;
-    if (code == "ECRU")
-        return 1;
-    if (!code.empty() &&
-        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 2;
-    return 3;
-}
 
 std::string lowercaseHex(std::string_view text) {
     std::string out(text);
@@ -58,60 +48,11 @@ KeyStrand strandOf(const backend::Thread& floss) {
     return {floss.Brand, floss.Code, floss.Name, floss.R / 255.0, floss.G / 255.0, floss.B / 255.0};
 }
 
-// DMC's threads (and stray colours, which stand among them) before other makers', which go by
-// maker.
-int makerGroup(const std::string& brand) {
-    return brand.empty() || brand == "DMC" ? 0 : 1;
-}
-
-bool threadBefore(const std::string& brandA, const std::string& codeA, const std::string& brandB,
-                  const std::string& codeB) {
-    const int ga = makerGroup(brandA);
-    const int gb = makerGroup(brandB);
-    if (ga != gb)
-        return ga < gb;
-    if (ga == 1 && brandA != brandB)
-        return brandA < brandB;
-    return codeBefore(codeA, codeB);
-}
-
 bool strandBefore(const KeyStrand& a, const KeyStrand& b) {
-    return threadBefore(a.Brand, a.Code, b.Brand, b.Code);
-}
-
-// Single threads first, then blends by their first thread and then their second.
-bool entryBefore(const backend::PaletteEntry& a, const backend::PaletteEntry& b) {
-    if (a.Blend.has_value() != b.Blend.has_value())
-        return !a.Blend.has_value();
-    if (threadBefore(a.Floss.Brand, a.Floss.Code, b.Floss.Brand, b.Floss.Code))
-        return true;
-    if (threadBefore(b.Floss.Brand, b.Floss.Code, a.Floss.Brand, a.Floss.Code) || !a.Blend)
-        return false;
-    return threadBefore(a.Blend->Brand, a.Blend->Code, b.Blend->Brand, b.Blend->Code);
+    return backend::threadBefore(a.Brand, a.Code, b.Brand, b.Code);
 }
 
 }  // namespace
-
-bool codeBefore(const std::string& a, const std::string& b) {
-    const int ga = codeGroup(a);
-    const int gb = codeGroup(b);
-    if (ga != gb)
-        return ga < gb;
-    if (ga == 2) {
-        // Numeric order without parsing: drop leading zeros, then shorter is smaller.
-        const auto strip = [](const std::string& s) {
-            const auto nonZero = s.find_first_not_of('0');
-            return nonZero == std::string::npos ? std::string() : s.substr(nonZero);
-        };
-        const std::string na = strip(a);
-        const std::string nb = strip(b);
-        if (na.size() != nb.size())
-            return na.size() < nb.size();
-        if (na != nb)
-            return na < nb;
-    }
-    return a < b;
-}
 
 std::int64_t skeinsFor(std::int64_t stitches) {
     return skeinsForHalves(2 * stitches);
@@ -214,10 +155,9 @@ Key buildKey(const backend::ChartDocument& document) {
             order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entryBefore(document.Palette[a], document.Palette[b]);
+        return backend::entryBefore(document.Palette[a], document.Palette[b]);
     });
     key.EntryRows.assign(entries, bareCell);
-    std::vector<std::int64_t> stitches;
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         key.EntryRows[order[i]] = i;
         const backend::PaletteEntry& entry = document.Palette[order[i]];
@@ -238,7 +178,6 @@ Key buildKey(const backend::ChartDocument& document) {
         thread.Stitches = counts[order[i]];
         const double l = luminance(thread.R, thread.G, thread.B);
         thread.WhiteSymbol = 1.05 / (l + 0.05) > (l + 0.05) / 0.05;
-        stitches.push_back(thread.Stitches);
         key.Threads.push_back(std::move(thread));
     }
     key.Cells.reserve(document.Cells.size());
@@ -246,10 +185,10 @@ Key buildKey(const backend::ChartDocument& document) {
         key.Cells.push_back(
             cell == backend::noStitch ? bareCell : key.EntryRows[static_cast<std::size_t>(cell)]);
     }
-    const auto symbols =
-        assignSymbols(stitches, Touching(key.Cells, key.Width, key.Height, key.Threads.size()));
-    for (std::size_t i = 0; i < key.Threads.size(); ++i)
-        key.Threads[i].Symbol = symbols[i];
+    // The symbols the chart file names too, made in one place for both.
+    const std::vector<std::string> symbols = backend::paletteSymbols(document);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        key.Threads[i].Symbol = symbols[order[i]];
 
     // What to buy: each thread's strands, alone (two a stitch) and in blends (one a stitch).
     std::unordered_map<std::string, std::size_t> purchaseOf;  // "brand\ncode" -> purchase
@@ -288,11 +227,11 @@ Key buildKey(const backend::ChartDocument& document) {
 std::int64_t lookAlikeNeighbours(const Key& key) {
     std::vector<std::size_t> family;
     for (const KeyThread& thread : key.Threads)
-        family.push_back(familyOf(thread.Symbol));
+        family.push_back(backend::familyOf(thread.Symbol));
     const auto alike = [&](std::uint32_t a, std::uint32_t b) {
         if (a == bareCell || b == bareCell)
             return false;
-        return a != b && family[a] != ownFamily && family[a] == family[b];
+        return a != b && family[a] != backend::ownFamily && family[a] == family[b];
     };
     std::int64_t squares = 0;
     for (std::int64_t r = 0; r < key.Height; ++r) {

@@ -67,10 +67,10 @@ struct Key {
 // nowhere.
 inline constexpr std::uint32_t bareCell = 0xffffffffu;
 
-// Counts the stitches of every palette entry of `document`, orders the entries and gives out the
-// symbols (assignSymbols), most stitches first: one row per entry with stitches, so two entries
-// of one colour keep two rows and two symbols. An entry without stitches is left out. The
-// document's cells must be indices into its palette or backend::noStitch.
+// Counts the stitches of every palette entry of `document`, orders the entries and gives them
+// their symbols (backend::paletteSymbols, which the chart file names too): one row per entry with
+// stitches, so two entries of one colour keep two rows and two symbols. An entry without stitches
+// is left out. The document's cells must be indices into its palette or backend::noStitch.
 Key buildKey(const backend::ChartDocument& document);
 
 // `chart` as the document the pattern prints: one entry per listed thread in DMCList's order
@@ -85,9 +85,6 @@ Key buildKey(const backend::ProcessedImage& chart);
 // The squares that have a neighbour (across, down or diagonally) of another thread whose symbol
 // is of the same family: the squares a stitcher may misread.
 std::int64_t lookAlikeNeighbours(const Key& key);
-
-// True when code `a` comes before `b` in the key.
-bool codeBefore(const std::string& a, const std::string& b);
 
 // Full cross stitches on 14-count Aida with two strands: each stitch takes its two diagonals on
 // the front and two sides on the back, (2 * sqrt 2 + 2) / 14 inch = 8.76 mm, plus half again for

@@ -16,7 +16,8 @@
 #include "chart/processor.hpp"
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
-#include "pattern/symbols.hpp"
+#include "symbols/assignment.hpp"
+#include "symbols/symbol_set.hpp"
 
 namespace {
 
@@ -34,11 +35,11 @@ pattern::Key byStitchesAlone(pattern::Key key) {
     std::vector<std::int64_t> stitches;
     for (const auto& thread : key.Threads)
         stitches.push_back(thread.Stitches);
-    const auto rank = pattern::rankByStitches(stitches);
+    const auto rank = backend::rankByStitches(stitches);
     constexpr std::size_t listed = sizeof formerOrder / sizeof formerOrder[0];
     for (std::size_t i = 0; i < key.Threads.size(); ++i)
         key.Threads[i].Symbol =
-            rank[i] < listed ? formerOrder[rank[i]] : pattern::symbolForRank(rank[i]);
+            rank[i] < listed ? formerOrder[rank[i]] : backend::symbolForRank(rank[i]);
     return key;
 }
 
@@ -51,7 +52,7 @@ void photos(int count, char** paths) {
         "Look-alike neighbours: squares beside a square of another thread whose symbol is "
         "of the same family\n(%zu families; target 0 wherever a chart has fewer threads "
         "than families). Pages: chart pages on A4 / least possible.\n\n",
-        pattern::familyCount());
+        backend::familyCount());
     std::printf("%-18s %6s %8s %8s %10s %10s %12s\n", "photo", "width", "limit", "threads",
                 "before", "after", "pages/least");
     std::int64_t missed = 0;
@@ -72,7 +73,7 @@ void photos(int count, char** paths) {
                 const auto layout = pattern::layoutGrid(pattern::Paper::A4, key.Width, key.Height);
                 const std::size_t least =
                     pattern::leastGridPages(pattern::Paper::A4, key.Width, key.Height);
-                if (key.Threads.size() < pattern::familyCount())
+                if (key.Threads.size() < backend::familyCount())
                     missed += after;
                 extraPages += static_cast<std::int64_t>(layout.Pages.size() - least);
                 std::printf("%-18s %6lld %8lld %8zu %10lld %10lld %8zu/%-3zu\n",

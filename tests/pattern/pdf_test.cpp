@@ -14,9 +14,9 @@
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "pattern/pattern.hpp"
-#include "pattern/symbols.hpp"
 #include "pictures.hpp"
 #include "readback.hpp"
+#include "symbols/symbol_set.hpp"
 
 namespace {
 
@@ -279,7 +279,7 @@ TEST(PatternPdf, OneStitchChart) {
     EXPECT_EQ(lines[0].Code, std::string(backend::dmcPalette[0].ID));
     EXPECT_EQ(lines[0].Stitches, 1);
     EXPECT_EQ(lines[0].Skeins, 1);
-    EXPECT_EQ(lines[0].Symbol, pattern::symbolList()[0]);
+    EXPECT_EQ(lines[0].Symbol, backend::symbolList()[0]);
     EXPECT_EQ(lines[0].Brand, "DMC");
     EXPECT_NE(readback::pageText(pdf, 2).find("Chart page 1 of 1 · columns 1, rows 1"),
               std::string::npos);
@@ -357,8 +357,8 @@ TEST(PatternPdf, NoLookAlikeSymbolsSideBySide) {
                 const auto other = symbolAt.find({at.first + dr, at.second + dc});
                 if (other == symbolAt.end() || other->second == symbol)
                     continue;
-                const auto family = pattern::familyOf(symbol);
-                alike += family != pattern::ownFamily && family == pattern::familyOf(other->second)
+                const auto family = backend::familyOf(symbol);
+                alike += family != backend::ownFamily && family == backend::familyOf(other->second)
                              ? 1
                              : 0;
             }

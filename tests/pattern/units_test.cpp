@@ -15,10 +15,13 @@
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "pattern/pattern.hpp"
-#include "pattern/symbols.hpp"
 #include "pattern/text.hpp"
 #include "pictures.hpp"
 #include "readback.hpp"
+#include "symbols/assignment.hpp"
+#include "symbols/symbol_set.hpp"
+#include "symbols/thread_order.hpp"
+#include "symbols/touching.hpp"
 
 namespace {
 
@@ -260,7 +263,7 @@ TEST(PatternLanguage, TheWindowsChoiceFromTheEnvironment) {
 
 TEST(PatternKey, CatalogueOrderSkeinsAndSizes) {
     std::vector<std::string> codes = {"B5200", "3865", "ECRU", "310", "BLANC", "01", "150", "S1"};
-    std::sort(codes.begin(), codes.end(), pattern::codeBefore);
+    std::sort(codes.begin(), codes.end(), backend::codeBefore);
     EXPECT_EQ(codes, (std::vector<std::string>{"BLANC", "ECRU", "01", "150", "310", "3865", "B5200",
                                                "S1"}));
 
@@ -296,7 +299,7 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
         for (std::size_t i = 0; i < key.Threads.size(); ++i) {
             total += key.Threads[i].Stitches;
             if (i > 0) {
-                EXPECT_TRUE(pattern::codeBefore(key.Threads[i - 1].Code, key.Threads[i].Code));
+                EXPECT_TRUE(backend::codeBefore(key.Threads[i - 1].Code, key.Threads[i].Code));
             }
         }
         EXPECT_EQ(total, 30 * 20);
@@ -306,8 +309,8 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
             byUse.push_back(&t);
         std::stable_sort(byUse.begin(), byUse.end(),
                          [](auto* a, auto* b) { return a->Stitches > b->Stitches; });
-        EXPECT_EQ(byUse[0]->Symbol, pattern::symbolList()[0]);
-        const auto list = pattern::symbolList();
+        EXPECT_EQ(byUse[0]->Symbol, backend::symbolList()[0]);
+        const auto list = backend::symbolList();
         for (const auto* t : byUse)
             EXPECT_LT(std::find(list.begin(), list.end(), t->Symbol) - list.begin(), 14)
                 << t->Symbol;
@@ -337,16 +340,16 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
         {"N", "Z"},           {"M", "W"},           {"C", "U"},           {"<", ">", "^"}};
     for (const auto& set : alike) {
         for (const auto symbol : set) {
-            EXPECT_NE(pattern::familyOf(symbol), pattern::ownFamily) << symbol;
-            EXPECT_EQ(pattern::familyOf(symbol), pattern::familyOf(set[0])) << symbol;
+            EXPECT_NE(backend::familyOf(symbol), backend::ownFamily) << symbol;
+            EXPECT_EQ(backend::familyOf(symbol), backend::familyOf(set[0])) << symbol;
         }
     }
-    const auto list = pattern::symbolList();
+    const auto list = backend::symbolList();
     std::set<std::size_t> leaders;
-    for (std::size_t i = 0; i < pattern::familyCount(); ++i)
-        leaders.insert(pattern::familyOf(list[i]));
-    EXPECT_EQ(leaders.size(), pattern::familyCount());
-    EXPECT_EQ(pattern::familyOf("AB"), pattern::ownFamily);
+    for (std::size_t i = 0; i < backend::familyCount(); ++i)
+        leaders.insert(backend::familyOf(list[i]));
+    EXPECT_EQ(leaders.size(), backend::familyCount());
+    EXPECT_EQ(backend::familyOf("AB"), backend::ownFamily);
 
     struct row {
         const char* Name;
@@ -364,16 +367,16 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
         std::set<std::size_t> families;
         std::set<std::string> symbols;
         for (const auto& thread : key.Threads) {
-            families.insert(pattern::familyOf(thread.Symbol));
+            families.insert(backend::familyOf(thread.Symbol));
             symbols.insert(thread.Symbol);
         }
         EXPECT_EQ(symbols.size(), threads) << r.Name;
-        if (threads < pattern::familyCount()) {
+        if (threads < backend::familyCount()) {
             EXPECT_EQ(families.size(), threads) << r.Name << ": one symbol a family";
         }
         EXPECT_EQ(pattern::lookAlikeNeighbours(key), 0) << r.Name;
         // "/" and "\\" never on two threads that touch.
-        const pattern::Touching touching(key.Cells, key.Width, key.Height, threads);
+        const backend::Touching touching(key.Cells, key.Width, key.Height, threads);
         std::size_t slash = threads, backslash = threads;
         for (std::size_t t = 0; t < threads; ++t) {
             slash = key.Threads[t].Symbol == "/" ? t : slash;
@@ -390,7 +393,7 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
 }
 
 TEST(PatternSymbols, AHundredDistinctGlyphsOfOneFont) {
-    const auto list = pattern::symbolList();
+    const auto list = backend::symbolList();
     EXPECT_GE(list.size(), 100u);
     std::set<std::string_view> unique(list.begin(), list.end());
     EXPECT_EQ(unique.size(), list.size());
@@ -400,7 +403,7 @@ TEST(PatternSymbols, AHundredDistinctGlyphsOfOneFont) {
     // Ranks beyond the list still get symbols of their own.
     std::set<std::string> extended;
     for (std::size_t rank = 0; rank < 900; ++rank)
-        extended.insert(pattern::symbolForRank(rank));
+        extended.insert(backend::symbolForRank(rank));
     EXPECT_EQ(extended.size(), 900u);
 
     // Every symbol is drawn from DejaVu Sans itself, never from a fallback font.
