@@ -334,10 +334,29 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
 // member a family; with more, "/" and "\\" never touch and touching threads avoid each other's
 // families.
 TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
-    const std::vector<std::vector<std::string_view>> alike = {
-        {"◐", "◑", "◒", "◓"}, {"◧", "◨", "◩", "◪"}, {"▲", "▼", "▶", "◀"}, {"△", "▽", "▷", "◁"},
-        {"↖", "↗", "↙", "↘"}, {"⊕", "⊗"},           {"⊞", "⊠"},           {"/", "\\"},
-        {"N", "Z"},           {"M", "W"},           {"C", "U"},           {"<", ">", "^"}};
+    const std::vector<std::vector<std::string_view>> alike = {{"◐", "◑", "◒", "◓"},
+                                                              {"◧", "◨", "◩", "◪"},
+                                                              {"▲", "▼", "▶", "◀"},
+                                                              {"△", "▽", "▷", "◁"},
+                                                              {"↖", "↗", "↙", "↘"},
+                                                              {"⊕", "⊗"},
+                                                              {"⊞", "⊠"},
+                                                              {"/", "\\"},
+                                                              {"N", "Z"},
+                                                              {"M", "W"},
+                                                              {"C", "U"},
+                                                              {"<", ">", "^"},
+                                                              // one stroke apart
+                                                              {"⊞", "⊟", "□"},
+                                                              {"⊕", "⊖", "○", "⊘", "Φ"},
+                                                              {"+", "±"},
+                                                              {"E", "F"},
+                                                              {"P", "R"},
+                                                              {"C", "G"},
+                                                              {"V", "Y"},
+                                                              {"n", "m"},
+                                                              {"b", "h"},
+                                                              {"←", "↔", "↕", "↖"}};
     for (const auto& set : alike) {
         for (const auto symbol : set) {
             EXPECT_NE(backend::familyOf(symbol), backend::ownFamily) << symbol;
@@ -356,6 +375,8 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
         backend::ProcessedImage Chart;
     } rows[] = {
         {"40 close threads", readback::closeThreadsChart(90, 70, 40)},
+        {"50 close threads", readback::closeThreadsChart(150, 100, 50)},
+        {"63 close threads", readback::closeThreadsChart(150, 120, 63)},
         {"76 close threads", readback::closeThreadsChart(120, 100, 76)},
         {"100 close threads", readback::closeThreadsChart(150, 120, 100)},
         {"160 close threads", readback::closeThreadsChart(200, 160, 160)},
@@ -389,6 +410,39 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
         const auto again = pattern::buildKey(r.Chart);
         for (std::size_t t = 0; t < threads; ++t)
             EXPECT_EQ(again.Threads[t].Symbol, key.Threads[t].Symbol) << r.Name;
+    }
+}
+
+// Symbols that read as lines (| ! = #) never go to a thread that fills areas, where a field of
+// them would look like more grid lines; threads of a few stitches still take them.
+TEST(PatternSymbols, LinesOnlyForThreadsOfFewStitches) {
+    struct row {
+        const char* Name;
+        int Bands, Rare;  // threads in wide bands, threads of ten scattered stitches
+    } rows[] = {{"bands only", 12, 0}, {"bands and rare threads", 8, 12}, {"all bands", 40, 0}};
+    for (const auto& r : rows) {
+        auto chart = readback::generatedChart(80, 60, r.Bands);
+        for (int k = 0; k < r.Rare; ++k) {
+            const auto& thread = backend::dmcPalette[static_cast<std::size_t>(r.Bands + k)];
+            chart.DMCList.push_back(thread);
+            for (int i = 0; i < 10; ++i)
+                chart.Pixels[static_cast<std::size_t>((k * 7 + i * 13) % 60)]
+                            [static_cast<std::size_t>((k * 11 + i * 29) % 80)] = thread.Hex;
+        }
+        const auto key = pattern::buildKey(chart);
+        std::int64_t total = 0;
+        for (const auto& thread : key.Threads)
+            total += thread.Stitches;
+        int lines = 0;
+        for (const auto& thread : key.Threads) {
+            if (!backend::readsAsLines(backend::familyOf(thread.Symbol)))
+                continue;
+            ++lines;
+            EXPECT_LE(thread.Stitches * 100, total) << r.Name << ": " << thread.Symbol;
+        }
+        if (r.Rare > 0) {
+            EXPECT_GT(lines, 0) << r.Name << ": the rare threads take the light line symbols";
+        }
     }
 }
 

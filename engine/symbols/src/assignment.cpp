@@ -31,15 +31,16 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
         std::string Symbol;
         std::size_t Family;
         SymbolOutline Outline;
+        bool Lines;
     };
     std::vector<candidate> pool;
     pool.reserve(list.size() + threads);
     for (const std::string_view symbol : list) {
         const std::size_t family = familyOf(symbol);
-        pool.push_back({std::string(symbol), family, outlineOf(family)});
+        pool.push_back({std::string(symbol), family, outlineOf(family), readsAsLines(family)});
     }
     for (std::size_t i = 0; i < threads; ++i) {
-        pool.push_back({symbolForRank(list.size() + i), families + i, SymbolOutline::None});
+        pool.push_back({symbolForRank(list.size() + i), families + i, SymbolOutline::None, false});
     }
     const std::size_t familyIds = families + threads;
     const std::size_t slash = familyOf("/");
@@ -49,6 +50,13 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
     // shares with neighbours that make up more than a twentieth of its edges.
     constexpr std::size_t lookAhead = 6;
     constexpr double outlineTolerance = 0.05;
+    // A thread with more than this share of the stitches may fill an area, where a field of
+    // lines would read as the grid's own.
+    constexpr double linesShare = 0.01;
+    std::int64_t total = 0;
+    for (const std::int64_t n : stitches) {
+        total += n;
+    }
 
     std::vector<std::size_t> order(threads);
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -62,6 +70,12 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
     std::vector<std::int64_t> familyWeight(familyIds, 0);
     std::vector<std::size_t> weighed;
     std::size_t firstFree = 0;  // every candidate before it is taken
+    std::size_t freeFamilies = families;
+    std::size_t freeLineFamilies = 0;
+    for (std::size_t f = 0; f < families; ++f) {
+        freeLineFamilies += readsAsLines(f) ? 1 : 0;
+    }
+    std::size_t chosenSoFar = 0;
     for (const std::size_t t : order) {
         std::int64_t outlineWeight[outlines] = {};
         std::int64_t edges = 0;
@@ -83,6 +97,10 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
             slashNearby = slashNearby || theirs.Family == slash;
         }
         const double tolerance = outlineTolerance * static_cast<double>(edges);
+        // ... unless the families left would then run short for the threads still to choose.
+        const bool fillsAreas =
+            static_cast<double>(stitches[t]) > linesShare * static_cast<double>(total) &&
+            (!onePerFamily || freeFamilies - freeLineFamilies >= threads - chosenSoFar);
         std::size_t chosen = pool.size();
         std::size_t leastFamily = pool.size();
         std::size_t leastOutline = pool.size();
@@ -95,7 +113,7 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
             if (taken[i] || (onePerFamily && familyUsed[c.Family])) {
                 continue;
             }
-            if (slashNearby && c.Family == slash) {
+            if ((slashNearby && c.Family == slash) || (fillsAreas && c.Lines)) {
                 continue;
             }
             if (familyWeight[c.Family] > 0) {
@@ -127,7 +145,12 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
         weighed.clear();
         held[t] = chosen;
         taken[chosen] = true;
+        if (!familyUsed[pool[chosen].Family] && pool[chosen].Family < families) {
+            --freeFamilies;
+            freeLineFamilies -= pool[chosen].Lines ? 1 : 0;
+        }
         familyUsed[pool[chosen].Family] = true;
+        ++chosenSoFar;
     }
     std::vector<std::string> symbols(threads);
     for (std::size_t t = 0; t < threads; ++t) {

@@ -19,8 +19,10 @@ std::vector<std::size_t> rankByStitches(const std::vector<std::int64_t>& stitche
 // its own, and a thread passes over a symbol of the same outline (circle, square, triangle...) as
 // a thread it touches a lot for one of the next few. With more threads, a thread takes the first
 // symbol whose family no thread it touches holds; "/" and "\" never go to two threads that
-// touch. The same stitches and neighbours always give the same symbols. Time and memory grow
-// with the threads and the pairs that touch.
+// touch. The symbols that read as lines (readsAsLines) go only to threads with at most one
+// stitch in a hundred of the chart's: a field of them would look like more grid lines. The same
+// stitches and neighbours always give the same symbols. Time and memory grow with the threads and
+// the pairs that touch.
 std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches,
                                        const Touching& touching);
 

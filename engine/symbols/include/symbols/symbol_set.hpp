@@ -4,8 +4,9 @@
 // when printed 2.5 mm high: no O beside 0, no l beside 1 or I, no two shapes that differ only in
 // size or weight, no S beside 5.
 //
-// Symbols that differ only by turning or mirroring (◐ ◑ ◒ ◓, / and \, N and Z), letter pairs (C
-// and U, M and W) and digits beside letters (3 and B) form a family: at a glance a stitcher
+// Symbols that differ only by turning or mirroring (◐ ◑ ◒ ◓, / and \, N and Z), or by one stroke
+// (⊟ and ⊞, ⊖ and ⊕, E and F), letter pairs (C and U, M and W) and digits beside letters (3 and
+// B) form a family: at a glance a stitcher
 // takes one for another, so a chart gives out one member of each family before any family gets
 // a second, and never puts two members of one family on threads that touch while it can help
 // it. Plain data and arithmetic; any thread.
@@ -38,6 +39,10 @@ std::size_t familyOf(std::string_view symbol);
 
 // The outline family `family` (below familyCount()) shares with others.
 SymbolOutline outlineOf(std::size_t family);
+
+// Whether a field of family `family`'s symbols reads as more lines of the grid (| ! = #), so that
+// only threads with few stitches take them. False for ownFamily.
+bool readsAsLines(std::size_t family);
 
 // The symbol for the thread ranked `rank` (0 = most stitches), distinct for every rank. Ranks
 // beyond the list get two characters: a capital of the list, then a digit or letter of it.
