@@ -27,10 +27,20 @@ struct Document {
     std::string Title;
     std::string Designer;
     std::string Copyright;
+    // Pages: the cover and the key's (known before the first is ended), all of them, and those
+    // ended so far; every foot numbers its page as the file counts it.
+    int FrontPages = 0;
+    int TotalPages = 0;
+    int PagesDone = 0;
 };
 
 // "Title · Designer · © Copyright", leaving out what is empty: every page's foot.
 std::string creditText(const Document& doc);
+
+// The credits (creditText) right-aligned at `right`, their last line's foot at `bottom`, within
+// `room`: on one line at `size` when it fits, else over two smaller lines; nothing when the room
+// is too small for any text.
+void drawFootCredit(Document& doc, double right, double bottom, double room, double size);
 
 // The page map drawn in the box at (left, top), `width` x `height`, as small as it needs to be:
 // the chart's outline cut into its pages, page `filled` (1-based; 0 for none) filled.

@@ -20,6 +20,9 @@ constexpr double mm = pointsPerMm;
 constexpr double keyRow = 5.2 * mm;
 constexpr double keySquare = 4.4 * mm;
 constexpr double tightestKeyRow = keySquare + 0.3 * mm;
+// A title, the credits and the cover's sentences break into lines rather than run off the page;
+// only a text longer than this many lines is cut.
+constexpr int titleLines = 4;
 // Room around the embroidery for a hoop and for framing, on every side.
 constexpr double cutMarginCm = 7.5;
 
@@ -123,7 +126,9 @@ void pageMap(Document& doc, double left, double top, double boxWidth, double box
         cairo_rectangle(cr, x, y, w, h);
         cairo_stroke(cr);
         const double size = std::clamp(std::min(w, h) * 0.45, 4.0, 11.0);
-        text.drawCentredAt(std::to_string(page.Number), x + w / 2, y + h / 2, size, Align::Centre);
+        // The page's number as the file counts it, which a print dialog asks for.
+        text.drawCentredAt(std::to_string(doc.FrontPages + page.Number), x + w / 2, y + h / 2,
+                           size, Align::Centre);
     }
     for (std::size_t i = 0; i < layout.ColumnSpans.size(); ++i) {
         const Span& columns = layout.ColumnSpans[i];
@@ -191,8 +196,9 @@ void planningTable(Document& doc, Page& page) {
         text.draw(say.Strands[i], strands, page.Y, bodySize, Align::Right);
         page.Y += row;
     }
-    text.draw(say.CutNote, page.Left, page.Y + 0.5 * mm, smallSize);
-    page.Y += text.height(smallSize) + 1.5 * mm;
+    page.Y += text.drawWrapped(say.CutNote, page.Left, page.Y + 0.5 * mm, smallSize,
+                               page.Right - page.Left, titleLines) +
+              1.5 * mm;
 }
 
 // A bar exactly 5 cm long with a tick at every centimetre, and the words to check it by.
@@ -287,11 +293,22 @@ double keyHeaderHeight(Document& doc) {
     return doc.Text->height(headingSize) + 1 * mm + doc.Text->height(smallSize) + 1 * mm;
 }
 
-// One line of `text` from `x`, cut with "…" only when it would pass `room`.
+// A name longer than its column goes on to a second line, and a third; only a name longer than
+// that (a file's name of hundreds of characters) is cut.
+constexpr int nameLines = 3;
+
+// A hair of slack: a column made as wide as its widest text must not break that text.
+double slack(double room) {
+    return std::max(room, 1.0) + 0.01;
+}
+
+// `line` from `x`, its middle at `y`, broken into lines within `room`.
 void drawFitted(Typesetter& text, const std::string& line, double x, double y, double room) {
-    // A hair of slack: a column made as wide as its widest text must not cut that text.
-    const double maxWidth = text.width(line, bodySize) > room + 0.01 ? std::max(room, 1.0) : 0;
-    text.drawCentredAt(line, x, y, bodySize, Align::Left, maxWidth);
+    text.drawWrappedCentredAt(line, x, y, bodySize, slack(room), nameLines);
+}
+
+int linesIn(Typesetter& text, const std::string& line, double room) {
+    return text.lineCount(line, bodySize, slack(room), nameLines);
 }
 
 // The key's square for row `index`: its colour (a blend's mix) and its symbol.
@@ -329,7 +346,15 @@ struct keyTable {
     std::size_t Rows = 0;
     std::function<void(Page&)> Header;                    // the column heads
     std::function<void(Page&, std::size_t, double)> Row;  // row, height
+    std::function<int(std::size_t)> Lines;                // the lines row i's names take
+    std::vector<int> LineCounts{};                        // Lines of every row, measured once
 };
+
+// A row's height: the usual one, a line more for each line its names wrap onto.
+double rowHeightOf(Document& doc, const keyTable& table, std::size_t row, double rowHeight) {
+    const int lines = row < table.LineCounts.size() ? table.LineCounts[row] : 1;
+    return rowHeight + static_cast<double>(lines - 1) * doc.Text->height(bodySize);
+}
 
 void tableHeading(Document& doc, Page& page, std::string_view heading) {
     doc.Text->draw(heading, page.Left, page.Y, headingSize);
@@ -347,6 +372,38 @@ void keyHeader(Document& doc, Page& page, const keyOffsets& offsets) {
     text.draw(say.StitchesHeader, c.Stitches, page.Y, smallSize, Align::Right);
     text.draw(say.SkeinsHeader, c.Skeins, page.Y, smallSize, Align::Right);
     page.Y += text.height(smallSize) + 1 * mm;
+}
+
+// The room of a key row's name and maker, the lines its names take.
+double brandRoom(const keyOffsets& offsets) {
+    return offsets.Code - 27 * mm - 2.5 * mm;
+}
+
+// "1 + 1 strands" always shows on a blend's row; the two names take the room before it.
+double blendStrandsRight(const keyColumns& c) {
+    return c.Stitches - 14 * mm;
+}
+
+double keyNameRoom(Document& doc, const keyColumns& c, const KeyThread& thread) {
+    if (thread.Blend.empty())
+        return c.Stitches - 16 * mm - c.Name;
+    return blendStrandsRight(c) - doc.Text->width(doc.Say->BlendStrands, smallSize) - 3 * mm -
+           c.Name;
+}
+
+std::string keyName(const Document& doc, const KeyThread& thread) {
+    if (!thread.Blend.empty())
+        return thread.Blend[0].Name + " + " + thread.Blend[1].Name;
+    return thread.Stray ? std::string(doc.Say->StrayName) : thread.Name;
+}
+
+int keyLineLines(Document& doc, const Page& page, std::size_t index, const keyOffsets& offsets) {
+    const KeyThread& thread = doc.Threads->Threads[index];
+    const keyColumns c = columnsFor(page, offsets);
+    int lines = linesIn(*doc.Text, keyName(doc, thread), keyNameRoom(doc, c, thread));
+    if (thread.Blend.empty() && !thread.Stray)
+        lines = std::max(lines, linesIn(*doc.Text, thread.Brand, brandRoom(offsets)));
+    return lines;
 }
 
 void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight,
@@ -368,12 +425,9 @@ void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight,
         cairo_set_source_rgb(cr, 0, 0, 0);
         text.drawCentredAt(brandText(thread), c.Brand, middle, bodySize, Align::Left);
         text.drawCentredAt(codeText(thread), c.Code, middle, bodySize, Align::Left);
-        // "1 + 1 strands" always shows; the two names take the room before it.
-        const double strandsRight = c.Stitches - 14 * mm;
-        const double strandsWidth = text.width(doc.Say->BlendStrands, smallSize);
-        text.drawCentredAt(doc.Say->BlendStrands, strandsRight, middle, smallSize, Align::Right);
-        drawFitted(text, thread.Blend[0].Name + " + " + thread.Blend[1].Name, c.Name, middle,
-                   strandsRight - strandsWidth - 3 * mm - c.Name);
+        text.drawCentredAt(doc.Say->BlendStrands, blendStrandsRight(c), middle, smallSize,
+                           Align::Right);
+        drawFitted(text, keyName(doc, thread), c.Name, middle, keyNameRoom(doc, c, thread));
         text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize,
                            Align::Right);
         page.Y += rowHeight;
@@ -390,10 +444,9 @@ void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight,
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     if (!thread.Stray)
-        drawFitted(text, thread.Brand, c.Brand, middle, offsets.Code - 27 * mm - 2.5 * mm);
+        drawFitted(text, thread.Brand, c.Brand, middle, brandRoom(offsets));
     text.drawCentredAt(thread.Code, c.Code, middle, bodySize, Align::Left);
-    drawFitted(text, thread.Stray ? std::string(doc.Say->StrayName) : thread.Name, c.Name, middle,
-               c.Stitches - 16 * mm - c.Name);
+    drawFitted(text, keyName(doc, thread), c.Name, middle, keyNameRoom(doc, c, thread));
     text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize, Align::Right);
     text.drawCentredAt(std::to_string(thread.Skeins), c.Skeins, middle, bodySize, Align::Right);
     page.Y += rowHeight;
@@ -457,6 +510,13 @@ void blendLine(Document& doc, Page& page, std::size_t index, double rowHeight, d
     page.Y += rowHeight;
 }
 
+int blendLineLines(Document& doc, const Page& page, std::size_t index, double code) {
+    const KeyThread& blend = doc.Threads->Threads[index];
+    const blendColumns c = blendColumnsFor(page, code);
+    return std::max(linesIn(*doc.Text, blend.Blend[0].Name, c.Second - 3 * mm - c.FirstName),
+                    linesIn(*doc.Text, blend.Blend[1].Name, c.Right - c.SecondName));
+}
+
 void purchaseHeader(Document& doc, Page& page, const keyOffsets& offsets) {
     Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
@@ -478,7 +538,7 @@ void purchaseLine(Document& doc, Page& page, std::size_t index, double rowHeight
     const double middle = page.Y + rowHeight / 2;
     swatch(doc, {bought.Thread}, c.Symbol, middle - keySquare / 2);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    drawFitted(text, bought.Thread.Brand, c.Brand, middle, offsets.Code - 27 * mm - 2.5 * mm);
+    drawFitted(text, bought.Thread.Brand, c.Brand, middle, brandRoom(offsets));
     text.drawCentredAt(bought.Thread.Code, c.Code, middle, bodySize, Align::Left);
     drawFitted(text, bought.Thread.Name, c.Name, middle, c.InBlends - 38 * mm - c.Name);
     text.drawCentredAt(std::to_string(bought.Alone), c.InBlends - 22 * mm, middle, bodySize,
@@ -486,6 +546,14 @@ void purchaseLine(Document& doc, Page& page, std::size_t index, double rowHeight
     text.drawCentredAt(std::to_string(bought.Blended), c.InBlends, middle, bodySize, Align::Right);
     text.drawCentredAt(std::to_string(bought.Skeins), c.Skeins, middle, bodySize, Align::Right);
     page.Y += rowHeight;
+}
+
+int purchaseLineLines(Document& doc, const Page& page, std::size_t index,
+                      const keyOffsets& offsets) {
+    const KeyPurchase& bought = doc.Threads->Purchases[index];
+    const keyColumns c = columnsFor(page, offsets);
+    return std::max(linesIn(*doc.Text, bought.Thread.Brand, brandRoom(offsets)),
+                    linesIn(*doc.Text, bought.Thread.Name, c.InBlends - 38 * mm - c.Name));
 }
 
 // The key's tables: the thread key, and for a chart with blends the blend table and the
@@ -498,9 +566,16 @@ std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
                       [&doc, offsets](Page& page) { keyHeader(doc, page, offsets); },
                       [&doc, offsets](Page& page, std::size_t i, double height) {
                           keyLine(doc, page, i, height, offsets);
+                      },
+                      [&doc, offsets](std::size_t i) {
+                          return keyLineLines(doc, freshPage(doc), i, offsets);
                       }});
-    if (!key.HasBlends)
+    if (!key.HasBlends) {
+        tables.front().LineCounts.clear();
+        for (std::size_t i = 0; i < tables.front().Rows; ++i)
+            tables.front().LineCounts.push_back(tables.front().Lines(i));
         return tables;
+    }
     std::vector<std::size_t> blends;
     for (std::size_t i = 0; i < key.Threads.size(); ++i) {
         if (!key.Threads[i].Blend.empty())
@@ -511,13 +586,28 @@ std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
                       [&doc, code](Page& page) { blendHeader(doc, page, code); },
                       [&doc, blends, code](Page& page, std::size_t i, double height) {
                           blendLine(doc, page, blends[i], height, code);
+                      },
+                      [&doc, blends, code](std::size_t i) {
+                          return blendLineLines(doc, freshPage(doc), blends[i], code);
                       }});
     tables.push_back({say.Purchases, say.PurchasesContinued, key.Purchases.size(),
                       [&doc, offsets](Page& page) { purchaseHeader(doc, page, offsets); },
                       [&doc, offsets](Page& page, std::size_t i, double height) {
                           purchaseLine(doc, page, i, height, offsets);
+                      },
+                      [&doc, offsets](std::size_t i) {
+                          return purchaseLineLines(doc, freshPage(doc), i, offsets);
                       }});
+    for (keyTable& table : tables) {
+        for (std::size_t i = 0; i < table.Rows; ++i)
+            table.LineCounts.push_back(table.Lines ? table.Lines(i) : 1);
+    }
     return tables;
+}
+
+// The cover's sentences on reading the chart pages.
+std::vector<std::string_view> coverNotes(const Document& doc) {
+    return {doc.Say->Notes.begin(), doc.Say->Notes.end()};
 }
 
 // The notes under the key: how skeins are counted, and with blends how to thread and count them.
@@ -530,13 +620,26 @@ std::vector<std::string_view> keyNotes(const Document& doc) {
 
 constexpr double tableGap = 4 * mm;
 
+// The notes under the key, each broken into lines across the page: their height together.
+double notesHeight(Document& doc, const Page& page) {
+    double height = 0;
+    const std::vector<std::string_view> notes = keyNotes(doc);
+    for (const std::string_view note : notes)
+        height += doc.Text->wrappedHeight(note, smallSize, page.Right - page.Left, nameLines * 2);
+    return height + static_cast<double>(notes.size() - 1) * 0.4 * mm;
+}
+
+// The foot of the cover and the key pages: the page's number and what follows it at the left, the
+// credits at the right, over two lines where one is not enough.
 void keyFoot(Document& doc, std::string_view words) {
     const PaperSize sheet = doc.Upright;
     const double y = sheet.Height - pageMargin - doc.Text->height(smallSize);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    doc.Text->draw(words, pageMargin, y, smallSize);
-    doc.Text->draw(creditText(doc), sheet.Width - pageMargin, y, smallSize, Align::Right,
-                   sheet.Width / 2 - pageMargin);
+    const std::string where = keyFootText(*doc.Say, doc.PagesDone + 1, doc.TotalPages, words);
+    doc.Text->draw(where, pageMargin, y, smallSize);
+    const double room =
+        sheet.Width - 2 * pageMargin - doc.Text->width(where, smallSize) - 6 * pointsPerMm;
+    drawFootCredit(doc, sheet.Width - pageMargin, sheet.Height - pageMargin, room, smallSize);
 }
 
 // How many pages the key takes from `top` on with rows `rowHeight` apart, its closing notes
@@ -555,18 +658,16 @@ int keyPages(Document& doc, const std::vector<keyTable>& tables, const Page& fre
         }
         y += keyHeaderHeight(doc);
         for (std::size_t i = 0; i < tables[t].Rows; ++i) {
-            if (y + rowHeight > fresh.Bottom) {
+            const double height = rowHeightOf(doc, tables[t], i, rowHeight);
+            if (y + height > fresh.Bottom) {
                 ++pages;
                 y = fresh.Y + keyHeaderHeight(doc);
             }
-            y += rowHeight;
+            y += height;
         }
     }
     y += 1.5 * mm;
-    const std::size_t notes = keyNotes(doc).size();
-    const double noteHeight = static_cast<double>(notes) * doc.Text->height(smallSize) +
-                              static_cast<double>(notes - 1) * 0.4 * mm;
-    if (y + noteHeight > fresh.Bottom)
+    if (y + notesHeight(doc, fresh) > fresh.Bottom)
         ++pages;
     return pages;
 }
@@ -593,29 +694,29 @@ void drawCoverAndKey(Document& doc) {
     const Key& key = *doc.Threads;
     const Words& say = *doc.Say;
     Page page = freshPage(doc);
+    const double across = page.Right - page.Left;
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    text.draw(doc.Title, page.Left, page.Y, titleSize, Align::Left, page.Right - page.Left);
-    page.Y += text.height(titleSize) + 1 * mm;
+    page.Y += text.drawWrapped(doc.Title, page.Left, page.Y, titleSize, across, titleLines) + 1 * mm;
     std::string credits;
     if (!doc.Designer.empty())
         credits = std::string(say.DesignedBy) + doc.Designer;
     if (!doc.Copyright.empty())
         credits += (credits.empty() ? "© " : " · © ") + doc.Copyright;
-    if (!credits.empty()) {
-        text.draw(credits, page.Left, page.Y, bodySize, Align::Left, page.Right - page.Left);
-        page.Y += text.height(bodySize) + 1 * mm;
-    }
+    if (!credits.empty())
+        page.Y += text.drawWrapped(credits, page.Left, page.Y, bodySize, across, titleLines) + 1 * mm;
     Summary summary;
     summary.Width = key.Width;
     summary.Height = key.Height;
     summary.Threads = key.Threads.size();
+    summary.ThreadsToBuy = key.HasBlends ? key.Purchases.size() : 0;
     summary.Pages = doc.Layout->Pages.size();
     summary.Sheet = doc.Sheet;
     summary.Colour = doc.Look == Style::Color;
     summary.Landscape = doc.Layout->Landscape;
     summary.SquareMm = doc.Layout->Square / mm;
-    text.draw(summaryText(say, summary), page.Left, page.Y, bodySize);
-    page.Y += text.height(bodySize) + 5 * mm;
+    page.Y += text.drawWrapped(summaryText(say, summary), page.Left, page.Y, bodySize, across,
+                               titleLines) +
+              5 * mm;
 
     const double gap = 8 * mm;
     const double boxWidth = (page.Right - page.Left - gap) / 2;
@@ -624,13 +725,13 @@ void drawCoverAndKey(Document& doc) {
     text.draw(say.PageMap, page.Left + boxWidth + gap, page.Y, headingSize);
     page.Y += text.height(headingSize) + 1.5 * mm;
     picture(doc, page.Left, page.Y, boxWidth, boxHeight);
-    pageMap(doc, page.Left + boxWidth + gap, page.Y, boxWidth, boxHeight);
+    const double mapTop = page.Y;
     page.Y += boxHeight + 5 * mm;
 
     planningTable(doc, page);
-    for (const std::string_view note : say.Notes) {
-        text.draw(note, page.Left, page.Y, smallSize);
-        page.Y += text.height(smallSize) + 0.4 * mm;
+    for (const std::string_view note : coverNotes(doc)) {
+        page.Y += text.drawWrapped(note, page.Left, page.Y, smallSize, across, titleLines);
+        page.Y += 0.4 * mm;
     }
     scaleBar(doc, page);
     page.Y += 4 * mm;
@@ -638,11 +739,20 @@ void drawCoverAndKey(Document& doc) {
     const keyOffsets offsets = offsetsFor(doc);
     const std::vector<keyTable> tables = keyTables(doc, offsets);
     const double rowHeight = keyRowHeight(doc, tables, freshPage(doc), page.Y);
+    // Every page's foot numbers it as the file does, so the key's pages are counted first.
+    doc.FrontPages = keyPages(doc, tables, freshPage(doc), page.Y, rowHeight);
+    doc.TotalPages = doc.FrontPages + static_cast<int>(doc.Layout->Pages.size());
+    pageMap(doc, page.Left + boxWidth + gap, mapTop, boxWidth, boxHeight);
+    cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+    const auto endPage = [&](std::string_view words) {
+        keyFoot(doc, words);
+        cairo_show_page(doc.Cr);
+        ++doc.PagesDone;
+        page = freshPage(doc);
+    };
     const auto nextPage = [&] {
         doc.KeySymbols->flush(doc.Cr);
-        keyFoot(doc, say.KeyContinues);
-        cairo_show_page(doc.Cr);
-        page = freshPage(doc);
+        endPage(say.KeyContinues);
     };
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const keyTable& table = tables[t];
@@ -655,31 +765,25 @@ void drawCoverAndKey(Document& doc) {
         tableHeading(doc, page, table.Heading);
         table.Header(page);
         for (std::size_t i = 0; i < table.Rows; ++i) {
-            if (page.Y + rowHeight > page.Bottom) {
+            const double height = rowHeightOf(doc, table, i, rowHeight);
+            if (page.Y + height > page.Bottom) {
                 nextPage();
                 tableHeading(doc, page, table.Continued);
                 table.Header(page);
             }
-            table.Row(page, i, rowHeight);
+            table.Row(page, i, height);
         }
     }
     doc.KeySymbols->flush(doc.Cr);
     page.Y += 1.5 * mm;
-    const std::vector<std::string_view> notes = keyNotes(doc);
-    const double noteHeight = static_cast<double>(notes.size()) * text.height(smallSize) +
-                              static_cast<double>(notes.size() - 1) * 0.4 * mm;
-    if (page.Y + noteHeight > page.Bottom) {
-        keyFoot(doc, say.KeyContinues);
-        cairo_show_page(doc.Cr);
-        page = freshPage(doc);
-    }
+    if (page.Y + notesHeight(doc, page) > page.Bottom)
+        endPage(say.KeyContinues);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    for (const std::string_view note : notes) {
-        text.draw(note, page.Left, page.Y, smallSize, Align::Left, page.Right - page.Left);
-        page.Y += text.height(smallSize) + 0.4 * mm;
+    for (const std::string_view note : keyNotes(doc)) {
+        page.Y += text.drawWrapped(note, page.Left, page.Y, smallSize, across, nameLines * 2);
+        page.Y += 0.4 * mm;
     }
-    keyFoot(doc, say.Key);
-    cairo_show_page(doc.Cr);
+    endPage(say.Key);
 }
 
 }  // namespace pattern

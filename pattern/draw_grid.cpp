@@ -306,8 +306,9 @@ void symbols(Document& doc, const GridPage& page) {
 void foot(Document& doc, const GridPage& page) {
     const PaperSize sheet = doc.Layout->Sheet;
     const double y = sheet.Height - pageMargin - doc.Text->height(footSize);
-    const std::string where = pageFootText(*doc.Say, page.Number, doc.Layout->Pages.size(),
-                                           spanText(page.Columns), spanText(page.Rows));
+    const std::string where =
+        pageFootText(*doc.Say, doc.PagesDone + 1, doc.TotalPages, page.Number,
+                     doc.Layout->Pages.size(), spanText(page.Columns), spanText(page.Rows));
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     doc.Text->draw(where, pageMargin, y, footSize);
     const double used = doc.Text->width(where, footSize);
@@ -318,11 +319,25 @@ void foot(Document& doc, const GridPage& page) {
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     const double right = sheet.Width - pageMargin - mapWidth - 4 * pointsPerMm;
     const double room = right - pageMargin - used - 6 * pointsPerMm;
-    if (room > 10 * pointsPerMm)
-        doc.Text->draw(creditText(doc), right, y, footSize, Align::Right, room);
+    drawFootCredit(doc, right, sheet.Height - pageMargin, room, footSize);
 }
 
 }  // namespace
+
+void drawFootCredit(Document& doc, double right, double bottom, double room, double size) {
+    if (room < 10 * pointsPerMm)
+        return;
+    Typesetter& text = *doc.Text;
+    const std::string credit = creditText(doc);
+    if (text.width(credit, size) <= room + 0.01) {
+        text.draw(credit, right, bottom - text.height(size), size, Align::Right);
+        return;
+    }
+    // Two lines fit the foot's band at a smaller size; only past them is a credit cut.
+    const double smaller = size * 0.8;
+    const double height = text.wrappedHeight(credit, smaller, room, 2);
+    text.drawWrapped(credit, right, bottom - height, smaller, room, 2, Align::Right);
+}
 
 std::string creditText(const Document& doc) {
     std::string text = doc.Title;
@@ -430,6 +445,7 @@ void drawGridPage(Document& doc, const GridPage& page) {
     centreArrows(doc, page);
     foot(doc, page);
     cairo_show_page(doc.Cr);
+    ++doc.PagesDone;
 }
 
 }  // namespace pattern

@@ -30,8 +30,10 @@ backend::Result<Style> parseStyle(std::string_view text);
 
 struct PatternOptions {
     // Shown on the cover and every page's foot: the chart document's title, or the photo's file
-    // name when it has none. Empty: the PDF's own file name.
+    // name when it has none. Empty: Source's file name, or without one "Cross-stitch pattern"
+    // ("Gráfico de ponto cruz"); never the PDF's own name.
     std::string Title;
+    std::string Source;  // the photo or chart file the chart came from, when known
     std::string Designer;   // the cover and every foot, when not empty
     std::string Copyright;  // the same, after "©"
     Paper Sheet = Paper::A4;

@@ -25,6 +25,7 @@ const Words english{
      "Shaded squares at the top and left of a chart page repeat the page above or before it."},
     "Check: this bar is 5 cm long when printed at actual size",
     "Designed by ",
+    "Cross-stitch pattern",
     "Thread key",
     "Thread key (continued)",
     "Thread key continues overleaf",
@@ -71,6 +72,7 @@ const Words portuguese{
      "Os quadrados sombreados no alto e à esquerda repetem a página de cima ou a anterior."},
     "Confira: esta barra mede 5 cm quando impressa em tamanho real",
     "Criação: ",
+    "Gráfico de ponto cruz",
     "Legenda das linhas",
     "Legenda das linhas (continuação)",
     "A legenda continua na próxima página",
@@ -130,15 +132,19 @@ std::string summaryText(const Words& words, const Summary& s) {
     std::string text =
         std::to_string(s.Width) + " × " + std::to_string(s.Height) +
         (pt ? " pontos · " : " stitches · ") +
-        count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
-              pt ? "cores" : "threads") +
+        (s.ThreadsToBuy > 0
+             ? count(static_cast<std::int64_t>(s.ThreadsToBuy),
+                     pt ? "linha a comprar" : "thread to buy",
+                     pt ? "linhas a comprar" : "threads to buy")
+             : count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
+                     pt ? "cores" : "threads")) +
         " · " +
         count(static_cast<std::int64_t>(s.Pages), pt ? "página do gráfico" : "chart page",
               pt ? "páginas do gráfico" : "chart pages") +
         (pt ? " em " : " on ") + paper;
     if (s.Landscape)
         text += pt ? " paisagem" : " landscape";
-    if (s.SquareMm < 2.95)
+    if (s.SquareMm < 2.95 || s.SquareMm > 3.05)
         text +=
             (pt ? ", quadrados de " : ", squares of ") + decimal(s.SquareMm, words.Lang) + " mm";
     if (pt)
@@ -156,13 +162,21 @@ std::string totalsText(const Words& words, std::int64_t stitches, std::int64_t s
            count(skeins, "skein", "skeins");
 }
 
-std::string pageFootText(const Words& words, int page, std::size_t pages, std::string_view columns,
-                         std::string_view rows) {
+std::string pageFootText(const Words& words, int page, int pages, int part, std::size_t parts,
+                         std::string_view columns, std::string_view rows) {
     if (words.Lang == Language::Portuguese)
-        return "Página do gráfico " + std::to_string(page) + " de " + std::to_string(pages) +
-               " · colunas " + std::string(columns) + ", linhas " + std::string(rows);
-    return "Chart page " + std::to_string(page) + " of " + std::to_string(pages) + " · columns " +
+        return "Página " + std::to_string(page) + " de " + std::to_string(pages) + " — parte " +
+               std::to_string(part) + " de " + std::to_string(parts) + " do gráfico · colunas " +
+               std::string(columns) + ", linhas " + std::string(rows);
+    return "Page " + std::to_string(page) + " of " + std::to_string(pages) + " — chart part " +
+           std::to_string(part) + " of " + std::to_string(parts) + " · columns " +
            std::string(columns) + ", rows " + std::string(rows);
+}
+
+std::string keyFootText(const Words& words, int page, int pages, std::string_view what) {
+    const bool pt = words.Lang == Language::Portuguese;
+    return std::string(pt ? "Página " : "Page ") + std::to_string(page) + (pt ? " de " : " of ") +
+           std::to_string(pages) + " · " + std::string(what);
 }
 
 }  // namespace pattern

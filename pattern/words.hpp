@@ -24,6 +24,7 @@ struct Words {
     std::array<std::string_view, 3> Notes;
     std::string_view ScaleCheck;
     std::string_view DesignedBy;  // before the designer's name
+    std::string_view Untitled;    // the title of a chart with no title and no source named
     // The key
     std::string_view Key, KeyContinued, KeyContinues;
     std::string_view SymbolHeader, ColourHeader, ThreadHeader, NameHeader, StitchesHeader,
@@ -50,6 +51,7 @@ std::string decimal(double value, Language language);
 struct Summary {
     std::int64_t Width = 0, Height = 0;
     std::size_t Threads = 0, Pages = 0;
+    std::size_t ThreadsToBuy = 0;  // with blends: each thread once, however many blends hold it
     Paper Sheet = Paper::A4;
     bool Colour = true;
     bool Landscape = false;
@@ -60,8 +62,12 @@ std::string summaryText(const Words& words, const Summary& summary);
 // "Total: 60000 stitches, 33 skeins".
 std::string totalsText(const Words& words, std::int64_t stitches, std::int64_t skeins);
 
-// "Chart page 2 of 9 · columns 1–56, rows 1–85".
-std::string pageFootText(const Words& words, int page, std::size_t pages, std::string_view columns,
-                         std::string_view rows);
+// "Page 4 of 11 — chart part 2 of 9 · columns 1–56, rows 1–85": the page as the file (and a
+// print dialog) counts it, then its place among the chart pages.
+std::string pageFootText(const Words& words, int page, int pages, int part, std::size_t parts,
+                         std::string_view columns, std::string_view rows);
+
+// "Page 1 of 11 · Thread key continues overleaf".
+std::string keyFootText(const Words& words, int page, int pages, std::string_view what);
 
 }  // namespace pattern

@@ -91,9 +91,13 @@ TEST(PatternLayout, TheFewestPagesOnEveryPaper) {
                                      std::to_string(width) + " x " + std::to_string(height);
             EXPECT_EQ(layout.Pages.size(), leastPages(paper, width, height)) << what;
             EXPECT_EQ(layout.Pages.size(), pattern::leastGridPages(paper, width, height)) << what;
-            // Squares of 2.5 to 3 mm, 3 mm whenever that takes no more pages upright.
+            // Squares of 2.5 to 3 mm, 3 mm whenever that takes no more pages upright; up to 6 mm
+            // on a chart of one page.
             EXPECT_GE(layout.Square, 2.5 * pattern::pointsPerMm - 1e-9) << what;
-            EXPECT_LE(layout.Square, pattern::squareSize + 1e-9) << what;
+            EXPECT_LE(layout.Square, (layout.Pages.size() == 1 ? pattern::largestSquare
+                                                               : pattern::squareSize) +
+                                         1e-9)
+                << what;
             EXPECT_EQ(layout.Sheet.Width > layout.Sheet.Height, layout.Landscape) << what;
             // Even: the pages' shown columns (rows) differ by at most one.
             for (const auto& spans : {layout.ColumnSpans, layout.RowSpans}) {
@@ -111,10 +115,16 @@ TEST(PatternLayout, TheFewestPagesOnEveryPaper) {
     // from the top-left took four and six.
     EXPECT_EQ(pattern::layoutGrid(pattern::Paper::A4, 60, 89).Pages.size(), 1u);
     EXPECT_EQ(pattern::layoutGrid(pattern::Paper::A4, 150, 93).Pages.size(), 3u);
-    // A chart that fits 3 mm squares upright keeps them.
-    const auto small = pattern::layoutGrid(pattern::Paper::A4, 40, 60);
-    EXPECT_DOUBLE_EQ(small.Square, pattern::squareSize);
-    EXPECT_FALSE(small.Landscape);
+    // A small chart fills its page: 6 mm squares, or as large as the page's width or height
+    // allows. A4's grid room is 168 x 255 mm.
+    const std::tuple<std::int64_t, std::int64_t, double> small[] = {
+        {7, 7, 6.0}, {1, 1, 6.0}, {28, 20, 6.0}, {40, 60, 168.0 / 40}, {20, 60, 255.0 / 60}};
+    for (const auto& [width, height, mm] : small) {
+        const auto layout = pattern::layoutGrid(pattern::Paper::A4, width, height);
+        EXPECT_NEAR(layout.Square, mm * pattern::pointsPerMm, 1e-6) << width << " x " << height;
+        EXPECT_FALSE(layout.Landscape);
+        EXPECT_EQ(layout.Pages.size(), 1u);
+    }
 }
 
 TEST(PatternLayout, SquaresAndMarginsOnEveryPaper) {
