@@ -127,8 +127,8 @@ void pageMap(Document& doc, double left, double top, double boxWidth, double box
         cairo_stroke(cr);
         const double size = std::clamp(std::min(w, h) * 0.45, 4.0, 11.0);
         // The page's number as the file counts it, which a print dialog asks for.
-        text.drawCentredAt(std::to_string(doc.FrontPages + page.Number), x + w / 2, y + h / 2,
-                           size, Align::Centre);
+        text.drawCentredAt(std::to_string(doc.FrontPages + page.Number), x + w / 2, y + h / 2, size,
+                           Align::Centre);
     }
     for (std::size_t i = 0; i < layout.ColumnSpans.size(); ++i) {
         const Span& columns = layout.ColumnSpans[i];
@@ -562,14 +562,13 @@ std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
     const Key& key = *doc.Threads;
     const Words& say = *doc.Say;
     std::vector<keyTable> tables;
-    tables.push_back({say.Key, say.KeyContinued, key.Threads.size(),
-                      [&doc, offsets](Page& page) { keyHeader(doc, page, offsets); },
-                      [&doc, offsets](Page& page, std::size_t i, double height) {
-                          keyLine(doc, page, i, height, offsets);
-                      },
-                      [&doc, offsets](std::size_t i) {
-                          return keyLineLines(doc, freshPage(doc), i, offsets);
-                      }});
+    tables.push_back(
+        {say.Key, say.KeyContinued, key.Threads.size(),
+         [&doc, offsets](Page& page) { keyHeader(doc, page, offsets); },
+         [&doc, offsets](Page& page, std::size_t i, double height) {
+             keyLine(doc, page, i, height, offsets);
+         },
+         [&doc, offsets](std::size_t i) { return keyLineLines(doc, freshPage(doc), i, offsets); }});
     if (!key.HasBlends) {
         tables.front().LineCounts.clear();
         for (std::size_t i = 0; i < tables.front().Rows; ++i)
@@ -696,14 +695,16 @@ void drawCoverAndKey(Document& doc) {
     Page page = freshPage(doc);
     const double across = page.Right - page.Left;
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    page.Y += text.drawWrapped(doc.Title, page.Left, page.Y, titleSize, across, titleLines) + 1 * mm;
+    page.Y +=
+        text.drawWrapped(doc.Title, page.Left, page.Y, titleSize, across, titleLines) + 1 * mm;
     std::string credits;
     if (!doc.Designer.empty())
         credits = std::string(say.DesignedBy) + doc.Designer;
     if (!doc.Copyright.empty())
         credits += (credits.empty() ? "© " : " · © ") + doc.Copyright;
     if (!credits.empty())
-        page.Y += text.drawWrapped(credits, page.Left, page.Y, bodySize, across, titleLines) + 1 * mm;
+        page.Y +=
+            text.drawWrapped(credits, page.Left, page.Y, bodySize, across, titleLines) + 1 * mm;
     Summary summary;
     summary.Width = key.Width;
     summary.Height = key.Height;

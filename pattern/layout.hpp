@@ -60,7 +60,8 @@ struct GridLayout {
 
 // The pages of a `width` x `height` chart (both at least 1) on `paper`: the fewest pages with
 // squares of 2.5 to 3 mm, on the sheet upright, or turned when that saves a page; with that many
-// pages, the largest squares that fit, up to 3 mm, or up to 6 mm on a chart of one page. Columns and rows are shared out evenly.
+// pages, the largest squares that fit, up to 3 mm, or up to 6 mm on a chart of one page. Columns
+// and rows are shared out evenly.
 GridLayout layoutGrid(Paper paper, std::int64_t width, std::int64_t height);
 
 // The least number of chart pages any layout can give: 2.5 mm squares, the better direction.

@@ -33,7 +33,7 @@ struct PatternOptions {
     // name when it has none. Empty: Source's file name, or without one "Cross-stitch pattern"
     // ("Gráfico de ponto cruz"); never the PDF's own name.
     std::string Title;
-    std::string Source;  // the photo or chart file the chart came from, when known
+    std::string Source;     // the photo or chart file the chart came from, when known
     std::string Designer;   // the cover and every foot, when not empty
     std::string Copyright;  // the same, after "©"
     Paper Sheet = Paper::A4;

@@ -54,8 +54,8 @@ void Typesetter::setUpWrapped(std::string_view text, double size, double width, 
     pango_layout_set_ellipsize(layout_.get(), PANGO_ELLIPSIZE_END);
 }
 
-double Typesetter::drawWrapped(std::string_view text, double x, double y, double size,
-                               double width, int maxLines, Align align) {
+double Typesetter::drawWrapped(std::string_view text, double x, double y, double size, double width,
+                               int maxLines, Align align) {
     setUpWrapped(text, size, width, maxLines);
     pango_layout_set_alignment(layout_.get(), align == Align::Centre  ? PANGO_ALIGN_CENTER
                                               : align == Align::Right ? PANGO_ALIGN_RIGHT
@@ -76,8 +76,8 @@ void Typesetter::drawWrappedCentredAt(std::string_view text, double x, double y,
         drawCentredAt(text, x, y, size, align);
         return;
     }
-    drawWrapped(text, x, y - wrappedHeight(text, size, width, maxLines) / 2, size, width,
-                maxLines, align);
+    drawWrapped(text, x, y - wrappedHeight(text, size, width, maxLines) / 2, size, width, maxLines,
+                align);
 }
 
 int Typesetter::lineCount(std::string_view text, double size, double width, int maxLines) {

@@ -132,12 +132,11 @@ std::string summaryText(const Words& words, const Summary& s) {
     std::string text =
         std::to_string(s.Width) + " × " + std::to_string(s.Height) +
         (pt ? " pontos · " : " stitches · ") +
-        (s.ThreadsToBuy > 0
-             ? count(static_cast<std::int64_t>(s.ThreadsToBuy),
-                     pt ? "linha a comprar" : "thread to buy",
-                     pt ? "linhas a comprar" : "threads to buy")
-             : count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
-                     pt ? "cores" : "threads")) +
+        (s.ThreadsToBuy > 0 ? count(static_cast<std::int64_t>(s.ThreadsToBuy),
+                                    pt ? "linha a comprar" : "thread to buy",
+                                    pt ? "linhas a comprar" : "threads to buy")
+                            : count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
+                                    pt ? "cores" : "threads")) +
         " · " +
         count(static_cast<std::int64_t>(s.Pages), pt ? "página do gráfico" : "chart page",
               pt ? "páginas do gráfico" : "chart pages") +

@@ -118,9 +118,10 @@ backend::Status SaveDocumentPattern(const std::string& path, const backend::Char
     const GridLayout layout = layoutGrid(options.Sheet, document.Width, document.Height);
     const PaperSize upright = paperSize(options.Sheet);
     // Never the output's own name: the chart's, its source's, or a plain word.
-    const std::string title = !options.Title.empty()    ? options.Title
-                              : !options.Source.empty() ? patternTitle(options.Source)
-                                                        : std::string(wordsFor(options.Lang).Untitled);
+    const std::string title = !options.Title.empty() ? options.Title
+                              : !options.Source.empty()
+                                  ? patternTitle(options.Source)
+                                  : std::string(wordsFor(options.Lang).Untitled);
 
     // Checked before the file is made: a pattern without its symbols' font must not be saved.
     if (!patternFontInstalled())

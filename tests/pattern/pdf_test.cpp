@@ -74,9 +74,8 @@ TEST(PatternPdf, PagesOnEveryPaper) {
                   front == 2);
         // Numbered as the file counts its pages, which a print dialog asks for.
         const std::string first = readback::pageText(pdf, front + 1);
-        EXPECT_NE(first.find("Page " + std::to_string(front + 1) + " of " +
-                             std::to_string(pages) + " — chart part 1 of " +
-                             std::to_string(layout.Pages.size())),
+        EXPECT_NE(first.find("Page " + std::to_string(front + 1) + " of " + std::to_string(pages) +
+                             " — chart part 1 of " + std::to_string(layout.Pages.size())),
                   std::string::npos)
             << first;
         for (int page = 1; page <= front; ++page)

@@ -94,9 +94,9 @@ TEST(PatternLayout, TheFewestPagesOnEveryPaper) {
             // Squares of 2.5 to 3 mm, 3 mm whenever that takes no more pages upright; up to 6 mm
             // on a chart of one page.
             EXPECT_GE(layout.Square, 2.5 * pattern::pointsPerMm - 1e-9) << what;
-            EXPECT_LE(layout.Square, (layout.Pages.size() == 1 ? pattern::largestSquare
-                                                               : pattern::squareSize) +
-                                         1e-9)
+            EXPECT_LE(
+                layout.Square,
+                (layout.Pages.size() == 1 ? pattern::largestSquare : pattern::squareSize) + 1e-9)
                 << what;
             EXPECT_EQ(layout.Sheet.Width > layout.Sheet.Height, layout.Landscape) << what;
             // Even: the pages' shown columns (rows) differ by at most one.
