@@ -6,11 +6,11 @@
 #include <regex>
 
 #include "chart/document.hpp"
+#include "chart_meaning.hpp"
 #include "colour/blend.hpp"
 #include "export/canvas.hpp"
 #include "export/document_json.hpp"
 #include "export/oxs.hpp"
-#include "chart_meaning.hpp"
 #include "pictures.hpp"
 
 namespace {

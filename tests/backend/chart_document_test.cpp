@@ -7,11 +7,11 @@
 
 #include "chart/document.hpp"
 #include "chart/processor.hpp"
+#include "chart_meaning.hpp"
 #include "core/chart_options.hpp"
 #include "export/document_json.hpp"
 #include "export/export.hpp"
 #include "export/oxs.hpp"
-#include "chart_meaning.hpp"
 #include "pictures.hpp"
 
 namespace {

@@ -181,8 +181,8 @@ void collect(xmlNodePtr node, const std::string& parent, std::vector<element>& o
         for (xmlNodePtr c = child->children; c != nullptr; c = c->next) {
             if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE ||
                 c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE) {
-                const std::string content = c->content ? reinterpret_cast<const char*>(c->content)
-                                                       : "";
+                const std::string content =
+                    c->content ? reinterpret_cast<const char*>(c->content) : "";
                 if (content.find_first_not_of(" \n\t") != std::string::npos) {
                     e.Text += content;
                 }
@@ -194,8 +194,8 @@ void collect(xmlNodePtr node, const std::string& parent, std::vector<element>& o
 }
 
 std::vector<element> elementsOf(const std::string& text) {
-    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "chart.oxs",
-                                  nullptr, XML_PARSE_NONET);
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "chart.oxs", nullptr,
+                                  XML_PARSE_NONET);
     std::vector<element> out;
     if (doc != nullptr) {
         collect(xmlDocGetRootElement(doc), "", out);
@@ -437,7 +437,8 @@ TEST(ChartKinds, KeptElementsCarryTheNamespacesTheyUseAndTextIsEscapedOnce) {
     EXPECT_EQ(read->Kept[0].XML,
               R"(<p:curve xmlns:p="urn:pen" xmlns:ed="urn:editor?a&amp;b" x1="0" y1="0" )"
               R"(ed:kind="arc">a > b &amp; c</p:curve>)");
-    EXPECT_EQ(read->Kept[1].XML, R"(<ed:note xmlns:ed="urn:editor?a&amp;b" at="1">x > y</ed:note>)");
+    EXPECT_EQ(read->Kept[1].XML,
+              R"(<ed:note xmlns:ed="urn:editor?a&amp;b" at="1">x > y</ed:note>)");
     ASSERT_EQ(read->Lines.size(), 1u);
     EXPECT_EQ(read->Lines[0].Extra,
               (backend::Attributes{{"xmlns:p", "urn:pen"}, {"p:width", "3"}}));
@@ -549,6 +550,53 @@ TEST(ChartKinds, TramelisOwnStitchesOfEveryKindReadBack) {
     EXPECT_EQ(read->Cloth.Kind, "Aida");
     EXPECT_EQ(read->Cloth.Count, 16);
     EXPECT_EQ(read->Kept, std::vector<backend::KeptSection>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Entries no stitch of any kind names go; every kind, kept elements included, keeps its thread.
+TEST(ChartKinds, DroppingUnusedEntriesKeepsEveryKindsThread) {
+    const auto entry = [](const char* code) {
+        return backend::PaletteEntry{{"DMC", code, code, 0, 0, 0}, std::nullopt};
+    };
+    ChartDocument chart;
+    chart.Width = 2;
+    chart.Height = 1;
+    chart.Palette = {entry("1"), entry("2"), entry("3"), entry("4"),
+                     entry("5"), entry("6"), entry("7")};
+    chart.Cells = {1, backend::noStitch};
+    chart.Parts = {{0, 0, PartShape::HalfForward, Corner::TopLeft, 2, {}}};
+    chart.Lines = {{{0, 0}, {1, 1}, 3, backend::LineKind::Backstitch, {}}};
+    chart.Points = {{{1, 1}, 4, backend::PointKind::Knot, "knot", {}}};
+    // Kept elements name entries by their item's number, 1 for the first; their children and
+    // other programs' sections are not stitches of the chart.
+    chart.Kept = {
+        {"backstitches",
+         2,
+         R"(<backstitch x1="0" y1="0" x2="1" y2="1" palindex="7" objecttype="daisy"/>)"
+         R"(<!-- palindex="1" --><backstitch palindex='0' objecttype="bugle"><n palindex="1"/>)"
+         R"(</backstitch>)",
+         {}},
+        {"special_stitch_models", 1, R"(<model><backstitch palindex="1"/></model>)", {}}};
+    const ChartDocument kept = backend::withoutUnusedEntries(chart);
+    ASSERT_EQ(kept.Palette.size(), 5u);
+    const char* codes[] = {"2", "3", "4", "5", "7"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(kept.Palette[i].Floss.Code, codes[i]);
+    }
+    EXPECT_EQ(kept.Cells, (std::vector<std::int32_t>{0, backend::noStitch}));
+    EXPECT_EQ(kept.Parts[0].Entry, 1);
+    EXPECT_EQ(kept.Lines[0].Entry, 2);
+    EXPECT_EQ(kept.Points[0].Entry, 3);
+    EXPECT_EQ(
+        kept.Kept[0].XML,
+        R"(<backstitch x1="0" y1="0" x2="1" y2="1" palindex="5" objecttype="daisy"/>)"
+        R"(<!-- palindex="1" --><backstitch palindex='0' objecttype="bugle"><n palindex="1"/>)"
+        R"(</backstitch>)");
+    EXPECT_EQ(kept.Kept[1].XML, chart.Kept[1].XML);
+    EXPECT_TRUE(backend::checkKeptSection(kept.Kept[0]));
 }
 
 }  // namespace

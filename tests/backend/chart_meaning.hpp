@@ -26,7 +26,8 @@ inline void PrintTo(const PaletteEntry& e, std::ostream* out) {
         *out << "+";
         PrintTo(*e.Blend, out);
     }
-    *out << " strands " << e.Strands << "/" << e.LineStrands << " " << ::testing::PrintToString(e.Extra);
+    *out << " strands " << e.Strands << "/" << e.LineStrands << " "
+         << ::testing::PrintToString(e.Extra);
 }
 inline void PrintTo(const PartStitch& p, std::ostream* out) {
     *out << "part(" << p.X << "," << p.Y << " shape " << int(p.Shape) << " at " << int(p.At)

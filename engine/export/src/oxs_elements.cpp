@@ -19,10 +19,9 @@ void appendExtra(std::string& out, const Attributes& extra) {
 // Whether parts i and i + 1 are the two sides of one <partstitch> they were read from.
 bool pairedParts(const PartStitch& a, const PartStitch& b) {
     return a.Form == ElementForm::PartStitch && b.Form == ElementForm::PartStitch &&
-           a.Shape == PartShape::ThreeQuarter && b.Shape == PartShape::ThreeQuarter &&
-           a.X == b.X && a.Y == b.Y &&
-           partDirection(a.Shape, a.At) == partDirection(b.Shape, b.At) && partOnLeft(a.At) &&
-           !partOnLeft(b.At) && a.Extra == b.Extra;
+           a.Shape == PartShape::ThreeQuarter && b.Shape == PartShape::ThreeQuarter && a.X == b.X &&
+           a.Y == b.Y && partDirection(a.Shape, a.At) == partDirection(b.Shape, b.At) &&
+           partOnLeft(a.At) && !partOnLeft(b.At) && a.Extra == b.Extra;
 }
 
 bool isObjectPart(const PartStitch& part) {
@@ -89,8 +88,8 @@ void appendPoint(std::string& out, const StitchPoint& point) {
     appendAttribute(out, "x1", point.At.X);
     appendAttribute(out, "y1", point.At.Y);
     appendAttribute(out, "palindex", std::int64_t{point.Entry} + 1);
-    const bool own = point.Kind == PointKind::Knot ? point.Type == knotType
-                                                   : isBeadType(point.Type);
+    const bool own =
+        point.Kind == PointKind::Knot ? point.Type == knotType : isBeadType(point.Type);
     appendAttribute(out, "objecttype",
                     own ? std::string_view(point.Type)
                         : (point.Kind == PointKind::Knot ? knotType : std::string_view("bead")));

@@ -548,8 +548,8 @@ class oxsParser {
     Attributes extraAttributes(std::initializer_list<std::string_view> fields) {
         Attributes extra;
         for (const auto& n : namespaces_) {
-            extra.push_back({n.Prefix.empty() ? "xmlns" : "xmlns:" + std::string(n.Prefix),
-                             textOf(n.URI)});
+            extra.push_back(
+                {n.Prefix.empty() ? "xmlns" : "xmlns:" + std::string(n.Prefix), textOf(n.URI)});
         }
         for (const auto& a : attributes_) {
             if (!a.Prefix.empty()) {
@@ -935,12 +935,11 @@ class oxsParser {
             if (!onChart(*x, *y)) {
                 return false;
             }
-            document_.Points.push_back(
-                {{*x, *y},
-                 entry,
-                 type == knotType ? PointKind::Knot : PointKind::Bead,
-                 std::string(type),
-                 extraAttributes({"x1", "y1", "palindex", "objecttype"})});
+            document_.Points.push_back({{*x, *y},
+                                        entry,
+                                        type == knotType ? PointKind::Knot : PointKind::Bead,
+                                        std::string(type),
+                                        extraAttributes({"x1", "y1", "palindex", "objecttype"})});
             placed(0, 0, 1);
             return true;
         }
@@ -1130,11 +1129,10 @@ class oxsParser {
                 entry.Blend = dmcThread(*other);
             }
         }
-        for (const auto& [name, strands] : {std::pair{"strands", &entry.Strands},
-                                           std::pair{"bsstrands", &entry.LineStrands}}) {
+        for (const auto& [name, strands] :
+             {std::pair{"strands", &entry.Strands}, std::pair{"bsstrands", &entry.LineStrands}}) {
             const auto value = wholeNumber(find(name).value_or(""));
-            *strands = value && *value >= 1 && *value <= 99 ? static_cast<std::int32_t>(*value)
-                                                            : 0;
+            *strands = value && *value >= 1 && *value <= 99 ? static_cast<std::int32_t>(*value) : 0;
         }
         entry.Extra = extraAttributes({"index"});
         document_.Palette.push_back(std::move(entry));
@@ -1215,7 +1213,8 @@ class oxsParser {
             return std::nullopt;
         }
         if (read.Code == "[+]") {
-            refuse(element, "its number \"" + number + "\" is a blend's mark without a thread code");
+            refuse(element,
+                   "its number \"" + number + "\" is a blend's mark without a thread code");
             return std::nullopt;
         }
         if (marked != nullptr) {
@@ -1253,9 +1252,8 @@ class oxsParser {
         if (attributes_.size() > 3 || !namespaces_.empty()) {
             Attributes extra = extraAttributes({"x", "y", "palindex"});
             if (!extra.empty() && *index != 0) {
-                document_.StitchExtras.push_back(
-                    {static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y),
-                     std::move(extra)});
+                document_.StitchExtras.push_back({static_cast<std::int32_t>(*x),
+                                                  static_cast<std::int32_t>(*y), std::move(extra)});
             }
         }
     }
@@ -1269,9 +1267,9 @@ class oxsParser {
     bool errorAtEnd_ = false;
     int open_ = 0;  // elements open around the parser's position
     place place_ = place::Outside;
-    std::string section_;  // the stitch section being read
-    int keptIndex_ = -1;   // the kept section of the section being read
-    int keptTop_ = 0;      // the depth of the kept element being read, 0 outside one
+    std::string section_;   // the stitch section being read
+    int keptIndex_ = -1;    // the kept section of the section being read
+    int keptTop_ = 0;       // the depth of the kept element being read, 0 outside one
     int placedDepth_ = -1;  // the depth of the stitch element just placed, while it is open
     std::size_t placedParts_ = 0, placedLines_ = 0, placedPoints_ = 0;
     std::int64_t elements_ = 0;  // of the sections besides the palette and the full stitches

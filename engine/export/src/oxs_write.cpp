@@ -301,17 +301,17 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::stri
             const threadNumber written = numberOf(a.Value);
             const bool same = written.Brand == floss.Brand && written.Code == floss.Code &&
                               (!entry.Blend || written.Marked);
-            appendAttribute(out, a.Name,
-                            same ? a.Value
-                                 : (entry.Blend ? numberText(floss) + " [+]" : numberText(floss)));
+            appendAttribute(
+                out, a.Name,
+                same ? a.Value : (entry.Blend ? numberText(floss) + " [+]" : numberText(floss)));
             numbered = true;
         } else if (a.Name == "name" && !entry.Blend) {
             appendAttribute(out, a.Name, floss.Name);
             named = true;
         } else if (a.Name == "color" && !entry.Blend) {
-            appendAttribute(out, a.Name,
-                            sameColor(a.Value, floss.R, floss.G, floss.B) ? a.Value
-                                                                          : colorText(floss));
+            appendAttribute(
+                out, a.Name,
+                sameColor(a.Value, floss.R, floss.G, floss.B) ? a.Value : colorText(floss));
             colored = true;
         } else if (a.Name == "strands" && entry.Strands > 0) {
             appendAttribute(out, a.Name, std::int64_t{entry.Strands});
@@ -327,10 +327,12 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::stri
         }
     }
     if (!numbered) {
-        appendAttribute(out, "number", entry.Blend ? numberText(floss) + " [+]" : numberText(floss));
+        appendAttribute(out, "number",
+                        entry.Blend ? numberText(floss) + " [+]" : numberText(floss));
     }
     if (!named && !floss.Name.empty()) {
-        appendAttribute(out, "name", entry.Blend ? floss.Name + " + " + entry.Blend->Name : floss.Name);
+        appendAttribute(out, "name",
+                        entry.Blend ? floss.Name + " + " + entry.Blend->Name : floss.Name);
     }
     if (!colored) {
         const rgb8 mix = entryColor(entry);
