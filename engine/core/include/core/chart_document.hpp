@@ -163,6 +163,7 @@ struct ChartDocument {
     Fabric Cloth{};
     std::vector<StitchExtra> StitchExtras{};
     Attributes Properties{};  // a chart file's <properties> as written; empty for Tramelia's own
+    Attributes Root{};        // the <chart> element's own attributes and namespaces
 
     friend bool operator==(const ChartDocument&, const ChartDocument&) = default;
 };
