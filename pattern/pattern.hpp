@@ -54,7 +54,8 @@ backend::Status SaveDocumentPattern(const std::string& path, const backend::Char
 
 // Whether the pattern can draw `document`: "pattern: the chart is empty",
 // "pattern: the chart's rows do not match its size" (cells not Width x Height),
-// "pattern: a stitch names no thread of the chart" (a cell outside the palette).
+// "pattern: a stitch names no thread of the chart" (a cell, part stitch, line, knot or bead
+// outside the palette), "pattern: a stitch lies outside the chart".
 backend::Status checkDocument(const backend::ChartDocument& document);
 
 // Writes `chart` to `path` as a PDF: SaveDocumentPattern of the chart as a document

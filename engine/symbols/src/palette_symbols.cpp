@@ -15,6 +15,9 @@ std::vector<std::int64_t> symbolStitches(const ChartDocument& document) {
             ++counts[static_cast<std::size_t>(cell)];
         }
     }
+    for (const PartStitch& part : document.Parts) {
+        ++counts[static_cast<std::size_t>(part.Entry)];
+    }
     return counts;
 }
 

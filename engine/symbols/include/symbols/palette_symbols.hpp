@@ -10,12 +10,13 @@
 
 namespace backend {
 
-// The stitches that carry an entry's symbol on the grid: its full crosses.
+// The stitches that carry an entry's symbol on the grid: its full crosses and part stitches
+// (lines, knots and beads carry none).
 std::vector<std::int64_t> symbolStitches(const ChartDocument& document);
 
 // Each palette entry's symbol (assignSymbols over the entries with stitches in the key's order,
 // their squares' neighbours as Touching sees them); "" for an entry without stitches. The
-// document's cells must be palette indices or noStitch.
+// document's cells must be palette indices or noStitch, its parts' entries palette indices.
 std::vector<std::string> paletteSymbols(const ChartDocument& document);
 
 }  // namespace backend
