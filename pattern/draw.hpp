@@ -3,6 +3,7 @@
 // drawing thread only. Every text comes from the document's Words.
 
 #include <string>
+#include <vector>
 
 #include "glyphs.hpp"
 #include "key.hpp"
@@ -18,6 +19,10 @@ struct Document {
     Typesetter* Text = nullptr;
     SymbolGlyphs* GridSymbols = nullptr;  // sized for the chart pages' squares
     SymbolGlyphs* KeySymbols = nullptr;   // sized for the key's squares
+    SymbolGlyphs* PartSymbols = nullptr;  // sized for a part stitch's share of a square
+    // Each key row's line pattern for black and white (its place among the backstitch threads),
+    // -1 for a row without lines.
+    std::vector<int> LinePatterns;
     const Key* Threads = nullptr;
     const GridLayout* Layout = nullptr;
     const Words* Say = nullptr;
@@ -56,6 +61,13 @@ void drawGridPage(Document& doc, const GridPage& page);
 // Fills the squares of `columns` x `rows` with their threads' colours, `size` points each, the
 // first at (left, top): one rectangle per run of equal squares in a row, one fill per thread.
 void fillSquares(Document& doc, Span columns, Span rows, double left, double top, double size);
+
+// Sets `cr` to stroke row `row`'s lines on squares of `square` points: its thread's colour (black
+// in black and white, with the row's dash pattern) at its strands' weight.
+void lineStyle(Document& doc, std::uint32_t row, double square);
+
+// Sets the colour of row `row`'s knots and beads (black in black and white).
+void pointColour(Document& doc, std::uint32_t row);
 
 // "1–56": a span as the stitcher counts it, from 1.
 std::string spanText(const Span& span);

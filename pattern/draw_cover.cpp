@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "chart/document.hpp"
 #include "draw.hpp"
 
 namespace pattern {
@@ -162,6 +163,30 @@ void planningTable(Document& doc, Page& page) {
         skeins += bought.Skeins;
     text.draw(totalsText(say, stitches, skeins), page.Left, page.Y, bodySize);
     page.Y += text.height(bodySize) + 1.5 * mm;
+    const backend::Fabric& cloth = key.Cloth;
+    const bool white = cloth.R == 255 && cloth.G == 255 && cloth.B == 255;
+    if (!white || !cloth.Name.empty() || !cloth.Kind.empty() || cloth.Count > 0) {
+        // The cloth the chart was made for, named as its file names it, and its colour.
+        std::string fabric(say.FabricIs);
+        for (const std::string* part : {&cloth.Name, &cloth.Kind}) {
+            if (!part->empty())
+                fabric += *part + ", ";
+        }
+        if (cloth.Count > 0)
+            fabric += decimal(cloth.Count, say.Lang) + std::string(say.CountSuffix) + ", ";
+        fabric += std::string(say.ColourIs) + backend::hexText(cloth.R, cloth.G, cloth.B);
+        const double h = text.height(bodySize);
+        cairo_rectangle(doc.Cr, page.Left, page.Y + 0.1 * h, 0.8 * h, 0.8 * h);
+        cairo_set_source_rgb(doc.Cr, cloth.R / 255.0, cloth.G / 255.0, cloth.B / 255.0);
+        cairo_fill_preserve(doc.Cr);
+        cairo_set_source_rgb(doc.Cr, 0.55, 0.55, 0.55);
+        cairo_set_line_width(doc.Cr, 0.4);
+        cairo_stroke(doc.Cr);
+        cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+        page.Y += text.drawWrapped(fabric, page.Left + h + 1 * mm, page.Y, bodySize,
+                                   page.Right - page.Left - h - 1 * mm, titleLines) +
+                  1.5 * mm;
+    }
 
     const double row = text.height(bodySize) + 0.8 * mm;
     // Fabric | finished cm, in | to cut cm, in | strands: right edges of the number columns.
@@ -517,6 +542,11 @@ int blendLineLines(Document& doc, const Page& page, std::size_t index, double co
                     linesIn(*doc.Text, blend.Blend[1].Name, c.Right - c.SecondName));
 }
 
+// The threads to buy make room for a backstitch column when the chart has lines.
+double purchaseNameRoom(const Document& doc, const keyColumns& c) {
+    return c.InBlends - (doc.Threads->Lines.empty() ? 38 : 66) * mm - c.Name;
+}
+
 void purchaseHeader(Document& doc, Page& page, const keyOffsets& offsets) {
     Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
@@ -526,6 +556,8 @@ void purchaseHeader(Document& doc, Page& page, const keyOffsets& offsets) {
     text.draw(say.NameHeader, c.Name, page.Y, smallSize);
     text.draw(say.StitchesHeader, c.InBlends - 22 * mm, page.Y, smallSize, Align::Right);
     text.draw(say.InBlendsHeader, c.InBlends, page.Y, smallSize, Align::Right);
+    if (!doc.Threads->Lines.empty())
+        text.draw(say.Backstitch, c.InBlends - 44 * mm, page.Y, smallSize, Align::Right);
     text.draw(say.SkeinsHeader, c.Skeins, page.Y, smallSize, Align::Right);
     page.Y += text.height(smallSize) + 1 * mm;
 }
@@ -540,7 +572,10 @@ void purchaseLine(Document& doc, Page& page, std::size_t index, double rowHeight
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     drawFitted(text, bought.Thread.Brand, c.Brand, middle, brandRoom(offsets));
     text.drawCentredAt(bought.Thread.Code, c.Code, middle, bodySize, Align::Left);
-    drawFitted(text, bought.Thread.Name, c.Name, middle, c.InBlends - 38 * mm - c.Name);
+    drawFitted(text, bought.Thread.Name, c.Name, middle, purchaseNameRoom(doc, c));
+    if (!doc.Threads->Lines.empty())
+        text.drawCentredAt(decimal(bought.LineLength, doc.Say->Lang), c.InBlends - 44 * mm, middle,
+                           bodySize, Align::Right);
     text.drawCentredAt(std::to_string(bought.Alone), c.InBlends - 22 * mm, middle, bodySize,
                        Align::Right);
     text.drawCentredAt(std::to_string(bought.Blended), c.InBlends, middle, bodySize, Align::Right);
@@ -553,50 +588,163 @@ int purchaseLineLines(Document& doc, const Page& page, std::size_t index,
     const KeyPurchase& bought = doc.Threads->Purchases[index];
     const keyColumns c = columnsFor(page, offsets);
     return std::max(linesIn(*doc.Text, bought.Thread.Brand, brandRoom(offsets)),
-                    linesIn(*doc.Text, bought.Thread.Name, c.InBlends - 38 * mm - c.Name));
+                    linesIn(*doc.Text, bought.Thread.Name, purchaseNameRoom(doc, c)));
 }
 
 // The key's tables: the thread key, and for a chart with blends the blend table and the
 // threads to buy.
+bool otherKinds(const Key& key);
+
+// A row of the backstitch, knot or bead tables: its sample (a line, a dot, a ring), the thread,
+// its name, then the numbers at the right.
+void sampleOf(Document& doc, std::uint32_t row, int kind, double left, double middle) {
+    cairo_t* cr = doc.Cr;
+    if (kind == 0) {
+        cairo_move_to(cr, left, middle);
+        cairo_line_to(cr, left + 12 * mm, middle);
+        lineStyle(doc, row, squareSize);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        return;
+    }
+    pointColour(doc, row);
+    cairo_new_sub_path(cr);
+    if (kind == 1) {
+        cairo_arc(cr, left + keySquare / 2, middle, 0.22 * keySquare, 0, 2 * M_PI);
+        cairo_fill(cr);
+    } else {
+        cairo_arc(cr, left + keySquare / 2, middle, 0.3 * keySquare, 0, 2 * M_PI);
+        cairo_set_line_width(cr, 0.12 * keySquare);
+        cairo_stroke(cr);
+    }
+}
+
+double kindNameRoom(const keyColumns& c) {
+    return c.Stitches - 24 * mm - c.Name;
+}
+
+void kindHeader(Document& doc, Page& page, const keyOffsets& offsets, int kind) {
+    Typesetter& text = *doc.Text;
+    const Words& say = *doc.Say;
+    const keyColumns c = columnsFor(page, offsets);
+    text.draw(kind == 0   ? say.LineHeader
+              : kind == 1 ? say.KnotHeader
+                          : say.BeadHeader,
+              c.Symbol, page.Y, smallSize);
+    text.draw(say.ThreadHeader, c.Brand, page.Y, smallSize);
+    text.draw(say.NameHeader, c.Name, page.Y, smallSize);
+    if (kind == 0) {
+        text.draw(say.StrandsHeader, c.Stitches - 20 * mm, page.Y, smallSize, Align::Right);
+        text.draw(say.LengthHeader, c.Stitches, page.Y, smallSize, Align::Right);
+    } else {
+        text.draw(say.CountHeader, c.Stitches, page.Y, smallSize, Align::Right);
+    }
+    page.Y += text.height(smallSize) + 1 * mm;
+}
+
+void kindLine(Document& doc, Page& page, std::uint32_t row, double rowHeight,
+              const keyOffsets& offsets, int kind) {
+    Typesetter& text = *doc.Text;
+    const KeyThread& thread = doc.Threads->Threads[row];
+    const keyColumns c = columnsFor(page, offsets);
+    const double middle = page.Y + rowHeight / 2;
+    sampleOf(doc, row, kind, c.Symbol, middle);
+    cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+    if (!thread.Stray)
+        drawFitted(text, brandText(thread), c.Brand, middle, brandRoom(offsets));
+    text.drawCentredAt(codeText(thread), c.Code, middle, bodySize, Align::Left);
+    drawFitted(text, keyName(doc, thread), c.Name, middle, kindNameRoom(c));
+    if (kind == 0) {
+        text.drawCentredAt(std::to_string(thread.LineStrands), c.Stitches - 20 * mm, middle,
+                           bodySize, Align::Right);
+        text.drawCentredAt(decimal(thread.LineLength, doc.Say->Lang), c.Stitches, middle, bodySize,
+                           Align::Right);
+    } else {
+        text.drawCentredAt(std::to_string(kind == 1 ? thread.Knots : thread.Beads), c.Stitches,
+                           middle, bodySize, Align::Right);
+    }
+    page.Y += rowHeight;
+}
+
+int kindLineLines(Document& doc, std::uint32_t row, const keyOffsets& offsets) {
+    const KeyThread& thread = doc.Threads->Threads[row];
+    const keyColumns c = columnsFor(freshPage(doc), offsets);
+    return std::max(linesIn(*doc.Text, keyName(doc, thread), kindNameRoom(c)),
+                    thread.Stray ? 1 : linesIn(*doc.Text, brandText(thread), brandRoom(offsets)));
+}
+
+// The key's tables: the thread key of the crosses, the blend table, a table for each other kind
+// present, and the threads to buy when blends or other kinds share threads.
 std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
     const Key& key = *doc.Threads;
     const Words& say = *doc.Say;
     std::vector<keyTable> tables;
-    tables.push_back(
-        {say.Key, say.KeyContinued, key.Threads.size(),
-         [&doc, offsets](Page& page) { keyHeader(doc, page, offsets); },
-         [&doc, offsets](Page& page, std::size_t i, double height) {
-             keyLine(doc, page, i, height, offsets);
-         },
-         [&doc, offsets](std::size_t i) { return keyLineLines(doc, freshPage(doc), i, offsets); }});
-    if (!key.HasBlends) {
-        tables.front().LineCounts.clear();
-        for (std::size_t i = 0; i < tables.front().Rows; ++i)
-            tables.front().LineCounts.push_back(tables.front().Lines(i));
-        return tables;
-    }
-    std::vector<std::size_t> blends;
-    for (std::size_t i = 0; i < key.Threads.size(); ++i) {
-        if (!key.Threads[i].Blend.empty())
+    std::vector<std::uint32_t> crosses, blends, lines, knots, beads;
+    for (std::uint32_t i = 0; i < key.Threads.size(); ++i) {
+        const KeyThread& t = key.Threads[i];
+        if (t.Stitches > 0)
+            crosses.push_back(i);
+        if (t.Stitches > 0 && !t.Blend.empty())
             blends.push_back(i);
+        if (t.Lines > 0)
+            lines.push_back(i);
+        if (t.Knots > 0)
+            knots.push_back(i);
+        if (t.Beads > 0)
+            beads.push_back(i);
     }
-    const double code = blendCodeWidth(doc);
-    tables.push_back({say.Blends, say.BlendsContinued, blends.size(),
-                      [&doc, code](Page& page) { blendHeader(doc, page, code); },
-                      [&doc, blends, code](Page& page, std::size_t i, double height) {
-                          blendLine(doc, page, blends[i], height, code);
-                      },
-                      [&doc, blends, code](std::size_t i) {
-                          return blendLineLines(doc, freshPage(doc), blends[i], code);
-                      }});
-    tables.push_back({say.Purchases, say.PurchasesContinued, key.Purchases.size(),
-                      [&doc, offsets](Page& page) { purchaseHeader(doc, page, offsets); },
-                      [&doc, offsets](Page& page, std::size_t i, double height) {
-                          purchaseLine(doc, page, i, height, offsets);
-                      },
-                      [&doc, offsets](std::size_t i) {
-                          return purchaseLineLines(doc, freshPage(doc), i, offsets);
-                      }});
+    if (!crosses.empty() || (lines.empty() && knots.empty() && beads.empty())) {
+        tables.push_back({say.Key, say.KeyContinued, crosses.size(),
+                          [&doc, offsets](Page& page) { keyHeader(doc, page, offsets); },
+                          [&doc, offsets, crosses](Page& page, std::size_t i, double height) {
+                              keyLine(doc, page, crosses[i], height, offsets);
+                          },
+                          [&doc, offsets, crosses](std::size_t i) {
+                              return keyLineLines(doc, freshPage(doc), crosses[i], offsets);
+                          }});
+    }
+    if (key.HasBlends && !blends.empty()) {
+        const double code = blendCodeWidth(doc);
+        tables.push_back({say.Blends, say.BlendsContinued, blends.size(),
+                          [&doc, code](Page& page) { blendHeader(doc, page, code); },
+                          [&doc, blends, code](Page& page, std::size_t i, double height) {
+                              blendLine(doc, page, blends[i], height, code);
+                          },
+                          [&doc, blends, code](std::size_t i) {
+                              return blendLineLines(doc, freshPage(doc), blends[i], code);
+                          }});
+    }
+    const struct {
+        std::string_view Heading, Continued;
+        const std::vector<std::uint32_t>& Rows;
+        int Kind;
+    } kinds[] = {{say.Backstitch, say.BackstitchContinued, lines, 0},
+                 {say.Knots, say.KnotsContinued, knots, 1},
+                 {say.Beads, say.BeadsContinued, beads, 2}};
+    for (const auto& k : kinds) {
+        if (k.Rows.empty())
+            continue;
+        const int kind = k.Kind;
+        tables.push_back(
+            {k.Heading, k.Continued, k.Rows.size(),
+             [&doc, offsets, kind](Page& page) { kindHeader(doc, page, offsets, kind); },
+             [&doc, offsets, kind, rows = k.Rows](Page& page, std::size_t i, double height) {
+                 kindLine(doc, page, rows[i], height, offsets, kind);
+             },
+             [&doc, offsets, rows = k.Rows](std::size_t i) {
+                 return kindLineLines(doc, rows[i], offsets);
+             }});
+    }
+    if (key.HasBlends || otherKinds(key)) {
+        tables.push_back({say.Purchases, say.PurchasesContinued, key.Purchases.size(),
+                          [&doc, offsets](Page& page) { purchaseHeader(doc, page, offsets); },
+                          [&doc, offsets](Page& page, std::size_t i, double height) {
+                              purchaseLine(doc, page, i, height, offsets);
+                          },
+                          [&doc, offsets](std::size_t i) {
+                              return purchaseLineLines(doc, freshPage(doc), i, offsets);
+                          }});
+    }
     for (keyTable& table : tables) {
         for (std::size_t i = 0; i < table.Rows; ++i)
             table.LineCounts.push_back(table.Lines ? table.Lines(i) : 1);
@@ -605,8 +753,27 @@ std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
 }
 
 // The cover's sentences on reading the chart pages.
-std::vector<std::string_view> coverNotes(const Document& doc) {
-    return {doc.Say->Notes.begin(), doc.Say->Notes.end()};
+std::vector<std::string> coverNotes(const Document& doc) {
+    const Key& key = *doc.Threads;
+    Kinds kinds;
+    kinds.Full = key.HasFull;
+    kinds.Parts = !key.Parts.empty();
+    for (const KeyLineStitch& line : key.Lines)
+        (line.Line.Kind == backend::LineKind::Straight ? kinds.Straight : kinds.Backstitch) = true;
+    for (const KeyPoint& point : key.Points)
+        (point.Point.Kind == backend::PointKind::Knot ? kinds.Knots : kinds.Beads) = true;
+    // The full-cross sentence stays for a chart of full crosses only.
+    std::vector<std::string> notes = {kindsText(*doc.Say, kinds)};
+    notes.insert(notes.end(), doc.Say->Notes.begin() + 1, doc.Say->Notes.end());
+    return notes;
+}
+
+// Whether the chart has more than full crosses and part stitches: the threads to buy then list
+// each thread with every use.
+bool otherKinds(const Key& key) {
+    return !key.Lines.empty() || std::any_of(key.Points.begin(), key.Points.end(), [](auto& p) {
+        return p.Point.Kind == backend::PointKind::Knot;
+    });
 }
 
 // The notes under the key: how skeins are counted, and with blends how to thread and count them.
@@ -730,7 +897,7 @@ void drawCoverAndKey(Document& doc) {
     page.Y += boxHeight + 5 * mm;
 
     planningTable(doc, page);
-    for (const std::string_view note : coverNotes(doc)) {
+    for (const std::string& note : coverNotes(doc)) {
         page.Y += text.drawWrapped(note, page.Left, page.Y, smallSize, across, titleLines);
         page.Y += 0.4 * mm;
     }

@@ -184,8 +184,8 @@ Key buildKey(const backend::ChartDocument& document) {
         key.HasStraight = key.HasStraight || line.Kind == backend::LineKind::Straight;
     }
     for (const backend::StitchPoint& point : document.Points)
-        ++(point.Kind == backend::PointKind::Knot ? knots : beads)[static_cast<std::size_t>(
-            point.Entry)];
+        ++(point.Kind == backend::PointKind::Knot ? knots
+                                                  : beads)[static_cast<std::size_t>(point.Entry)];
     // Catalogue order, dropping entries without stitches of any kind, then renumber the cells.
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < entries; ++i) {
@@ -279,7 +279,8 @@ Key buildKey(const backend::ChartDocument& document) {
     purchaseOf.clear();
     for (std::size_t i = 0; i < key.Purchases.size(); ++i) {
         KeyPurchase& bought = key.Purchases[i];
-        bought.Skeins = skeinsForThread(bought.Halves + bought.Blended, bought.LineMm, bought.Knots);
+        bought.Skeins =
+            skeinsForThread(bought.Halves + bought.Blended, bought.LineMm, bought.Knots);
         purchaseOf.emplace(bought.Thread.Brand + "\n" + bought.Thread.Code, i);
     }
     for (KeyThread& row : key.Threads) {

@@ -33,11 +33,11 @@ struct KeyThread {
     std::string Hex;               // "#rrggbb" of the colour shown
     double R = 0, G = 0, B = 0;    // 0..1, the colour shown: a blend's mix
     std::vector<KeyStrand> Blend;  // a blend's two threads, first then second; empty otherwise
-    std::int64_t Stitches = 0;  // full crosses and part stitches
-    std::int64_t Parts = 0;     // of which part stitches (half, quarter, three-quarter, petite)
-    std::int64_t Halves = 0;    // the crosses' thread in half stitches: 2 a full, 1 a part
-    double LineLength = 0;      // backstitch and straight stitches, in stitches
-    std::int64_t Lines = 0;     // their segments
+    std::int64_t Stitches = 0;     // full crosses and part stitches
+    std::int64_t Parts = 0;        // of which part stitches (half, quarter, three-quarter, petite)
+    std::int64_t Halves = 0;       // the crosses' thread in half stitches: 2 a full, 1 a part
+    double LineLength = 0;         // backstitch and straight stitches, in stitches
+    std::int64_t Lines = 0;        // their segments
     std::int64_t Knots = 0, Beads = 0;
     std::int32_t LineStrands = 1;  // the backstitch's strands (1 when the file does not say)
     // The skeins of this row's thread for the whole chart, its blended and other kinds' uses
@@ -101,7 +101,8 @@ inline constexpr std::uint32_t bareCell = 0xffffffffu;
 // its knots and beads), orders the entries and gives them their symbols (backend::paletteSymbols,
 // which the chart file names too): one row per entry with stitches, so two entries of one colour
 // keep two rows and two symbols. An entry without stitches of any kind is left out; one used only
-// for lines, knots or beads has a row without a symbol. The document's cells must be indices into its palette or backend::noStitch.
+// for lines, knots or beads has a row without a symbol. The document's cells must be indices into
+// its palette or backend::noStitch.
 Key buildKey(const backend::ChartDocument& document);
 
 // `chart` as the document the pattern prints: one entry per listed thread in DMCList's order

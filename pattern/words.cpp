@@ -1,6 +1,7 @@
 #include "words.hpp"
 
 #include <charconv>
+#include <vector>
 
 namespace pattern {
 
@@ -51,6 +52,27 @@ const Words english{
      "strands of one thread.",
      "A blended stitch counts as half a stitch of each of its threads; the threads to buy add "
      "their blended stitches to their skeins."},
+    "Backstitch",
+    "Backstitch (continued)",
+    "Line",
+    "Length",
+    "French knots",
+    "French knots (continued)",
+    "Beads",
+    "Beads (continued)",
+    "Knot",
+    "Bead",
+    "Count",
+    "Fabric: ",
+    " count",
+    "colour ",
+    "This chart holds ",
+    " and ",
+    {"full cross stitches", "part stitches (half, quarter, three-quarter, petite)", "backstitch",
+     "straight stitches", "French knots", "beads"},
+    ". Each stitch's symbol or line names its thread in the key: part stitches fill the part of "
+    "the square they cover, with a smaller symbol; backstitch runs over the grid, lengths in "
+    "stitches; knots are dots and beads rings on the grid's points.",
 };
 
 const Words portuguese{
@@ -98,6 +120,28 @@ const Words portuguese{
      "de uma linha.",
      "Um ponto misturado conta como meio ponto de cada uma das suas linhas; as linhas a comprar "
      "somam esses pontos às suas meadas."},
+    "Ponto atrás",
+    "Ponto atrás (continuação)",
+    "Traço",
+    "Comprimento",
+    "Pontos nó",
+    "Pontos nó (continuação)",
+    "Miçangas",
+    "Miçangas (continuação)",
+    "Nó",
+    "Miçanga",
+    "Quantidade",
+    "Tecido: ",
+    " pontos/polegada",
+    "cor ",
+    "Este gráfico tem ",
+    " e ",
+    {"pontos cruz inteiros", "pontos parciais (meio ponto, quarto, três quartos, petit point)",
+     "ponto atrás", "pontos retos", "pontos nó", "miçangas"},
+    ". O símbolo ou o traço de cada ponto indica a sua linha na legenda: os pontos parciais "
+    "preenchem a parte do quadrado que cobrem, com um símbolo menor; o ponto atrás corre sobre a "
+    "grade, com o comprimento em pontos; os pontos nó são pontos cheios e as miçangas anéis, nos "
+    "cruzamentos da grade.",
 };
 
 std::string count(std::int64_t n, std::string_view one, std::string_view many) {
@@ -170,6 +214,26 @@ std::string pageFootText(const Words& words, int page, int pages, int part, std:
     return "Page " + std::to_string(page) + " of " + std::to_string(pages) + " — chart part " +
            std::to_string(part) + " of " + std::to_string(parts) + " · columns " +
            std::string(columns) + ", rows " + std::string(rows);
+}
+
+std::string kindsText(const Words& words, const Kinds& kinds) {
+    const bool present[] = {kinds.Full,     kinds.Parts, kinds.Backstitch,
+                            kinds.Straight, kinds.Knots, kinds.Beads};
+    std::vector<std::string_view> named;
+    for (std::size_t i = 0; i < words.KindNames.size(); ++i) {
+        if (present[i])
+            named.push_back(words.KindNames[i]);
+    }
+    if (named.size() <= 1 && !kinds.Parts && !kinds.Backstitch && !kinds.Straight && !kinds.Knots &&
+        !kinds.Beads)
+        return std::string(words.Notes[0]);
+    std::string text(words.HoldsIntro);
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == named.size() ? words.And : ", ";
+        text += named[i];
+    }
+    return text + std::string(words.KindsHow);
 }
 
 std::string keyFootText(const Words& words, int page, int pages, std::string_view what) {

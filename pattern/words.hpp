@@ -38,7 +38,29 @@ struct Words {
     std::string_view Blends, BlendsContinued, FirstThreadHeader, SecondThreadHeader;
     std::string_view Purchases, PurchasesContinued, InBlendsHeader;
     std::array<std::string_view, 2> BlendNotes;
+    // Other kinds of stitch: their tables, column heads and the cover's words for them.
+    std::string_view Backstitch, BackstitchContinued, LineHeader, LengthHeader;
+    std::string_view Knots, KnotsContinued, Beads, BeadsContinued, KnotHeader, BeadHeader,
+        CountHeader;
+    std::string_view FabricIs;     // before the fabric's name and colour
+    std::string_view CountSuffix;  // after the fabric's count
+    std::string_view ColourIs;     // before the fabric's colour
+    std::string_view HoldsIntro;   // before the list of kinds
+    std::string_view And;          // before the list's last kind
+    // full crosses, part stitches, backstitch, straight stitches, French knots, beads
+    std::array<std::string_view, 6> KindNames;
+    std::string_view KindsHow;  // after the list: how each kind is drawn
 };
+
+// The kinds of stitch a chart holds, for the cover's sentence that names them.
+struct Kinds {
+    bool Full = false, Parts = false, Backstitch = false, Straight = false, Knots = false,
+         Beads = false;
+};
+
+// "This chart holds full crosses, backstitch and French knots. ..."; the plain full-cross
+// sentence (Notes[0]) when it holds full crosses only.
+std::string kindsText(const Words& words, const Kinds& kinds);
 
 const Words& wordsFor(Language language);
 

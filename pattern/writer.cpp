@@ -179,11 +179,19 @@ backend::Status SaveDocumentPattern(const std::string& path, const backend::Char
                                  gridSymbolInk * gridScale);
         SymbolGlyphs keySymbols(text, symbols, gridSymbolSize * keySymbolScale,
                                 gridSymbolInk * keySymbolScale);
+        // A part stitch's symbol fits the quarter or band it covers.
+        constexpr double partScale = 0.55;
+        SymbolGlyphs partSymbols(text, symbols, gridSymbolSize * gridScale * partScale,
+                                 gridSymbolInk * gridScale * partScale);
         Document doc;
         doc.Cr = cr.get();
         doc.Text = &text;
         doc.GridSymbols = &gridSymbols;
         doc.KeySymbols = &keySymbols;
+        doc.PartSymbols = &partSymbols;
+        int patterns = 0;
+        for (const KeyThread& thread : key.Threads)
+            doc.LinePatterns.push_back(thread.Lines > 0 ? patterns++ : -1);
         doc.Threads = &key;
         doc.Layout = &layout;
         doc.Say = &wordsFor(options.Lang);
