@@ -11,9 +11,9 @@
 #include "colour/blend.hpp"
 #include "pattern/key.hpp"
 #include "pattern/pattern.hpp"
-#include "pattern/words.hpp"
 #include "pictures.hpp"
 #include "readback.hpp"
+#include "words.hpp"  // the pattern's own texts, which a test reads to check none is cut
 
 namespace {
 
