@@ -60,11 +60,14 @@ void picture(Document& doc, double left, double top, double boxWidth, double box
             };
             pixel.push_back(0xff000000u | channel(t.R) << 16 | channel(t.G) << 8 | channel(t.B));
         }
+        // Bare squares show the cloth.
+        const std::uint32_t fabric = 0xff000000u | std::uint32_t{key.Cloth.R} << 16 |
+                                     std::uint32_t{key.Cloth.G} << 8 | key.Cloth.B;
         for (std::int64_t r = 0; r < key.Height; ++r) {
             auto* row = reinterpret_cast<std::uint32_t*>(data + r * stride);
             for (std::int64_t c = 0; c < key.Width; ++c) {
                 const std::uint32_t cell = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
-                row[c] = cell == bareCell ? 0xffffffffu : pixel[cell];
+                row[c] = cell == bareCell ? fabric : pixel[cell];
             }
         }
         cairo_surface_mark_dirty(image.get());
@@ -781,6 +784,8 @@ std::vector<std::string_view> keyNotes(const Document& doc) {
     std::vector<std::string_view> notes = {doc.Say->SkeinsNote};
     if (doc.Threads->HasBlends)
         notes.insert(notes.end(), doc.Say->BlendNotes.begin(), doc.Say->BlendNotes.end());
+    if (!doc.Threads->Lines.empty() || !doc.Threads->Points.empty())
+        notes.push_back(doc.Say->LinesNote);
     return notes;
 }
 

@@ -73,6 +73,9 @@ const Words english{
     ". Each stitch's symbol or line names its thread in the key: part stitches fill the part of "
     "the square they cover, with a smaller symbol; backstitch runs over the grid, lengths in "
     "stitches; knots are dots and beads rings on the grid's points.",
+    "Backstitch and knots in the skeins: backstitch by its length, along the front and as much "
+    "again on the back, with its strands (one when the chart does not say); a French knot 25 mm "
+    "of two strands; half again for starting and ending. Beads are bought by the count.",
 };
 
 const Words portuguese{
@@ -142,6 +145,9 @@ const Words portuguese{
     "preenchem a parte do quadrado que cobrem, com um símbolo menor; o ponto atrás corre sobre a "
     "grade, com o comprimento em pontos; os pontos nó são pontos cheios e as miçangas anéis, nos "
     "cruzamentos da grade.",
+    "Ponto atrás e pontos nó nas meadas: o ponto atrás pelo seu comprimento, pela frente e outro "
+    "tanto pelo avesso, com os seus fios (um quando o gráfico não diz); um ponto nó 25 mm de dois "
+    "fios; metade a mais para começar e terminar. As miçangas compram-se pela quantidade.",
 };
 
 std::string count(std::int64_t n, std::string_view one, std::string_view many) {

@@ -49,7 +49,8 @@ struct Words {
     std::string_view And;          // before the list's last kind
     // full crosses, part stitches, backstitch, straight stitches, French knots, beads
     std::array<std::string_view, 6> KindNames;
-    std::string_view KindsHow;  // after the list: how each kind is drawn
+    std::string_view KindsHow;   // after the list: how each kind is drawn
+    std::string_view LinesNote;  // how backstitch and knots count in the skeins
 };
 
 // The kinds of stitch a chart holds, for the cover's sentence that names them.

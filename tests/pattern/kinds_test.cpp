@@ -81,6 +81,15 @@ TEST(PatternKinds, EveryKindInItsKeyWhatToBuyAndTheCover) {
     EXPECT_EQ(row(2).Stitches, 0);
     EXPECT_DOUBLE_EQ(row(2).LineLength, 26);
     EXPECT_EQ(row(2).Symbol, "");  // a line needs no symbol
+    // Half stitches on the chart: "/" and "\\" would read as more of them.
+    for (const auto& thread : key.Threads) {
+        EXPECT_NE(thread.Symbol, "/");
+        EXPECT_NE(thread.Symbol, "\\");
+    }
+    auto noHalves = document;
+    noHalves.Parts.erase(noHalves.Parts.begin(), noHalves.Parts.begin() + 2);
+    const pattern::Key plain = pattern::buildKey(noHalves);
+    EXPECT_EQ(plain.Threads[plain.EntryRows[0]].Symbol, "/") << "the busiest thread's";
     EXPECT_EQ(row(3).Knots, 3);
     EXPECT_EQ(row(4).Beads, 2);
     // 26 stitches of two strands, front and back, half again: 2 x 26 x 25.4 / 14 x 2 x 1.5.

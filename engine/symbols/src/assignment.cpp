@@ -20,11 +20,12 @@ std::vector<std::size_t> rankByStitches(const std::vector<std::int64_t>& stitche
 }
 
 std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches,
-                                       const Touching& touching) {
+                                       const Touching& touching, bool halfStitches) {
     const auto list = symbolList();
     const std::size_t families = familyCount();
     const std::size_t threads = stitches.size();
-    const bool onePerFamily = threads < families;
+    // "/" and "\\" sit out a chart with half stitches: one family fewer to go round.
+    const bool onePerFamily = threads < families - (halfStitches ? 1 : 0);
     // Every symbol a thread may take, plainest first: the list, then as many pairs as threads,
     // each pair a family of its own.
     struct candidate {
@@ -70,7 +71,7 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
     std::vector<std::int64_t> familyWeight(familyIds, 0);
     std::vector<std::size_t> weighed;
     std::size_t firstFree = 0;  // every candidate before it is taken
-    std::size_t freeFamilies = families;
+    std::size_t freeFamilies = families - (halfStitches ? 1 : 0);
     std::size_t freeLineFamilies = 0;
     for (std::size_t f = 0; f < families; ++f) {
         freeLineFamilies += readsAsLines(f) ? 1 : 0;
@@ -113,7 +114,7 @@ std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches
             if (taken[i] || (onePerFamily && familyUsed[c.Family])) {
                 continue;
             }
-            if ((slashNearby && c.Family == slash) || (fillsAreas && c.Lines)) {
+            if (((slashNearby || halfStitches) && c.Family == slash) || (fillsAreas && c.Lines)) {
                 continue;
             }
             if (familyWeight[c.Family] > 0) {

@@ -46,8 +46,11 @@ std::vector<std::string> paletteSymbols(const ChartDocument& document) {
     for (const std::int32_t cell : document.Cells) {
         cells.push_back(cell == noStitch ? bare : rowOf[static_cast<std::size_t>(cell)]);
     }
-    const std::vector<std::string> byRow =
-        assignSymbols(stitches, Touching(cells, document.Width, document.Height, order.size()));
+    const bool halves = std::any_of(document.Parts.begin(), document.Parts.end(), [](auto& p) {
+        return p.Shape == PartShape::HalfForward || p.Shape == PartShape::HalfBackward;
+    });
+    const std::vector<std::string> byRow = assignSymbols(
+        stitches, Touching(cells, document.Width, document.Height, order.size()), halves);
     std::vector<std::string> symbols(counts.size());
     for (std::size_t row = 0; row < order.size(); ++row) {
         symbols[order[row]] = byRow[row];

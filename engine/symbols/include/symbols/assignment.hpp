@@ -23,7 +23,9 @@ std::vector<std::size_t> rankByStitches(const std::vector<std::int64_t>& stitche
 // stitch in a hundred of the chart's: a field of them would look like more grid lines. The same
 // stitches and neighbours always give the same symbols. Time and memory grow with the threads and
 // the pairs that touch.
+// On a chart with half stitches, "/" and "\" (`halfStitches`), which read as half stitches, go
+// to no thread.
 std::vector<std::string> assignSymbols(const std::vector<std::int64_t>& stitches,
-                                       const Touching& touching);
+                                       const Touching& touching, bool halfStitches = false);
 
 }  // namespace backend

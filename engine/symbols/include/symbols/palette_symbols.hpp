@@ -15,7 +15,8 @@ namespace backend {
 std::vector<std::int64_t> symbolStitches(const ChartDocument& document);
 
 // Each palette entry's symbol (assignSymbols over the entries with stitches in the key's order,
-// their squares' neighbours as Touching sees them); "" for an entry without stitches. The
+// their squares' neighbours as Touching sees them, "/" and "\\" kept off a chart with half
+// stitches); "" for an entry without stitches. The
 // document's cells must be palette indices or noStitch, its parts' entries palette indices.
 std::vector<std::string> paletteSymbols(const ChartDocument& document);
 
