@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "chart/document.hpp"
 
@@ -127,47 +126,47 @@ canvasKinds::canvasKinds(const ChartDocument& document, std::int64_t cellSize) {
         s.Top = static_cast<std::int64_t>(std::floor(top));
         s.Bottom = static_cast<std::int64_t>(std::ceil(bottom));
     }
-    byRow_.resize(shapes_.size());
-    std::iota(byRow_.begin(), byRow_.end(), std::size_t{0});
-    std::stable_sort(byRow_.begin(), byRow_.end(),
-                     [&](std::size_t a, std::size_t b) { return shapes_[a].Top < shapes_[b].Top; });
-    std::int64_t lowest = 0;
-    for (const std::size_t i : byRow_) {
-        lowest = std::max(lowest, shapes_[i].Bottom);
-        lowest_.push_back(lowest);
+    const std::int64_t rows = canvasExtent(document.Height, cellSize);
+    bands_.resize(static_cast<std::size_t>(rows / bandRows + 1));
+    for (std::uint32_t i = 0; i < shapes_.size(); ++i) {
+        shape& s = shapes_[i];
+        s.Top = std::clamp<std::int64_t>(s.Top, 0, rows - 1);
+        s.Bottom = std::clamp<std::int64_t>(s.Bottom, 0, rows - 1);
+        for (std::int64_t band = s.Top / bandRows; band <= s.Bottom / bandRows; ++band) {
+            bands_[static_cast<std::size_t>(band)].push_back(i);
+        }
     }
 }
 
 bool canvasKinds::covers(std::int64_t y) const {
-    // The shapes starting at or above y; any of them reaching y.
-    const auto end =
-        std::upper_bound(byRow_.begin(), byRow_.end(), y,
-                         [&](std::int64_t v, std::size_t i) { return v < shapes_[i].Top; });
-    const auto count = static_cast<std::size_t>(end - byRow_.begin());
-    return count > 0 && lowest_[count - 1] >= y;
+    const auto band = static_cast<std::size_t>(y / bandRows);
+    if (y < 0 || band >= bands_.size()) {
+        return false;
+    }
+    return std::any_of(bands_[band].begin(), bands_[band].end(), [&](std::uint32_t i) {
+        return shapes_[i].Top <= y && y <= shapes_[i].Bottom;
+    });
 }
 
 void canvasKinds::paint(std::int64_t y, std::span<std::uint8_t> row) const {
     const auto width = static_cast<std::int64_t>(row.size() / 3);
     const double py = static_cast<double>(y) + 0.5;
-    const auto end =
-        std::upper_bound(byRow_.begin(), byRow_.end(), y,
-                         [&](std::int64_t v, std::size_t i) { return v < shapes_[i].Top; });
-    // In the document's order, so that a later stitch lies over an earlier one, as drawn.
-    std::vector<std::size_t> here;
-    for (auto it = byRow_.begin(); it != end; ++it) {
-        if (shapes_[*it].Bottom >= y) {
-            here.push_back(*it);
-        }
+    const auto band = static_cast<std::size_t>(y / bandRows);
+    if (y < 0 || band >= bands_.size()) {
+        return;
     }
-    std::sort(here.begin(), here.end());
+    // In the document's order, so that a later stitch lies over an earlier one, as drawn.
+    const std::vector<std::uint32_t>& here = bands_[band];
     const auto put = [&](std::int64_t x, const rgbColor& c) {
         if (x >= 0 && x < width) {
             std::copy(c.begin(), c.end(), row.begin() + 3 * x);
         }
     };
-    for (const std::size_t i : here) {
+    for (const std::uint32_t i : here) {
         const shape& s = shapes_[i];
+        if (y < s.Top || y > s.Bottom) {
+            continue;
+        }
         double from = 0, to = 0;  // the pixels whose middles to test
         switch (s.Form) {
             case form::box:
@@ -188,10 +187,21 @@ void canvasKinds::paint(std::int64_t y, std::span<std::uint8_t> row) const {
                 from = s.X0;
                 to = s.X1;
                 break;
-            case form::line:
+            case form::line: {
                 from = std::min(s.X0, s.X1) - s.Size;
                 to = std::max(s.X0, s.X1) + s.Size;
+                // Only near where the line crosses this row: within its width of the line
+                // through both ends, so a long diagonal costs its width a row, not the canvas's.
+                const double dx = s.X1 - s.X0, dy = s.Y1 - s.Y0;
+                if (std::abs(dy) > 1e-9) {
+                    const double reach = s.Size * std::hypot(dx, dy) / 2;
+                    const double a = s.X0 + ((py - s.Y0) * dx - reach) / dy;
+                    const double b = s.X0 + ((py - s.Y0) * dx + reach) / dy;
+                    from = std::max(from, std::min(a, b) - 1);
+                    to = std::min(to, std::max(a, b) + 1);
+                }
                 break;
+            }
             case form::disc:
             case form::ring:
                 from = s.X0 - s.Size - 2;

@@ -38,8 +38,10 @@ class canvasKinds {
         std::int64_t Top = 0, Bottom = 0;       // the canvas rows it covers
     };
     std::vector<shape> shapes_;
-    std::vector<std::size_t> byRow_;    // shapes in order of their top row
-    std::vector<std::int64_t> lowest_;  // lowest_[i]: the most Bottom of byRow_[0..i]
+    // The shapes on each band of bandRows canvas rows, in the document's order: a row looks at
+    // its own band's shapes only, so time follows the shapes near it, not all of them.
+    static constexpr std::int64_t bandRows = 16;
+    std::vector<std::vector<std::uint32_t>> bands_;
 };
 
 }  // namespace backend
