@@ -262,6 +262,17 @@ inline threadNumber numberOf(std::string_view number) {
     return out;
 }
 
+// A colour as the writer writes it: "C8102E".
+inline std::string colorText(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const std::uint8_t c : {r, g, b}) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 0xf]);
+    }
+    return out;
+}
+
 // The number a thread is written with: "DMC 310", or the code alone for a thread without maker.
 inline std::string numberText(const Thread& floss) {
     return floss.Brand.empty() ? floss.Code : floss.Brand + " " + floss.Code;

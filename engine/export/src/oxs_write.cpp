@@ -66,17 +66,7 @@ class textSink {
     int error_ = 0;
 };
 
-std::string colorText(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const std::uint8_t c : {r, g, b}) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 0xf]);
-    }
-    return out;
-}
-
-std::string colorText(const Thread& floss) {
+std::string threadColorText(const Thread& floss) {
     return colorText(floss.R, floss.G, floss.B);
 }
 
@@ -255,7 +245,7 @@ void writeStrands(std::string& out, const PaletteEntry& entry) {
         out.append("<blend");
         appendAttribute(out, "number", numberText(*strand));
         appendAttribute(out, "name", strand->Name);
-        appendAttribute(out, "color", colorText(*strand));
+        appendAttribute(out, "color", threadColorText(*strand));
         appendAttribute(out, "strands", std::int64_t{1});
         out.append("/>\n");
     }
@@ -271,12 +261,13 @@ void writeOwnEntry(std::string& out, const PaletteEntry& entry, const std::strin
             const rgb8 mix = entryColor(entry);
             return colorText(mix.R, mix.G, mix.B);
         }()
-                    : colorText(floss);
+                    : threadColorText(floss);
     appendAttribute(out, "number", entry.Blend ? numberText(floss) + " [+]" : numberText(floss));
     appendAttribute(out, "name", entry.Blend ? floss.Name + " + " + entry.Blend->Name : floss.Name);
     appendAttribute(out, "color", color);
     appendAttribute(out, "printcolor", color);
-    appendAttribute(out, "blendcolor", entry.Blend ? colorText(*entry.Blend) : std::string("nil"));
+    appendAttribute(out, "blendcolor",
+                    entry.Blend ? threadColorText(*entry.Blend) : std::string("nil"));
     appendAttribute(out, "comment", "");
     appendAttribute(out, "strands", std::int64_t{entry.Strands > 0 ? entry.Strands : 2});
     appendAttribute(out, "symbol", symbol);
@@ -311,7 +302,7 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::stri
         } else if (a.Name == "color" && !entry.Blend) {
             appendAttribute(
                 out, a.Name,
-                sameColor(a.Value, floss.R, floss.G, floss.B) ? a.Value : colorText(floss));
+                sameColor(a.Value, floss.R, floss.G, floss.B) ? a.Value : threadColorText(floss));
             colored = true;
         } else if (a.Name == "strands" && entry.Strands > 0) {
             appendAttribute(out, a.Name, std::int64_t{entry.Strands});
