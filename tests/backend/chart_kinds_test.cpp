@@ -600,3 +600,118 @@ TEST(ChartKinds, DroppingUnusedEntriesKeepsEveryKindsThread) {
 }
 
 }  // namespace
+
+#include <nlohmann/json.hpp>
+
+#include "export/document_json.hpp"
+
+namespace {
+
+// The page gets every kind and what the file wrote, and sends them back as the same document.
+TEST(ChartKindsJSON, EveryKindTravelsToThePageAndBackUnchanged) {
+    for (const char* file : {paddedFile, bareNumbersFile, everyKindFile, namespacesFile}) {
+        const auto read = backend::ParseOXS(file);
+        ASSERT_TRUE(read) << read.error().Message;
+        const std::string text = backend::DocumentJSON(*read);
+        const auto json = nlohmann::json::parse(text);
+        const auto back = backend::ReadDocumentJSON(json);
+        ASSERT_TRUE(back) << back.error().Message << "\n" << text;
+        EXPECT_EQ(*back, *read) << text;
+        EXPECT_EQ(backend::OXSText(*back, {}), backend::OXSText(*read, {}));
+    }
+    // The fields as the page reads them.
+    const auto bare = backend::ParseOXS(bareNumbersFile);
+    const auto json = nlohmann::json::parse(backend::DocumentJSON(*bare));
+    EXPECT_EQ(json["Fabric"]["Hex"], "#c8a096");
+    EXPECT_EQ(json["Fabric"]["Kind"], "Aida");
+    EXPECT_EQ(json["Fabric"]["Count"], 18);
+    EXPECT_EQ(json["Lines"][0], nlohmann::json::parse("[0.5,1,2.5,1,0,0]"));
+    EXPECT_EQ(json["Lines"][1][5], 1);
+    EXPECT_EQ(json["Points"][0].size(), 5u);  // a bead of a size: its type in the last item
+    EXPECT_EQ(json["Points"][0][3], 1);
+    EXPECT_EQ(json["Palette"][0]["Strands"], 2);
+    EXPECT_EQ(json["Palette"][0]["LineStrands"], 1);
+    EXPECT_EQ(json["Palette"][0]["Brand"], "");
+    const auto kinds = backend::ParseOXS(everyKindFile);
+    const auto parts = nlohmann::json::parse(backend::DocumentJSON(*kinds))["Parts"];
+    EXPECT_EQ(parts[0], nlohmann::json::parse(R"([1,1,3,2,0,{"k":[1,[]]}])"));
+
+    // Elements the page makes carry nothing more, and a photo's document no new field at all.
+    ChartDocument made = *kinds;
+    made.Parts = {{0, 0, PartShape::Petite, Corner::BottomRight, 1, {}}};
+    made.Points = {{{1, 1}, 0, backend::PointKind::Bead, "", {}}};
+    const auto sent = nlohmann::json::parse(backend::DocumentJSON(made));
+    EXPECT_EQ(sent["Parts"], nlohmann::json::parse("[[0,0,4,3,1]]"));
+    EXPECT_EQ(sent["Points"], nlohmann::json::parse("[[1,1,0,1]]"));
+}
+
+TEST(ChartKindsJSON, DocumentsThatCouldNotBeWrittenOrReadBackAreRefused) {
+    const auto read = backend::ParseOXS(bareNumbersFile);
+    ASSERT_TRUE(read);
+    const nlohmann::json good = nlohmann::json::parse(backend::DocumentJSON(*read));
+    const auto changed = [&](const std::function<void(nlohmann::json&)>& change) {
+        nlohmann::json d = good;
+        change(d);
+        return d;
+    };
+    using nlohmann::json;
+    const std::pair<json, std::string> cases[] = {
+        {changed([](json& d) {
+             d["Lines"][0][2] = 0.5;
+             d["Lines"][0][3] = 1;
+         }),
+         "chart: Lines[0] has no length"},
+        {changed([](json& d) { d["Lines"][0][0] = 4.5; }),
+         "chart: Lines[0] x1 must be a number from 0 to 4, got 4.5"},
+        {changed([](json& d) { d["Lines"][0][4] = 3; }),
+         "chart: Lines[0] entry must be a whole number from 0 to 2, got 3"},
+        {changed([](json& d) { d["Lines"][0].erase(5); }),
+         "chart: Lines[0] must be a list of 6 numbers, got [0.5,1,2.5,1,0]"},
+        {changed([](json& d) { d["Parts"] = json::parse("[[4,0,0,0,0]]"); }),
+         "chart: Parts[0] x must be a whole number from 0 to 3, got 4"},
+        {changed([](json& d) { d["Parts"] = json::parse("[[0,0,5,0,0]]"); }),
+         "chart: Parts[0] shape must be a whole number from 0 to 4, got 5"},
+        {changed([](json& d) { d["Points"][0][3] = 2; }),
+         "chart: Points[0] kind must be a whole number from 0 to 1, got 2"},
+        {changed([](json& d) { d["Points"][1][4] = json::parse(R"({"x":1})"); }),
+         "chart: Points[1]'s last item must be the object {\"k\": ...} it was sent as"},
+        {changed([](json& d) { d["Lines"][1][6]["k"][0][0] = "x1"; }),
+         "chart: Lines[1].k[0] is \"x1\", which is written from the document's own fields"},
+        {changed([](json& d) { d["Lines"][1][6]["k"][0][0] = "a b"; }),
+         "chart: Lines[1].k[0] is named \"a b\", which is no attribute's name"},
+        {changed([](json& d) { d["Lines"][1][6]["k"][0][0] = "ed:marked"; }),
+         "chart: Lines[1].k[0] has the prefix of \"ed:marked\" without its namespace"},
+        {changed([](json& d) { d["Lines"][1][6]["k"][0][1] = "a\x01"; }),
+         "chart: Lines[1].k[0] holds a character a chart file cannot hold"},
+        {changed([](json& d) {
+             d["Palette"][0]["Keep"]["k"].push_back({"name", "again"});
+         }),
+         "chart: Palette[0].Keep.k[11] names \"name\" twice"},
+        {changed([](json& d) { d["Palette"][0]["ID"] = "[+]"; }),
+         "chart: Palette[0].ID is a blend's mark, not a thread's code"},
+        {changed([](json& d) { d["Fabric"]["Hex"] = "pink"; }),
+         "chart: Fabric.Hex must be a colour \"#rrggbb\", got \"pink\""},
+        {changed([](json& d) {
+             d["Kept"] =
+                 json::array({{{"Section", "backstitches"},
+                               {"Count", 1},
+                               {"XML", R"(<backstitch palindex="4" objecttype="daisy"/>)"}}});
+         }),
+         "chart: Kept[0] names palette item 4, but the palette has 3 entries"},
+        {changed([](json& d) {
+             d["Parts"] = json::array();
+             for (int i = 0; i < 1'000'001 - 4; ++i) {
+                 d["Parts"].push_back(json::parse("[0,0,0,0,0]"));
+             }
+         }),
+         "chart: a chart holds at most 1000000 stitches besides its full crosses and kept "
+         "elements"},
+    };
+    for (const auto& [sent, message] : cases) {
+        const auto back = backend::ReadDocumentJSON(sent);
+        ASSERT_FALSE(back) << message;
+        EXPECT_EQ(back.error().Message, message);
+    }
+}
+
+}  // namespace
