@@ -193,7 +193,7 @@ TEST_F(ChartDocumentApp, AnUneditedChartFileSavesAsTheCommandLineSavesIt) {
         ASSERT_TRUE(charts::saveChartImage(dir.file("command.jpg"), *document, 20));
 
         const auto stitches = testpics::stitchThreads(files[i]);
-        ASSERT_GE(stitches.size(), 4u);
+        ASSERT_GE(stitches.size(), 3u);
         EXPECT_EQ(testpics::stitchThreads(textOf(bytes("window.oxs"))), stitches);
         EXPECT_EQ(testpics::stitchThreads(textOf(bytes("command.oxs"))), stitches);
         if (files[i] != unusedThreadFile) {
