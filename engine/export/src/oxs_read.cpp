@@ -292,6 +292,7 @@ class oxsParser {
             return !keptOnly_ && k.Count == 0 && k.XML.empty() && k.Extra.empty() &&
                    isWrittenSection(k.Name);
         });
+        settleProperties();
         // In the order they are written back, whatever order the file had them in.
         std::stable_sort(document_.Kept.begin(), document_.Kept.end(),
                          [](const KeptSection& a, const KeptSection& b) {
@@ -368,6 +369,7 @@ class oxsParser {
                         int namespaceCount, const xmlChar** namespaces, int count, int,
                         const xmlChar** raw) {
         oxsParser& p = self(data);
+        p.flushText();
         // libxml2 reports a start tag before it looks for its closing ">": one the file cuts
         // short is not read.
         if (p.atInputEnd()) {
@@ -399,6 +401,7 @@ class oxsParser {
 
     static void onEnd(void* data, const xmlChar* localName, const xmlChar*, const xmlChar*) {
         oxsParser& p = self(data);
+        p.flushText();
         --p.open_;
         p.end(reinterpret_cast<const char*>(localName));
         if (!p.bindingMarks_.empty()) {
@@ -417,22 +420,38 @@ class oxsParser {
         oxsParser& p = self(data);
         const std::string_view content(reinterpret_cast<const char*>(text),
                                        static_cast<std::size_t>(length));
-        // Blanks between elements are the file's layout, not content.
-        const bool blank = content.find_first_not_of(" \t\r\n") == std::string_view::npos;
-        if (blank && p.keptTop_ == 0) {
-            return;
-        }
-        if (p.placedOpen()) {
-            p.unplace();
-        }
-        if (p.keepingContent()) {
+        if (p.keptTop_ > 0) {
             p.closeStartTag();
             appendEscaped(p.kept().XML, content, false);
+        } else if (!p.error_) {
+            // Between elements, or in a stitch just placed: whether it is content or only the
+            // file's layout is known once the whole text is, at the next tag.
+            p.pendingText_.append(content);
         }
+    }
+
+    // Text between elements that is more than blanks is content: kept where it stands, and a
+    // stitch holding it is kept as it is.
+    void flushText() {
+        if (pendingText_.empty()) {
+            return;
+        }
+        const bool blank = pendingText_.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!blank && !error_) {
+            if (placedOpen()) {
+                unplace();
+            }
+            if (keepingContent()) {
+                closeStartTag();
+                appendEscaped(kept().XML, pendingText_, false);
+            }
+        }
+        pendingText_.clear();
     }
 
     static void onComment(void* data, const xmlChar* text) {
         oxsParser& p = self(data);
+        p.flushText();
         if (p.placedOpen()) {
             p.unplace();
         }
@@ -444,6 +463,7 @@ class oxsParser {
 
     static void onInstruction(void* data, const xmlChar* target, const xmlChar* text) {
         oxsParser& p = self(data);
+        p.flushText();
         if (p.placedOpen()) {
             p.unplace();
         }
@@ -1038,6 +1058,29 @@ class oxsParser {
 
     // --- Properties and palette -----------------------------------------------------------------
 
+    // The properties the document's fields say, as the writer writes them from the fields: a
+    // file read, written and read again gives the same document.
+    void settleProperties() {
+        for (Attribute& a : document_.Properties) {
+            if (a.Name == "chartwidth") {
+                a.Value = std::to_string(document_.Width);
+            } else if (a.Name == "chartheight") {
+                a.Value = std::to_string(document_.Height);
+            } else if (a.Name == "charttitle") {
+                a.Value = document_.Title;
+            } else if (a.Name == "author") {
+                a.Value = document_.Designer;
+            } else if (a.Name == "copyright") {
+                a.Value = document_.Copyright;
+            } else if (a.Name == "palettecount") {
+                a.Value = std::to_string(document_.Palette.size());
+            } else if (a.Name == "stitchesperinch" && document_.Cloth.Count > 0) {
+                a.Value.clear();
+                appendNumber(a.Value, document_.Cloth.Count);
+            }
+        }
+    }
+
     // A chart file Tramelia wrote says of its properties and threads no more than the document's
     // fields, and reads back as the document it was written from: nothing is kept beside them.
     void ownProperties() {
@@ -1047,12 +1090,11 @@ class oxsParser {
             "author",          "copyright",         "instructions",
             "stitchesperinch", "stitchesperinch_y", "palettecount"};
         const Attributes& written = document_.Properties;
-        if (written.size() < std::size(own)) {
+        if (written.size() != std::size(own)) {
             return;
         }
         for (std::size_t i = 0; i < written.size(); ++i) {
-            if (i < std::size(own) ? written[i].Name != own[i]
-                                   : !written[i].Name.starts_with(optionPrefix)) {
+            if (written[i].Name != own[i]) {
                 return;
             }
         }
@@ -1123,6 +1165,9 @@ class oxsParser {
             document_.Cloth.Count = value && *value > 0 && *value <= 1000 ? *value : 0;
         }
         document_.Properties = extraAttributes({});
+        // How Tramelia made the chart is its origin's, written from it.
+        std::erase_if(document_.Properties,
+                      [](const Attribute& a) { return a.Name.starts_with(optionPrefix); });
         ownProperties();
         // Only a photo's file name is ever written; a name without one says nothing.
         std::string photo = text(element, photoAttribute);
@@ -1242,6 +1287,14 @@ class oxsParser {
             *strands = value && *value >= 1 && *value <= 99 ? static_cast<std::int32_t>(*value) : 0;
         }
         entry.Extra = extraAttributes({"index"});
+        for (Attribute& a : entry.Extra) {
+            // Strands that read are written as numbers: "02" is 2.
+            if (a.Name == "strands" && entry.Strands > 0) {
+                a.Value = std::to_string(entry.Strands);
+            } else if (a.Name == "bsstrands" && entry.LineStrands > 0) {
+                a.Value = std::to_string(entry.LineStrands);
+            }
+        }
         document_.Palette.push_back(std::move(entry));
         itemOpen_ = true;
     }
@@ -1397,6 +1450,7 @@ class oxsParser {
     std::vector<std::size_t> carriedMarks_;
     std::vector<std::string> keptNames_;
     std::vector<std::string> topNames_;
+    std::string pendingText_;  // text since the last tag, outside kept elements
 };
 
 }  // namespace
