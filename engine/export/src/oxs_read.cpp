@@ -1492,7 +1492,7 @@ Result<ChartDocument> ReadOXS(const std::string& path) {
 }
 
 Status checkKeptSection(const KeptSection& section) {
-    if (!isXMLName(section.Name) || section.Name == propertiesSection || section.Name == "chart") {
+    if (!isXMLName(section.Name) || section.Name == propertiesSection) {
         return fail("chart: \"" + section.Name + "\" is not a section a chart keeps");
     }
     if (section.XML.size() > static_cast<std::size_t>(maxChartFileBytes)) {
