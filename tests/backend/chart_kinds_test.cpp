@@ -13,142 +13,15 @@
 #include "chart_meaning.hpp"
 #include "core/chart_document.hpp"
 #include "export/oxs.hpp"
+#include "other_programs_charts.hpp"
 #include "pictures.hpp"
 
 namespace {
 
+using namespace testpics::charts;
 using backend::ChartDocument;
 using backend::Corner;
 using backend::PartShape;
-
-// Padded numbers, colours with "#", a cloth item, one element of each drawn kind, one backstitch
-// off the chart, comment boxes with markup and a namespace, and a format section.
-constexpr const char* paddedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
-<chart>
-<format comments01="written by hand"/>
-<properties oxsversion="1.0" software="Other" chartwidth="3" chartheight="2" charttitle="Owl" author="Bea" copyright="" palettecount="3"/>
-<palette>
-<palette_item index="0" number="cloth" name="cloth" color="#f0e8d8"/>
-<palette_item index="1" number="DMC    310" name="Black" color="000000" symbol="X"/>
-<palette_item index="2" number="Anchor 403" name="Black" color="#1E1E1E"/>
-<palette_item index="3" number="DMC  BLANC" name="White" color="ffffff"/>
-</palette>
-<fullstitches>
-<stitch x="0" y="0" palindex="1"/>
-<stitch x="2" y="1" palindex="2"/>
-<stitch palindex="3" y="0" x="1"/>
-</fullstitches>
-<partstitches>
-<partstitch x="1" y="1" palindex1="1" palindex2="0" direction="3"/>
-</partstitches>
-<backstitches>
-<backstitch x1="0" y1="0" x2="2" y2="2" palindex="1" objecttype="backstitch" sequence="0"/>
-<backstitch x1="2" y1="2" x2="4" y2="0" palindex="2" objecttype="backstitch" sequence="1"/>
-</backstitches>
-<ornaments_inc_knots_and_beads>
-<object x1="3" y1="1" palindex="3" objecttype="knot"/>
-</ornaments_inc_knots_and_beads>
-<commentboxes>
-<commentbox x="0" y="0" width="4" height="2" text="eyes &amp; beak"><line>two &lt;strands&gt;</line></commentbox>
-<commentbox xmlns:ed="urn:editor" x="1" y="1" ed:colour="red"><![CDATA[a < b]]></commentbox>
-</commentboxes>
-</chart>
-)";
-
-// Numbers without a maker, a bead maker's number run together, comma decimals, a tinted Aida
-// with its count, strands for backstitch, and palette attributes of a publisher's program.
-constexpr const char* bareNumbersFile = R"(<?xml version="1.0" encoding="UTF-8"?>
-<chart>
-<properties oxsversion="1.0" software="Comma" chartheight="4" chartwidth="4" charttitle="Bee" stitchesperinch="18" misc1="a" misc2="" company="Studio &quot;Fio&quot;"/>
-<palette>
-<palette_item index="0" number="cloth" name="Dusty Rose" color="C8A096" kind="Aida" comments="tea-dyed"/>
-<palette_item index="1" number="310" name="Black" color="000000" strands="2" bsstrands="1" bscolor="101010" printcolor="000000" colorcmyk="000000FF" symbol="100" fontname="Stitch Symbols" locked="true"/>
-<palette_item index="2" number="Millhill00423" name="Ice" color="E8F0F8" strands="1"/>
-<palette_item index="3" number="Madeira 2400" name="Snow" color="FFFFFF" metalic="false"/>
-</palette>
-<fullstitches>
-<stitch x="1" y="1" palindex="1" marked="true"/>
-<stitch x="2" y="1" palindex="3"/>
-</fullstitches>
-<backstitches>
-<backstitch x1="0,5" y1="1" x2="2,5" y2="1" palindex="1" objecttype="backstitch"/>
-<backstitch x1="0" y1="0" x2="4" y2="4" palindex="3" objecttype="straightstitch" marked="false"/>
-</backstitches>
-<ornaments_inc_knots_and_beads>
-<object x1="1,5" y1="1,5" palindex="2" objecttype="bead3mm"/>
-<object x1="2.5" y1="0.5" palindex="1" objecttype="knot" sequence="4"/>
-</ornaments_inc_knots_and_beads>
-</chart>
-)";
-
-// Every kind of part stitch in both forms, elements of kinds and places Tramelia does not draw,
-// a section of special stitch models, comments and processing instructions among the stitches.
-constexpr const char* everyKindFile = R"(<?xml version="1.0" encoding="UTF-8"?>
-<chart>
-<properties chartwidth="5" chartheight="5" charttitle="Kinds"/>
-<palette>
-<palette_item index="0" number="cloth" name="cloth" color="FFFFFF"/>
-<palette_item index="1" number="DMC 321" name="Red" color="C72B3B"/>
-<palette_item index="2" number="DMC 796" name="Royal Blue" color="11416D"/>
-<palette_item index="3" number="Kreinik 002" name="Gold" color="D4AF37"/>
-</palette>
-<fullstitches>
-<stitch x="0" y="0" palindex="1"/>
-</fullstitches>
-<partstitches>
-<partstitch x="1" y="1" palindex1="1" palindex2="2" direction="1"/>
-<partstitch x="2" y="1" palindex1="2" palindex2="0" direction="2" marked="true"/>
-<partstitch x="3" y="1" palindex1="0" palindex2="1" direction="2"/>
-<partstitch x="4" y="1" palindex1="1" palindex2="0" direction="4"/>
-<!-- a stitch of a direction no program here knows -->
-<partstitch x="0" y="2" palindex1="1" palindex2="0" direction="7"/>
-<partstitch x="9" y="9" palindex1="1" palindex2="0" direction="3"/>
-</partstitches>
-<backstitches>
-<backstitch x1="0" y1="0" x2="0.5" y2="0.5" palindex="2" objecttype="backstitch"/>
-<backstitch x1="1" y1="1" x2="1" y2="3" palindex="2" objecttype="daisy" sequence="2"/>
-<?editor keep-this?>
-<backstitch x1="1.00" y1="0.00" x2="0.43" y2="0.26" x3="0.06" y3="0.66" palindex="1" objecttype="curvedstitch"/>
-</backstitches>
-<ornaments_inc_knots_and_beads>
-<object x1="2" y1="2" palindex="1" objecttype="quarter"/>
-<object x1="3.5" y1="2" palindex="2" objecttype="quarter" petit="false"/>
-<object x1="2.5" y1="3.5" palindex="1" objecttype="quarter" petit="true"/>
-<object x1="4" y1="3" palindex="2" objecttype="tent" direction="1"/>
-<object x1="4" y1="4" palindex="2" objecttype="tent" direction="2"/>
-<object x1="3.5" y1="2.5" palindex="2" objecttype="fullcross"/>
-<object x1="1" y1="1" palindex="3" objecttype="bead"/>
-<object x1="10" y1="5.5" palindex="3" modindex="0" rotation="90" objecttype="specialstitch"/>
-</ornaments_inc_knots_and_beads>
-<special_stitch_models>
-<model unique_name="Lazy Daisy" name="Lazy Daisy" width="1.0" height="1.5">
-<backstitch x1="0.03" y1="1.13" x2="0.23" y2="0.93" palindex="1" objecttype="curvedstitch"/>
-</model>
-</special_stitch_models>
-</chart>
-)";
-
-// Namespaces declared on the root and on a section, used by kept and drawn elements alike; text
-// with '>' and '&' in kept content.
-constexpr const char* namespacesFile = R"(<?xml version="1.0" encoding="UTF-8"?>
-<chart xmlns:ed="urn:editor?a&amp;b" ed:made="yes">
-<properties chartwidth="2" chartheight="2" ed:build="7"/>
-<palette>
-<palette_item index="0" number="cloth" name="cloth" color="FFFFFF"/>
-<palette_item index="1" number="DMC 310" name="Black" color="000000" ed:tag="dark"/>
-</palette>
-<fullstitches>
-<stitch x="0" y="0" palindex="1"/>
-</fullstitches>
-<backstitches xmlns:p="urn:pen">
-<backstitch x1="0" y1="0" x2="2" y2="2" palindex="1" objecttype="backstitch" p:width="3"/>
-<p:curve x1="0" y1="0" ed:kind="arc">a &gt; b &amp; c</p:curve>
-</backstitches>
-<commentboxes>
-<ed:note at="1">x > y</ed:note>
-</commentboxes>
-</chart>
-)";
 
 // Every element of a file as (path of element names, attributes), for comparing files by what
 // they hold whatever their layout.
@@ -224,7 +97,7 @@ bool sameValue(const std::string& a, const std::string& b) {
 }
 
 // The elements of `original` that `written` lacks: one with the same path, every attribute of
-// the original's (the writer may name itself in "software"), and its text.
+// the original's, and its text.
 std::vector<std::string> missingElements(const std::string& original, const std::string& written) {
     std::vector<element> theirs = elementsOf(written);
     std::vector<bool> used(theirs.size(), false);
@@ -238,9 +111,7 @@ std::vector<std::string> missingElements(const std::string& original, const std:
             bool all = true;
             for (const auto& [name, value] : e.Attributes) {
                 const auto it = theirs[i].Attributes.find(name);
-                all = all && it != theirs[i].Attributes.end() &&
-                      (name == "software" || name == "software_version" ||
-                       sameValue(it->second, value));
+                all = all && it != theirs[i].Attributes.end() && sameValue(it->second, value);
             }
             if (all) {
                 used[i] = found = true;
@@ -277,14 +148,6 @@ kindCounts countsOf(const ChartDocument& document) {
         counts.Kept.emplace_back(section.Name, section.Count);
     }
     return counts;
-}
-
-// The document without the program that wrote its file, which the writer names as itself.
-ChartDocument withoutWriter(ChartDocument document) {
-    std::erase_if(document.Properties, [](const backend::Attribute& a) {
-        return a.Name == "software" || a.Name == "software_version";
-    });
-    return document;
 }
 
 TEST(ChartKinds, OtherProgramsFilesReadWriteBackAndReadAgainTheSame) {
@@ -330,7 +193,7 @@ TEST(ChartKinds, OtherProgramsFilesReadWriteBackAndReadAgainTheSame) {
         EXPECT_EQ(missingElements(file.File, written), std::vector<std::string>{}) << written;
         auto again = backend::ParseOXS(written);
         ASSERT_TRUE(again) << again.error().Message << "\n" << written;
-        EXPECT_EQ(withoutWriter(*again), withoutWriter(*read)) << written;
+        EXPECT_EQ(*again, *read) << written;
         // And once more: the second file is the first, byte for byte.
         EXPECT_EQ(backend::OXSText(*again, {}), written);
     }
@@ -597,6 +460,121 @@ TEST(ChartKinds, DroppingUnusedEntriesKeepsEveryKindsThread) {
         R"(</backstitch>)");
     EXPECT_EQ(kept.Kept[1].XML, chart.Kept[1].XML);
     EXPECT_TRUE(backend::checkKeptSection(kept.Kept[0]));
+}
+
+}  // namespace
+
+#include <nlohmann/json.hpp>
+
+#include "export/document_json.hpp"
+
+namespace {
+
+// The page gets every kind and what the file wrote, and sends them back as the same document.
+TEST(ChartKindsJSON, EveryKindTravelsToThePageAndBackUnchanged) {
+    for (const char* file : {paddedFile, bareNumbersFile, everyKindFile, namespacesFile}) {
+        const auto read = backend::ParseOXS(file);
+        ASSERT_TRUE(read) << read.error().Message;
+        const std::string text = backend::DocumentJSON(*read);
+        const auto json = nlohmann::json::parse(text);
+        const auto back = backend::ReadDocumentJSON(json);
+        ASSERT_TRUE(back) << back.error().Message << "\n" << text;
+        EXPECT_EQ(*back, *read) << text;
+        EXPECT_EQ(backend::OXSText(*back, {}), backend::OXSText(*read, {}));
+    }
+    // The fields as the page reads them.
+    const auto bare = backend::ParseOXS(bareNumbersFile);
+    const auto json = nlohmann::json::parse(backend::DocumentJSON(*bare));
+    EXPECT_EQ(json["Fabric"]["Hex"], "#c8a096");
+    EXPECT_EQ(json["Fabric"]["Kind"], "Aida");
+    EXPECT_EQ(json["Fabric"]["Count"], 18);
+    EXPECT_EQ(json["Lines"][0], nlohmann::json::parse("[0.5,1,2.5,1,0,0]"));
+    EXPECT_EQ(json["Lines"][1][5], 1);
+    EXPECT_EQ(json["Points"][0].size(), 5u);  // a bead of a size: its type in the last item
+    EXPECT_EQ(json["Points"][0][3], 1);
+    EXPECT_EQ(json["Palette"][0]["Strands"], 2);
+    EXPECT_EQ(json["Palette"][0]["LineStrands"], 1);
+    EXPECT_EQ(json["Palette"][0]["Brand"], "");
+    const auto kinds = backend::ParseOXS(everyKindFile);
+    const auto parts = nlohmann::json::parse(backend::DocumentJSON(*kinds))["Parts"];
+    EXPECT_EQ(parts[0], nlohmann::json::parse(R"([1,1,3,2,0,{"k":[1,[]]}])"));
+
+    // Elements the page makes carry nothing more, and a photo's document no new field at all.
+    ChartDocument made = *kinds;
+    made.Parts = {{0, 0, PartShape::Petite, Corner::BottomRight, 1, {}}};
+    made.Points = {{{1, 1}, 0, backend::PointKind::Bead, "", {}}};
+    const auto sent = nlohmann::json::parse(backend::DocumentJSON(made));
+    EXPECT_EQ(sent["Parts"], nlohmann::json::parse("[[0,0,4,3,1]]"));
+    EXPECT_EQ(sent["Points"], nlohmann::json::parse("[[1,1,0,1]]"));
+}
+
+TEST(ChartKindsJSON, DocumentsThatCouldNotBeWrittenOrReadBackAreRefused) {
+    const auto read = backend::ParseOXS(bareNumbersFile);
+    ASSERT_TRUE(read);
+    const nlohmann::json good = nlohmann::json::parse(backend::DocumentJSON(*read));
+    const auto changed = [&](const std::function<void(nlohmann::json&)>& change) {
+        nlohmann::json d = good;
+        change(d);
+        return d;
+    };
+    using nlohmann::json;
+    const std::pair<json, std::string> cases[] = {
+        {changed([](json& d) {
+             d["Lines"][0][2] = 0.5;
+             d["Lines"][0][3] = 1;
+         }),
+         "chart: Lines[0] has no length"},
+        {changed([](json& d) { d["Lines"][0][0] = 4.5; }),
+         "chart: Lines[0] x1 must be a number from 0 to 4, got 4.5"},
+        {changed([](json& d) { d["Lines"][0][4] = 3; }),
+         "chart: Lines[0] entry must be a whole number from 0 to 2, got 3"},
+        {changed([](json& d) { d["Lines"][0].erase(5); }),
+         "chart: Lines[0] must be a list of 6 numbers, got [0.5,1,2.5,1,0]"},
+        {changed([](json& d) { d["Parts"] = json::parse("[[4,0,0,0,0]]"); }),
+         "chart: Parts[0] x must be a whole number from 0 to 3, got 4"},
+        {changed([](json& d) { d["Parts"] = json::parse("[[0,0,5,0,0]]"); }),
+         "chart: Parts[0] shape must be a whole number from 0 to 4, got 5"},
+        {changed([](json& d) { d["Points"][0][3] = 2; }),
+         "chart: Points[0] kind must be a whole number from 0 to 1, got 2"},
+        {changed([](json& d) { d["Points"][1][4] = json::parse(R"({"x":1})"); }),
+         "chart: Points[1]'s last item must be the object {\"k\": ...} it was sent as"},
+        {changed([](json& d) { d["Lines"][1][6]["k"][0][0] = "x1"; }),
+         "chart: Lines[1].k[0] is \"x1\", which is written from the document's own fields"},
+        {changed([](json& d) { d["Lines"][1][6]["k"][0][0] = "a b"; }),
+         "chart: Lines[1].k[0] is named \"a b\", which is no attribute's name"},
+        {changed([](json& d) { d["Lines"][1][6]["k"][0][0] = "ed:marked"; }),
+         "chart: Lines[1].k[0] has the prefix of \"ed:marked\" without its namespace"},
+        {changed([](json& d) { d["Lines"][1][6]["k"][0][1] = "a\x01"; }),
+         "chart: Lines[1].k[0] holds a character a chart file cannot hold"},
+        {changed([](json& d) {
+             d["Palette"][0]["Keep"]["k"].push_back({"name", "again"});
+         }),
+         "chart: Palette[0].Keep.k[11] names \"name\" twice"},
+        {changed([](json& d) { d["Palette"][0]["ID"] = "[+]"; }),
+         "chart: Palette[0].ID is a blend's mark, not a thread's code"},
+        {changed([](json& d) { d["Fabric"]["Hex"] = "pink"; }),
+         "chart: Fabric.Hex must be a colour \"#rrggbb\", got \"pink\""},
+        {changed([](json& d) {
+             d["Kept"] =
+                 json::array({{{"Section", "backstitches"},
+                               {"Count", 1},
+                               {"XML", R"(<backstitch palindex="4" objecttype="daisy"/>)"}}});
+         }),
+         "chart: Kept[0] names palette item 4, but the palette has 3 entries"},
+        {changed([](json& d) {
+             d["Parts"] = json::array();
+             for (int i = 0; i < 1'000'001 - 4; ++i) {
+                 d["Parts"].push_back(json::parse("[0,0,0,0,0]"));
+             }
+         }),
+         "chart: a chart holds at most 1000000 stitches besides its full crosses and kept "
+         "elements"},
+    };
+    for (const auto& [sent, message] : cases) {
+        const auto back = backend::ReadDocumentJSON(sent);
+        ASSERT_FALSE(back) << message;
+        EXPECT_EQ(back.error().Message, message);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/chart_document.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -114,6 +115,25 @@ void eachReference(Document& document, Visit visit) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> largestKeptIndex(const KeptSection& section) {
+    std::optional<std::int64_t> largest = 0;
+    if (!namesEntries(section.Name)) {
+        return largest;
+    }
+    eachKeptIndex(section.XML, [&](std::size_t start, std::size_t length) {
+        const std::string_view value = std::string_view(section.XML).substr(start, length);
+        std::int64_t number = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        if (!largest || error != std::errc{} || end != value.data() + value.size() || number < 0) {
+            largest.reset();
+            return;
+        }
+        largest = std::max(*largest, number);
+    });
+    return largest;
+}
 
 ChartDocument withoutUnusedEntries(const ChartDocument& document) {
     std::vector<bool> used(document.Palette.size(), false);

@@ -292,6 +292,7 @@ class oxsParser {
             return !keptOnly_ && k.Count == 0 && k.XML.empty() && k.Extra.empty() &&
                    isWrittenSection(k.Name);
         });
+        settleProperties();
         // In the order they are written back, whatever order the file had them in.
         std::stable_sort(document_.Kept.begin(), document_.Kept.end(),
                          [](const KeptSection& a, const KeptSection& b) {
@@ -299,6 +300,9 @@ class oxsParser {
                          });
         return std::move(document_);
     }
+
+    // The names of the elements of a kept section sent back, in their order.
+    const std::vector<std::string>& topNames() const { return topNames_; }
 
   private:
     // A section's place among those a chart file writes; other programs' sections come after.
@@ -365,6 +369,7 @@ class oxsParser {
                         int namespaceCount, const xmlChar** namespaces, int count, int,
                         const xmlChar** raw) {
         oxsParser& p = self(data);
+        p.flushText();
         // libxml2 reports a start tag before it looks for its closing ">": one the file cuts
         // short is not read.
         if (p.atInputEnd()) {
@@ -396,6 +401,7 @@ class oxsParser {
 
     static void onEnd(void* data, const xmlChar* localName, const xmlChar*, const xmlChar*) {
         oxsParser& p = self(data);
+        p.flushText();
         --p.open_;
         p.end(reinterpret_cast<const char*>(localName));
         if (!p.bindingMarks_.empty()) {
@@ -414,22 +420,38 @@ class oxsParser {
         oxsParser& p = self(data);
         const std::string_view content(reinterpret_cast<const char*>(text),
                                        static_cast<std::size_t>(length));
-        // Blanks between elements are the file's layout, not content.
-        const bool blank = content.find_first_not_of(" \t\r\n") == std::string_view::npos;
-        if (blank && p.keptTop_ == 0) {
-            return;
-        }
-        if (p.placedOpen()) {
-            p.unplace();
-        }
-        if (p.keepingContent()) {
+        if (p.keptTop_ > 0) {
             p.closeStartTag();
             appendEscaped(p.kept().XML, content, false);
+        } else if (!p.error_) {
+            // Between elements, or in a stitch just placed: whether it is content or only the
+            // file's layout is known once the whole text is, at the next tag.
+            p.pendingText_.append(content);
         }
+    }
+
+    // Text between elements that is more than blanks is content: kept where it stands, and a
+    // stitch holding it is kept as it is.
+    void flushText() {
+        if (pendingText_.empty()) {
+            return;
+        }
+        const bool blank = pendingText_.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!blank && !error_) {
+            if (placedOpen()) {
+                unplace();
+            }
+            if (keepingContent()) {
+                closeStartTag();
+                appendEscaped(kept().XML, pendingText_, false);
+            }
+        }
+        pendingText_.clear();
     }
 
     static void onComment(void* data, const xmlChar* text) {
         oxsParser& p = self(data);
+        p.flushText();
         if (p.placedOpen()) {
             p.unplace();
         }
@@ -441,6 +463,7 @@ class oxsParser {
 
     static void onInstruction(void* data, const xmlChar* target, const xmlChar* text) {
         oxsParser& p = self(data);
+        p.flushText();
         if (p.placedOpen()) {
             p.unplace();
         }
@@ -647,6 +670,9 @@ class oxsParser {
                 if (error_) {
                     return;
                 }
+                if (keptOnly_) {
+                    topNames_.push_back(name);
+                }
             }
             if (keptIndex_ >= 0 && place_ != place::Outside) {
                 keptTop_ = open_;
@@ -667,6 +693,11 @@ class oxsParser {
         }
         if (placedDepth_ >= 0 && open_ == placedDepth_) {
             placedDepth_ = -1;  // a stitch without content: placed for good
+            return;
+        }
+        if (itemOpen_ && open_ == sectionDepth() + 1) {
+            itemOpen_ = false;
+            ownEntry(document_.Palette.back());
             return;
         }
         if (keptTop_ > 0 && open_ >= keptTop_) {
@@ -698,6 +729,11 @@ class oxsParser {
                 return static_cast<int>(i);
             }
         }
+        if (kept.size() >= maxKeptSections) {
+            refuse(name, "a chart file has at most " + std::to_string(maxKeptSections) +
+                             " sections besides its properties");
+            return -1;
+        }
         kept.push_back({name, 0, "", {}});
         return static_cast<int>(kept.size() - 1);
     }
@@ -713,6 +749,9 @@ class oxsParser {
             return;
         }
         keptIndex_ = keptSection(name);
+        if (keptIndex_ < 0) {
+            return;
+        }
         Attributes own = extraAttributes({});
         for (Attribute& a : own) {
             // A section given twice says what it says once.
@@ -1019,6 +1058,90 @@ class oxsParser {
 
     // --- Properties and palette -----------------------------------------------------------------
 
+    // The properties the document's fields say, as the writer writes them from the fields: a
+    // file read, written and read again gives the same document.
+    void settleProperties() {
+        for (Attribute& a : document_.Properties) {
+            if (a.Name == "chartwidth") {
+                a.Value = std::to_string(document_.Width);
+            } else if (a.Name == "chartheight") {
+                a.Value = std::to_string(document_.Height);
+            } else if (a.Name == "charttitle") {
+                a.Value = document_.Title;
+            } else if (a.Name == "author") {
+                a.Value = document_.Designer;
+            } else if (a.Name == "copyright") {
+                a.Value = document_.Copyright;
+            } else if (a.Name == "palettecount") {
+                a.Value = std::to_string(document_.Palette.size());
+            } else if (a.Name == "stitchesperinch" && document_.Cloth.Count > 0) {
+                a.Value.clear();
+                appendNumber(a.Value, document_.Cloth.Count);
+            }
+        }
+    }
+
+    // A chart file Tramelia wrote says of its properties and threads no more than the document's
+    // fields, and reads back as the document it was written from: nothing is kept beside them.
+    void ownProperties() {
+        static constexpr std::string_view own[] = {
+            "oxsversion",      "software",          "software_version",
+            "chartwidth",      "chartheight",       "charttitle",
+            "author",          "copyright",         "instructions",
+            "stitchesperinch", "stitchesperinch_y", "palettecount"};
+        const Attributes& written = document_.Properties;
+        if (written.size() != std::size(own)) {
+            return;
+        }
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (written[i].Name != own[i]) {
+                return;
+            }
+        }
+        if (written[0].Value != "1.0" || written[1].Value != "Tramelia" ||
+            !written[8].Value.empty() || written[9].Value != written[10].Value) {
+            return;
+        }
+        document_.Properties.clear();
+        if (document_.Cloth.Count == 14) {
+            document_.Cloth.Count = 0;  // what Tramelia writes when nothing says otherwise
+        }
+    }
+
+    void ownEntry(PaletteEntry& entry) {
+        static constexpr std::string_view own[] = {
+            "number",  "name",   "color",       "printcolor", "blendcolor", "comment",
+            "strands", "symbol", "dashpattern", "bsstrands",  "bscolor"};
+        const Attributes& written = entry.Extra;
+        if (written.size() != std::size(own)) {
+            return;
+        }
+        for (std::size_t i = 0; i < std::size(own); ++i) {
+            if (written[i].Name != own[i]) {
+                return;
+            }
+        }
+        const rgb8 mix = entryColor(entry);
+        const std::string color = colorText(mix.R, mix.G, mix.B);
+        const std::string number =
+            entry.Blend ? numberText(entry.Floss) + " [+]" : numberText(entry.Floss);
+        const std::string name =
+            entry.Blend ? entry.Floss.Name + " + " + entry.Blend->Name : entry.Floss.Name;
+        const std::string blend =
+            entry.Blend ? colorText(entry.Blend->R, entry.Blend->G, entry.Blend->B) : "nil";
+        const auto strands = wholeNumber(written[6].Value);
+        const auto lines = wholeNumber(written[9].Value);
+        if (written[0].Value != number || written[1].Value != name || written[2].Value != color ||
+            written[3].Value != color || written[4].Value != blend || !written[5].Value.empty() ||
+            !strands || !written[8].Value.empty() || !lines || written[10].Value != color) {
+            return;
+        }
+        entry.Extra.clear();
+        // Two strands are what Tramelia writes when nothing says otherwise.
+        entry.Strands = entry.Strands == 2 ? 0 : entry.Strands;
+        entry.LineStrands = entry.LineStrands == 2 ? 0 : entry.LineStrands;
+    }
+
     void properties(const std::string& element) {
         if (propertiesSeen_) {
             refuse(element, "a chart file has one <properties>");
@@ -1042,6 +1165,10 @@ class oxsParser {
             document_.Cloth.Count = value && *value > 0 && *value <= 1000 ? *value : 0;
         }
         document_.Properties = extraAttributes({});
+        // How Tramelia made the chart is its origin's, written from it.
+        std::erase_if(document_.Properties,
+                      [](const Attribute& a) { return a.Name.starts_with(optionPrefix); });
+        ownProperties();
         // Only a photo's file name is ever written; a name without one says nothing.
         std::string photo = text(element, photoAttribute);
         photo.erase(0, photo.rfind('/') == std::string::npos ? 0 : photo.rfind('/') + 1);
@@ -1091,6 +1218,31 @@ class oxsParser {
             fabric.B = static_cast<std::uint8_t>(hexValue(color[4]) * 16 + hexValue(color[5]));
         }
         fabric.Extra = extraAttributes({"index"});
+        // Tramelia's own cloth item says no more than the fields.
+        static constexpr std::string_view own[] = {
+            "number",  "name",   "color",       "printcolor", "blendcolor", "comment",
+            "strands", "symbol", "dashpattern", "bsstrands",  "bscolor"};
+        const std::string color6 = colorText(fabric.R, fabric.G, fabric.B);
+        Attributes expected;
+        for (const auto name : own) {
+            expected.push_back({std::string(name), ""});
+        }
+        const std::string values[] = {"cloth", fabric.Name.empty() ? "cloth" : fabric.Name,
+                                      color6,  color6,
+                                      "nil",   "",
+                                      "2",     "",
+                                      "",      "2",
+                                      color6};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            expected[i].Value = values[i];
+        }
+        if (!fabric.Kind.empty()) {
+            expected.insert(expected.begin() + 3, {"kind", fabric.Kind});
+        }
+        if (fabric.Extra == expected) {
+            fabric.Extra.clear();
+            fabric.Name = fabric.Name == "cloth" ? "" : fabric.Name;
+        }
     }
 
     void paletteItem(const std::string& element) {
@@ -1135,7 +1287,16 @@ class oxsParser {
             *strands = value && *value >= 1 && *value <= 99 ? static_cast<std::int32_t>(*value) : 0;
         }
         entry.Extra = extraAttributes({"index"});
+        for (Attribute& a : entry.Extra) {
+            // Strands that read are written as numbers: "02" is 2.
+            if (a.Name == "strands" && entry.Strands > 0) {
+                a.Value = std::to_string(entry.Strands);
+            } else if (a.Name == "bsstrands" && entry.LineStrands > 0) {
+                a.Value = std::to_string(entry.LineStrands);
+            }
+        }
         document_.Palette.push_back(std::move(entry));
+        itemOpen_ = true;
     }
 
     // One strand of a blend, a child of its palette item: two make the item that blend, in
@@ -1276,8 +1437,9 @@ class oxsParser {
     bool rootSeen_ = false;
     bool propertiesSeen_ = false;
     bool clothSeen_ = false;
-    int strands_ = 0;     // blend children of the current palette item so far
-    Thread firstStrand_;  // the first of them
+    bool itemOpen_ = false;  // a thread's palette item, until its end
+    int strands_ = 0;        // blend children of the current palette item so far
+    Thread firstStrand_;     // the first of them
     std::vector<bool> taken_;
     std::vector<attribute> attributes_;
     std::vector<namespaceDeclaration> namespaces_;
@@ -1287,6 +1449,8 @@ class oxsParser {
     std::vector<std::string> carried_;       // prefixes carried onto open kept elements
     std::vector<std::size_t> carriedMarks_;
     std::vector<std::string> keptNames_;
+    std::vector<std::string> topNames_;
+    std::string pendingText_;  // text since the last tag, outside kept elements
 };
 
 }  // namespace
@@ -1328,7 +1492,7 @@ Result<ChartDocument> ReadOXS(const std::string& path) {
 }
 
 Status checkKeptSection(const KeptSection& section) {
-    if (!isXMLName(section.Name) || section.Name == propertiesSection || section.Name == "chart") {
+    if (!isXMLName(section.Name) || section.Name == propertiesSection) {
         return fail("chart: \"" + section.Name + "\" is not a section a chart keeps");
     }
     if (section.XML.size() > static_cast<std::size_t>(maxChartFileBytes)) {
@@ -1345,6 +1509,17 @@ Status checkKeptSection(const KeptSection& section) {
     if (!parsed) {
         // Where in the wrapped text it broke would mean nothing to anyone.
         return fail("chart: the kept <" + section.Name + "> elements are not well-formed XML");
+    }
+    // What the chart's own fields write is never kept beside them: a thread would shift every
+    // palette index after it, a full stitch stand twice in its square.
+    const std::string_view own = section.Name == paletteSection ? "palette_item"
+                                 : section.Name == fullSection  ? "stitch"
+                                                                : "";
+    for (const std::string& name : parser.topNames()) {
+        if (!own.empty() && name == own) {
+            return fail("chart: the kept <" + section.Name + "> elements hold a <" + name +
+                        ">, which the chart writes from its own fields");
+        }
     }
     if (parsed->Kept.front().Count != section.Count) {
         return fail("chart: <" + section.Name + "> holds " +

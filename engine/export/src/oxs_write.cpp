@@ -67,17 +67,7 @@ class textSink {
     int error_ = 0;
 };
 
-std::string colorText(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const std::uint8_t c : {r, g, b}) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 0xf]);
-    }
-    return out;
-}
-
-std::string colorText(const Thread& floss) {
+std::string threadColorText(const Thread& floss) {
     return colorText(floss.R, floss.G, floss.B);
 }
 
@@ -96,6 +86,15 @@ bool sameColor(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8
         }
     }
     return true;
+}
+
+bool readsAsColor(std::string_view text) {
+    if (!text.empty() && text[0] == '#') {
+        text.remove_prefix(1);
+    }
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -148,7 +147,7 @@ void writeProperties(std::string& out, const ChartDocument& document) {
         appendAttribute(out, "palettecount", palettecount);
     } else {
         // Another program's properties: every attribute in its place, those the chart's fields
-        // say from the fields, the writer naming itself.
+        // say from the fields.
         struct field {
             std::string_view Name;
             std::string Value;
@@ -177,7 +176,10 @@ void writeProperties(std::string& out, const ChartDocument& document) {
             for (field& f : fields) {
                 known = f.Name == a.Name ? &f : known;
             }
-            if (known == nullptr || (known->Name == "oxsversion") ||
+            // The program that wrote the file stays named: its own elements and attributes are
+            // in the file still, and a reader may read them by it.
+            if (known == nullptr || known->Name == "oxsversion" || known->Name == "software" ||
+                known->Name == "software_version" ||
                 (known->Name == "stitchesperinch" && known->Value.empty())) {
                 appendAttribute(out, a.Name, a.Value);
             } else {
@@ -188,9 +190,10 @@ void writeProperties(std::string& out, const ChartDocument& document) {
             }
         }
         // What the file did not say is added only where the chart says it now: its size, its
-        // texts, its count and the writer.
+        // texts and its count.
         for (const field& f : fields) {
-            const bool derived = f.Name == "oxsversion" || f.Name == "palettecount";
+            const bool derived = f.Name == "oxsversion" || f.Name == "palettecount" ||
+                                 f.Name == "software" || f.Name == "software_version";
             if (!f.Written && !f.Value.empty() && !derived) {
                 appendAttribute(out, f.Name, f.Value);
             }
@@ -227,8 +230,11 @@ void writeCloth(std::string& out, const Fabric& cloth) {
             appendAttribute(out, a.Name, cloth.Name);
             named = true;
         } else if (a.Name == "color") {
-            appendAttribute(out, a.Name,
-                            sameColor(a.Value, cloth.R, cloth.G, cloth.B) ? a.Value : color);
+            // A colour that does not read ("nil", nothing) is the reader's white.
+            const bool white = cloth.R == 255 && cloth.G == 255 && cloth.B == 255;
+            const bool asWritten =
+                sameColor(a.Value, cloth.R, cloth.G, cloth.B) || (white && !readsAsColor(a.Value));
+            appendAttribute(out, a.Name, asWritten ? a.Value : color);
             colored = true;
         } else if (a.Name == "kind") {
             appendAttribute(out, a.Name, cloth.Kind);
@@ -240,8 +246,8 @@ void writeCloth(std::string& out, const Fabric& cloth) {
     if (!named && !cloth.Name.empty()) {
         appendAttribute(out, "name", cloth.Name);
     }
-    if (!colored) {
-        appendAttribute(out, "color", color);
+    if (!colored && !(cloth.R == 255 && cloth.G == 255 && cloth.B == 255)) {
+        appendAttribute(out, "color", color);  // a file's cloth without a colour is white
     }
     if (!kinded && !cloth.Kind.empty()) {
         appendAttribute(out, "kind", cloth.Kind);
@@ -256,7 +262,7 @@ void writeStrands(std::string& out, const PaletteEntry& entry) {
         out.append("<blend");
         appendAttribute(out, "number", numberText(*strand));
         appendAttribute(out, "name", strand->Name);
-        appendAttribute(out, "color", colorText(*strand));
+        appendAttribute(out, "color", threadColorText(*strand));
         appendAttribute(out, "strands", std::int64_t{1});
         out.append("/>\n");
     }
@@ -272,12 +278,13 @@ void writeOwnEntry(std::string& out, const PaletteEntry& entry, const std::strin
             const rgb8 mix = entryColor(entry);
             return colorText(mix.R, mix.G, mix.B);
         }()
-                    : colorText(floss);
+                    : threadColorText(floss);
     appendAttribute(out, "number", entry.Blend ? numberText(floss) + " [+]" : numberText(floss));
     appendAttribute(out, "name", entry.Blend ? floss.Name + " + " + entry.Blend->Name : floss.Name);
     appendAttribute(out, "color", color);
     appendAttribute(out, "printcolor", color);
-    appendAttribute(out, "blendcolor", entry.Blend ? colorText(*entry.Blend) : std::string("nil"));
+    appendAttribute(out, "blendcolor",
+                    entry.Blend ? threadColorText(*entry.Blend) : std::string("nil"));
     appendAttribute(out, "comment", "");
     appendAttribute(out, "strands", std::int64_t{entry.Strands > 0 ? entry.Strands : 2});
     appendAttribute(out, "symbol", symbol);
@@ -292,11 +299,11 @@ void writeOwnEntry(std::string& out, const PaletteEntry& entry, const std::strin
 }
 
 // A thread read from a file: its attributes as written, those the entry's fields say from the
-// fields where they differ in meaning.
-void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::string& symbol) {
+// fields where they differ in meaning. Its symbol is the designer's, or none: a symbol of
+// Tramelia's own would change how the other program shows it.
+void writeFileEntry(std::string& out, const PaletteEntry& entry) {
     const Thread& floss = entry.Floss;
-    bool numbered = false, named = false, colored = false, stranded = false, lined = false,
-         symbolled = false;
+    bool numbered = false, named = false, colored = false, stranded = false, lined = false;
     for (const Attribute& a : entry.Extra) {
         if (a.Name == "number") {
             const threadNumber written = numberOf(a.Value);
@@ -312,7 +319,7 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::stri
         } else if (a.Name == "color" && !entry.Blend) {
             appendAttribute(
                 out, a.Name,
-                sameColor(a.Value, floss.R, floss.G, floss.B) ? a.Value : colorText(floss));
+                sameColor(a.Value, floss.R, floss.G, floss.B) ? a.Value : threadColorText(floss));
             colored = true;
         } else if (a.Name == "strands" && entry.Strands > 0) {
             appendAttribute(out, a.Name, std::int64_t{entry.Strands});
@@ -324,7 +331,6 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::stri
             appendAttribute(out, a.Name, a.Value);
             named = named || a.Name == "name";
             colored = colored || a.Name == "color";
-            symbolled = symbolled || a.Name == "symbol";
         }
     }
     if (!numbered) {
@@ -344,9 +350,6 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::stri
     }
     if (!lined && entry.LineStrands > 0) {
         appendAttribute(out, "bsstrands", std::int64_t{entry.LineStrands});
-    }
-    if (!symbolled && !symbol.empty()) {
-        appendAttribute(out, "symbol", symbol);
     }
     if (entry.Blend) {
         writeStrands(out, entry);
@@ -417,6 +420,9 @@ void writeFullStitches(textSink& sink, const ChartDocument& document, const Kept
         sink.flushIfLarge();
     }
     if (kept != nullptr && !kept->XML.empty()) {
+        if (any && kept->XML[0] != '<') {
+            out.pop_back();  // kept text after the last stitch: its line break is not the text's
+        }
         out.append(any ? "" : ">").append(kept->XML).append("</fullstitches>\n");
     } else {
         out.append(any ? "</fullstitches>\n" : "/>\n");
@@ -451,6 +457,11 @@ void writeSection(textSink& sink, const ChartDocument& document, std::string_vie
         out.insert(start, "\n");
     }
     if (kept != nullptr) {
+        // Kept text right after the stitches: the last stitch's line break would become part
+        // of it.
+        if (!kept->XML.empty() && kept->XML[0] != '<' && out.size() > start) {
+            out.pop_back();
+        }
         out.append(kept->XML);
     }
     out.append("</").append(name).append(">\n");
@@ -481,10 +492,13 @@ bool writeText(const ChartDocument& document, std::span<const std::string> symbo
         if (entry.Extra.empty()) {
             writeOwnEntry(out, entry, symbol);
         } else {
-            writeFileEntry(out, entry, symbol);
+            writeFileEntry(out, entry);
         }
     }
     if (palette != nullptr) {
+        if (!palette->XML.empty() && palette->XML[0] != '<') {
+            out.pop_back();  // as after the last stitch of a section
+        }
         out.append(palette->XML);
     }
     out.append("</palette>\n");

@@ -174,6 +174,12 @@ struct ChartDocument {
 // palette (cells may be noStitch).
 ChartDocument withoutUnusedEntries(const ChartDocument& document);
 
+// The largest palette item number (the first entry's is 1, the cloth's 0) the elements of a kept
+// stitch section (partstitches, backstitches, ornaments_inc_knots_and_beads) name; 0 when they
+// name none or the section holds no stitches. Empty when an index is not a whole number. The
+// section's XML must be well-formed.
+std::optional<std::int64_t> largestKeptIndex(const KeptSection& section);
+
 // Limits on a chart from outside (a file, the page): larger would be no embroidery anyone stitches,
 // and every writer stays fast and small within them.
 inline constexpr std::int64_t maxChartSide = 1000;  // a chart file's width and height
@@ -184,6 +190,7 @@ inline constexpr std::int64_t maxChartElements = 1'000'000;  // a file's stitche
 // An XML element's attributes and namespace declarations: libxml2's checks of both grow with the
 // square of their number, so a file with more is refused before it is parsed far.
 inline constexpr std::size_t maxElementAttributes = 256;
+inline constexpr std::size_t maxKeptSections = 64;  // a file's sections, its own and others'
 inline constexpr std::size_t maxNamespaceDeclarations = 64;
 
 }  // namespace backend
