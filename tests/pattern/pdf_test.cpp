@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -296,6 +297,35 @@ TEST(PatternPdf, CreditsOnEveryPage) {
         for (int page = 1; page <= 2; ++page)
             EXPECT_EQ(readback::pageText(output, page).find("my_pattern"), std::string::npos);
     }
+}
+
+// A 7 x 7 chart fills its page with 6 mm squares: its symbols stand 6 mm apart on the chart
+// page, and the cover says so.
+TEST(PatternPdf, ASmallChartTakesLargeSquares) {
+    testpics::TempDir dir;
+    const auto pdf = save(dir, readback::generatedChart(7, 7, 3));
+    const auto pages = readback::words(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    // Every square's symbol inside its own 6 mm square of the layout's grid.
+    const auto layout = pattern::layoutGrid(Paper::A4, 7, 7);
+    const double square = 6 * pattern::pointsPerMm;
+    ASSERT_NEAR(layout.Square, square, 1e-6);
+    const auto& page = layout.Pages[0];
+    std::set<std::pair<int, int>> squares;
+    for (const auto& w : pages[1].Words) {
+        const double gx = (w.x() - page.GridLeft) / square;
+        const double gy = (w.y() - page.GridTop) / square;
+        if (gx < 0 || gy < 0 || gx >= 7 || gy >= 7)
+            continue;
+        EXPECT_NEAR(gx - std::floor(gx), 0.5, 0.2) << w.Text;  // about the square's middle
+        EXPECT_NEAR(gy - std::floor(gy), 0.5, 0.2) << w.Text;
+        squares.insert({static_cast<int>(gx), static_cast<int>(gy)});
+    }
+    EXPECT_EQ(squares.size(), 49u);
+    // The grid spans 42 mm of the page's width.
+    EXPECT_NEAR(static_cast<double>(page.ShownColumns.Count) * layout.Square,
+                42 * pattern::pointsPerMm, 1e-6);
+    EXPECT_NE(readback::pageText(pdf, 1).find("squares of 6.0 mm"), std::string::npos);
 }
 
 TEST(PatternPdf, OneStitchChart) {
