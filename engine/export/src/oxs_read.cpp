@@ -761,6 +761,10 @@ class oxsParser {
                 kept().Extra.push_back(std::move(a));
             }
         }
+        // Declarations first, as an element's are read.
+        std::stable_partition(kept().Extra.begin(), kept().Extra.end(), [](const Attribute& a) {
+            return a.Name == "xmlns" || a.Name.starts_with("xmlns:");
+        });
         if (name == paletteSection) {
             place_ = place::Palette;
         } else if (name == fullSection) {
