@@ -674,6 +674,12 @@ class oxsParser {
                     topNames_.push_back(name);
                 }
             }
+            if ((place_ == place::Palette || place_ == place::Full) && !keptOnly_) {
+                countElement(name);  // kept as other sections' elements are, and counted so
+                if (error_) {
+                    return;
+                }
+            }
             if (keptIndex_ >= 0 && place_ != place::Outside) {
                 keptTop_ = open_;
                 ++kept().Count;
