@@ -20,8 +20,8 @@
 #include "colour/dmc_full.hpp"
 #include "core/fileio.hpp"
 #include "export/oxs.hpp"
-#include "oxs_elements.hpp"
 #include "oxs_attribute_count.hpp"
+#include "oxs_elements.hpp"
 #include "oxs_names.hpp"
 
 namespace backend {
