@@ -578,3 +578,25 @@ TEST(ChartKindsJSON, DocumentsThatCouldNotBeWrittenOrReadBackAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chart whose file no reader would take back is not made, and an older file stays.
+TEST(ChartKinds, AFileLargerThanAnyReaderTakesIsNotWritten) {
+    ChartDocument chart;
+    chart.Width = 1000;
+    chart.Height = 1000;
+    chart.Palette = {{{"DMC", "310", "Black", 0, 0, 0}, std::nullopt}};
+    chart.Cells.assign(1'000'000, 0);
+    chart.Lines.assign(600'000, {{0.5, 0.5}, {999.5, 999.5}, 0, backend::LineKind::Straight, {}});
+    testpics::TempDir dir;
+    const std::string path = dir.file("large.oxs");
+    testpics::writeFile(path, {'o', 'l', 'd'});
+    const auto saved = backend::SaveOXS(path, chart, {});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().Message,
+              "chart: the chart file would be larger than 64 MB, more than any chart file read");
+    EXPECT_EQ(testpics::readFile(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+}  // namespace

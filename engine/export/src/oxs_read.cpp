@@ -20,6 +20,7 @@
 #include "colour/dmc_full.hpp"
 #include "core/fileio.hpp"
 #include "export/oxs.hpp"
+#include "oxs_attribute_count.hpp"
 #include "oxs_elements.hpp"
 #include "oxs_names.hpp"
 
@@ -115,109 +116,6 @@ int hexValue(char c) {
         return c - 'A' + 10;
     }
     return -1;
-}
-
-// The first element with more attributes or namespace declarations than a chart file may give
-// one element, found before libxml2 reads the file: its checks of both take time growing with the
-// square of their number. Empty when every element is within the limits, or the text is not
-// well-formed enough to tell (the parser then says what is wrong).
-std::optional<std::string> attributeLimitError(std::string_view text) {
-    std::int64_t line = 1;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    const auto skipTo = [&](std::string_view end) {
-        const std::size_t found = text.find(end, i);
-        const std::size_t stop = found == std::string_view::npos ? n : found + end.size();
-        line += std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                           text.begin() + static_cast<std::ptrdiff_t>(stop), '\n');
-        i = stop;
-    };
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (i < n) {
-        const std::size_t open = text.find('<', i);
-        if (open == std::string_view::npos) {
-            return std::nullopt;
-        }
-        line += std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                           text.begin() + static_cast<std::ptrdiff_t>(open), '\n');
-        i = open + 1;
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with("!--")) {
-            skipTo("-->");
-            continue;
-        }
-        if (rest.starts_with("![CDATA[")) {
-            skipTo("]]>");
-            continue;
-        }
-        if (rest.starts_with("?")) {
-            skipTo("?>");
-            continue;
-        }
-        if (rest.starts_with("!")) {
-            return std::nullopt;  // a DTD, which the parser refuses where it starts
-        }
-        if (rest.starts_with("/")) {
-            skipTo(">");
-            continue;
-        }
-        const std::int64_t tagLine = line;
-        const std::size_t nameStart = i;
-        while (i < n && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') {
-            ++i;
-        }
-        const std::string_view name = text.substr(nameStart, i - nameStart);
-        std::size_t attributes = 0, declarations = 0;
-        while (i < n) {
-            while (i < n && isSpace(text[i])) {
-                line += text[i] == '\n';
-                ++i;
-            }
-            if (i >= n || text[i] == '>' || text[i] == '/') {
-                break;
-            }
-            const std::size_t attributeStart = i;
-            while (i < n && text[i] != '=' && !isSpace(text[i]) && text[i] != '>') {
-                ++i;
-            }
-            const std::string_view attribute = text.substr(attributeStart, i - attributeStart);
-            if (attribute == "xmlns" || attribute.starts_with("xmlns:")) {
-                if (++declarations > maxNamespaceDeclarations) {
-                    return "chart: line " + std::to_string(tagLine) + ": <" + std::string(name) +
-                           ">: an element declares at most " +
-                           std::to_string(maxNamespaceDeclarations) + " namespaces";
-                }
-            } else if (++attributes > maxElementAttributes) {
-                return "chart: line " + std::to_string(tagLine) + ": <" + std::string(name) +
-                       ">: an element has at most " + std::to_string(maxElementAttributes) +
-                       " attributes";
-            }
-            while (i < n && isSpace(text[i])) {
-                line += text[i] == '\n';
-                ++i;
-            }
-            if (i >= n || text[i] != '=') {
-                return std::nullopt;
-            }
-            ++i;
-            while (i < n && isSpace(text[i])) {
-                line += text[i] == '\n';
-                ++i;
-            }
-            if (i >= n || (text[i] != '"' && text[i] != '\'')) {
-                return std::nullopt;
-            }
-            const char quote = text[i++];
-            const std::size_t close = text.find(quote, i);
-            if (close == std::string_view::npos) {
-                return std::nullopt;
-            }
-            line += std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                               text.begin() + static_cast<std::ptrdiff_t>(close), '\n');
-            i = close + 1;
-        }
-    }
-    return std::nullopt;
 }
 
 enum class place { Outside, Palette, Full, Stitches, Kept };
@@ -674,6 +572,12 @@ class oxsParser {
                     topNames_.push_back(name);
                 }
             }
+            if ((place_ == place::Palette || place_ == place::Full) && !keptOnly_) {
+                countElement(name);  // kept as other sections' elements are, and counted so
+                if (error_) {
+                    return;
+                }
+            }
             if (keptIndex_ >= 0 && place_ != place::Outside) {
                 keptTop_ = open_;
                 ++kept().Count;
@@ -761,6 +665,10 @@ class oxsParser {
                 kept().Extra.push_back(std::move(a));
             }
         }
+        // Declarations first, as an element's are read.
+        std::stable_partition(kept().Extra.begin(), kept().Extra.end(), [](const Attribute& a) {
+            return a.Name == "xmlns" || a.Name.starts_with("xmlns:");
+        });
         if (name == paletteSection) {
             place_ = place::Palette;
         } else if (name == fullSection) {

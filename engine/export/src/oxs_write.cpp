@@ -39,14 +39,25 @@ class textSink {
         if (text_ == nullptr) {
             flush();
         }
-        return error_ == 0;
+        return error_ == 0 && !tooLarge();
     }
     int error() const { return error_; }
+    // Whether the text grew past what a reader takes: the file is not made.
+    bool tooLarge() const {
+        return tooLarge_ || written_ + (text_ != nullptr ? text_->size() : buffer_.size()) >
+                                static_cast<std::size_t>(maxChartFileBytes);
+    }
 
   private:
     static constexpr std::size_t flushBytes = 1 << 20;
 
     void flush() {
+        if (tooLarge()) {
+            tooLarge_ = true;
+            buffer_.clear();
+            return;  // nothing more is sent of a file that will not be kept
+        }
+        written_ += buffer_.size();
         std::size_t done = 0;
         while (error_ == 0 && done < buffer_.size()) {
             const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -63,6 +74,8 @@ class textSink {
 
     std::string* text_ = nullptr;
     std::string buffer_;
+    std::size_t written_ = 0;  // bytes sent to the file so far
+    bool tooLarge_ = false;
     int fd_ = -1;
     int error_ = 0;
 };
@@ -574,6 +587,11 @@ Status SaveOXS(const std::string& path, const ChartDocument& document,
     }
     textSink sink(file->fd());
     if (!writeText(document, symbols, sink)) {
+        if (sink.error() == 0 && sink.tooLarge()) {
+            return fail(
+                "chart: the chart file would be larger than 64 MB, more than any chart "
+                "file read");
+        }
         return fail(fileError("write", path, sink.error()));
     }
     return file->commit();
