@@ -1523,8 +1523,18 @@ class Session:
         the list."""
         self.desktop.activate(self.program.window)
         self.desktop.key("F1")
-        self.page.wait("the keys panel", role="heading", text=self.t["keysTitle"], timeout=10)
-        words = "\n".join(self.page.texts())
+        heading = self.page.wait("the keys panel", role="heading", text=self.t["keysTitle"], timeout=10)
+        # Every word of the panel (its rows are terms and their descriptions).
+        seen = []
+        stack = [(heading.acc.parent, 0)]
+        while stack:
+            acc, depth = stack.pop()
+            if acc is None:
+                continue
+            seen.append(own_text(acc) or "")
+            if depth < 12:
+                stack.extend((acc.getChildAtIndex(i), depth + 1) for i in range(acc.childCount))
+        words = "\n".join(seen)
         missing = [k for k in ("Ctrl+O", "Ctrl+Shift+O", "Ctrl+Shift+S", "Ctrl+Q", "F1", "Shift+Space", self.t["keySaveAs"])
                    if k not in words]
         if missing:
