@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/close_question.hpp"
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "colour/colors.hpp"
 #include "core/chart_document.hpp"
 #include "core/chart_options.hpp"

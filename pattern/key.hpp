@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "core/chart_document.hpp"
 
 namespace pattern {

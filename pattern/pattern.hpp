@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "core/chart_document.hpp"
 #include "core/error.hpp"
 #include "language.hpp"

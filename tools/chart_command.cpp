@@ -224,7 +224,7 @@ int convert(const chartCommand& opts) {
     if (!document) {
         return engineError(document.error());
     }
-    std::string json = backend::ChartJSON(backend::imageOf(*document).Image);
+    std::string json = backend::ChartJSON(backend::imageOf(*document));
     json.push_back('\n');
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() ||
         std::fflush(stdout) != 0) {

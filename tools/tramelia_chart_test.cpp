@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "export/canvas.hpp"
 #include "export/chart_json.hpp"
 #include "pattern/pattern.hpp"

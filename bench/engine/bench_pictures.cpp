@@ -17,7 +17,7 @@
 #include "colour/colors.hpp"
 #include "decode/decode.hpp"
 #include "core/fileio.hpp"
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "reduce.hpp"
 #include "canvas_rows.hpp"
 #include "photo.hpp"
@@ -34,7 +34,7 @@ void makeCanvas(const char* photo, std::int64_t width, std::int64_t cell, const 
     const auto chart = backend::ProcessImage(photo, width, 24);
     if (!chart)
         die(chart.error().Message);
-    const auto cells = backend::cellsOf(*chart);
+    const auto cells = backend::cellsOf(backend::drawnDocumentOf(*chart));
     const std::int64_t w = backend::canvasExtent(chart->Width, cell);
     const std::int64_t h = backend::canvasExtent(chart->Height, cell);
     std::FILE* file = std::fopen(out, "wb");

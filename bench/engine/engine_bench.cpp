@@ -12,7 +12,7 @@
 #include "colour/colors.hpp"
 #include "decode/decode.hpp"
 #include "core/fileio.hpp"
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "reduce.hpp"
 #include "photo.hpp"
 #include "export/export.hpp"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chart/cleanup.hpp"
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "chart_decode.hpp"
 #include "colour/lab.hpp"
 #include "stitch_chart.hpp"

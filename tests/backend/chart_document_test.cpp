@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "chart/document.hpp"
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "core/chart_options.hpp"
 #include "export/document_json.hpp"
 #include "export/export.hpp"
@@ -131,8 +131,8 @@ TEST(ChartFile, APhotosChartNamesTheThreadOfTheJSONChartAtEveryStitch) {
         }
         // The older chart form of the document is the photo's chart itself.
         const auto image = backend::imageOf(*document);
-        EXPECT_EQ(image.Image.Pixels, chart->Pixels);
-        EXPECT_EQ(image.Image.DMCList, chart->DMCList);
+        EXPECT_EQ(image.Pixels, chart->Pixels);
+        EXPECT_EQ(image.DMCList, chart->DMCList);
     }
 }
 

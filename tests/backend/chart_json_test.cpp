@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "export/chart_json.hpp"
 
 namespace {

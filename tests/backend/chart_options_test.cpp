@@ -5,7 +5,7 @@
 #include <set>
 
 #include "chart/cleanup.hpp"
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "colour/dmc_full.hpp"
 #include "colour/thread_match.hpp"
 #include "pictures.hpp"

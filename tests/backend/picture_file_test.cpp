@@ -13,7 +13,7 @@
 #include <functional>
 #include <future>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "core/atomic_file.hpp"
 #include "core/excerpt.hpp"
 #include "core/picture_file.hpp"

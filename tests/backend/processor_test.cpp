@@ -1,4 +1,4 @@
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 
 #include <gtest/gtest.h>
 

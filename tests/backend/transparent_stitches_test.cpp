@@ -8,7 +8,7 @@
 
 #include "chart/cleanup.hpp"
 #include "chart/document.hpp"
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "core/fileio.hpp"
 #include "core/srgb.hpp"
 #include "decode/decode.hpp"

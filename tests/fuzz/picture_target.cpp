@@ -15,7 +15,7 @@
 #include "core/chart_options.hpp"
 #include "decode/decode.hpp"
 #include "core/fileio.hpp"
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 
 namespace readback {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "export/chart_json.hpp"
 #include "json_text.hpp"
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "core/atomic_file.hpp"
 #include "core/fileio.hpp"
 #include "export/canvas.hpp"
@@ -208,7 +208,8 @@ Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t
 }  // namespace
 
 Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize) {
-    return saveCanvas(path, chart.Width, chart.Height, cellSize, [&] { return cellsOf(chart); });
+    return saveCanvas(path, chart.Width, chart.Height, cellSize,
+                      [&] { return cellsOf(drawnDocumentOf(chart)); });
 }
 
 Status SaveChartJPG(const std::string& path, const ChartDocument& document, std::int64_t cellSize) {

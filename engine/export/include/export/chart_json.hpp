@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 
 namespace backend {
 

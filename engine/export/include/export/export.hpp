@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/processor.hpp"
+#include "export/specified_chart.hpp"
 #include "core/chart_document.hpp"
 #include "core/error.hpp"
 
