@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "export/specified_chart.hpp"
 #include "core/chart_document.hpp"
+#include "export/specified_chart.hpp"
 
 namespace pattern {
 

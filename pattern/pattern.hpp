@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "export/specified_chart.hpp"
 #include "core/chart_document.hpp"
 #include "core/error.hpp"
+#include "export/specified_chart.hpp"
 #include "language.hpp"
 #include "paper.hpp"
 

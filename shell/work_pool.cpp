@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/parallel.hpp"
+
 namespace shell {
 
 namespace {
@@ -113,7 +115,7 @@ WorkPool::WorkPool(PoolLimits limits, ThreadStarter starter)
     : state(std::make_shared<poolState>()) {
     std::size_t workers = limits.Workers;
     if (workers == 0)
-        workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
+        workers = backend::processBudget().Calls;
     state->workers = workers;
     state->queuePerLane = std::max<std::size_t>(limits.QueuePerLane, 1);
     state->laneCap = workers > 1 ? workers - 1 : 1;

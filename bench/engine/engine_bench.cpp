@@ -8,15 +8,18 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "chart/document.hpp"
 #include "colour/colors.hpp"
-#include "decode/decode.hpp"
 #include "core/fileio.hpp"
-#include "export/specified_chart.hpp"
-#include "reduce.hpp"
-#include "photo.hpp"
-#include "export/export.hpp"
+#include "decode/decode.hpp"
 #include "export/chart_json.hpp"
+#include "export/export.hpp"
+#include "export/specified_chart.hpp"
+#include "photo.hpp"
+#include "reduce.hpp"
 
 namespace {
 
@@ -70,6 +73,48 @@ BENCHMARK(BM_ProcessImage)
     ->Args({200, 24, 0})
     ->Args({200, 24, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The default path: the basic chart of the 6-megapixel JPEG as the document the page holds, at
+// width 1000 (1500 rows). Arg: width.
+void BM_MakeChart(benchmark::State& state) {
+    files();
+    for (auto _ : state) {
+        auto document =
+            backend::MakeChart(files().Jpeg, state.range(0), 24, backend::ChartOptions{});
+        if (!document)
+            state.SkipWithError(document.error().Message.c_str());
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_MakeChart)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The route the document used to take, beside it: the chart written as a text per stitch, then
+// every text looked up again to give the document's indices.
+void BM_MakeChartThroughTexts(benchmark::State& state) {
+    files();
+    for (auto _ : state) {
+        auto document =
+            backend::MakeChart(files().Jpeg, state.range(0), 24, backend::ChartOptions{});
+        if (!document) {
+            state.SkipWithError(document.error().Message.c_str());
+            break;
+        }
+        const backend::ProcessedImage chart = backend::imageOf(*document);
+        std::unordered_map<std::string_view, std::int32_t> byHex;
+        for (const auto& color : chart.DMCList)
+            byHex.emplace(color.Hex, static_cast<std::int32_t>(byHex.size()));
+        std::vector<std::int32_t> cells;
+        cells.reserve(static_cast<std::size_t>(chart.Width * chart.Height));
+        for (const auto& row : chart.Pixels) {
+            for (const auto& text : row) {
+                const auto found = byHex.find(text);
+                cells.push_back(found == byHex.end() ? backend::noStitch : found->second);
+            }
+        }
+        benchmark::DoNotOptimize(cells);
+    }
+}
+BENCHMARK(BM_MakeChartThroughTexts)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The stitches of a width-200 chart of the JPEG: sampled colours and their nearest threads.
 struct sampledChart {

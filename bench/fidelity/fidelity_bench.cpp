@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "chart/cleanup.hpp"
-#include "export/specified_chart.hpp"
 #include "chart_decode.hpp"
 #include "colour/lab.hpp"
+#include "export/specified_chart.hpp"
 #include "stitch_chart.hpp"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "chart/document.hpp"
-#include "export/specified_chart.hpp"
 #include "core/chart_options.hpp"
 #include "export/document_json.hpp"
 #include "export/export.hpp"
 #include "export/oxs.hpp"
+#include "export/specified_chart.hpp"
 #include "pictures.hpp"
 
 namespace {

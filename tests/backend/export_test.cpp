@@ -13,9 +13,9 @@
 #include <jpeglib.h>
 
 #include "canvas_rows.hpp"
-#include "export/specified_chart.hpp"
 #include "export/canvas.hpp"
 #include "export/export.hpp"
+#include "export/specified_chart.hpp"
 #include "pictures.hpp"
 
 namespace {

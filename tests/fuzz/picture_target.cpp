@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/chart_options.hpp"
-#include "decode/decode.hpp"
 #include "core/fileio.hpp"
+#include "decode/decode.hpp"
 #include "export/specified_chart.hpp"
 
 namespace {

@@ -6,9 +6,7 @@
 // stitches. A chart of a photo has far fewer distinct 8-bit colours than stitches (a 200 x 300
 // chart a few thousand), so each colour is converted, matched and weighed once.
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <new>
 
@@ -32,29 +30,19 @@ constexpr std::int64_t rareMinimum = 10;
 // the rest of the conversion.
 constexpr std::size_t reductionBudget = 250'000;
 
-// Runs two jobs that need nothing of each other at once (one after the other on one core). An
-// exception of either is thrown again once both have ended.
+// Runs two jobs that need nothing of each other at once when a helper is free (else one after
+// the other). An exception of either is thrown again once both have ended.
 template <class First, class Second>
 void bothAtOnce(First first, Second second) {
-    std::array<std::exception_ptr, 2> failed;
-    inBands(2, [&](std::size_t from, std::size_t to) {
+    inBandsOf(2, 2, [&](std::size_t from, std::size_t to) {
         for (std::size_t job = from; job < to; ++job) {
-            try {
-                if (job == 0) {
-                    first();
-                } else {
-                    second();
-                }
-            } catch (...) {
-                failed[job] = std::current_exception();
+            if (job == 0) {
+                first();
+            } else {
+                second();
             }
         }
     });
-    for (const std::exception_ptr& e : failed) {
-        if (e) {
-            std::rethrow_exception(e);
-        }
-    }
 }
 
 // The stitches' colours, each distinct colour once and in ascending order of its 24-bit RGB

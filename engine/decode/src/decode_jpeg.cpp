@@ -17,10 +17,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "core/parallel.hpp"
 #include "decode/exif.hpp"
 #include "decode_sampler.hpp"
 #include "jpeg_cost.hpp"
@@ -551,12 +550,11 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
     if (auto affordable = checkCost(*job, seekable ? ::fileno(file) : -1, start); !affordable) {
         return std::unexpected(affordable.error());
     }
-    // Large sequential pictures: a helper decodes the bottom part at the same time.
+    // Large sequential pictures: a free helper decodes the bottom part at the same time.
     std::unique_ptr<jpegJob> bottom;
-    std::optional<std::jthread> helper;
+    std::optional<helperJob> helper;
     bool bottomRead = false;
-    const std::uint32_t split =
-        seekable && std::thread::hardware_concurrency() >= 2 ? splitRow(*job) : 0;
+    const std::uint32_t split = seekable && workerCount() >= 2 ? splitRow(*job) : 0;
     if (split > 0) {
         bottom = newJob(file, nullptr, 0, limits);
         bottom->input.descriptor = ::fileno(file);
@@ -566,18 +564,18 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
         bottom->firstRow = split;
         const std::uint32_t width = job->cinfo.image_width, height = job->cinfo.image_height;
         jpegJob* part = bottom.get();
-        try {
-            helper.emplace([part, width, height, &bottomRead] {
-                bottomRead = readHeader(*part) && part->cinfo.image_width == width &&
-                             part->cinfo.image_height == height && decodeRows(*part);
-            });
+        helper = onFreeHelper([part, width, height, &bottomRead] {
+            bottomRead = readHeader(*part) && part->cinfo.image_width == width &&
+                         part->cinfo.image_height == height && decodeRows(*part);
+        });
+        if (helper) {
             job->endRow = split;
-        } catch (const std::system_error&) {
+        } else {
             bottom.reset();  // decode alone
         }
     }
     const bool topRead = decodeRows(*job);
-    helper.reset();  // joins
+    helper.reset();  // waits for the bottom part
     if (!topRead) {
         return fail(job->failure.message);
     }

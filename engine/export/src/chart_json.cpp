@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "export/specified_chart.hpp"
 #include "export/chart_json.hpp"
+#include "export/specified_chart.hpp"
 #include "json_text.hpp"
 
 namespace backend {

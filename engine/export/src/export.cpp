@@ -10,11 +10,11 @@
 #include <new>
 #include <vector>
 
-#include "export/specified_chart.hpp"
 #include "core/atomic_file.hpp"
 #include "core/fileio.hpp"
 #include "export/canvas.hpp"
 #include "export/export.hpp"
+#include "export/specified_chart.hpp"
 #include "jpeg_writer.hpp"
 
 namespace backend {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "export/specified_chart.hpp"
 #include "core/chart_document.hpp"
 #include "core/error.hpp"
+#include "export/specified_chart.hpp"
 
 namespace backend {
 
