@@ -133,7 +133,7 @@ backend::Status WorkPool::submit(std::string_view laneName, Job job) {
     std::unique_lock lock(state->mutex);
     if (state->stopped) {
         refused = std::move(job);
-        return backend::fail("the window is closing");
+        return backend::fail("the window is closing", backend::ErrorCode::Cancelled);
     }
     auto found =
         std::ranges::find_if(state->lanes, [&](const auto& l) { return l->name == laneName; });
@@ -146,13 +146,14 @@ backend::Status WorkPool::submit(std::string_view laneName, Job job) {
     if (l->jobs.size() >= state->queuePerLane) {
         refused = std::move(job);
         return backend::fail("busy: " + std::to_string(l->jobs.size()) + " calls of " +
-                             std::string(laneName) + " are already waiting");
+                                 std::string(laneName) + " are already waiting",
+                             backend::ErrorCode::Busy);
     }
     l->jobs.push_back(std::move(job));
     if (!state->serve() && state->threads == 0) {
         refused = std::move(l->jobs.back());
         l->jobs.pop_back();
-        return backend::fail("busy: no worker thread could be started");
+        return backend::fail("busy: no worker thread could be started", backend::ErrorCode::Busy);
     }
     return {};
 }

@@ -369,7 +369,7 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
     }
     return stitched;
 } catch (const std::bad_alloc&) {
-    return fail("image: not enough memory for the chart");
+    return fail("image: not enough memory for the chart", ErrorCode::TooLarge);
 }
 
 }  // namespace backend

@@ -45,6 +45,7 @@ struct pngJob {
     std::optional<Sampler> sampler;
     std::vector<std::uint8_t> line;  // the sampler's working row
     std::string refusal;             // our own error, when the picture is refused before decoding
+    ErrorCode refusalCode = ErrorCode::Failed;
 
     // The header, read before any row.
     png_uint_32 width = 0, height = 0;
@@ -289,6 +290,7 @@ bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas,
                                  *job.limits, transparent);
     if (!sampler) {
         job.refusal = sampler.error().Message;
+        job.refusalCode = sampler.error().Code;
         return false;
     }
     job.sampler.emplace(std::move(*sampler));
@@ -419,16 +421,16 @@ Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize, 
     job->png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), decoderFailed, decoderWarned);
     if (job->png == nullptr) {
-        return fail("image: out of memory");
+        return fail("image: out of memory", ErrorCode::TooLarge);
     }
     job->info = png_create_info_struct(job->png);
     if (job->info == nullptr) {
-        return fail("image: out of memory");
+        return fail("image: out of memory", ErrorCode::TooLarge);
     }
     job->bytes.emplace(file, limits.HeaderBytes);
     if (!runDecoder(*job)) {
         if (!job->refusal.empty()) {
-            return fail(job->refusal);
+            return fail(job->refusal, job->refusalCode);
         }
         return fail(job->message);
     }

@@ -73,7 +73,7 @@ Status checkPictureSize(std::int64_t width, std::int64_t height, const PictureLi
         return fail("image: picture has no pixels " + sizeText(width, height));
     }
     if (width > limits.Side || height > limits.Side || width * height > limits.Pixels) {
-        return fail(tooLarge(width, height));
+        return fail(tooLarge(width, height), ErrorCode::TooLarge);
     }
     return {};
 }
@@ -118,7 +118,8 @@ Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseS
     }
     if (raster.Width > limits.Side * 10 || raster.Height > limits.Side * 10 ||
         raster.Width * raster.Height > limits.Pixels) {
-        return fail("image: raster too large " + sizeText(raster.Width, raster.Height));
+        return fail("image: raster too large " + sizeText(raster.Width, raster.Height),
+                    ErrorCode::TooLarge);
     }
     s.picture.Source = upright;
     s.picture.Width = raster.Width;

@@ -185,7 +185,7 @@ Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t
     if (width > maxCanvasSide || height > maxCanvasSide || cellSize > maxCanvasSide ||
         canvasExtent(width, cellSize) > maxCanvasSide ||
         canvasExtent(height, cellSize) > maxCanvasSide) {
-        return fail("jpeg: image is too large to encode");
+        return fail("jpeg: image is too large to encode", ErrorCode::TooLarge);
     }
     const std::int64_t canvasWidth = canvasExtent(width, cellSize);
     const std::int64_t canvasHeight = canvasExtent(height, cellSize);
@@ -202,7 +202,7 @@ Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t
     }
     return file->commit();
 } catch (const std::bad_alloc&) {
-    return fail("jpeg: not enough memory for the picture");
+    return fail("jpeg: not enough memory for the picture", ErrorCode::TooLarge);
 }
 
 }  // namespace

@@ -141,7 +141,13 @@ struct textSink {
 int sinkWrite(void* context, const char* bytes, int length) {
     auto& sink = *static_cast<textSink*>(context);
     if (sink.Text != nullptr) {
-        sink.Text->append(bytes, static_cast<std::size_t>(length));
+        // libxml2 is C: a failed append must not throw through it.
+        try {
+            sink.Text->append(bytes, static_cast<std::size_t>(length));
+        } catch (...) {
+            sink.Error = ENOMEM;
+            return -1;
+        }
         return length;
     }
     int done = 0;
