@@ -16,7 +16,7 @@
 #include "colour/colors.hpp"
 #include "core/chart_document.hpp"
 #include "core/chart_options.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "shell/bind.hpp"
 #include "shell/close_guard.hpp"
 #include "shell/dialogs.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/chart_document.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 namespace pattern {
 

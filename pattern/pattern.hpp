@@ -14,7 +14,7 @@
 
 #include "core/chart_document.hpp"
 #include "core/error.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "language.hpp"
 #include "paper.hpp"
 

@@ -13,7 +13,7 @@
 
 #include "export/canvas.hpp"
 #include "export/chart_json.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "pattern/pattern.hpp"
 #include "pictures.hpp"
 

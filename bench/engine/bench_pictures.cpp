@@ -18,7 +18,7 @@
 #include "core/fileio.hpp"
 #include "decode/decode.hpp"
 #include "export/canvas.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "photo.hpp"
 #include "reduce.hpp"
 #include "stitch_error.hpp"

@@ -16,7 +16,7 @@
 #include "chart/cleanup.hpp"
 #include "chart_decode.hpp"
 #include "colour/lab.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "stitch_chart.hpp"
 
 namespace {

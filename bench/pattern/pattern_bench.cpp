@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "pattern/symbols.hpp"

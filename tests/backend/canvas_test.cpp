@@ -1,6 +1,6 @@
 #include "export/canvas.hpp"
 #include "canvas_rows.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "export/chart_json.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 namespace {
 

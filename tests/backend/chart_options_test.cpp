@@ -7,7 +7,7 @@
 #include "chart/cleanup.hpp"
 #include "colour/dmc_full.hpp"
 #include "colour/thread_match.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 #include "thread_reduce.hpp"
 

@@ -15,7 +15,7 @@
 #include "canvas_rows.hpp"
 #include "export/canvas.hpp"
 #include "export/export.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 
 namespace {

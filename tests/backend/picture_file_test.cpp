@@ -19,7 +19,7 @@
 #include "core/signatures.hpp"
 #include "decode/decode.hpp"
 #include "export/export.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 
 namespace {

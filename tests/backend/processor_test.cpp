@@ -1,4 +1,4 @@
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 #include <gtest/gtest.h>
 

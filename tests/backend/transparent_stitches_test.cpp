@@ -15,7 +15,7 @@
 #include "export/document_json.hpp"
 #include "export/export.hpp"
 #include "export/oxs.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 
 namespace {

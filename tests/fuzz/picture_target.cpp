@@ -15,7 +15,7 @@
 #include "core/chart_options.hpp"
 #include "core/fileio.hpp"
 #include "decode/decode.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 namespace {
 

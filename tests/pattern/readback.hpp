@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 namespace readback {
 

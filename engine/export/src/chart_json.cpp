@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "export/chart_json.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "json_text.hpp"
 
 namespace backend {

@@ -14,7 +14,7 @@
 #include "core/fileio.hpp"
 #include "export/canvas.hpp"
 #include "export/export.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 #include "jpeg_writer.hpp"
 
 namespace backend {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 namespace backend {
 

@@ -7,7 +7,7 @@
 
 #include "core/chart_document.hpp"
 #include "core/error.hpp"
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 namespace backend {
 

@@ -1,5 +1,5 @@
 // The text-per-stitch chart, written from the document and read back into one for its JPEG.
-#include "export/specified_chart.hpp"
+#include "export/text_chart.hpp"
 
 #include <algorithm>
 #include <mutex>
