@@ -152,11 +152,13 @@ TEST(Parallel, BandsCoverEveryItemOnceWhateverTheHelpersDo) {
         }
     };
     check("with free helpers");
-    const std::size_t before = tasks();
+    // Helpers are started as work needs them, then kept: two hundred calls of eight workers
+    // never hold more than the budget, where a thread a worker would have started 1400.
+    const std::size_t others = tasks() - backend::helperThreads();
     for (int i = 0; i < 200; ++i) {
         backend::inFixedBands(64, 8, [](std::size_t, std::size_t) {});
+        ASSERT_LE(tasks(), others + backend::processBudget().Helpers) << "call " << i;
     }
-    EXPECT_EQ(tasks(), before) << "threads were started for calls";
     {
         const everyHelperBusy busy;
         EXPECT_EQ(busy.held(), backend::processBudget().Helpers);
