@@ -28,14 +28,15 @@ struct stitchedChart {
 
 // The photo at `path` as a chart made with `options`: each stitch matched to the nearest
 // candidate (with perceptual matching, a mostly transparent one left bare); when 0 < colorLimit
-// < the entries used (a blend counting as one), the `colorLimit` entries that keep the chart
-// closest, every other stitch moved to the nearest of them; then clean-up when asked for. With
-// blends, a limited chart is never further from the photo than the same limit without them (it
-// is that chart when the blends' choice comes out further). Errors: "width must not be
-// negative" (before the file is opened), the open error of openPicture ("open <path>:
-// <reason>"), "image: unknown format", the decoder's own message, a refusal of a picture without
-// width or of a chart beyond 2^22 stitches, "image: blends need the full range of threads and
-// perceptual matching", "image: not enough memory for the chart".
+// < the threads used, the `colorLimit` threads that keep the chart closest, every other stitch
+// moved to the nearest of them; then clean-up when asked for. With blends, colorLimit counts the
+// threads to buy, a blend's two threads among them (chooseWithBlends, thread_reduce.hpp), and a
+// limited chart is never further from the photo than the same limit without them (it is that
+// chart when the blends' choice comes out further). Errors: "width must not be negative"
+// (before the file is opened), the open error of openPicture ("open <path>: <reason>"),
+// "image: unknown format", the decoder's own message, a refusal of a picture without width or
+// of a chart beyond 2^22 stitches, "image: blends need the full range of threads and perceptual
+// matching", "image: not enough memory for the chart".
 Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
                                   std::int64_t colorLimit, const ChartOptions& options);
 

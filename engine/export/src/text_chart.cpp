@@ -65,7 +65,8 @@ Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t wi
 
 ProcessedImage imageOf(const ChartDocument& document) {
     auto codeOf = [](const Thread& floss) {
-        return floss.Brand == "DMC" ? floss.Code : floss.Brand + " " + floss.Code;
+        return floss.Brand == "DMC" || floss.Brand.empty() ? floss.Code
+                                                           : floss.Brand + " " + floss.Code;
     };
     ProcessedImage image;
     image.Width = document.Width;

@@ -44,10 +44,11 @@ Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t wi
                                         std::int64_t colorLimit, const ChartOptions& options);
 
 // The document in this form: a no-stitch cell is an empty text, every entry listed in palette
-// order with its code ("310"; "Anchor 403" for another maker; "310+413" and both names for a
-// blend, with the mix's colour) and its colour as "#rrggbb". DMCList's texts are the thread
-// tables' own for their threads; any other entry's (a chart file's own names, a blend) are kept
-// for the life of the process, once each, so the chart outlives the document.
+// order with its code ("310", as for a code without maker; "Anchor 403" for another maker;
+// "310+413" and both names for a blend, with the mix's colour) and its colour as "#rrggbb".
+// DMCList's texts are the thread tables' own for their threads; any other entry's (a chart
+// file's own names, a blend) are kept for the life of the process, once each, so the chart
+// outlives the document.
 ProcessedImage imageOf(const ChartDocument& document);
 
 // A chart of this form as a document, as its JPEG draws it: every distinct text that is a colour
