@@ -27,20 +27,15 @@ std::string nameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-// "PNG" or "JPEG" when the file at `path` starts as that picture does; empty else (and for a
-// file that cannot be read, whose reason the chart reader gave already).
-std::string pictureKindOf(const std::string& path) {
+// Whether the file at `path` starts as a PNG or a JPEG picture does (false for a file that
+// cannot be read, whose reason the chart reader gave already).
+bool isPicture(const std::string& path) {
     auto file = backend::openPicture(path);
     if (!file)
-        return {};
+        return false;
     char head[8] = {};
     const std::size_t got = std::fread(head, 1, sizeof head, file->get());
-    const auto type = backend::pictureType(std::string_view(head, got));
-    if (type == "image/png")
-        return "PNG";
-    if (type == "image/jpeg")
-        return "JPEG";
-    return {};
+    return !backend::pictureType(std::string_view(head, got)).empty();
 }
 
 }  // namespace
@@ -223,13 +218,11 @@ backend::Result<std::optional<backend::ChartDocument>> App::OpenChart() {
 backend::Result<openedChart> App::readChartFile(const std::string& path) {
     auto document = backend::ReadOXS(path);
     if (!document) {
-        // A picture taken for a chart reads as text that is not UTF-8: say what it is instead.
-        const std::string picture = pictureKindOf(path);
-        if (picture.empty())
+        // A picture taken for a chart reads as text that is not UTF-8: the code says what it is,
+        // the reader's text stays as it is.
+        if (!isPicture(path))
             return std::unexpected(document.error());
-        return backend::fail(
-            "a " + picture + " picture, not a chart file: " + document.error().Message,
-            document.error().Code);
+        return backend::fail(document.error().Message, backend::ErrorCode::PictureNotChart);
     }
     std::lock_guard lock(mutex_);
     chartFile_ = path;

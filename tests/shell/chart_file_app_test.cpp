@@ -117,16 +117,20 @@ TEST_F(ChartFileApp, AnOpenedChartFileIsTheOneSaveWrites) {
     EXPECT_EQ(asked(), before);
     EXPECT_EQ(chartIn("rose.oxs")["Title"], "Rosa");
 
-    // Cancelled: nothing; a picture taken for a chart says what it is, before the reader's
-    // reason.
+    // Cancelled: nothing; a picture taken for a chart says what it is by its code, with the
+    // reader's text.
     EXPECT_EQ(call("OpenChartFile", json::array()).value(), "null");
     dialogs->push(photo);
-    const std::string refused = call("OpenChartFile", json::array()).error().Message;
-    EXPECT_TRUE(refused.starts_with("a PNG picture, not a chart file: chart: ")) << refused;
+    const auto refused = call("OpenChartFile", json::array()).error();
+    EXPECT_EQ(refused.Code, backend::ErrorCode::PictureNotChart);
+    EXPECT_TRUE(refused.Message.starts_with("chart: ")) << refused.Message;
+    dialogs->push(photo);
+    EXPECT_EQ(call("OpenChart", json::array()).error().Message, refused.Message);
     testpics::writeFile(dir.file("bad.oxs"), {'<', 'x', '/', '>'});
     dialogs->push(dir.file("bad.oxs"));
-    EXPECT_EQ(call("OpenChartFile", json::array()).error().Message,
-              "chart: line 1: <x>: a chart file's root is <chart>");
+    const auto notChart = call("OpenChartFile", json::array()).error();
+    EXPECT_EQ(notChart.Message, "chart: line 1: <x>: a chart file's root is <chart>");
+    EXPECT_EQ(notChart.Code, backend::ErrorCode::NotAChart);
 }
 
 TEST_F(ChartFileApp, EveryDialogStartsInTheLastFolderChosenAndSpeaksThePagesLanguage) {

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "app/close_question.hpp"
-#include "chart/processor.hpp"
 #include "colour/colors.hpp"
 #include "core/chart_document.hpp"
 #include "core/chart_options.hpp"
+#include "export/text_chart.hpp"
 #include "shell/bind.hpp"
 #include "shell/close_guard.hpp"
 #include "shell/dialogs.hpp"
@@ -101,8 +101,8 @@ class App {
     // stitcher cancels. The reader's errors ("chart: ...") as they are.
     backend::Result<std::optional<backend::ChartDocument>> OpenChart();
     // OpenChart with the file's path beside its chart. A file that starts as a PNG or JPEG
-    // picture and is no chart file is refused with "a PNG picture, not a chart file: " (or JPEG)
-    // before the reader's reason.
+    // picture and is no chart file is refused with the reader's text and the code
+    // PictureNotChart.
     backend::Result<std::optional<openedChart>> OpenChartFile();
     // Once: the file the program was started with. A chart file (ending in .oxs) is read as
     // OpenChartFile reads it, with its errors; any other file is answered as a photo, for the

@@ -165,13 +165,15 @@ describe('the file the program starts with', () => {
 });
 
 it.each([
-  ['en', 'This is a picture, not a chart file: open it with Open Photo.'],
-  ['pt', 'Isto é uma imagem, não um arquivo de gráfico: abra com “Abrir Foto”.'],
+  ['en', 'The chart could not be opened. This is a picture, not a chart file: open it with Open Photo.'],
+  ['pt', 'Não foi possível abrir o gráfico. Isto é uma imagem, não um arquivo de gráfico: abra com “Abrir Foto”.'],
 ])('a picture taken for a chart file says what to do, the reader’s reason below (%s)', async (lang, sentence) => {
+  const reason = 'chart: line 1: the text is not UTF-8';
+  fake.host.codes.set(reason, 'PictureNotChart');
   renderScreen(lang);
   fireEvent.click(screen.getByRole('button', { name: lang === 'pt' ? 'Abrir Gráfico' : 'Open Chart' }));
-  await settle(fake.next('OpenChartFile'), 'reject', 'a PNG picture, not a chart file: chart: line 1: the text is not UTF-8');
-  expect(notice()).toEqual([`${sentence}\nchart: line 1: the text is not UTF-8`]);
+  await settle(fake.next('OpenChartFile'), 'reject', reason);
+  expect(notice()).toEqual([`${sentence}\n${reason}`]);
 });
 
 describe('tools without traps', () => {
