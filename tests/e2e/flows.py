@@ -296,6 +296,15 @@ class Session:
             heading = self.page.find(role="heading", pattern=pattern)
             if heading is None:
                 return None
+        try:
+            return self._read_chips(heading)
+        except Exception as error:
+            # A chip replaced while it was read (the palette redrawn by a new chart): read again.
+            if "no longer exists" in str(error):
+                return None
+            raise
+
+    def _read_chips(self, heading):
         chip_list = _list_after(heading)
         if chip_list is None:
             return None
