@@ -14,6 +14,7 @@
 #include "export/oxs.hpp"
 #include "oxs_elements.hpp"
 #include "oxs_names.hpp"
+#include "symbols/palette_symbols.hpp"
 
 namespace backend {
 
@@ -596,6 +597,16 @@ Status SaveOXS(const std::string& path, const ChartDocument& document,
         return fail(fileError("write", path, sink.error()));
     }
     return file->commit();
+} catch (const std::bad_alloc&) {
+    return fail("chart: not enough memory to write the chart");
+}
+
+std::string OXSText(const ChartDocument& document) {
+    return OXSText(document, paletteSymbols(document));
+}
+
+Status SaveOXS(const std::string& path, const ChartDocument& document) try {
+    return SaveOXS(path, document, paletteSymbols(document));
 } catch (const std::bad_alloc&) {
     return fail("chart: not enough memory to write the chart");
 }

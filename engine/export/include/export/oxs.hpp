@@ -57,4 +57,9 @@ std::string OXSText(const ChartDocument& document, std::span<const std::string> 
 Status SaveOXS(const std::string& path, const ChartDocument& document,
                std::span<const std::string> symbols);
 
+// The same two, every palette entry with the symbol the pattern prints for it (paletteSymbols in
+// symbols/palette_symbols.hpp).
+std::string OXSText(const ChartDocument& document);
+Status SaveOXS(const std::string& path, const ChartDocument& document);
+
 }  // namespace backend
