@@ -1,4 +1,5 @@
 import { NO_STITCH, sameThread } from './chartDocument.js';
+import { StitchKinds } from './stitchKinds.js';
 
 // The stitcher's edits of a chart (see chartDocument.js): pencil, fill, replace, eraser, erase
 // area and pick, with undo and redo. The editor changes the chart's cells and palette in place
@@ -18,6 +19,14 @@ import { NO_STITCH, sameThread } from './chartDocument.js';
 // many, the thread painted and its palette entry, null for the eraser; an undo names the entry
 // even when it took a thread out of the palette) or null when it changed nothing (no step is
 // kept then).
+//
+// Part stitches, lines and points (stitchKinds.js, edited by stitchTools.js) share the history: a
+// step may carry `kinds` (a change of those lists, reverted on undo), `thread` (the thread it
+// placed, when its squares were only cleared: a part stitch takes its square's full cross out),
+// `noun` (what it made, for the status line) and `count` (how many things it changed, when not
+// only squares). A stroke takes out the part stitches of every square it changes, and the
+// eraser's stroke those of every square it crosses; replace gives every kind the new thread.
+// `pending` is an edit still open (a joined line), ended as a step before any other.
 
 export const MAX_STEPS = 250;
 
@@ -31,6 +40,8 @@ export class ChartEditor {
     this.dropped = false; // steps went beyond MAX_STEPS since the save
     this.detailsChanged = false;
     this.stroke = null;
+    this.kinds = new StitchKinds(chart);
+    this.pending = null;
   }
 
   get canUndo() {
@@ -43,7 +54,7 @@ export class ChartEditor {
 
   // Whether the chart differs from the one last saved or opened.
   get edited() {
-    return this.dropped || this.detailsChanged || this.done.length !== this.savedAt || this.stroke !== null;
+    return this.dropped || this.detailsChanged || this.done.length !== this.savedAt || this.stroke !== null || this.pending !== null;
   }
 
   markSaved() {
@@ -70,8 +81,8 @@ export class ChartEditor {
   // Pencil and eraser: a stroke starts on a square, goes on through every square between the
   // last one and the next (a line, so a fast pointer leaves no gap), and ends as one step.
   strokeStart(index, thread) {
-    this.strokeEnd();
-    this.stroke = { thread, before: new Map(), last: index, added: null };
+    this.endPending();
+    this.stroke = { thread, before: new Map(), last: index, added: null, kinds: [], parts: 0 };
     return this.strokeTo(index);
   }
 
@@ -83,7 +94,13 @@ export class ChartEditor {
     for (const at of lineBetween(stroke.last, index, width)) {
       const was = this.chart.cells[at];
       const value = this.threadValue(stroke);
-      if (was === value) continue;
+      const parts = this.kinds.partsOf(at).length > 0;
+      if (was === value && !parts) continue;
+      if (parts) {
+        const op = this.kinds.removeWhere('parts', (p) => p[1] * width + p[0] === at);
+        stroke.kinds.push(op);
+        stroke.parts += op.removed.length;
+      }
       if (!stroke.before.has(at)) stroke.before.set(at, was);
       this.set(at, value);
       changed.push(at);
@@ -104,11 +121,13 @@ export class ChartEditor {
         indices.push(at);
         before.push(was);
       }
-    if (indices.length === 0) {
+    if (indices.length === 0 && stroke.parts === 0) {
       if (stroke.added) this.dropAdded();
       return null;
     }
-    return this.keep({ kind: 'paint', indices: Int32Array.from(indices), before: compact(before), after: this.valueOf(stroke), added: stroke.added });
+    const step = { kind: 'paint', indices: Int32Array.from(indices), before: compact(before), after: this.valueOf(stroke), added: stroke.added };
+    if (stroke.parts > 0) Object.assign(step, { kinds: stroke.kinds, count: indices.length + stroke.parts });
+    return this.keep(step);
   }
 
   // Fill (and, with NO_STITCH, erase area): the squares of the clicked square's thread that
@@ -120,36 +139,56 @@ export class ChartEditor {
     return this.paintAll('fill', area, from, thread);
   }
 
-  // Replace: every square of the clicked square's thread becomes `thread`.
-  replace(index, thread) {
-    const from = this.chart.cells[index];
+  // Replace: every square, part stitch, line and point of the clicked square's thread (or of
+  // thread `from`, what the pointer is over) becomes `thread`. Bare fabric has no thread to
+  // replace but its squares.
+  replace(index, thread, from = this.chart.cells[index]) {
     if (typeof thread === 'number' && from === thread) return null;
     const { cells } = this.chart;
     const all = [];
     for (let i = 0; i < cells.length; i++) if (cells[i] === from) all.push(i);
-    return this.paintAll('replace', Int32Array.from(all), from, thread);
+    const holder = { thread, added: null };
+    const value = this.threadValue(holder);
+    const kinds = from === NO_STITCH || value === from ? [] : this.kinds.recolourAll(from, value);
+    const recoloured = kinds.reduce((n, op) => n + op.recoloured.length, 0);
+    if (value === from || all.length + recoloured === 0) {
+      if (holder.added) this.dropAdded();
+      return null;
+    }
+    for (const at of all) this.set(at, value);
+    const step = { kind: 'replace', indices: Int32Array.from(all), before: from, after: value, added: holder.added };
+    if (recoloured > 0) Object.assign(step, { kinds, count: all.length + recoloured });
+    return this.keep(step);
   }
 
   undo() {
-    this.strokeEnd();
+    this.endPending();
     const step = this.done.pop();
     if (!step) return null;
     const { indices, before } = step;
-    const entry = this.entryOf(step.after);
+    const result = this.resultOf(step);
     for (let i = 0; i < indices.length; i++) this.set(indices[i], typeof before === 'number' ? before : before[i]);
+    if (step.kinds) this.kinds.revert(step.kinds);
     if (step.added) this.dropAdded();
     this.undone.push(step);
-    return { kind: step.kind, changed: indices, count: indices.length, thread: step.after, entry, undone: true };
+    return { ...result, undone: true };
   }
 
   redo() {
-    this.strokeEnd();
+    this.endPending();
     const step = this.undone.pop();
     if (!step) return null;
     if (step.added) this.addThread(step.added);
     for (const at of step.indices) this.set(at, step.after);
+    if (step.kinds) this.kinds.apply(step.kinds);
     this.done.push(step);
-    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after, entry: this.entryOf(step.after) };
+    return this.resultOf(step);
+  }
+
+  // Ends the stroke or joined line still open, as a step.
+  endPending() {
+    this.strokeEnd();
+    this.pending?.end();
   }
 
   // Internals -------------------------------------------------------------------------------
@@ -210,7 +249,15 @@ export class ChartEditor {
       this.savedAt--;
       if (this.savedAt < 0) this.dropped = true;
     }
-    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after, entry: this.entryOf(step.after) };
+    return this.resultOf(step);
+  }
+
+  resultOf(step) {
+    const thread = step.thread ?? step.after;
+    const result = { kind: step.kind, changed: step.indices, count: step.count ?? step.indices.length, thread, entry: this.entryOf(thread) };
+    if (step.noun) result.noun = step.noun;
+    if (step.kinds) result.kinds = step.kinds;
+    return result;
   }
 
   entryOf(thread) {

@@ -1,6 +1,8 @@
 // Every word the screen shows, by key, in Portuguese and English. Both columns hold the same
 // keys; the emoji, the dashes and the "..." are part of the texts.
 
+import { KIND_NOUNS } from '../chart/stitchKinds.js';
+
 export const texts = {
   pt: {
     aboutBtn: 'ℹ️ Sobre o Tramelia',
@@ -111,6 +113,18 @@ export const texts = {
     eraserTip: 'Deixa pontos sem bordar; com Shift, a área ligada',
     eraseAreaTip: 'Deixa a área ligada sem bordar: um clique tira um fundo',
     pickTip: 'Escolhe a linha do ponto clicado',
+    toolBackstitch: 'Ponto atrás',
+    toolHalf: 'Meio ponto',
+    toolQuarter: 'Quarto de ponto',
+    toolThreeQuarter: 'Três quartos de ponto',
+    toolKnot: 'Nó francês',
+    toolBead: 'Miçanga',
+    backstitchTip: 'Arraste para uma linha entre pontos da grade; cliques seguidos fazem uma linha emendada, que Esc, Enter ou um clique duplo terminam; com Shift, também meios e centros dos quadrados',
+    halfTip: 'Meio ponto / ou \\ pela diagonal mais perto do clique (no teclado, Espaço faz / e Shift+Espaço \\)',
+    quarterTip: 'Quarto de ponto no canto do quadrado mais perto do clique',
+    threeQuarterTip: 'Três quartos de ponto no canto do quadrado mais perto do clique',
+    knotTip: 'Nó francês no ponto da grade mais perto do clique; com Shift, também meios e centros',
+    beadTip: 'Miçanga no ponto da grade mais perto do clique; com Shift, também meios e centros',
     chosenThread: 'Linha escolhida:',
     addThread: 'Adicionar linha',
     addThreadSearch: 'Código ou nome da linha',
@@ -129,6 +143,47 @@ export const texts = {
     statusUndone: 'Desfeito:',
     statusRedone: 'Refeito:',
     statusPicked: 'Linha escolhida:',
+    statusDrawnBackstitchOne: 'ponto atrás desenhado',
+    statusDrawnBackstitchMany: 'pontos atrás desenhados',
+    statusPlacedHalfOne: 'meio ponto feito',
+    statusPlacedHalfMany: 'meios pontos feitos',
+    statusPlacedQuarterOne: 'quarto de ponto feito',
+    statusPlacedQuarterMany: 'quartos de ponto feitos',
+    statusPlacedThreeQuarterOne: 'três quartos de ponto feito',
+    statusPlacedThreeQuarterMany: 'três quartos de ponto feitos',
+    statusPlacedKnotOne: 'nó francês feito',
+    statusPlacedKnotMany: 'nós franceses feitos',
+    statusPlacedBeadOne: 'miçanga posta',
+    statusPlacedBeadMany: 'miçangas postas',
+    statusErasedBackstitchOne: 'ponto atrás apagado',
+    statusErasedBackstitchMany: 'pontos atrás apagados',
+    statusErasedStraightOne: 'ponto reto apagado',
+    statusErasedStraightMany: 'pontos retos apagados',
+    statusErasedKnotOne: 'nó francês apagado',
+    statusErasedKnotMany: 'nós franceses apagados',
+    statusErasedBeadOne: 'miçanga apagada',
+    statusErasedBeadMany: 'miçangas apagadas',
+    countStitchOne: 'ponto',
+    countStitchMany: 'pontos',
+    countHalfOne: 'meio ponto',
+    countHalfMany: 'meios pontos',
+    countQuarterOne: 'quarto de ponto',
+    countQuarterMany: 'quartos de ponto',
+    countThreeQuarterOne: 'três quartos de ponto',
+    countThreeQuarterMany: 'três quartos de ponto',
+    countPetiteOne: 'ponto petit',
+    countPetiteMany: 'pontos petit',
+    countBackstitchOne: 'ponto atrás',
+    countBackstitchMany: 'pontos atrás',
+    countStraightOne: 'ponto reto',
+    countStraightMany: 'pontos retos',
+    countKnotOne: 'nó',
+    countKnotMany: 'nós',
+    countBeadOne: 'miçanga',
+    countBeadMany: 'miçangas',
+    underBare: 'sem ponto',
+    underLines: 'linhas:',
+    underPoints: 'nós e miçangas:',
     chartCursor: 'Gráfico (setas movem o cursor, Espaço aplica a ferramenta)',
     replaceEdited: 'Substituir o gráfico editado?',
     answerSave: 'Salvar',
@@ -249,6 +304,18 @@ export const texts = {
     eraserTip: 'Leaves squares as bare fabric; with Shift, the connected area',
     eraseAreaTip: 'Leaves the connected area as bare fabric: one click removes a background',
     pickTip: 'Chooses the thread of the clicked square',
+    toolBackstitch: 'Backstitch',
+    toolHalf: 'Half stitch',
+    toolQuarter: 'Quarter stitch',
+    toolThreeQuarter: 'Three-quarter stitch',
+    toolKnot: 'French knot',
+    toolBead: 'Bead',
+    backstitchTip: 'Drag for a line between grid points; clicks one after another make a joined line that Escape, Enter or a double click ends; with Shift, also the squares’ edge midpoints and centres',
+    halfTip: 'A half stitch / or \\ by the diagonal nearer the click (by keyboard, Space makes / and Shift+Space \\)',
+    quarterTip: 'A quarter stitch in the corner of the square nearest the click',
+    threeQuarterTip: 'A three-quarter stitch in the corner of the square nearest the click',
+    knotTip: 'A French knot at the grid point nearest the click; with Shift, also edge midpoints and centres',
+    beadTip: 'A bead at the grid point nearest the click; with Shift, also edge midpoints and centres',
     chosenThread: 'Chosen thread:',
     addThread: 'Add thread',
     addThreadSearch: 'Thread code or name',
@@ -267,6 +334,47 @@ export const texts = {
     statusUndone: 'Undone:',
     statusRedone: 'Redone:',
     statusPicked: 'Chosen thread:',
+    statusDrawnBackstitchOne: 'backstitch drawn',
+    statusDrawnBackstitchMany: 'backstitches drawn',
+    statusPlacedHalfOne: 'half stitch made',
+    statusPlacedHalfMany: 'half stitches made',
+    statusPlacedQuarterOne: 'quarter stitch made',
+    statusPlacedQuarterMany: 'quarter stitches made',
+    statusPlacedThreeQuarterOne: 'three-quarter stitch made',
+    statusPlacedThreeQuarterMany: 'three-quarter stitches made',
+    statusPlacedKnotOne: 'French knot made',
+    statusPlacedKnotMany: 'French knots made',
+    statusPlacedBeadOne: 'bead placed',
+    statusPlacedBeadMany: 'beads placed',
+    statusErasedBackstitchOne: 'backstitch erased',
+    statusErasedBackstitchMany: 'backstitches erased',
+    statusErasedStraightOne: 'straight stitch erased',
+    statusErasedStraightMany: 'straight stitches erased',
+    statusErasedKnotOne: 'French knot erased',
+    statusErasedKnotMany: 'French knots erased',
+    statusErasedBeadOne: 'bead erased',
+    statusErasedBeadMany: 'beads erased',
+    countStitchOne: 'stitch',
+    countStitchMany: 'stitches',
+    countHalfOne: 'half stitch',
+    countHalfMany: 'half stitches',
+    countQuarterOne: 'quarter stitch',
+    countQuarterMany: 'quarter stitches',
+    countThreeQuarterOne: 'three-quarter stitch',
+    countThreeQuarterMany: 'three-quarter stitches',
+    countPetiteOne: 'petite stitch',
+    countPetiteMany: 'petite stitches',
+    countBackstitchOne: 'backstitch',
+    countBackstitchMany: 'backstitches',
+    countStraightOne: 'straight stitch',
+    countStraightMany: 'straight stitches',
+    countKnotOne: 'knot',
+    countKnotMany: 'knots',
+    countBeadOne: 'bead',
+    countBeadMany: 'beads',
+    underBare: 'bare',
+    underLines: 'lines:',
+    underPoints: 'knots and beads:',
     chartCursor: 'Chart (the arrows move the cursor, Space applies the tool)',
     replaceEdited: 'Replace your edited chart?',
     answerSave: 'Save',
@@ -328,17 +436,34 @@ export function languageFor(tag) {
 export const otherLanguage = (language) => (language === 'pt' ? 'en' : 'pt');
 
 // What an edit did, e.g. "12 stitches painted 310 Black", "Undone: 1 stitch erased".
-// `status` is { kind, count, threadName, undone, redone }; kind 'pick' names the chosen thread.
+// "3 backstitches drawn 310 Black", "1 bead erased".
+// `status` is { kind, noun, count, threadName, undone, redone }; kind 'pick' names the chosen
+// thread; `noun` (stitchKinds' KIND_NOUNS) names what a 'draw', 'place' or 'erase' made or took.
 const STATUS_WORDS = { paint: 'statusPainted', fill: 'statusFilled', replace: 'statusReplaced' };
+const NOUN_VERBS = { draw: 'statusDrawn', place: 'statusPlaced', erase: 'statusErased' };
 export function editStatusText(language, status) {
   if (!status) return '';
   const t = texts[language];
   if (status.kind === 'pick') return `${t.statusPicked} ${status.threadName}`;
   const erased = status.threadName === '';
-  const key = erased ? 'statusErased' : STATUS_WORDS[status.kind];
+  let key = erased ? 'statusErased' : STATUS_WORDS[status.kind];
+  if (status.noun) key = `${NOUN_VERBS[status.kind]}${status.noun[0].toUpperCase()}${status.noun.slice(1)}`;
   const words = t[`${key}${status.count === 1 ? 'One' : 'Many'}`];
   const what = `${formatCount(language, status.count)} ${words}${erased ? '' : ` ${status.threadName}`}`;
   if (status.undone) return `${t.statusUndone} ${what}`;
   if (status.redone) return `${t.statusRedone} ${what}`;
   return what;
+}
+
+// A thread's stitches of every kind, e.g. "1,063 backstitches, 10 knots" (`count`: its full
+// stitches; `kinds`: stitchKinds' counts in KIND_NOUNS' order). Kinds it has none of are left out.
+export function kindCountsText(language, count, kinds) {
+  const t = texts[language];
+  const said = [];
+  const say = (n, noun) => {
+    if (n > 0) said.push(`${formatCount(language, n)} ${t[`count${noun}${n === 1 ? 'One' : 'Many'}`]}`);
+  };
+  say(count, 'Stitch');
+  KIND_NOUNS.forEach((noun, i) => say(kinds?.[i] ?? 0, noun[0].toUpperCase() + noun.slice(1)));
+  return said.join(', ');
 }
