@@ -20,6 +20,13 @@ import { StitchKinds } from './stitchKinds.js';
 // even when it took a thread out of the palette) or null when it changed nothing (no step is
 // kept then).
 //
+// The editor is a store for the screen: `subscribe(listener)` hears every change of what the
+// screen shows about it, `snapshot` is an object that is replaced (never changed) with each:
+// { counts, canUndo, canRedo, edited, steps, kinds } (steps: the number of steps done; kinds:
+// StitchKinds' count of changes, which the counts of the other kinds follow). A stroke's
+// middle squares are not told (its start and end are): a drag redraws its squares through
+// `onCells(listener)`, which hears every square changed, as the indices changed, at once.
+//
 // Part stitches, lines and points (stitchKinds.js, edited by stitchTools.js) share the history: a
 // step may carry `kinds` (a change of those lists, reverted on undo), `thread` (the thread it
 // placed, when its squares were only cleared: a part stitch takes its square's full cross out),
@@ -42,6 +49,54 @@ export class ChartEditor {
     this.stroke = null;
     this.kinds = new StitchKinds(chart);
     this.pending = null;
+    this.listeners = new Set();
+    this.cellListeners = new Set();
+    this.kindListeners = new Set();
+    this.current = null;
+  }
+
+  subscribe = (listener) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  onCells(listener) {
+    this.cellListeners.add(listener);
+    return () => this.cellListeners.delete(listener);
+  }
+
+  // `listener(ops)` hears every change of the part stitches, lines and points, as the operations
+  // that made it (stitchKinds.js), as it happens.
+  onKinds(listener) {
+    this.kindListeners.add(listener);
+    return () => this.kindListeners.delete(listener);
+  }
+
+  get snapshot() {
+    this.current ??= {
+      counts: Int32Array.from(this.counts),
+      canUndo: this.canUndo,
+      canRedo: this.canRedo,
+      edited: this.edited,
+      steps: this.done.length,
+      kinds: this.kinds.changes,
+    };
+    return this.current;
+  }
+
+  getSnapshot = () => this.snapshot;
+
+  changed() {
+    this.current = null;
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  cellsChanged(indices) {
+    if (indices.length > 0) for (const listener of [...this.cellListeners]) listener(indices);
+  }
+
+  kindsChanged(ops) {
+    if (ops?.length > 0) for (const listener of [...this.kindListeners]) listener(ops);
   }
 
   get canUndo() {
@@ -61,6 +116,7 @@ export class ChartEditor {
     this.savedAt = this.done.length;
     this.dropped = false;
     this.detailsChanged = false;
+    this.changed();
   }
 
   // The chart's title, designer and copyright ({ title, designer, copyright }): not a step of
@@ -70,6 +126,7 @@ export class ChartEditor {
     if (['title', 'designer', 'copyright'].every((k) => chart[k] === details[k])) return false;
     Object.assign(chart, { title: details.title, designer: details.designer, copyright: details.copyright });
     this.detailsChanged = true;
+    this.changed();
     return true;
   }
 
@@ -83,7 +140,9 @@ export class ChartEditor {
   strokeStart(index, thread) {
     this.endPending();
     this.stroke = { thread, before: new Map(), last: index, added: null, kinds: [], parts: 0 };
-    return this.strokeTo(index);
+    const changed = this.strokeTo(index);
+    this.changed();
+    return changed;
   }
 
   strokeTo(index) {
@@ -91,6 +150,7 @@ export class ChartEditor {
     if (!stroke) return [];
     const { width } = this.chart;
     const changed = [];
+    const kindsBefore = stroke.kinds.length;
     for (const at of lineBetween(stroke.last, index, width)) {
       const was = this.chart.cells[at];
       const value = this.threadValue(stroke);
@@ -106,6 +166,8 @@ export class ChartEditor {
       changed.push(at);
     }
     stroke.last = index;
+    this.cellsChanged(changed);
+    if (stroke.kinds.length > kindsBefore) this.kindsChanged(stroke.kinds.slice(kindsBefore));
     return changed;
   }
 
@@ -123,6 +185,7 @@ export class ChartEditor {
       }
     if (indices.length === 0 && stroke.parts === 0) {
       if (stroke.added) this.dropAdded();
+      this.changed();
       return null;
     }
     const step = { kind: 'paint', indices: Int32Array.from(indices), before: compact(before), after: this.valueOf(stroke), added: stroke.added };
@@ -156,6 +219,8 @@ export class ChartEditor {
       return null;
     }
     for (const at of all) this.set(at, value);
+    this.cellsChanged(all);
+    this.kindsChanged(kinds);
     const step = { kind: 'replace', indices: Int32Array.from(all), before: from, after: value, added: holder.added };
     if (recoloured > 0) Object.assign(step, { kinds, count: all.length + recoloured });
     return this.keep(step);
@@ -171,6 +236,9 @@ export class ChartEditor {
     if (step.kinds) this.kinds.revert(step.kinds);
     if (step.added) this.dropAdded();
     this.undone.push(step);
+    this.cellsChanged(indices);
+    this.kindsChanged(step.kinds);
+    this.changed();
     return { ...result, undone: true };
   }
 
@@ -182,6 +250,9 @@ export class ChartEditor {
     for (const at of step.indices) this.set(at, step.after);
     if (step.kinds) this.kinds.apply(step.kinds);
     this.done.push(step);
+    this.cellsChanged(step.indices);
+    this.kindsChanged(step.kinds);
+    this.changed();
     return this.resultOf(step);
   }
 
@@ -198,6 +269,7 @@ export class ChartEditor {
     const value = this.threadValue(holder);
     if (value === from) return null;
     for (const at of indices) this.set(at, value);
+    this.cellsChanged(indices);
     return this.keep({ kind, indices, before: from, after: value, added: holder.added });
   }
 
@@ -249,6 +321,7 @@ export class ChartEditor {
       this.savedAt--;
       if (this.savedAt < 0) this.dropped = true;
     }
+    this.changed();
     return this.resultOf(step);
   }
 

@@ -61,6 +61,7 @@ export class StitchKinds {
     chart.points ??= [];
     this.tally = new Map(); // palette entry → Int32Array of KIND_NOUNS' counts
     this.partsAt = new Map(); // square index → its part stitches
+    this.changes = 0; // grows with every operation applied or reverted
     for (const list of LISTS) for (const element of chart[list]) this.count(list, element, 1);
     for (const part of chart.parts) this.indexPart(part, 1);
   }
@@ -92,6 +93,7 @@ export class StitchKinds {
 
   // One operation, applied; answers with it.
   applyOp(op) {
+    this.changes++;
     const elements = this.chart[op.list];
     if (op.removed) {
       for (let i = op.removedAt.length - 1; i >= 0; i--) {
@@ -108,6 +110,7 @@ export class StitchKinds {
   }
 
   revertOp(op) {
+    this.changes++;
     const elements = this.chart[op.list];
     if (op.removed) {
       op.removedAt.forEach((at, i) => {
@@ -117,6 +120,15 @@ export class StitchKinds {
     } else if (op.added) {
       for (let i = 0; i < op.added.length; i++) this.forget(op.list, elements.pop());
     } else this.recolour(op, op.from);
+  }
+
+  // One more element at the end of `list`, put in operation `op`, which added the last elements
+  // of that list (a joined line's segments are one operation).
+  appendTo(op, element) {
+    this.changes++;
+    this.chart[op.list].push(element);
+    op.added.push(element);
+    this.remember(op.list, element);
   }
 
   // An operation that takes out of `list` the elements for which `drop(element)` holds, applied

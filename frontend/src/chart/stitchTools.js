@@ -64,6 +64,7 @@ export class StitchTools {
       this.editor.endPending();
       this.line = { last: point, holder: { thread, added: null }, ops: [], count: 0 };
       this.editor.pending = { end: () => this.lineEnd() };
+      this.editor.changed();
       return null;
     }
     const { line } = this;
@@ -71,6 +72,7 @@ export class StitchTools {
     const added = this.addLine(line.last, point, line.holder, line.ops);
     line.count += added;
     line.last = point;
+    if (added > 0) this.editor.changed();
     return added > 0 ? line.ops.at(-1).added.at(-1) : null;
   }
 
@@ -79,7 +81,11 @@ export class StitchTools {
     if (!line) return null;
     this.line = null;
     this.editor.pending = null;
-    if (line.count === 0) return this.nothing(line.holder);
+    if (line.count === 0) {
+      this.nothing(line.holder);
+      this.editor.changed();
+      return null;
+    }
     return this.editor.keep(this.lineStep(line.holder, line.ops, line.count));
   }
 
@@ -106,11 +112,14 @@ export class StitchTools {
     const covers = quartersOf(made, corner);
     const ops = [];
     if (here.some((p) => quartersOf(p[2], p[3]) & covers)) {
-      ops.push(this.kinds.removeWhere('parts', (p) => p[0] === sx && p[1] === sy && quartersOf(p[2], p[3]) & covers));
+      ops.push(this.removeWhere('parts', (p) => p[0] === sx && p[1] === sy && quartersOf(p[2], p[3]) & covers));
     }
-    ops.push(this.kinds.applyOp({ list: 'parts', added: [[sx, sy, made, corner, entry]] }));
+    ops.push(this.apply({ list: 'parts', added: [[sx, sy, made, corner, entry]] }));
     const was = chart.cells[index];
-    if (was !== NO_STITCH) this.editor.set(index, NO_STITCH);
+    if (was !== NO_STITCH) {
+      this.editor.set(index, NO_STITCH);
+      this.editor.cellsChanged([index]);
+    }
     const step = {
       kind: 'place',
       noun: tool,
@@ -136,9 +145,9 @@ export class StitchTools {
     const there = (p) => p[0] === x && p[1] === y;
     if (this.chart.points.some((p) => there(p) && p[2] === entry && p[3] === kind)) return this.nothing(holder);
     const ops = [];
-    const removed = this.kinds.removeWhere('points', there);
+    const removed = this.removeWhere('points', there);
     if (removed) ops.push(removed);
-    ops.push(this.kinds.applyOp({ list: 'points', added: [[x, y, entry, kind]] }));
+    ops.push(this.apply({ list: 'points', added: [[x, y, entry, kind]] }));
     return this.editor.keep({ kind: 'place', noun: tool, indices: EMPTY, before: NO_STITCH, after: NO_STITCH, thread: entry, added: holder.added, kinds: ops, count: 1 });
   }
 
@@ -148,7 +157,7 @@ export class StitchTools {
     this.editor.endPending();
     const near = nearestElement(this.chart, x, y);
     if (!near) return null;
-    const op = this.kinds.applyOp({ list: near.list, removedAt: Int32Array.of(near.at), removed: [near.element] });
+    const op = this.apply({ list: near.list, removedAt: Int32Array.of(near.at), removed: [near.element] });
     const noun = KIND_NOUNS[nounOf(near.list, near.element)];
     return this.editor.keep({ kind: 'erase', noun, indices: EMPTY, before: NO_STITCH, after: NO_STITCH, kinds: [op], count: 1 });
   }
@@ -207,16 +216,28 @@ export class StitchTools {
       ((l[0] === x1 && l[1] === y1 && l[2] === x2 && l[3] === y2) || (l[0] === x2 && l[1] === y2 && l[2] === x1 && l[3] === y1));
     const existing = this.chart.lines.find(same);
     if (existing && existing[4] === entry) return 0;
-    if (existing) ops.push(this.kinds.removeWhere('lines', same));
+    if (existing) ops.push(this.removeWhere('lines', same));
     const last = ops.at(-1);
     const line = [x1, y1, x2, y2, entry, LINE_BACKSTITCH];
     if (last?.added && last.list === 'lines') {
       // One operation for a joined line's segments: the list's end is theirs.
-      this.chart.lines.push(line);
-      last.added.push(line);
-      this.kinds.remember('lines', line);
-    } else ops.push(this.kinds.applyOp({ list: 'lines', added: [line] }));
+      this.kinds.appendTo(last, line);
+      this.editor.kindsChanged([{ list: 'lines', added: [line] }]);
+    } else ops.push(this.apply({ list: 'lines', added: [line] }));
     return 1;
+  }
+
+  // An operation applied, and told to the editor's listeners.
+  apply(op) {
+    this.kinds.applyOp(op);
+    this.editor.kindsChanged([op]);
+    return op;
+  }
+
+  removeWhere(list, drop) {
+    const op = this.kinds.removeWhere(list, drop);
+    if (op) this.editor.kindsChanged([op]);
+    return op;
   }
 
   lineStep(holder, ops, count) {

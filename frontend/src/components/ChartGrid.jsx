@@ -1,23 +1,55 @@
-import React, { forwardRef, useLayoutEffect, useRef } from 'react';
-import { buildSquares } from '../chart/chartSquares.js';
+import React, { forwardRef, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
+import { buildSquares, repaintSquares } from '../chart/chartSquares.js';
 
 // The chart as one square per stitch. React owns the grid element and its size; the squares
 // inside are built by buildSquares once per chart, before the frame that shows it, and are left
 // alone by zoom changes: the square size lives in one CSS variable (--zoom) on the grid, so a
 // zoom change restyles the grid's own style only. Edits repaint their squares themselves
-// (repaintSquares), never the whole grid.
+// (repaintSquares, told by the editor), never the whole grid.
 // For assistive technology the grid is one picture named by `label`: its squares are not
-// walked one by one. `pointer` holds the editing tools' pointer handlers.
-function ChartGrid({ chart, zoom, label, pointer }, ref) {
+// walked one by one. `edits` (useChartEdits) takes the pointer's presses, drags and releases.
+function ChartGrid({ chart, editor, zoom, label, edits }, ref) {
   const grid = useRef(null);
   useLayoutEffect(() => {
     grid.current.replaceChildren(buildSquares(chart));
   }, [chart]);
+  useEffect(() => editor?.onCells((indices) => repaintSquares(grid.current, chart, indices)), [editor, chart]);
   const setGrid = (el) => {
     grid.current = el;
     if (typeof ref === 'function') ref(el);
     else if (ref) ref.current = el;
   };
+
+  const pointer = useMemo(() => {
+    // The grid is its border and padding around squares of one size with 1-pixel gaps: one
+    // square and its gap are a width'th of the inside and one gap.
+    const squareAt = (e) => {
+      const box = grid.current.getBoundingClientRect();
+      const style = getComputedStyle(grid.current);
+      const inset = (parseFloat(style.paddingLeft) || 0) + (parseFloat(style.borderLeftWidth) || 0);
+      const pitch = (box.width - 2 * inset + 1) / chart.width;
+      const x = Math.floor((e.clientX - box.left - inset) / pitch);
+      const y = Math.floor((e.clientY - box.top - inset) / pitch);
+      if (x < 0 || y < 0 || x >= chart.width || y >= chart.height) return null;
+      return y * chart.width + x;
+    };
+    const end = () => edits.release();
+    return {
+      onPointerDown: (e) => {
+        if (e.button !== 0) return;
+        const index = squareAt(e);
+        if (index === null) return;
+        e.preventDefault();
+        if (edits.press(index, e.shiftKey)) e.currentTarget.setPointerCapture?.(e.pointerId);
+      },
+      onPointerMove: (e) => {
+        const index = squareAt(e);
+        if (index !== null) edits.drag(index);
+      },
+      onPointerUp: end,
+      onPointerCancel: end,
+    };
+  }, [chart, edits]);
 
   const style = {
     '--zoom': `${zoom}px`,
@@ -27,7 +59,7 @@ function ChartGrid({ chart, zoom, label, pointer }, ref) {
   return (
     <div
       ref={setGrid}
-      className={pointer ? 'stitch-grid editing' : 'stitch-grid'}
+      className="stitch-grid editing"
       style={style}
       data-testid="stitch-grid"
       role="img"

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { NO_STITCH, sameThread } from '../chart/chartDocument.js';
 import { ChartEditor } from '../chart/chartEditor.js';
 
@@ -12,12 +12,17 @@ export const TOOLS = [
   { id: 'pick', key: 'i' },
 ];
 
+const NO_EDITOR = Object.freeze({ counts: new Int32Array(0), canUndo: false, canRedo: false, edited: false, steps: 0 });
+const noChanges = () => () => {};
+const noEditor = () => NO_EDITOR;
+
 // The edits of the chart on screen. `chart` is the chart shown (a new chart starts a new
-// editor, without steps); `squares` gives the grid's element, whose squares an edit repaints
-// directly (a drag repaints only the squares it crosses, never the whole chart).
+// editor, without steps). The editor's state is read as a store (useSyncExternalStore): every
+// edit, undo, redo, save and details change gives a new snapshot. The chart's view redraws the
+// squares an edit changed itself, hearing them from the editor (ChartEditor.onCells).
 // Answers with:
 //   editor          the ChartEditor of the chart (null without a chart)
-//   version         grows with every edit, undo and redo: what follows the counts reads it
+//   state           the editor's snapshot: { counts, canUndo, canRedo, edited, steps }
 //   tool, chooseTool
 //   chosen          the thread to paint with: a palette index, or a thread added from the whole
 //                   range ({ ID, Name, Hex, R, G, B, Brand }), which joins the palette with its
@@ -27,20 +32,22 @@ export const TOOLS = [
 //   chosenEntry     the chosen thread's entry (null for none)
 //   choose(index), add(thread)
 //   status          what the last edit did: { kind, count, thread, entry, undone, redone } or null
-//   pointer         pointer handlers for the grid
+//   press(index, shift)  the pointer went down on a square: answers true when a stroke started
+//                   (pencil and eraser), which drag(index) carries on and release() ends
 //   apply(index, shift)  the tool at a square, as a click (the keyboard's Space)
 //   undo(), redo()
-export function useChartEdits(chart, squares, repaint) {
+export function useChartEdits(chart) {
   const editor = useMemo(() => (chart ? new ChartEditor(chart) : null), [chart]);
-  const [version, setVersion] = useState(0);
+  const state = useSyncExternalStore(editor ? editor.subscribe : noChanges, editor ? editor.getSnapshot : noEditor);
   const [tool, chooseTool] = useState('pencil');
   const [chosen, choose] = useState(null);
   const [status, setStatus] = useState(null);
-  const dragging = useRef(false);
+  const stroking = useRef(false);
 
   // A new chart: its first listed thread is chosen, and nothing has been said about it yet.
   useEffect(() => {
     setStatus(null);
+    stroking.current = false;
     if (!editor) return;
     const counts = editor.counts;
     let first = counts.findIndex((n) => n > 0);
@@ -48,15 +55,10 @@ export function useChartEdits(chart, squares, repaint) {
     choose(first);
   }, [editor, chart]);
 
-  const after = useCallback(
-    (done, extra = {}) => {
-      if (!done) return;
-      repaint(done.changed);
-      setVersion((v) => v + 1);
-      setStatus({ kind: done.kind, count: done.count, thread: done.thread, entry: done.entry, ...extra });
-    },
-    [repaint],
-  );
+  const after = useCallback((done, extra = {}) => {
+    if (!done) return;
+    setStatus({ kind: done.kind, count: done.count, thread: done.thread, entry: done.entry, ...extra });
+  }, []);
 
   // The chosen thread as the palette has it now: an added thread is found again after every
   // edit, as its first stitch brings it into the palette and undoing that takes it out.
@@ -75,8 +77,7 @@ export function useChartEdits(chart, squares, repaint) {
 
   const paintWith = useCallback(() => (tool === 'eraser' ? NO_STITCH : target), [tool, target]);
 
-  // One click (or Space) of the tool on square `index`; pencil and eraser start a stroke that
-  // `pointer` carries on.
+  // One click (or Space) of the tool on square `index`; pencil and eraser paint one square.
   const apply = useCallback(
     (index, shift = false) => {
       if (!editor) return;
@@ -96,75 +97,48 @@ export function useChartEdits(chart, squares, repaint) {
       if (tool === 'fill') after(editor.fill(index, target));
       else if (tool === 'replace') after(editor.replace(index, target));
       else {
-        repaint(editor.strokeStart(index, paintWith()));
+        editor.strokeStart(index, paintWith());
         after(editor.strokeEnd());
       }
     },
-    [editor, tool, chosen, target, after, repaint, paintWith],
+    [editor, tool, chosen, target, after, paintWith],
   );
 
-  const squareAt = useCallback(
-    (e) => {
-      const grid = squares();
-      if (!grid || !chart) return null;
-      // The grid is its border and padding around squares of one size with 1-pixel gaps: one
-      // square and its gap are a width'th of the inside and one gap.
-      const box = grid.getBoundingClientRect();
-      const style = getComputedStyle(grid);
-      const inset = (parseFloat(style.paddingLeft) || 0) + (parseFloat(style.borderLeftWidth) || 0);
-      const pitch = (box.width - 2 * inset + 1) / chart.width;
-      const x = Math.floor((e.clientX - box.left - inset) / pitch);
-      const y = Math.floor((e.clientY - box.top - inset) / pitch);
-      if (x < 0 || y < 0 || x >= chart.width || y >= chart.height) return null;
-      return y * chart.width + x;
+  const press = useCallback(
+    (index, shift = false) => {
+      if (!editor) return false;
+      const stroke = (tool === 'pencil' && chosen !== null) || (tool === 'eraser' && !shift);
+      if (!stroke) {
+        apply(index, shift);
+        return false;
+      }
+      stroking.current = true;
+      editor.strokeStart(index, paintWith());
+      return true;
     },
-    [squares, chart],
+    [editor, tool, chosen, apply, paintWith],
   );
-
-  const pointer = useMemo(
-    () => ({
-      onPointerDown: (e) => {
-        if (e.button !== 0 || !editor) return;
-        const index = squareAt(e);
-        if (index === null) return;
-        e.preventDefault();
-        const stroke = (tool === 'pencil' && chosen !== null) || (tool === 'eraser' && !e.shiftKey);
-        if (!stroke) {
-          apply(index, e.shiftKey);
-          return;
-        }
-        e.currentTarget.setPointerCapture?.(e.pointerId);
-        dragging.current = true;
-        repaint(editor.strokeStart(index, paintWith()));
-      },
-      onPointerMove: (e) => {
-        if (!dragging.current) return;
-        const index = squareAt(e);
-        if (index !== null) repaint(editor.strokeTo(index));
-      },
-      onPointerUp: () => {
-        if (!dragging.current) return;
-        dragging.current = false;
-        after(editor.strokeEnd());
-      },
-      onPointerCancel: () => {
-        if (!dragging.current) return;
-        dragging.current = false;
-        after(editor.strokeEnd());
-      },
-    }),
-    [editor, tool, chosen, squareAt, apply, repaint, paintWith, after],
-  );
+  const drag = useCallback((index) => stroking.current && editor?.strokeTo(index), [editor]);
+  const release = useCallback(() => {
+    if (!stroking.current) return;
+    stroking.current = false;
+    after(editor.strokeEnd());
+  }, [editor, after]);
 
   // Undoing the first stitch of a thread chosen by its chip takes the thread out of the palette:
   // it stays chosen as the thread it was.
   const undo = useCallback(() => {
     if (!editor) return;
+    stroking.current = false;
     const entry = typeof chosen === 'number' ? editor.chart.palette[chosen] : null;
     after(editor.undo(), { undone: true });
     if (entry && chosen >= editor.chart.palette.length) choose(entry);
   }, [editor, after, chosen]);
-  const redo = useCallback(() => editor && after(editor.redo(), { redone: true }), [editor, after]);
+  const redo = useCallback(() => {
+    if (!editor) return;
+    stroking.current = false;
+    after(editor.redo(), { redone: true });
+  }, [editor, after]);
 
-  return { editor, version, tool, chooseTool, chosen, chosenIndex, chosenEntry, choose, add, status, pointer, apply, undo, redo };
+  return { editor, state, tool, chooseTool, chosen, chosenIndex, chosenEntry, choose, add, status, press, drag, release, apply, undo, redo };
 }
