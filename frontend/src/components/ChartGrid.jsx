@@ -23,31 +23,38 @@ function ChartGrid({ chart, editor, zoom, label, edits }, ref) {
   const pointer = useMemo(() => {
     // The grid is its border and padding around squares of one size with 1-pixel gaps: one
     // square and its gap are a width'th of the inside and one gap.
-    const squareAt = (e) => {
+    // The pointer's chart position, in stitches (fractions within a square).
+    const positionAt = (e) => {
       const box = grid.current.getBoundingClientRect();
       const style = getComputedStyle(grid.current);
       const inset = (parseFloat(style.paddingLeft) || 0) + (parseFloat(style.borderLeftWidth) || 0);
       const pitch = (box.width - 2 * inset + 1) / chart.width;
-      const x = Math.floor((e.clientX - box.left - inset) / pitch);
-      const y = Math.floor((e.clientY - box.top - inset) / pitch);
+      return [(e.clientX - box.left - inset) / pitch, (e.clientY - box.top - inset) / pitch];
+    };
+    const squareAt = ([px, py]) => {
+      const x = Math.floor(px);
+      const y = Math.floor(py);
       if (x < 0 || y < 0 || x >= chart.width || y >= chart.height) return null;
       return y * chart.width + x;
     };
-    const end = () => edits.release();
+    const end = (e) => edits.release(positionAt(e));
     return {
       onPointerDown: (e) => {
         if (e.button !== 0) return;
-        const index = squareAt(e);
+        const at = positionAt(e);
+        const index = squareAt(at);
         if (index === null) return;
         e.preventDefault();
-        if (edits.press(index, e.shiftKey)) e.currentTarget.setPointerCapture?.(e.pointerId);
+        if (edits.press(index, e.shiftKey, at)) e.currentTarget.setPointerCapture?.(e.pointerId);
       },
       onPointerMove: (e) => {
-        const index = squareAt(e);
-        if (index !== null) edits.drag(index);
+        const at = positionAt(e);
+        const index = squareAt(at);
+        if (index !== null) edits.drag(index, at);
       },
       onPointerUp: end,
       onPointerCancel: end,
+      onDoubleClick: () => edits.endLine(),
     };
   }, [chart, edits]);
 

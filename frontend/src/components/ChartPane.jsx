@@ -68,6 +68,7 @@ function ChartPane({ chart, editor, zoom, edits, t, label, processing, busyText,
       edits.apply(cursor, e.shiftKey);
       return true;
     }
+    if (e.key === 'Escape' || e.key === 'Enter') return edits.endLine();
     return false;
   };
 

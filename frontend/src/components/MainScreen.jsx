@@ -80,7 +80,7 @@ export default function MainScreen({ initialLanguage }) {
     [editor],
   );
 
-  const listed = useListedThreads(chart, editorState.counts, edits.chosen);
+  const listed = useListedThreads(chart, editor, editorState, edits.chosen);
   const entryName = (index) => {
     const entry = index === NO_STITCH || index === null ? null : chart?.palette[index];
     return entry ? `${threadCode(entry)} ${threadName(entry)}` : '';

@@ -2,8 +2,9 @@ import { useEffect, useRef } from 'react';
 import { TOOLS } from './useChartEdits.js';
 
 // The page's keys, from anywhere on the page while `enabled` (not under the About panel, a
-// question or a form): Ctrl+S saves the chart file; with a chart, P, F, R, E and I choose a
-// tool, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
+// question or a form): Ctrl+S saves the chart file; with a chart, each tool's key chooses it
+// (P, F, R, E, I, B, H, Q, T, K, O), Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, and Escape or
+// Enter ends the joined line being drawn.
 export function usePageKeys(enabled, { saveChartFile, edits, chart }) {
   const keys = useRef(null);
   keys.current = { saveChartFile, edits, chart };
@@ -20,6 +21,10 @@ export function usePageKeys(enabled, { saveChartFile, edits, chart }) {
         return;
       }
       if (!shown) return;
+      if ((e.key === 'Escape' || e.key === 'Enter') && !e.ctrlKey && !e.shiftKey && now.endLine()) {
+        e.preventDefault();
+        return;
+      }
       if (e.ctrlKey && (key === 'y' || (key === 'z' && e.shiftKey))) {
         e.preventDefault();
         now.redo();

@@ -1,7 +1,7 @@
 // Every word the screen shows, by key, in Portuguese and English. Both columns hold the same
 // keys; the emoji, the dashes and the "..." are part of the texts.
 
-import { KIND_NOUNS } from '../chart/stitchKinds.js';
+import { KIND_NOUNS, nounOf } from '../chart/stitchKinds.js';
 
 export const texts = {
   pt: {
@@ -466,4 +466,22 @@ export function kindCountsText(language, count, kinds) {
   say(count, 'Stitch');
   KIND_NOUNS.forEach((noun, i) => say(kinds?.[i] ?? 0, noun[0].toUpperCase() + noun.slice(1)));
   return said.join(', ');
+}
+
+// What the keyboard's square holds, for a screen reader: "310 Black; half stitch 321 Red; lines:
+// backstitch 310 Black; knots and beads: French knot 310 Black", or "bare". `under` is
+// StitchTools.under's { cell, parts, lines, points }; `nameOf(entry)` names a palette entry.
+export function underText(language, { cell, parts, lines, points }, nameOf) {
+  const t = texts[language];
+  const named = (list) => (element) => {
+    const noun = KIND_NOUNS[nounOf(list, element)];
+    const word = noun ? t[`count${noun[0].toUpperCase()}${noun.slice(1)}One`] : '';
+    return `${word} ${nameOf(element[list === 'points' ? 2 : 4])}`.trim();
+  };
+  const said = [];
+  if (cell >= 0) said.push(nameOf(cell));
+  said.push(...parts.map(named('parts')));
+  if (lines.length > 0) said.push(`${t.underLines} ${lines.map(named('lines')).join(', ')}`);
+  if (points.length > 0) said.push(`${t.underPoints} ${points.map(named('points')).join(', ')}`);
+  return said.length > 0 ? said.join('; ') : t.underBare;
 }

@@ -1272,9 +1272,9 @@ describe('editing the chart', () => {
   const status = () => screen.getByTestId('edit-status').textContent;
 
   it.each([
-    ['en', 'Editing tools', ['Pencil', 'Fill', 'Replace', 'Eraser', 'Erase area', 'Pick', 'Undo', 'Redo']],
-    ['pt', 'Ferramentas de edição', ['Lápis', 'Preencher', 'Substituir', 'Borracha', 'Apagar área', 'Conta-gotas', 'Desfazer', 'Refazer']],
-  ])('a tool bar of named buttons, the pencil pressed; P F R E I choose a tool (%s)', async (lang, name, names) => {
+    ['en', 'Editing tools', ['Pencil', 'Fill', 'Replace', 'Eraser', 'Erase area', 'Pick', 'Backstitch', 'Half stitch', 'Quarter stitch', 'Three-quarter stitch', 'French knot', 'Bead', 'Undo', 'Redo']],
+    ['pt', 'Ferramentas de edição', ['Lápis', 'Preencher', 'Substituir', 'Borracha', 'Apagar área', 'Conta-gotas', 'Ponto atrás', 'Meio ponto', 'Quarto de ponto', 'Três quartos de ponto', 'Nó francês', 'Miçanga', 'Desfazer', 'Refazer']],
+  ])('a tool bar of named buttons, the pencil pressed; each tool’s key chooses it (%s)', async (lang, name, names) => {
     await withChart(lang);
     const bar = toolbar(name);
     const buttons = within(bar).getAllByRole('button');
@@ -1282,14 +1282,15 @@ describe('editing the chart', () => {
     const pressed = () => buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent);
     expect(pressed()).toEqual([names[0]]);
     expect(buttons[0].title).toMatch(/\(P\)$/);
-    for (const [k, i] of [['f', 1], ['r', 2], ['e', 3], ['i', 5], ['p', 0]]) {
+    for (const [k, i] of [['f', 1], ['r', 2], ['e', 3], ['i', 5], ['b', 6], ['h', 7], ['q', 8], ['t', 9], ['k', 10], ['o', 11], ['p', 0]]) {
       page(k);
       expect(pressed()).toEqual([names[i]]);
     }
     fireEvent.click(buttons[4]);
     expect(pressed()).toEqual([names[4]]);
     // Undo and redo wait for something to undo or redo.
-    expect(buttons[6].disabled && buttons[7].disabled).toBe(true);
+    expect(buttons[12].disabled && buttons[13].disabled).toBe(true);
+    expect(buttons.slice(6, 12).map((b) => b.title.slice(-3))).toEqual(['(B)', '(H)', '(Q)', '(T)', '(K)', '(O)']);
   });
 
   it('a chip click chooses its thread; the keyboard paints, the counts, label and title follow, undo and redo', async () => {

@@ -3,7 +3,7 @@ import { NO_STITCH, chartOf, documentOf, listedThreads } from '../../src/chart/c
 import { ChartEditor } from '../../src/chart/chartEditor.js';
 import { cornerAt, halfAt, lineTouchesSquare, snapPoint } from '../../src/chart/stitchGeometry.js';
 import { StitchTools } from '../../src/chart/stitchTools.js';
-import { editStatusText, kindCountsText } from '../../src/texts/texts.js';
+import { editStatusText, kindCountsText, underText } from '../../src/texts/texts.js';
 
 const _ = NO_STITCH;
 const entry = (ID, Name = `N${ID}`) => ({ ID, Name, Hex: '#000000', R: 0, G: 0, B: 0, Brand: 'DMC' });
@@ -320,5 +320,22 @@ describe('the document', () => {
   it('a chart without the other kinds sends the document it sent before', () => {
     const doc = { Width: 1, Height: 1, Palette: PALETTE(), Cells: [0] };
     expect(Object.keys(documentOf(chartOf(doc)))).toEqual(['Width', 'Height', 'Title', 'Designer', 'Copyright', 'Origin', 'Palette', 'Cells', 'Kept']);
+  });
+});
+
+describe('what the keyboard square holds', () => {
+  it.each([
+    ['en', [0, 0], '310 Black; quarter stitch 699 Green; lines: backstitch 321 Red; knots and beads: knot 699 Green'],
+    ['pt', [0, 0], '310 Black; quarto de ponto 699 Green; linhas: ponto atrás 321 Red; nós e miçangas: nó 699 Green'],
+    ['en', [2, 1], 'bare'],
+    ['en', [1, 0], 'lines: backstitch 321 Red; knots and beads: knot 699 Green'],
+  ])('%s, square %j: %s', (language, [x, y], said) => {
+    const { chart, tools } = setUp([[0, _, _], [_, _, _]], {
+      parts: [[0, 0, 2, 3, 2]],
+      lines: [[0, 0, 2, 0, 1, 0]],
+      points: [[1, 1, 2, 0]],
+    });
+    const name = (i) => `${chart.palette[i].ID} ${chart.palette[i].Name}`;
+    expect(underText(language, tools.under(y * chart.width + x), name)).toBe(said);
   });
 });
