@@ -3,10 +3,11 @@ import { TOOLS } from './useChartEdits.js';
 
 // The page's keys, from anywhere on the page while `enabled` (not under the About panel, a
 // question or a form): Ctrl+S saves the chart file; with a chart, P, F, R, E and I choose a
-// tool, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
-export function usePageKeys(enabled, { saveChartFile, edits, chart }) {
+// tool, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl++ and Ctrl+− zoom in and out
+// (`zoomBy(1)`, `zoomBy(-1)`).
+export function usePageKeys(enabled, { saveChartFile, edits, chart, zoomBy }) {
   const keys = useRef(null);
-  keys.current = { saveChartFile, edits, chart };
+  keys.current = { saveChartFile, edits, chart, zoomBy };
   useEffect(() => {
     if (!enabled) return undefined;
     const onKey = (e) => {
@@ -20,6 +21,12 @@ export function usePageKeys(enabled, { saveChartFile, edits, chart }) {
         return;
       }
       if (!shown) return;
+      const zoom = e.ctrlKey && { '+': 1, '=': 1, '-': -1, _: -1, '−': -1 }[e.key];
+      if (zoom) {
+        e.preventDefault();
+        keys.current.zoomBy(zoom);
+        return;
+      }
       if (e.ctrlKey && (key === 'y' || (key === 'z' && e.shiftKey))) {
         e.preventDefault();
         now.redo();
