@@ -197,3 +197,41 @@ function clipSquares(group, X, Y, scale) {
   for (const [x, y] of group) clip.rect(X(x), Y(y), scale, scale);
   return clip;
 }
+
+// The line being drawn (useChartEdits' band: { from, to } or null) as a layer: from the joined
+// line's last point, or the press, to the pointer, in the chosen thread's weight of one strand,
+// dashed, with a dot at its start.
+export const bandLayer = (band) => ({
+  draw(ctx, frame) {
+    const now = band.now;
+    if (!now) return;
+    const [x1, y1] = now.from;
+    const [x2, y2] = now.to;
+    ctx.save();
+    ctx.lineCap = 'round';
+    ctx.strokeStyle = frame.view === 'symbolsOnly' ? '#000' : '#1a4fd6';
+    ctx.fillStyle = ctx.strokeStyle;
+    ctx.lineWidth = Math.max(1, lineWidth(1) * frame.pitch);
+    ctx.setLineDash([Math.max(2, 0.25 * frame.pitch), Math.max(2, 0.2 * frame.pitch)]);
+    ctx.beginPath();
+    ctx.moveTo(frame.x(x1), frame.y(y1));
+    ctx.lineTo(frame.x(x2), frame.y(y2));
+    ctx.stroke();
+    ctx.beginPath();
+    ctx.arc(frame.x(x1), frame.y(y1), Math.max(2, 0.12 * frame.pitch), 0, 2 * Math.PI);
+    ctx.fill();
+    ctx.restore();
+  },
+});
+
+// The part of the chart a band covers, or null.
+export function bandRegion(now) {
+  if (!now) return null;
+  const r = 0.5;
+  return {
+    x0: Math.min(now.from[0], now.to[0]) - r,
+    y0: Math.min(now.from[1], now.to[1]) - r,
+    x1: Math.max(now.from[0], now.to[0]) + r,
+    y1: Math.max(now.from[1], now.to[1]) + r,
+  };
+}

@@ -13,7 +13,7 @@ import { useScreenState } from '../hooks/useScreenState.js';
 import { chartLabel, editStatusText, otherLanguage, texts } from '../texts/texts.js';
 import { visibleText } from '../texts/visibleText.js';
 import AboutPanel from './AboutPanel.jsx';
-import ChartPane from './ChartPane.jsx';
+import ChartView from './ChartView.jsx';
 import ControlsPanel from './ControlsPanel.jsx';
 import DetailsForm from './DetailsForm.jsx';
 import DonateButton from './DonateButton.jsx';
@@ -25,7 +25,7 @@ import ReplaceQuestion from './ReplaceQuestion.jsx';
 import ThreadsCard, { useListedThreads } from './ThreadsCard.jsx';
 
 // The whole page, put together from its features: where the chart comes from (photo or chart
-// file, useChartSources), the chart's view (ChartPane), its edits and tools (useChartEdits,
+// file, useChartSources), the chart's view (ChartView), its edits and tools (useChartEdits,
 // EditToolbar), its threads (ThreadsCard), the saves (useSaves, FileActions) and the notices
 // (useNotices, Notices). Failures of the native side are written to the console and told in a
 // notice; the screen keeps what it had. The keyboard focus is never lost: a dialog, a save or a
@@ -67,7 +67,8 @@ export default function MainScreen({ initialLanguage }) {
   useCloseGuard(edited, language, () => saves.saveChartFileRef.current(null));
 
   const covered = aboutOpen || Boolean(replace.question) || detailsOpen;
-  usePageKeys(!covered, { saveChartFile: saves.saveChartFile, edits, chart });
+  const pane = useRef(null);
+  usePageKeys(!covered, { saveChartFile: saves.saveChartFile, edits, chart, zoomBy: (dir) => pane.current?.zoomBy(dir) });
   useNoticeKeys(!aboutOpen, notices, returnFocus);
 
   // The chart's details form; its answer changes the chart's texts (an edit, unsaved until the
@@ -118,8 +119,6 @@ export default function MainScreen({ initialLanguage }) {
     notices.dismiss(notice.id);
     returnFocus(notice.origin);
   };
-
-  const pane = useRef(null);
 
   // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
   // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
@@ -200,11 +199,14 @@ export default function MainScreen({ initialLanguage }) {
             )}
             <p className="preview-label">{t.labelOriginal}</p>
           </div>
-          <ChartPane
+          <ChartView
             ref={pane}
             chart={chart}
             editor={editor}
+            editorState={editorState}
             zoom={zoom}
+            view={state.view}
+            language={language}
             edits={edits}
             t={t}
             label={chart ? chartLabel(language, chart.width, chart.height, listed.length) : ''}

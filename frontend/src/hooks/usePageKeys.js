@@ -3,11 +3,12 @@ import { TOOLS } from './useChartEdits.js';
 
 // The page's keys, from anywhere on the page while `enabled` (not under the About panel, a
 // question or a form): Ctrl+S saves the chart file; with a chart, each tool's key chooses it
-// (P, F, R, E, I, B, H, Q, T, K, O), Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, and Escape or
-// Enter ends the joined line being drawn.
-export function usePageKeys(enabled, { saveChartFile, edits, chart }) {
+// (P, F, R, E, I, B, H, Q, T, K, O), Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl++ and
+// Ctrl+− zoom in and out (`zoomBy(1)`, `zoomBy(-1)`), and Escape or Enter ends the joined line
+// being drawn.
+export function usePageKeys(enabled, { saveChartFile, edits, chart, zoomBy }) {
   const keys = useRef(null);
-  keys.current = { saveChartFile, edits, chart };
+  keys.current = { saveChartFile, edits, chart, zoomBy };
   useEffect(() => {
     if (!enabled) return undefined;
     const onKey = (e) => {
@@ -23,6 +24,12 @@ export function usePageKeys(enabled, { saveChartFile, edits, chart }) {
       if (!shown) return;
       if ((e.key === 'Escape' || e.key === 'Enter') && !e.ctrlKey && !e.shiftKey && now.endLine()) {
         e.preventDefault();
+        return;
+      }
+      const zoom = e.ctrlKey && { '+': 1, '=': 1, '-': -1, _: -1, '−': -1 }[e.key];
+      if (zoom) {
+        e.preventDefault();
+        keys.current.zoomBy(zoom);
         return;
       }
       if (e.ctrlKey && (key === 'y' || (key === 'z' && e.shiftKey))) {

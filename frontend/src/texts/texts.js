@@ -1,3 +1,4 @@
+import { threadCode, threadName } from '../chart/chartDocument.js';
 // Every word the screen shows, by key, in Portuguese and English. Both columns hold the same
 // keys; the emoji, the dashes and the "..." are part of the texts.
 
@@ -67,7 +68,7 @@ export const texts = {
     blendsTip: 'Um ponto pode levar duas linhas na agulha, um fio de cada, quando ficam mais perto da foto',
     blendsNeedFull: 'As misturas precisam da DMC completa.',
     noticeChartTooLarge:
-      'Um gráfico de {size} pontos é grande demais para a janela, que mostra no máximo {limit} pontos. Escolha uma largura menor.',
+      'Um gráfico de {size} pontos é grande demais: um gráfico tem no máximo {limit} pontos de lado, como o seu arquivo. Escolha uma largura menor.',
     noticeRestarted: 'A visualização teve que reiniciar. Abra a foto de novo para continuar.',
     reasonNotPicture: 'Este arquivo não é uma imagem PNG ou JPEG.',
     reasonDamaged: 'A imagem está danificada ou incompleta.',
@@ -81,7 +82,13 @@ export const texts = {
     styleLabel: 'Estilo do PDF',
     switchLanguage: 'Mudar para inglês',
     fit: 'Ajustar',
-    fitTitle: 'Mostrar a largura inteira do gráfico',
+    fitTitle: 'Mostrar o gráfico inteiro',
+    viewLabel: 'Vista',
+    viewColours: 'Cores',
+    viewSymbols: 'Símbolos',
+    viewSymbolsOnly: 'Só símbolos',
+    squareAt: 'Coluna {col}, linha {row}: {thread}',
+    squareBare: 'tecido sem ponto',
     openChart: 'Abrir Gráfico',
     saveChart: 'Salvar Gráfico',
     fromChartFile: 'Este gráfico veio de um arquivo: estes controles fazem um gráfico a partir de uma foto. “Abrir Foto” começa um novo gráfico.',
@@ -258,7 +265,7 @@ export const texts = {
     blendsTip: 'A stitch may take two threads in the needle, one strand of each, where they come closer to the photo',
     blendsNeedFull: 'Blends need Full DMC.',
     noticeChartTooLarge:
-      'A chart of {size} stitches is too large for the window, which shows at most {limit} stitches. Choose a smaller width.',
+      'A chart of {size} stitches is too large: a chart has at most {limit} stitches a side, as its chart file does. Choose a smaller width.',
     noticeRestarted: 'The view had to restart. Open your photo again to carry on.',
     reasonNotPicture: 'This file is not a PNG or JPEG picture.',
     reasonDamaged: 'The picture is damaged or incomplete.',
@@ -272,7 +279,13 @@ export const texts = {
     styleLabel: 'PDF style',
     switchLanguage: 'Switch to Portuguese',
     fit: 'Fit',
-    fitTitle: 'Show the whole width of the chart',
+    fitTitle: 'Show the whole chart',
+    viewLabel: 'View',
+    viewColours: 'Colours',
+    viewSymbols: 'Symbols',
+    viewSymbolsOnly: 'Symbols only',
+    squareAt: 'Column {col}, row {row}: {thread}',
+    squareBare: 'bare fabric',
     openChart: 'Open Chart',
     saveChart: 'Save Chart',
     fromChartFile: 'This chart came from a file: these controls make a chart from a photo. “Open Photo” starts a new chart.',
@@ -399,6 +412,23 @@ export function chartLabel(language, width, height, threads) {
   return `${t.chartLabel}, ${width} × ${height} ${t.stitchMany}, ${formatCount(language, threads)} ${
     threads === 1 ? t.threadOne : t.threadMany
   }`;
+}
+
+// The square at cell `index` of `chart` in words: "Column 12, row 4: 310 Black", counted from 1
+// at the top-left corner as the PDF counts; its thread as the chart has it now.
+// With `under` (StitchTools.under's { cell, parts, lines, points }), what else the square holds
+// follows: "Column 3, row 4: 310 Black; half stitch 321 Red; lines: backstitch 310 Black".
+export function squareText(language, chart, index, under = null) {
+  const t = texts[language];
+  const col = (index % chart.width) + 1;
+  const row = Math.floor(index / chart.width) + 1;
+  const cell = chart.cells[index];
+  const entry = cell < 0 ? null : chart.palette[cell];
+  const thread = entry ? `${threadCode(entry)} ${threadName(entry)}` : t.squareBare;
+  const said = fillText(t.squareAt, { col: formatCount(language, col), row: formatCount(language, row), thread });
+  if (!under || under.parts.length + under.lines.length + under.points.length === 0) return said;
+  const nameOf = (i) => (chart.palette[i] ? `${threadCode(chart.palette[i])} ${threadName(chart.palette[i])}` : '');
+  return `${said}; ${underText(language, { ...under, cell: -1 }, nameOf)}`;
 }
 
 // What a chart file had that the window keeps without drawing, e.g. "4 part stitches, 1 comment".

@@ -100,7 +100,7 @@ export async function startPage() {
 // Opens a photo through the page's own button and waits for its chart.
 export async function openPhoto(page) {
   await page.getByRole('button', { name: /Open Photo|Abrir Foto/ }).click();
-  await page.waitForSelector('.stitch-pixel');
+  await page.waitForSelector('[data-testid="chart-canvas"]');
 }
 
 // Reads one pixel of a screenshot (PNG decoded by the page's own engine).
