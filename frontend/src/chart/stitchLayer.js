@@ -1,4 +1,5 @@
 import { entryColor } from './chartDocument.js';
+import { SYMBOL_MIN } from './chartPainter.js';
 import {
   CORNER_BOTTOM_LEFT,
   CORNER_BOTTOM_RIGHT,
@@ -20,7 +21,8 @@ import {
 // print). `stitchLayer(chart)` is the same as a layer of the chart's painter (chartPainter.js).
 //   part stitches: the part of the square they cover, in the thread's colour: a half as a band
 //                  along its diagonal, a quarter as the leg from its corner to the centre, a
-//                  three-quarter as both, a petite as its quarter of the square;
+//                  three-quarter as both, a petite as its quarter of the square (below SMALL
+//                  pixels a stitch, the square or its quarter as a block);
 //   lines:         above the squares and the part stitches, in the thread's colour, as wide as
 //                  its strands at this scale (LineStrands, 1 when the file says none), never
 //                  thinner than one device pixel;
@@ -29,9 +31,10 @@ import {
 // drawing: a chart of 50,000 backstitches costs a pass over them and a few strokes per frame.
 
 // The width of a line of `strands` strands, in stitches.
-export const lineWidth = (strands) => 0.06 + 0.05 * (strands > 0 ? strands : 1);
+export const lineWidth = (strands) => 0.12 + 0.08 * (strands > 0 ? strands : 1);
 const HALF_BAND = 0.32; // a half stitch's band, across, in stitches
 const KNOT_RADIUS = 0.2;
+const SMALL = 6; // device pixels a stitch below which part stitches are drawn as blocks
 const BEAD_RADIUS = 0.3;
 
 export const stitchLayer = (chart) => ({
@@ -44,7 +47,8 @@ export const stitchLayer = (chart) => ({
 export function drawStitchLayer(ctx, chart, frame, box, view = 'colours') {
   const { parts = [], lines = [], points = [], palette } = chart;
   if (parts.length + lines.length + points.length === 0) return;
-  const black = view === 'symbolsOnly';
+  // As the squares: black on white only where the squares show their symbols.
+  const black = view === 'symbolsOnly' && frame.pitch - frame.ratio >= SYMBOL_MIN;
   const colourOf = (entry) => (black ? '#000000' : palette[entry] ? entryColor(palette[entry]) : '#000000');
   const scale = frame.pitch;
   const X = frame.x;
@@ -64,7 +68,12 @@ export function drawStitchLayer(ctx, chart, frame, box, view = 'colours') {
       const legs = new Path2D();
       const petites = new Path2D();
       for (const [x, y, shape, corner] of group) {
-        if (shape === PART_PETITE) {
+        if (scale < SMALL) {
+          // Too small for a diagonal to read: the part of the square as a block.
+          const [cx, cy] = cornerOf(corner);
+          if (shape === PART_QUARTER || shape === PART_PETITE) petites.rect(X(x + cx * 0.5), Y(y + cy * 0.5), 0.5 * scale, 0.5 * scale);
+          else petites.rect(X(x), Y(y), scale, scale);
+        } else if (shape === PART_PETITE) {
           const [cx, cy] = cornerOf(corner);
           petites.rect(X(x + cx * 0.5 + 0.05), Y(y + cy * 0.5 + 0.05), 0.4 * scale, 0.4 * scale);
         } else if (shape === PART_HALF_FORWARD || shape === PART_HALF_BACKWARD) halfPath(legs, X, Y, x, y, shape);
@@ -209,7 +218,7 @@ export const bandLayer = (band) => ({
     const [x2, y2] = now.to;
     ctx.save();
     ctx.lineCap = 'round';
-    ctx.strokeStyle = frame.view === 'symbolsOnly' ? '#000' : '#1a4fd6';
+    ctx.strokeStyle = '#1a4fd6';
     ctx.fillStyle = ctx.strokeStyle;
     ctx.lineWidth = Math.max(1, lineWidth(1) * frame.pitch);
     ctx.setLineDash([Math.max(2, 0.25 * frame.pitch), Math.max(2, 0.2 * frame.pitch)]);
