@@ -198,7 +198,14 @@ export class StitchTools {
     const { chart } = this;
     const sx = index % chart.width;
     const sy = (index - sx) / chart.width;
-    const lines = chart.lines.filter((l) => lineTouchesSquare(l[0], l[1], l[2], l[3], sx, sy));
+    const lines = chart.lines.filter(
+      (l) =>
+        Math.max(l[0], l[2]) >= sx &&
+        Math.min(l[0], l[2]) <= sx + 1 &&
+        Math.max(l[1], l[3]) >= sy &&
+        Math.min(l[1], l[3]) <= sy + 1 &&
+        lineTouchesSquare(l[0], l[1], l[2], l[3], sx, sy),
+    );
     const points = chart.points.filter((p) => p[0] >= sx && p[0] <= sx + 1 && p[1] >= sy && p[1] <= sy + 1);
     return { cell: chart.cells[index], parts: this.kinds.partsOf(index), lines, points };
   }

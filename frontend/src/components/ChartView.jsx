@@ -193,10 +193,13 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     return () => el.removeEventListener('wheel', onWheel);
   }, []);
 
-  // The keyboard's square in sight, and said.
+  // The keyboard's square in sight, and said; a line being drawn by keyboard follows it to its
+  // top-left corner.
   useEffect(() => {
     painter.current?.setCursor(cursor);
     if (cursor === null || !chart) return;
+    const last = edits.tools?.lineLast;
+    if (last) edits.band.set({ from: last, to: [cursor % chart.width, Math.floor(cursor / chart.width)] });
     const el = box.current;
     const { pitch, square } = layoutFor(zoom);
     const col = cursor % chart.width;
