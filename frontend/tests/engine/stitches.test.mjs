@@ -118,7 +118,7 @@ test('a backstitch, a half stitch and a knot show at three zooms in each view, o
   });
 });
 
-test('a real drag with the Backstitch tool draws a line that shows at once, one step undone by Ctrl+Z; Space places a knot', async () => {
+test('a real drag with the Backstitch tool draws a line that shows at once, one step undone by Ctrl+Z; by keyboard, a knot and a line', async () => {
   await withChart(async (page) => {
     await show(page, 10, 'colours');
     await page.getByRole('button', { name: /^321/ }).click();
@@ -152,6 +152,14 @@ test('a real drag with the Backstitch tool draws a line that shows at once, one 
     assert.equal(await page.getByTestId('edit-status').textContent(), '1 French knot made 321 Red');
     assertAll(await pixelsAt(page, 10, [[2, 1]]), RED, 'the knot');
     assert.match(await page.getByTestId('square-said').textContent(), /knots and beads: knot 321 Red$/);
+    // A line by keyboard: Space on each end, Escape ends it.
+    await page.keyboard.press('b');
+    await page.keyboard.press('Space');
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowRight']) await page.keyboard.press(key);
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.getByTestId('edit-status').textContent(), '1 backstitch drawn 321 Red');
+    assertAll(await pixelsAt(page, 10, [[3, 1], [4.5, 1]]), RED, 'the line drawn by keyboard');
 
     // The save sends every kind back, the file's own part of the knot it did not edit included.
     await page.keyboard.press('Control+s');
@@ -162,6 +170,7 @@ test('a real drag with the Backstitch tool draws a line that shows at once, one 
     assert.deepEqual(sent.Lines, [
       [2, 3, 12, 3, red, 0],
       [30, 20, 36, 20, red, 0],
+      [2, 1, 5, 1, red, 0],
     ]);
     assert.deepEqual(sent.Points, [
       [20, 3, black, 0, { k: 'kept' }],
