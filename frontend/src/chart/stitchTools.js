@@ -3,7 +3,6 @@ import { cornerAt, halfAt, lineTouchesSquare, nearestElement, quartersOf, snapPo
 import {
   ENTRY_AT,
   LINE_BACKSTITCH,
-  PART_HALF_BACKWARD,
   PART_HALF_FORWARD,
   PART_QUARTER,
   PART_THREE_QUARTER,

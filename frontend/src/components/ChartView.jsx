@@ -105,7 +105,6 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
   }, [symbols]);
   useEffect(() => {
     painter.current?.setLayers(chart ? [stitchLayer(chart), bandLayer(edits.band), ...(layers ?? [])] : []);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [layers, chart, edits.band]);
 
   // A zoom change keeps its anchor (a chart point and where it is in the box) in place; the
@@ -193,13 +192,17 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     return () => el.removeEventListener('wheel', onWheel);
   }, []);
 
-  // The keyboard's square in sight, and said; a line being drawn by keyboard follows it to its
-  // top-left corner.
+  // A line being drawn by keyboard follows the keyboard's square to its top-left corner.
+  const { tools: stitchTools, band } = edits;
+  useEffect(() => {
+    const last = stitchTools?.lineLast;
+    if (last && cursor !== null && chart) band.set({ from: last, to: [cursor % chart.width, Math.floor(cursor / chart.width)] });
+  }, [cursor, chart, stitchTools, band]);
+
+  // The keyboard's square in sight, and said.
   useEffect(() => {
     painter.current?.setCursor(cursor);
     if (cursor === null || !chart) return;
-    const last = edits.tools?.lineLast;
-    if (last) edits.band.set({ from: last, to: [cursor % chart.width, Math.floor(cursor / chart.width)] });
     const el = box.current;
     const { pitch, square } = layoutFor(zoom);
     const col = cursor % chart.width;

@@ -10,11 +10,8 @@ import PaletteCard from './PaletteCard.jsx';
 // range is listed while it is the chosen one, stitches or not.
 export function useListedThreads(chart, editor, state, chosen) {
   const added = chosen !== null && typeof chosen === 'object' ? chosen : null;
-  return useMemo(
-    () => (chart ? listedThreads(chart, state.counts, added, editor?.kinds ?? null) : []),
-    // The snapshot's kinds count tells of changes of the other kinds.
-    [chart, editor, state.counts, state.kinds, added],
-  );
+  // The whole snapshot: its kinds count tells of changes of the other kinds' counts.
+  return useMemo(() => (chart ? listedThreads(chart, state.counts, added, editor?.kinds ?? null) : []), [chart, editor, state, added]);
 }
 
 // The threads of the chart on screen, under it: `listed` (useListedThreads) with their counts,
