@@ -37,7 +37,9 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
 
   const width = chart ? contentSide(chart.width, zoom) : 0;
   const height = chart ? contentSide(chart.height, zoom) : 0;
-  const symbols = useMemo(() => (chart ? symbolsOf(chart.palette) : []), [chart, editorState]);
+  // The palette grows and shrinks in place with a thread an edit adds (and its undo).
+  const paletteSize = chart?.palette.length ?? 0;
+  const symbols = useMemo(() => (chart ? symbolsOf(chart.palette.slice(0, paletteSize)) : []), [chart, paletteSize]);
 
   useEffect(() => {
     setCursor(null);
