@@ -31,7 +31,7 @@ void appendThread(std::string& out, const Thread& floss) {
 
 }  // namespace
 
-std::string DocumentJSON(const ChartDocument& document) {
+std::string DocumentJSON(const ChartDocument& document, std::span<const std::string> symbols) {
     std::string out;
     out.reserve(256 + document.Cells.size() * 3 + document.Palette.size() * 110);
     out.append("{\"Width\":");
@@ -82,6 +82,11 @@ std::string DocumentJSON(const ChartDocument& document) {
             appendThread(out, *entry.Blend);
             const rgb8 mix = entryColor(entry);
             appendField(out, ",\"MixHex\":", hexText(mix.R, mix.G, mix.B));
+            out.push_back('}');
+        }
+        if (i < symbols.size() && !symbols[i].empty()) {
+            out.pop_back();
+            appendField(out, ",\"Symbol\":", symbols[i]);
             out.push_back('}');
         }
     }

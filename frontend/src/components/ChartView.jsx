@@ -40,7 +40,9 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
 
   const width = chart ? contentSide(chart.width, zoom) : 0;
   const height = chart ? contentSide(chart.height, zoom) : 0;
-  const symbols = useMemo(() => (chart ? symbolsOf(chart.palette) : []), [chart, editorState]);
+  // The palette grows and shrinks in place with a thread an edit adds (and its undo).
+  const paletteSize = chart?.palette.length ?? 0;
+  const symbols = useMemo(() => (chart ? symbolsOf(chart.palette.slice(0, paletteSize)) : []), [chart, paletteSize]);
 
   useEffect(() => {
     setCursor(null);
@@ -68,10 +70,28 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     return { left: width > el.clientWidth ? el.scrollLeft : 0, top: height > el.clientHeight ? el.scrollTop : 0, width: w, height: h };
   }, [width, height]);
 
+  // The canvas is moved by less than a pixel onto the screen's pixel grid: a canvas that starts
+  // between two pixels (a box centred on a half pixel) would be shown resampled, blurred.
+  const shift = useRef({ x: 0, y: 0 });
+  const snap = (ratio) => {
+    const el = canvas.current;
+    const r = el.getBoundingClientRect();
+    const baseX = r.left - shift.current.x;
+    const baseY = r.top - shift.current.y;
+    const x = Math.round(baseX * ratio) / ratio - baseX;
+    const y = Math.round(baseY * ratio) / ratio - baseY;
+    if (Math.abs(x - shift.current.x) > 1e-3 || Math.abs(y - shift.current.y) > 1e-3) {
+      el.style.transform = x || y ? `translate(${x}px, ${y}px)` : '';
+      shift.current = { x, y };
+    }
+  };
+
   const draw = useCallback(() => {
     if (!painter.current || !box.current) return;
     const part = showing();
-    painter.current.setView({ ...part, zoom, view, ratio: window.devicePixelRatio || 1 });
+    const ratio = window.devicePixelRatio || 1;
+    painter.current.setView({ ...part, zoom, view, ratio });
+    snap(ratio);
     setShown((was) => (was.left === part.left && was.top === part.top && was.width === part.width && was.height === part.height ? was : part));
   }, [showing, zoom, view]);
 

@@ -24,28 +24,30 @@ export default function ControlsPanel({ t, state, chart, photoless, onChoose, on
       )}
       <SliderControl label={t.sizePoints} value={width} min={10} max={200} disabled={photoless} describedBy={why} onChange={onConvert('width')} />
       <SliderControl label={t.qtyColors} value={colorLimit} min={2} max={100} disabled={photoless} describedBy={why} onChange={onConvert('colorLimit')} />
-      <SliderControl
-        label={t.zoomPoint}
-        value={Math.min(ZOOM_MAX, Math.max(ZOOM_SLIDER_MIN, Math.round(zoom)))}
-        text={zoomText(zoom)}
-        suffix="px"
-        min={ZOOM_SLIDER_MIN}
-        max={ZOOM_MAX}
-        onChange={onChoose('zoom')}
-      >
-        <button type="button" className="fit-button" title={t.fitTitle} disabled={!chart} onClick={onFit}>
-          {t.fit}
-        </button>
+      <div className="zoom-control">
+        <SliderControl
+          label={t.zoomPoint}
+          value={Math.min(ZOOM_MAX, Math.max(ZOOM_SLIDER_MIN, Math.round(zoom)))}
+          text={zoomText(zoom)}
+          suffix="px"
+          min={ZOOM_SLIDER_MIN}
+          max={ZOOM_MAX}
+          onChange={onChoose('zoom')}
+        >
+          <button type="button" className="fit-button" title={t.fitTitle} disabled={!chart} onClick={onFit}>
+            {t.fit}
+          </button>
+        </SliderControl>
         {chart && (
-        <select className="view-select" aria-label={t.viewLabel} value={view} onChange={(e) => onChoose('view')(e.target.value)}>
-          {views.map((v) => (
-            <option key={v.value} value={v.value}>
-              {v.text}
-            </option>
-          ))}
-        </select>
+          <select className="view-select" aria-label={t.viewLabel} value={view} onChange={(e) => onChoose('view')(e.target.value)}>
+            {views.map((v) => (
+              <option key={v.value} value={v.value}>
+                {v.text}
+              </option>
+            ))}
+          </select>
         )}
-      </SliderControl>
+      </div>
       <ChartChoices
         t={t}
         threads={threads}

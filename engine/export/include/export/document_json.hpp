@@ -10,13 +10,17 @@
 //
 // "Origin" is null for a chart not made from a photo. "Kept" holds what the chart file had that
 // the page does not draw; the page sends it back as it got it.
+//
+// With `symbols` (one per palette entry), each entry whose symbol is not empty also carries it,
+// "Symbol":"+", for the page's symbol views; the page never sends it back.
 
+#include <span>
 #include <string>
 
 #include "core/chart_document.hpp"
 
 namespace backend {
 
-std::string DocumentJSON(const ChartDocument& document);
+std::string DocumentJSON(const ChartDocument& document, std::span<const std::string> symbols = {});
 
 }  // namespace backend
