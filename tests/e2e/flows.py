@@ -94,6 +94,10 @@ TEXTS = {
         "openChart": "Abrir Gráfico",
         "saveChart": "Salvar Gráfico",
         "painted": "1 ponto pintado {thread}",
+        "drawn": "1 ponto atrás desenhado {thread}",
+        "knotMade": "1 nó francês feito {thread}",
+        "kindCounts": "3 pontos atrás, 1 nó",
+        "outlineCounts": "2 pontos atrás",
         "addThread": "Adicionar linha",
         "addThreadSearch": "Código ou nome da linha",
         "addThreadLoading": "Carregando linhas...",
@@ -149,6 +153,10 @@ TEXTS = {
         "openChart": "Open Chart",
         "saveChart": "Save Chart",
         "painted": "1 stitch painted {thread}",
+        "drawn": "1 backstitch drawn {thread}",
+        "knotMade": "1 French knot made {thread}",
+        "kindCounts": "3 backstitches, 1 knot",
+        "outlineCounts": "2 backstitches",
         "addThread": "Add thread",
         "addThreadSearch": "Thread code or name",
         "addThreadLoading": "Loading threads...",
@@ -167,6 +175,24 @@ ONLY_IN = ["aboutBtn", "tagline", "openPhoto", "changePhoto", "donate", "toggle"
 
 OPEN_TITLE = "^Selecione uma imagem$"
 SAVE_TITLE = "^Salvar Gráfico de Ponto Cruz$"
+# A small chart of a red block under a black roof of backstitch (the black used for nothing else),
+# written by hand as another program writes one.
+KINDS_CHART = """<?xml version="1.0" encoding="UTF-8"?>
+<chart>
+<properties oxsversion="1.0" software="Other" chartwidth="20" chartheight="12" charttitle="Casa" palettecount="2"/>
+<palette>
+<palette_item index="0" number="cloth" name="cloth" color="f0e8d8"/>
+<palette_item index="1" number="DMC 321" name="Red" color="c72b3b"/>
+<palette_item index="2" number="DMC 310" name="Black" color="000000" bsstrands="1"/>
+</palette>
+<fullstitches>
+""" + "".join(f'<stitch x="{x}" y="{y}" palindex="1"/>\n' for y in range(3, 9) for x in range(4, 16)) + """</fullstitches>
+<backstitches>
+{lines}</backstitches>
+</chart>
+"""
+KINDS_LINES = ('<backstitch x1="4" y1="3" x2="10" y2="1" palindex="2" objecttype="backstitch"/>\n'
+               '<backstitch x1="10" y1="1" x2="16" y2="3" palindex="2" objecttype="backstitch"/>\n')
 CHART_OPEN_TITLE = "^Abrir Gráfico$"
 CHART_SAVE_TITLE = "^Salvar Gráfico$"
 
@@ -288,12 +314,20 @@ class Session:
             return None
         chips = []
         reading = re.compile(rf"^(\S+) (.+) ([\d.,]+) {self.t['stitches']}$|^(\S+) (.+) 1 \S+$")
+        # A thread with part stitches, lines, knots or beads: each kind's count in words, its full
+        # stitches first when it has any ("310 Black 12 stitches, 3 backstitches, 1 knot").
+        kinds = re.compile(rf"^(\S+) (.+?) ([\d.,]+) ([^,\d]+)((?:, [\d.,]+ [^,\d]+)+)?$")
         for i in range(chip_list.childCount):
             chip = chip_list.getChildAtIndex(i)
             # A chip is read as its name, or as the name of the button that chooses its thread.
             name = chip.name or (chip.childCount and chip.getChildAtIndex(0).name) or ""
             text = " ".join(name.split())
             match = reading.match(text)
+            other = None if match else kinds.match(text)
+            if other is not None:
+                full = other.group(4) == self.t["stitches"]
+                chips.append((other.group(1), other.group(2), int(re.sub(r"[.,]", "", other.group(3))) if full else 0))
+                continue
             if match is None:
                 raise Failure(f"a palette chip reads {text!r}: not a code, a name and a count of {self.t['stitches']}")
             if match.group(1):
@@ -1427,6 +1461,79 @@ class Session:
         self.desktop.key("ctrl+z")
         wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
 
+    def open_chart_file(self, path):
+        self.program.press("the Open Chart button", text=self.t["openChart"])
+        self.wait_dialog(CHART_OPEN_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+l")
+        time.sleep(0.3)
+        self.desktop.type(path)
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        self.wait_dialog_closed(CHART_OPEN_TITLE)
+
+    def chip_text(self, code):
+        """The chip of thread `code` as a screen reader reads it, or None."""
+        button = self.chip_button(code)
+        return button and " ".join((button.name or "").split())
+
+    def step_kinds(self):
+        """A chart file with backstitch shows it (the screen differs from the same chart without
+        it); a line drawn with the Backstitch tool and a knot placed with the keyboard are saved
+        in the chart file on their thread, and reopen with it."""
+        plain = os.path.join(self.saved, "casa sem contorno.oxs")
+        outlined = os.path.join(self.saved, "casa.oxs")
+        for path, lines in ((plain, ""), (outlined, KINDS_LINES)):
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(KINDS_CHART.format(lines=lines))
+        self.open_chart_file(plain)
+        wait_for("the chart without backstitch", lambda: self.chart_size() == (20, 12), timeout=20)
+        before = self.chart_on_screen()
+        self.open_chart_file(outlined)
+        black = wait_for("the black thread of the outline listed", lambda: self.chip_text("310"), timeout=20)
+        if not black.endswith(self.t["outlineCounts"]):
+            raise Failure(f"the outline's thread reads {black!r}")
+        after = self.chart_on_screen()
+        if changed_pixels(before["pixels"], after["pixels"], tolerance=40, step=1) == 0:
+            raise Failure("the chart with backstitch looks the same as the chart without it")
+        # The black chosen, the Backstitch tool, a drag along the block's bottom edge.
+        chip = self.chip_button("310")
+        chip.queryComponent().grabFocus()
+        wait_for("the focus on the 310 chip", lambda: chip.getState().contains(pyatspi.STATE_FOCUSED), timeout=5)
+        self.desktop.key("space", "b", delay=150)
+        view = self.chart()
+        left, top, _, _ = view.box
+        _, square = view.columns_and_square()
+        pitch = square + 1
+
+        def at(x, y):
+            return left + 9 + round(x * pitch), top + 9 + round(y * pitch)
+
+        self.desktop.xdotool("mousemove", *at(4.2, 9.1), "sleep", 0.2, "mousedown", 1, "sleep", 0.1,
+                             "mousemove", *at(9, 9.2), "sleep", 0.1, "mousemove", *at(15.8, 8.9), "sleep", 0.1,
+                             "mouseup", 1)
+        drawn = self.t["drawn"].format(thread="310 Black")
+        self.page.wait(f"the status {drawn!r}", role="status bar", text=drawn, timeout=10)
+        # The knot tool, the keyboard's square at (9, 5), Space.
+        self.desktop.key("k")
+        button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
+        button.acc.queryComponent().grabFocus()
+        wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
+        self.desktop.key("Tab", "Tab", "Tab")
+        self.desktop.key("Right", *["Right"] * 9, *["Down"] * 5, "space", delay=60)
+        made = self.t["knotMade"].format(thread="310 Black")
+        self.page.wait(f"the status {made!r}", role="status bar", text=made, timeout=10)
+        target = os.path.join(self.saved, "casa editada.oxs")
+        text = self.save_chart_file(target, lambda: self.desktop.key("ctrl+s"))
+        black = [e.get("index") for e in elements(text, "palette_item") if e.get("number") == "DMC 310"]
+        lines = [e.get("palindex") for e in elements(text, "backstitch")]
+        knots = [(e.get("x1"), e.get("y1"), e.get("palindex")) for e in elements(text, "object") if e.get("objecttype") == "knot"]
+        if len(black) != 1 or lines != black * 3 or knots != [("9", "5", black[0])]:
+            raise Failure(f"the saved chart's backstitches are on {lines}, its knots {knots}, 310 is {black}")
+        self.open_chart_file(target)
+        wait_for("the reopened chart's black thread with the drawn line and the knot",
+                 lambda: (self.chip_text("310") or "").endswith(self.t["kindCounts"]), timeout=20)
+
     def step_sigterm(self):
         """SIGTERM prints the two lines and ends the program with status 0."""
         self.program.process.terminate()
@@ -1445,12 +1552,12 @@ class Session:
             "start", "read_empty", "cancel_open", "tall_picture", "open_png", "read_chart", "names", "chart_keys", "fit", "zoom",
             "width", "colours",
             "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
-            "failed_save", "save_chart_in_pause", "open_chart", "edit", "close",
+            "failed_save", "save_chart_in_pause", "open_chart", "edit", "kinds", "close",
         ],
         "en": [
             "start", "read_empty", "open_jpeg", "read_chart", "names", "chart_keys", "fit", "paper_a3_save",
             "save_pdf_bw", "damaged",
-            "failed_save", "about_escape", "chart_reach", "save_chart_in_pause", "open_chart", "edit", "readme_shot",
+            "failed_save", "about_escape", "chart_reach", "save_chart_in_pause", "open_chart", "edit", "kinds", "readme_shot",
             "big_chart", "sigterm",
         ],
     }
@@ -1495,6 +1602,11 @@ class Session:
             f.write(f"{detail}\n--- page ---\n{texts}\n--- program stderr ---\n{stderr}\n")
         log(f"{self.lang}: {name} failed: {error}")
         log(f"evidence kept in {stem}.png and {stem}.txt")
+
+
+def elements(text, name):
+    """The attributes of every `name` element of an XML text, each as a dict."""
+    return [dict(re.findall(r'([\w:]+)="([^"]*)"', m.group(1))) for m in re.finditer(rf"<{name}\b([^>]*)/?>", text)]
 
 
 def _white_start(view):
