@@ -183,10 +183,16 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          }),
          "chart: <backstitches> holds 1 elements, not 2"},
         {changed([](json& d) {
-             d["Kept"] =
-                 json::array({{{"Section", "fullstitches"}, {"Count", 1}, {"XML", "<a/>"}}});
+             d["Kept"] = json::array({{{"Section", "properties"}, {"Count", 1}, {"XML", "<a/>"}}});
          }),
-         "chart: \"fullstitches\" is not a section a chart keeps"},
+         "chart: \"properties\" is not a section a chart keeps"},
+        {changed([](json& d) {
+             d["Kept"] = json::array({{{"Section", "fullstitches"},
+                                       {"Count", 1},
+                                       {"XML", R"(<stitch x="0" y="0" palindex="1"/>)"}}});
+         }),
+         "chart: the kept <fullstitches> elements hold a <stitch>, which the chart writes from its "
+         "own fields"},
     };
     for (const auto& [sent, message] : cases) {
         EXPECT_EQ(call("SaveChart", json::array({sent})).error().Message, message);
