@@ -76,8 +76,8 @@ std::optional<std::string> checkKeys(const json& object, const std::string& fiel
 // One thread; an entry's own fields may add a blend's ("Blend", "MixHex"), read by readEntry.
 std::expected<backend::Thread, std::string> readThread(const json& value, const std::string& field,
                                                        bool entry) {
-    static constexpr std::array<std::string_view, 9> keys{"ID",  "Name",  "R",     "G",     "B",
-                                                          "Hex", "Brand", "Blend", "MixHex"};
+    static constexpr std::array<std::string_view, 10> keys{
+        "ID", "Name", "R", "G", "B", "Hex", "Brand", "Blend", "MixHex", "Symbol"};
     static constexpr std::array<std::string_view, 7> threadKeys{"ID", "Name", "R",    "G",
                                                                 "B",  "Hex",  "Brand"};
     if (auto wrong =

@@ -125,7 +125,12 @@ TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
     for (std::size_t i = 0; i < edited["Cells"].size(); ++i) {
         const int was = edited["Cells"][i];
         const int now = pruned["Cells"][i];
-        EXPECT_EQ(pruned["Palette"][now], sent["Palette"][was]) << i;
+        // The same thread; its symbol is the PDF's for the chart as it is now.
+        json thread = pruned["Palette"][now];
+        json before = sent["Palette"][was];
+        thread.erase("Symbol");
+        before.erase("Symbol");
+        EXPECT_EQ(thread, before) << i;
     }
 }
 
