@@ -324,9 +324,9 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
         </p>
       )}
       {chart && (
-        <p className="visually-hidden" aria-live="polite" data-testid="square-said">
-          {cursorText}
-        </p>
+        <div className="visually-hidden" role="status">
+          <p data-testid="square-said">{cursorText}</p>
+        </div>
       )}
       {larger && (
         <ChartOverview
