@@ -8,6 +8,10 @@
 // controls and reports through the bound object Probe. App is the real one, with the real engine;
 // its open dialog is scripted. Run with bench/window/page_bench.sh (Xvfb + openbox).
 //
+// Then a chart file of 1000 x 1000 stitches: from the open dialog's answer to the chart on
+// screen, the web process's memory beside the empty page's, a zoom step and scrolling frames, each
+// beside a plain canvas drawing the same squares in the same window.
+//
 // With PAGE_BENCH_PROBE=edit the probe is page/edit_probe.js instead: the editing tools on a
 // 200 x 300 chart whose top half is one thread (a pencil drag, a fill of 30,000 stitches and its
 // undo, the memory after 200 fills), against plain DOM in the same window.
@@ -32,6 +36,8 @@
 #include "app/app.hpp"
 #include "app/image_request.hpp"
 #include "backend/pictures.hpp"
+#include "core/chart_document.hpp"
+#include "export/oxs.hpp"
 #include "shell/page_service.hpp"
 #include "shell/window.hpp"
 
@@ -224,6 +230,41 @@ std::optional<std::string> pageFile(const std::string& resourcePath) {
     return body;
 }
 
+// A chart file of `side` x `side` stitches as another program's would be: 24 threads in patches
+// and bands with a jitter, so that neighbouring stitches often differ, and a plain field of one
+// thread over its top left quarter.
+std::string writeLargeChartFile(const std::string& path, std::int32_t side) {
+    backend::ChartDocument document;
+    document.Width = side;
+    document.Height = side;
+    document.Title = "large";
+    for (int i = 0; i < 24; ++i) {
+        backend::Thread floss;
+        floss.Code = std::to_string(100 + i);
+        floss.Name = "Thread " + std::to_string(i);
+        floss.R = std::uint8_t(40 + (i * 53) % 200);
+        floss.G = std::uint8_t(30 + (i * 97) % 210);
+        floss.B = std::uint8_t(20 + (i * 31) % 220);
+        document.Palette.push_back({floss, std::nullopt});
+    }
+    document.Cells.resize(std::size_t(side) * side);
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
+            h ^= h >> 15;
+            const bool field = x < side / 2 && y < side / 2;
+            document.Cells[std::size_t(y) * side + x] =
+                field ? 0 : std::int32_t((x / 9 + (y / 7) * 3 + (h & 3)) % 23 + 1);
+        }
+    }
+    const std::vector<std::string> symbols(document.Palette.size());
+    if (auto saved = backend::SaveOXS(path, document, symbols); !saved) {
+        std::fprintf(stderr, "page bench: %s\n", saved.error().Message.c_str());
+        std::_Exit(1);
+    }
+    return path;
+}
+
 }  // namespace
 
 int main() {
@@ -237,6 +278,7 @@ int main() {
     writeManyColouredPNG(tall, 800, 1200, 1);
     std::string halfPlain = dir.file("half-plain.png");
     writeManyColouredPNG(halfPlain, 800, 1200, 2, 600);
+    const std::string large = writeLargeChartFile(dir.file("large.oxs"), 1000);
 
     std::printf("page bench: the shipped page in the real window; load average at start %.2f\n",
                 loadAverage());
@@ -251,17 +293,18 @@ int main() {
         {shell::bindMethod<>("Fixtures",
                              [&]() -> shell::CallResult {
                                  watchdog.heard("the page started");
-                                 return json{
-                                     {"squareA", squareA},
-                                     {"squareB", squareB},
-                                     {"tall", tall},
-                                     {"halfPlain", halfPlain},
-                                     {"shots", std::getenv("SHOTS") != nullptr},
-                                     // Extra style rules, for finding what costs.
-                                     {"css", envOr("PAGE_BENCH_CSS", "")},
-                                     // Some of the steps only, also for finding what costs.
-                                     {"steps", envOr("PAGE_BENCH_STEPS", "open,square,tall,drag")},
-                                     {"rounds", std::atoi(envOr("ROUNDS", "5").c_str())}}
+                                 return json{{"squareA", squareA},
+                                             {"squareB", squareB},
+                                             {"tall", tall},
+                                             {"halfPlain", halfPlain},
+                                             {"large", large},
+                                             {"shots", std::getenv("SHOTS") != nullptr},
+                                             // Extra style rules, for finding what costs.
+                                             {"css", envOr("PAGE_BENCH_CSS", "")},
+                                             // Some of the steps only, also for finding what costs.
+                                             {"steps", envOr("PAGE_BENCH_STEPS",
+                                                             "open,square,tall,drag,large")},
+                                             {"rounds", std::atoi(envOr("ROUNDS", "5").c_str())}}
                                      .dump();
                              }),
          shell::bindMethod<std::string>("QueueOpen",

@@ -44,9 +44,12 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
   const paletteSize = chart?.palette.length ?? 0;
   const symbols = useMemo(() => (chart ? symbolsOf(chart.palette.slice(0, paletteSize)) : []), [chart, paletteSize]);
 
-  useEffect(() => {
+  // A new chart shows from its top-left corner, without a keyboard's square yet.
+  useLayoutEffect(() => {
     setCursor(null);
     setHover(null);
+    anchor.current = null;
+    box.current?.scrollTo?.(0, 0);
   }, [chart]);
 
   // The box's inside, followed as the window changes.
@@ -357,9 +360,9 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
         </p>
       )}
       {chart && (
-        <p className="visually-hidden" aria-live="polite" data-testid="square-said">
-          {cursorText}
-        </p>
+        <div className="visually-hidden" role="status">
+          <p data-testid="square-said">{cursorText}</p>
+        </div>
       )}
       {larger && (
         <ChartOverview

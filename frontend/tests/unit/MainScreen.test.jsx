@@ -1312,7 +1312,7 @@ describe('editing the chart', () => {
     key(' ');
     // The keyboard's square is told to screen readers, its thread as it is now.
     expect(screen.getByTestId('square-said').textContent).toBe('Column 2, row 2: 101 Thread 1');
-    expect(screen.getByTestId('square-said').getAttribute('aria-live')).toBe('polite');
+    expect(screen.getByTestId('square-said').closest('[role="status"]')).toBeTruthy(); // polite
     expect(squareColours()).toEqual(['......', 'rrgggg', 'ggrrgg', 'ggrrgg']);
     expect(status()).toBe('1 stitch painted 101 Thread 1');
     expect(counts()).toEqual(['100Thread 012 stitches', '101Thread 16 stitches']);
