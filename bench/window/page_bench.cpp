@@ -12,6 +12,10 @@
 // screen, the web process's memory beside the empty page's, a zoom step and scrolling frames, each
 // beside a plain canvas drawing the same squares in the same window.
 //
+// Then a chart file of 500 x 500 stitches with 50,000 backstitch segments beside the same chart
+// without them, opened in turns: from the open dialog's answer to the chart on screen, and a zoom
+// step, each chart's against the other's.
+//
 // With PAGE_BENCH_PROBE=edit the probe is page/edit_probe.js instead: the editing tools on a
 // 200 x 300 chart whose top half is one thread (a pencil drag, a fill of 30,000 stitches and its
 // undo, the memory after 200 fills), against plain DOM in the same window.
@@ -233,7 +237,9 @@ std::optional<std::string> pageFile(const std::string& resourcePath) {
 // A chart file of `side` x `side` stitches as another program's would be: 24 threads in patches
 // and bands with a jitter, so that neighbouring stitches often differ, and a plain field of one
 // thread over its top left quarter.
-std::string writeLargeChartFile(const std::string& path, std::int32_t side) {
+// With `lines`, that many backstitch segments of one stitch, across, down or diagonal, in two
+// threads, spread over the whole chart.
+std::string writeLargeChartFile(const std::string& path, std::int32_t side, std::int32_t lines = 0) {
     backend::ChartDocument document;
     document.Width = side;
     document.Height = side;
@@ -257,6 +263,23 @@ std::string writeLargeChartFile(const std::string& path, std::int32_t side) {
                 field ? 0 : std::int32_t((x / 9 + (y / 7) * 3 + (h & 3)) % 23 + 1);
         }
     }
+    std::uint32_t seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (std::int32_t i = 0; i < lines; ++i) {
+        const double x = next() % std::uint32_t(side);
+        const double y = next() % std::uint32_t(side);
+        const std::uint32_t way = next() % 3;
+        backend::StitchLine line;
+        line.From = {x, y};
+        line.To = {std::min<double>(side, x + (way != 1)), std::min<double>(side, y + (way != 0))};
+        if (line.To.X == line.From.X && line.To.Y == line.From.Y)
+            line.To = {x == 0 ? 1.0 : x - 1, y};
+        line.Entry = std::int32_t(1 + next() % 2);
+        document.Lines.push_back(line);
+    }
     const std::vector<std::string> symbols(document.Palette.size());
     if (auto saved = backend::SaveOXS(path, document, symbols); !saved) {
         std::fprintf(stderr, "page bench: %s\n", saved.error().Message.c_str());
@@ -279,6 +302,8 @@ int main() {
     std::string halfPlain = dir.file("half-plain.png");
     writeManyColouredPNG(halfPlain, 800, 1200, 2, 600);
     const std::string large = writeLargeChartFile(dir.file("large.oxs"), 1000);
+    const std::string plain500 = writeLargeChartFile(dir.file("plain-500.oxs"), 500);
+    const std::string outlined500 = writeLargeChartFile(dir.file("outlined-500.oxs"), 500, 50000);
 
     std::printf("page bench: the shipped page in the real window; load average at start %.2f\n",
                 loadAverage());
@@ -298,12 +323,14 @@ int main() {
                                              {"tall", tall},
                                              {"halfPlain", halfPlain},
                                              {"large", large},
+                                             {"plain500", plain500},
+                                             {"outlined500", outlined500},
                                              {"shots", std::getenv("SHOTS") != nullptr},
                                              // Extra style rules, for finding what costs.
                                              {"css", envOr("PAGE_BENCH_CSS", "")},
                                              // Some of the steps only, also for finding what costs.
                                              {"steps", envOr("PAGE_BENCH_STEPS",
-                                                             "open,square,tall,drag,large")},
+                                                             "open,square,tall,drag,large,outlined")},
                                              {"rounds", std::atoi(envOr("ROUNDS", "5").c_str())}}
                                      .dump();
                              }),

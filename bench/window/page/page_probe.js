@@ -425,7 +425,8 @@ async function main() {
     log(`drag round ${i + 1}: ${stringify(samples.drag.at(-1), digits)}`);
   }
   if (steps.has('large')) samples.large = await largeChart(fx, rounds, empty);
-  return { lines: table(samples, rounds), samples };
+  if (steps.has('outlined')) samples.outlined = await outlinedChart(fx, rounds);
+  return { lines: [...table(samples, rounds), ...(samples.outlined ?? [])], samples };
 }
 
 // A chart file of 1000 x 1000 stitches: from the open dialog's answer to the chart on screen; the
@@ -504,6 +505,37 @@ async function largeChart(fx, rounds, empty) {
   lines.push(`  zoom step 10<->11 on screen ${spread(zooms)} ms; plain canvas ${spread(plainZooms)} ms | target: <= 50 -> ${verdict(median(zooms) <= 50)}`);
   lines.push(`  scrolling a step a frame (60 frames): longest frame ${spread(frameGaps)} ms, longest task ${spread(scrolls.map((x) => x.longestTask))} ms; plain canvas longest frame ${spread(plainScrolls.map((x) => x.longestFrame))} ms | target: frames <= 20 -> ${verdict(median(frameGaps) <= 20)}`);
   return lines;
+}
+
+// A chart file of 500 x 500 stitches with 50,000 backstitch segments and the same chart without
+// them, opened in turns (a photo's chart between two opens, so that each replaces a chart of
+// another size): from the open dialog's answer to the chart on screen, then zoom steps 10 <-> 11.
+async function outlinedChart(fx, rounds) {
+  const openButton = () => [...document.querySelectorAll('.file-actions button.btn-primary')][1];
+  const times = { plain500: { open: [], zoom: [] }, outlined500: { open: [], zoom: [] } };
+  for (let i = 0; i < rounds; i++) {
+    for (const key of i % 2 ? ['outlined500', 'plain500'] : ['plain500', 'outlined500']) {
+      await openPhoto(fx.squareA, Number(document.querySelectorAll('input[type=range]')[0].value));
+      await Probe.QueueOpen(fx[key]);
+      await idle();
+      const t0 = now();
+      openButton().click();
+      await waitFor('the 500 x 500 chart', () => pageChartSize()?.width === 500 && pageChartSize()?.height === 500, 120000);
+      await frame();
+      times[key].open.push((await frame()) - t0);
+      times[key].zoom.push(await timedToScreen(() => setSlider(2, 11)));
+      times[key].zoom.push(await timedToScreen(() => setSlider(2, 10)));
+      log(`outlined round ${i + 1}, ${key}: on screen ${times[key].open.at(-1).toFixed(0)} ms, zoom ${times[key].zoom.slice(-2).map((x) => x.toFixed(0)).join(', ')} ms`);
+    }
+  }
+  const f = (x) => x.toFixed(0);
+  const ratio = (what) => median(times.outlined500[what]) / median(times.plain500[what]);
+  const verdict = (r) => (r <= 1.5 ? 'meets' : 'MISSES');
+  return [
+    `chart file of 500 x 500 stitches with 50,000 backstitches beside it without them, ${rounds} rounds:`,
+    `  open: with ${f(median(times.outlined500.open))} ms, without ${f(median(times.plain500.open))} ms (medians): ${ratio('open').toFixed(2)}x | target: <= 1.5x -> ${verdict(ratio('open'))}`,
+    `  zoom step 10<->11: with ${f(median(times.outlined500.zoom))} ms, without ${f(median(times.plain500.zoom))} ms (medians): ${ratio('zoom').toFixed(2)}x | target: <= 1.5x -> ${verdict(ratio('zoom'))}`,
+  ];
 }
 
 main()
