@@ -239,7 +239,8 @@ std::optional<std::string> pageFile(const std::string& resourcePath) {
 // thread over its top left quarter.
 // With `lines`, that many backstitch segments of one stitch, across, down or diagonal, in two
 // threads, spread over the whole chart.
-std::string writeLargeChartFile(const std::string& path, std::int32_t side, std::int32_t lines = 0) {
+std::string writeLargeChartFile(const std::string& path, std::int32_t side,
+                                std::int32_t lines = 0) {
     backend::ChartDocument document;
     document.Width = side;
     document.Height = side;
@@ -318,20 +319,21 @@ int main() {
         {shell::bindMethod<>("Fixtures",
                              [&]() -> shell::CallResult {
                                  watchdog.heard("the page started");
-                                 return json{{"squareA", squareA},
-                                             {"squareB", squareB},
-                                             {"tall", tall},
-                                             {"halfPlain", halfPlain},
-                                             {"large", large},
-                                             {"plain500", plain500},
-                                             {"outlined500", outlined500},
-                                             {"shots", std::getenv("SHOTS") != nullptr},
-                                             // Extra style rules, for finding what costs.
-                                             {"css", envOr("PAGE_BENCH_CSS", "")},
-                                             // Some of the steps only, also for finding what costs.
-                                             {"steps", envOr("PAGE_BENCH_STEPS",
-                                                             "open,square,tall,drag,large,outlined")},
-                                             {"rounds", std::atoi(envOr("ROUNDS", "5").c_str())}}
+                                 return json{
+                                     {"squareA", squareA},
+                                     {"squareB", squareB},
+                                     {"tall", tall},
+                                     {"halfPlain", halfPlain},
+                                     {"large", large},
+                                     {"plain500", plain500},
+                                     {"outlined500", outlined500},
+                                     {"shots", std::getenv("SHOTS") != nullptr},
+                                     // Extra style rules, for finding what costs.
+                                     {"css", envOr("PAGE_BENCH_CSS", "")},
+                                     // Some of the steps only, also for finding what costs.
+                                     {"steps", envOr("PAGE_BENCH_STEPS",
+                                                     "open,square,tall,drag,large,outlined")},
+                                     {"rounds", std::atoi(envOr("ROUNDS", "5").c_str())}}
                                      .dump();
                              }),
          shell::bindMethod<std::string>("QueueOpen",
