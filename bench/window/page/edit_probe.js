@@ -205,6 +205,7 @@ function plainStage(chart) {
   stage.appendChild(g);
   document.body.appendChild(stage);
   return {
+    stage,
     async paint(indices, hex) {
       await idle();
       const t0 = now();

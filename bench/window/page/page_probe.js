@@ -54,6 +54,9 @@ const callAfter = (method, t) => {
 
 // --- The page -------------------------------------------------------------------------------
 const chartBox = () => document.querySelector('.chart-preview');
+// The page's commits are watched on the whole page: a chart of the same size and threads as the
+// one before changes nothing in the chart's box but its canvas's pixels.
+const pageRoot = () => document.getElementById('root');
 const photoBox = () => document.querySelector('.preview-box');
 const grid = () => chartBox() && chartBox().querySelector('.stitch-grid');
 const squares = (root = grid()) => (root ? root.getElementsByClassName('stitch-pixel').length : 0);
@@ -141,7 +144,7 @@ async function openPhoto(path, width) {
     observer.observe(photoBox(), { childList: true, subtree: true, attributes: true });
   });
   const started = now();
-  const chart = nextCommit(chartBox(), () => bridge.chartAt > started && pageSquares() === width * bridge.chart.height);
+  const chart = nextCommit(pageRoot(), () => bridge.chartAt > started && pageSquares() === width * bridge.chart.height);
   document.querySelector('button.btn-primary').click();
   const m = await chart;
   const photoPaint = await photo;
@@ -270,7 +273,7 @@ async function bigChartRounds(path, rounds, samples, key) {
   await openPhoto(path, 10);
   for (let i = 0; i < rounds; i++) {
     const s = samples[key];
-    const build = await measure(chartBox(), () => setSlider(0, 200), waitWidth(200));
+    const build = await measure(pageRoot(), () => setSlider(0, 200), waitWidth(200));
     s.build.push(conversionTimes(build));
     log(`${key} round ${i + 1}: width 10->200 ${stringify(s.build.at(-1), digits)}`);
     const big = bridge.chart;
@@ -279,10 +282,10 @@ async function bigChartRounds(path, rounds, samples, key) {
       await shoot(`${key}-200-hover`, chartBox().querySelector('canvas') ?? grid()?.getElementsByClassName('stitch-pixel')[200 * 12 + 12]);
       await shoot(`${key}-200-rest`);
     }
-    s.zoom.push(conversionOrZoom(await measure(chartBox(), () => setSlider(2, 14), () => true)));
-    s.zoom.push(conversionOrZoom(await measure(chartBox(), () => setSlider(2, 10), () => true)));
+    s.zoom.push(conversionOrZoom(await measure(pageRoot(), () => setSlider(2, 14), () => true)));
+    s.zoom.push(conversionOrZoom(await measure(pageRoot(), () => setSlider(2, 10), () => true)));
     log(`${key} round ${i + 1}: zoom ${stringify(s.zoom.slice(-2), digits)}`);
-    const down = await measure(chartBox(), () => setSlider(0, 10), waitWidth(10));
+    const down = await measure(pageRoot(), () => setSlider(0, 10), waitWidth(10));
     s.down.push(conversionTimes(down));
     log(`${key} round ${i + 1}: width 200->10 ${stringify(s.down.at(-1), digits)}`);
     const small = bridge.chart;

@@ -23,7 +23,8 @@ import ChartOverview from './ChartOverview.jsx';
 // `zoom` is the screen's; `onZoom(zoom)` asks for another. The handle's `fit()` asks for the
 // zoom that shows the whole chart, `zoomBy(dir)` for a step in (1) or out (-1) around the
 // keyboard's square, else the pointer over the chart, else the box's middle.
-// `layers` are drawn above the squares (see chartPainter.js).
+// `layers` are drawn above the squares (see chartPainter.js); the handle's `redrawArea(c0, r0,
+// c1, r1)` draws the squares under a layer's changed elements again.
 function ChartView({ chart, editor, editorState, zoom, view, edits, t, language, label, processing, busyText, onZoom, layers }, ref) {
   const box = useRef(null);
   const content = useRef(null);
@@ -186,6 +187,10 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
       if (!chart) return;
       const { boxX, boxY } = stillPoint(zoom, true);
       zoomAround(zoomStep(zoom, dir, floor()), boxX, boxY);
+    },
+    // A layer's elements changed over these squares (columns [c0, c1), rows [r0, r1)).
+    redrawArea(c0, r0, c1, r1) {
+      painter.current?.redrawArea(c0, r0, c1, r1);
     },
   }));
 
