@@ -161,6 +161,25 @@ void appendPoints(std::string& out, const std::vector<StitchPoint>& points) {
 
 }  // namespace
 
+std::string KindsJSON(const ChartDocument& document) {
+    std::string out;
+    // The kinds beyond full crosses and the fabric, when the chart has them.
+    if (document.Cloth != Fabric{} || !document.Properties.empty() || !document.Root.empty() ||
+        !document.StitchExtras.empty()) {
+        appendFabric(out, document);
+    }
+    if (!document.Parts.empty()) {
+        appendParts(out, document.Parts);
+    }
+    if (!document.Lines.empty()) {
+        appendLines(out, document.Lines);
+    }
+    if (!document.Points.empty()) {
+        appendPoints(out, document.Points);
+    }
+    return out;
+}
+
 std::string DocumentJSON(const ChartDocument& document, std::span<const std::string> symbols) {
     std::string out;
     out.reserve(256 + document.Cells.size() * 3 + document.Palette.size() * 110 +
@@ -257,20 +276,7 @@ std::string DocumentJSON(const ChartDocument& document, std::span<const std::str
         out.push_back('}');
     }
     out.push_back(']');
-    // The kinds beyond full crosses and the fabric, when the chart has them.
-    if (document.Cloth != Fabric{} || !document.Properties.empty() || !document.Root.empty() ||
-        !document.StitchExtras.empty()) {
-        appendFabric(out, document);
-    }
-    if (!document.Parts.empty()) {
-        appendParts(out, document.Parts);
-    }
-    if (!document.Lines.empty()) {
-        appendLines(out, document.Lines);
-    }
-    if (!document.Points.empty()) {
-        appendPoints(out, document.Points);
-    }
+    out.append(KindsJSON(document));
     out.push_back('}');
     return out;
 }

@@ -39,6 +39,10 @@ namespace backend {
 
 std::string DocumentJSON(const ChartDocument& document, std::span<const std::string> symbols = {});
 
+// The fields of the document's JSON after "Kept" (",\"Fabric\":{...},\"Parts\":[...]" ...), those
+// the chart has; empty for a chart of full crosses on plain cloth, as a photo's chart is.
+std::string KindsJSON(const ChartDocument& document);
+
 // Reads the document as the page sends it back, checked whole: sizes, every index of every kind,
 // coordinates on the chart, the palette's colours and texts, how it was made, the kept sections
 // and what a file wrote, under the chart file's limits. Errors start with "chart: " and say which
