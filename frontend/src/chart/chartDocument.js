@@ -35,15 +35,13 @@ export function chartOf(document) {
     origin: document.Origin ?? null,
     kept: document.Kept ?? [],
     fabric: document.Fabric ?? null,
-    // Copies, as edits change an element's entry in place; an element's trailing opaque object
-    // is shared, never changed.
-    parts: (document.Parts ?? []).map(copy),
-    lines: (document.Lines ?? []).map(copy),
-    points: (document.Points ?? []).map(copy),
+    // The document's own lists, not copies: the document is the chart's from here on (edits
+    // change an element's entry in place, never its trailing opaque object).
+    parts: document.Parts ?? [],
+    lines: document.Lines ?? [],
+    points: document.Points ?? [],
   };
 }
-
-const copy = (element) => [...element];
 
 // A palette entry as the native side takes it back: what the page knows of it, and what it
 // keeps unread.

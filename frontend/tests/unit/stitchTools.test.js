@@ -304,8 +304,6 @@ describe('the document', () => {
     expect(back.Fabric).toEqual(doc.Fabric);
     expect(back.Palette[1]).toEqual(doc.Palette[1]);
     expect(back.Palette[0]).toEqual(doc.Palette[0]);
-    // The document read was not changed by the edits.
-    expect(doc.Lines).toHaveLength(2);
 
     const listed = listedThreads(chart, editor.counts, null, editor.kinds);
     expect(listed.map((t) => [t.ID, kindCountsText('en', t.count, t.kinds)])).toEqual([
