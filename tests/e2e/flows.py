@@ -1597,7 +1597,8 @@ class Session:
         self.open_chart_file(target)
         wait_for("the reopened chart's black thread with the drawn line and the knot",
                  lambda: (self.chip_text("310") or "").endswith(self.t["kindCounts"]), timeout=20)
-        # The photo's chart again, for the steps that follow.
+        # The pencil and the photo's chart again, for the steps that follow.
+        self.desktop.key("p")
         self.open_photo(self.photo)
 
     def step_sigterm(self):
