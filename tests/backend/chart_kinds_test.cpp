@@ -97,7 +97,7 @@ bool sameValue(const std::string& a, const std::string& b) {
 }
 
 // The elements of `original` that `written` lacks: one with the same path, every attribute of
-// the original's (the writer may name itself in "software"), and its text.
+// the original's, and its text.
 std::vector<std::string> missingElements(const std::string& original, const std::string& written) {
     std::vector<element> theirs = elementsOf(written);
     std::vector<bool> used(theirs.size(), false);
@@ -111,9 +111,7 @@ std::vector<std::string> missingElements(const std::string& original, const std:
             bool all = true;
             for (const auto& [name, value] : e.Attributes) {
                 const auto it = theirs[i].Attributes.find(name);
-                all = all && it != theirs[i].Attributes.end() &&
-                      (name == "software" || name == "software_version" ||
-                       sameValue(it->second, value));
+                all = all && it != theirs[i].Attributes.end() && sameValue(it->second, value);
             }
             if (all) {
                 used[i] = found = true;
@@ -150,14 +148,6 @@ kindCounts countsOf(const ChartDocument& document) {
         counts.Kept.emplace_back(section.Name, section.Count);
     }
     return counts;
-}
-
-// The document without the program that wrote its file, which the writer names as itself.
-ChartDocument withoutWriter(ChartDocument document) {
-    std::erase_if(document.Properties, [](const backend::Attribute& a) {
-        return a.Name == "software" || a.Name == "software_version";
-    });
-    return document;
 }
 
 TEST(ChartKinds, OtherProgramsFilesReadWriteBackAndReadAgainTheSame) {
@@ -203,7 +193,7 @@ TEST(ChartKinds, OtherProgramsFilesReadWriteBackAndReadAgainTheSame) {
         EXPECT_EQ(missingElements(file.File, written), std::vector<std::string>{}) << written;
         auto again = backend::ParseOXS(written);
         ASSERT_TRUE(again) << again.error().Message << "\n" << written;
-        EXPECT_EQ(withoutWriter(*again), withoutWriter(*read)) << written;
+        EXPECT_EQ(*again, *read) << written;
         // And once more: the second file is the first, byte for byte.
         EXPECT_EQ(backend::OXSText(*again, {}), written);
     }
@@ -585,6 +575,28 @@ TEST(ChartKindsJSON, DocumentsThatCouldNotBeWrittenOrReadBackAreRefused) {
         ASSERT_FALSE(back) << message;
         EXPECT_EQ(back.error().Message, message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A chart whose file no reader would take back is not made, and an older file stays.
+TEST(ChartKinds, AFileLargerThanAnyReaderTakesIsNotWritten) {
+    ChartDocument chart;
+    chart.Width = 1000;
+    chart.Height = 1000;
+    chart.Palette = {{{"DMC", "310", "Black", 0, 0, 0}, std::nullopt}};
+    chart.Cells.assign(1'000'000, 0);
+    chart.Lines.assign(600'000, {{0.5, 0.5}, {999.5, 999.5}, 0, backend::LineKind::Straight, {}});
+    testpics::TempDir dir;
+    const std::string path = dir.file("large.oxs");
+    testpics::writeFile(path, {'o', 'l', 'd'});
+    const auto saved = backend::SaveOXS(path, chart, {});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().Message,
+              "chart: the chart file would be larger than 64 MB, more than any chart file read");
+    EXPECT_EQ(testpics::readFile(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
 }  // namespace

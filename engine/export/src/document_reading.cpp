@@ -66,12 +66,12 @@ Result<double> decimal(const json& value, const std::string& field, double low, 
     return value.get<double>();
 }
 
-// Whether a text holds a character an XML file cannot hold: control characters other than tab,
-// line feed and carriage return, and U+FFFE and U+FFFF.
+// Whether a text holds a character an XML file cannot hold: C0 control characters other than
+// tab, line feed and carriage return, and U+FFFE and U+FFFF.
 bool unwritable(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
             return true;
         }
         if (c == 0xef && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xbf &&

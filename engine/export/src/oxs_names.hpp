@@ -217,8 +217,8 @@ inline std::optional<double> decimalNumber(std::string_view text) {
 }
 
 // The maker and code of a palette item's number: the code is its last word, however many spaces
-// stand before it, and the words before it are the maker (none for a bare code). A blend's
-// number ends in the mark "[+]" after its first thread's code.
+// (or tabs, line breaks) stand before it, and the words before it are the maker (none for a bare
+// code). A blend's number ends in the mark "[+]" after its first thread's code.
 struct threadNumber {
     std::string Brand, Code;
     bool Marked = false;
@@ -229,11 +229,15 @@ inline threadNumber numberOf(std::string_view number) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < number.size()) {
-        while (i < number.size() && (number[i] == ' ' || number[i] == '\t')) {
+        const auto space = [&](std::size_t at) {
+            return number[at] == ' ' || number[at] == '\t' || number[at] == '\n' ||
+                   number[at] == '\r';
+        };
+        while (i < number.size() && space(i)) {
             ++i;
         }
         std::size_t end = i;
-        while (end < number.size() && number[end] != ' ' && number[end] != '\t') {
+        while (end < number.size() && !space(end)) {
             ++end;
         }
         if (end > i) {

@@ -20,6 +20,7 @@
 #include "colour/dmc_full.hpp"
 #include "core/fileio.hpp"
 #include "export/oxs.hpp"
+#include "oxs_attribute_count.hpp"
 #include "oxs_elements.hpp"
 #include "oxs_names.hpp"
 
@@ -117,109 +118,6 @@ int hexValue(char c) {
     return -1;
 }
 
-// The first element with more attributes or namespace declarations than a chart file may give
-// one element, found before libxml2 reads the file: its checks of both take time growing with the
-// square of their number. Empty when every element is within the limits, or the text is not
-// well-formed enough to tell (the parser then says what is wrong).
-std::optional<std::string> attributeLimitError(std::string_view text) {
-    std::int64_t line = 1;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    const auto skipTo = [&](std::string_view end) {
-        const std::size_t found = text.find(end, i);
-        const std::size_t stop = found == std::string_view::npos ? n : found + end.size();
-        line += std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                           text.begin() + static_cast<std::ptrdiff_t>(stop), '\n');
-        i = stop;
-    };
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (i < n) {
-        const std::size_t open = text.find('<', i);
-        if (open == std::string_view::npos) {
-            return std::nullopt;
-        }
-        line += std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                           text.begin() + static_cast<std::ptrdiff_t>(open), '\n');
-        i = open + 1;
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with("!--")) {
-            skipTo("-->");
-            continue;
-        }
-        if (rest.starts_with("![CDATA[")) {
-            skipTo("]]>");
-            continue;
-        }
-        if (rest.starts_with("?")) {
-            skipTo("?>");
-            continue;
-        }
-        if (rest.starts_with("!")) {
-            return std::nullopt;  // a DTD, which the parser refuses where it starts
-        }
-        if (rest.starts_with("/")) {
-            skipTo(">");
-            continue;
-        }
-        const std::int64_t tagLine = line;
-        const std::size_t nameStart = i;
-        while (i < n && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') {
-            ++i;
-        }
-        const std::string_view name = text.substr(nameStart, i - nameStart);
-        std::size_t attributes = 0, declarations = 0;
-        while (i < n) {
-            while (i < n && isSpace(text[i])) {
-                line += text[i] == '\n';
-                ++i;
-            }
-            if (i >= n || text[i] == '>' || text[i] == '/') {
-                break;
-            }
-            const std::size_t attributeStart = i;
-            while (i < n && text[i] != '=' && !isSpace(text[i]) && text[i] != '>') {
-                ++i;
-            }
-            const std::string_view attribute = text.substr(attributeStart, i - attributeStart);
-            if (attribute == "xmlns" || attribute.starts_with("xmlns:")) {
-                if (++declarations > maxNamespaceDeclarations) {
-                    return "chart: line " + std::to_string(tagLine) + ": <" + std::string(name) +
-                           ">: an element declares at most " +
-                           std::to_string(maxNamespaceDeclarations) + " namespaces";
-                }
-            } else if (++attributes > maxElementAttributes) {
-                return "chart: line " + std::to_string(tagLine) + ": <" + std::string(name) +
-                       ">: an element has at most " + std::to_string(maxElementAttributes) +
-                       " attributes";
-            }
-            while (i < n && isSpace(text[i])) {
-                line += text[i] == '\n';
-                ++i;
-            }
-            if (i >= n || text[i] != '=') {
-                return std::nullopt;
-            }
-            ++i;
-            while (i < n && isSpace(text[i])) {
-                line += text[i] == '\n';
-                ++i;
-            }
-            if (i >= n || (text[i] != '"' && text[i] != '\'')) {
-                return std::nullopt;
-            }
-            const char quote = text[i++];
-            const std::size_t close = text.find(quote, i);
-            if (close == std::string_view::npos) {
-                return std::nullopt;
-            }
-            line += std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                               text.begin() + static_cast<std::ptrdiff_t>(close), '\n');
-            i = close + 1;
-        }
-    }
-    return std::nullopt;
-}
-
 enum class place { Outside, Palette, Full, Stitches, Kept };
 
 // A namespace bound by an open element: the depth of the element that declared it.
@@ -245,28 +143,32 @@ class oxsParser {
         xmlSAXHandler handler;
         std::memset(&handler, 0, sizeof handler);
         handler.initialized = XML_SAX2_MAGIC;
-        handler.startElementNs = &oxsParser::onStart;
-        handler.endElementNs = &oxsParser::onEnd;
-        handler.characters = &oxsParser::onCharacters;
-        handler.cdataBlock = &oxsParser::onCharacters;  // kept as text, which reads the same
-        handler.comment = &oxsParser::onComment;
-        handler.processingInstruction = &oxsParser::onInstruction;
-        handler.internalSubset = &oxsParser::onDoctype;
-        handler.serror = &oxsParser::onError;
+        handler.startElementNs = &guarded<&oxsParser::onStart>::call;
+        handler.endElementNs = &guarded<&oxsParser::onEnd>::call;
+        handler.characters = &guarded<&oxsParser::onCharacters>::call;
+        // CDATA is kept as text, which reads the same.
+        handler.cdataBlock = &guarded<&oxsParser::onCharacters>::call;
+        handler.comment = &guarded<&oxsParser::onComment>::call;
+        handler.processingInstruction = &guarded<&oxsParser::onInstruction>::call;
+        handler.internalSubset = &guarded<&oxsParser::onDoctype>::call;
+        handler.serror = &guarded<&oxsParser::onError>::call;
         // The whole file is at hand, so the parser knows where it ends: a tag cut short is never
         // taken for a whole one.
-        ctxt_ = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
-        if (ctxt_ == nullptr) {
-            return fail("chart: not enough memory to read the file");
+        HandlePtr<xmlParserCtxt, xmlFreeParserCtxt> owner(
+            xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+        if (!owner) {
+            return fail("chart: not enough memory to read the file", ErrorCode::TooLarge);
         }
+        ctxt_ = owner.get();
         xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-        xmlSAXHandlerPtr own = ctxt_->sax;
-        ctxt_->sax = &handler;
+        *ctxt_->sax = handler;  // into the context's own handler, which goes with it
         ctxt_->userData = this;
         xmlParseDocument(ctxt_);
-        ctxt_->sax = own;
-        xmlFreeParserCtxt(ctxt_);
+        owner.reset();
         ctxt_ = nullptr;
+        if (outOfMemory_) {
+            return fail("chart: not enough memory to read the file", ErrorCode::TooLarge);
+        }
         if (error_) {
             // A file cut short makes libxml2 report whatever it was reading when the bytes ran
             // out; the stitcher's word for all of them is a file that ends too soon.
@@ -292,6 +194,7 @@ class oxsParser {
             return !keptOnly_ && k.Count == 0 && k.XML.empty() && k.Extra.empty() &&
                    isWrittenSection(k.Name);
         });
+        settleProperties();
         // In the order they are written back, whatever order the file had them in.
         std::stable_sort(document_.Kept.begin(), document_.Kept.end(),
                          [](const KeptSection& a, const KeptSection& b) {
@@ -329,6 +232,25 @@ class oxsParser {
     }
 
     static oxsParser& self(void* data) { return *static_cast<oxsParser*>(data); }
+
+    // A callback as libxml2 calls it: nothing thrown leaves it into libxml2's C frames; a
+    // failure (memory, for a string that grows) stops the parser instead.
+    template <auto Callback>
+    struct guarded;
+    template <class... Args, void (*Callback)(void*, Args...)>
+    struct guarded<Callback> {
+        static void call(void* data, Args... args) noexcept {
+            try {
+                Callback(data, args...);
+            } catch (...) {
+                oxsParser& p = self(data);
+                p.outOfMemory_ = true;
+                if (p.ctxt_ != nullptr) {
+                    xmlStopParser(p.ctxt_);
+                }
+            }
+        }
+    };
 
     static void onDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
         oxsParser& p = self(data);
@@ -368,6 +290,7 @@ class oxsParser {
                         int namespaceCount, const xmlChar** namespaces, int count, int,
                         const xmlChar** raw) {
         oxsParser& p = self(data);
+        p.flushText();
         // libxml2 reports a start tag before it looks for its closing ">": one the file cuts
         // short is not read.
         if (p.atInputEnd()) {
@@ -399,6 +322,7 @@ class oxsParser {
 
     static void onEnd(void* data, const xmlChar* localName, const xmlChar*, const xmlChar*) {
         oxsParser& p = self(data);
+        p.flushText();
         --p.open_;
         p.end(reinterpret_cast<const char*>(localName));
         if (!p.bindingMarks_.empty()) {
@@ -417,22 +341,38 @@ class oxsParser {
         oxsParser& p = self(data);
         const std::string_view content(reinterpret_cast<const char*>(text),
                                        static_cast<std::size_t>(length));
-        // Blanks between elements are the file's layout, not content.
-        const bool blank = content.find_first_not_of(" \t\r\n") == std::string_view::npos;
-        if (blank && p.keptTop_ == 0) {
-            return;
-        }
-        if (p.placedOpen()) {
-            p.unplace();
-        }
-        if (p.keepingContent()) {
+        if (p.keptTop_ > 0) {
             p.closeStartTag();
             appendEscaped(p.kept().XML, content, false);
+        } else if (!p.error_) {
+            // Between elements, or in a stitch just placed: whether it is content or only the
+            // file's layout is known once the whole text is, at the next tag.
+            p.pendingText_.append(content);
         }
+    }
+
+    // Text between elements that is more than blanks is content: kept where it stands, and a
+    // stitch holding it is kept as it is.
+    void flushText() {
+        if (pendingText_.empty()) {
+            return;
+        }
+        const bool blank = pendingText_.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!blank && !error_) {
+            if (placedOpen()) {
+                unplace();
+            }
+            if (keepingContent()) {
+                closeStartTag();
+                appendEscaped(kept().XML, pendingText_, false);
+            }
+        }
+        pendingText_.clear();
     }
 
     static void onComment(void* data, const xmlChar* text) {
         oxsParser& p = self(data);
+        p.flushText();
         if (p.placedOpen()) {
             p.unplace();
         }
@@ -444,6 +384,7 @@ class oxsParser {
 
     static void onInstruction(void* data, const xmlChar* target, const xmlChar* text) {
         oxsParser& p = self(data);
+        p.flushText();
         if (p.placedOpen()) {
             p.unplace();
         }
@@ -654,6 +595,12 @@ class oxsParser {
                     topNames_.push_back(name);
                 }
             }
+            if ((place_ == place::Palette || place_ == place::Full) && !keptOnly_) {
+                countElement(name);  // kept as other sections' elements are, and counted so
+                if (error_) {
+                    return;
+                }
+            }
             if (keptIndex_ >= 0 && place_ != place::Outside) {
                 keptTop_ = open_;
                 ++kept().Count;
@@ -741,6 +688,10 @@ class oxsParser {
                 kept().Extra.push_back(std::move(a));
             }
         }
+        // Declarations first, as an element's are read.
+        std::stable_partition(kept().Extra.begin(), kept().Extra.end(), [](const Attribute& a) {
+            return a.Name == "xmlns" || a.Name.starts_with("xmlns:");
+        });
         if (name == paletteSection) {
             place_ = place::Palette;
         } else if (name == fullSection) {
@@ -1038,6 +989,29 @@ class oxsParser {
 
     // --- Properties and palette -----------------------------------------------------------------
 
+    // The properties the document's fields say, as the writer writes them from the fields: a
+    // file read, written and read again gives the same document.
+    void settleProperties() {
+        for (Attribute& a : document_.Properties) {
+            if (a.Name == "chartwidth") {
+                a.Value = std::to_string(document_.Width);
+            } else if (a.Name == "chartheight") {
+                a.Value = std::to_string(document_.Height);
+            } else if (a.Name == "charttitle") {
+                a.Value = document_.Title;
+            } else if (a.Name == "author") {
+                a.Value = document_.Designer;
+            } else if (a.Name == "copyright") {
+                a.Value = document_.Copyright;
+            } else if (a.Name == "palettecount") {
+                a.Value = std::to_string(document_.Palette.size());
+            } else if (a.Name == "stitchesperinch" && document_.Cloth.Count > 0) {
+                a.Value.clear();
+                appendNumber(a.Value, document_.Cloth.Count);
+            }
+        }
+    }
+
     // A chart file Tramelia wrote says of its properties and threads no more than the document's
     // fields, and reads back as the document it was written from: nothing is kept beside them.
     void ownProperties() {
@@ -1047,12 +1021,11 @@ class oxsParser {
             "author",          "copyright",         "instructions",
             "stitchesperinch", "stitchesperinch_y", "palettecount"};
         const Attributes& written = document_.Properties;
-        if (written.size() < std::size(own)) {
+        if (written.size() != std::size(own)) {
             return;
         }
         for (std::size_t i = 0; i < written.size(); ++i) {
-            if (i < std::size(own) ? written[i].Name != own[i]
-                                   : !written[i].Name.starts_with(optionPrefix)) {
+            if (written[i].Name != own[i]) {
                 return;
             }
         }
@@ -1123,6 +1096,9 @@ class oxsParser {
             document_.Cloth.Count = value && *value > 0 && *value <= 1000 ? *value : 0;
         }
         document_.Properties = extraAttributes({});
+        // How Tramelia made the chart is its origin's, written from it.
+        std::erase_if(document_.Properties,
+                      [](const Attribute& a) { return a.Name.starts_with(optionPrefix); });
         ownProperties();
         // Only a photo's file name is ever written; a name without one says nothing.
         std::string photo = text(element, photoAttribute);
@@ -1242,6 +1218,14 @@ class oxsParser {
             *strands = value && *value >= 1 && *value <= 99 ? static_cast<std::int32_t>(*value) : 0;
         }
         entry.Extra = extraAttributes({"index"});
+        for (Attribute& a : entry.Extra) {
+            // Strands that read are written as numbers: "02" is 2.
+            if (a.Name == "strands" && entry.Strands > 0) {
+                a.Value = std::to_string(entry.Strands);
+            } else if (a.Name == "bsstrands" && entry.LineStrands > 0) {
+                a.Value = std::to_string(entry.LineStrands);
+            }
+        }
         document_.Palette.push_back(std::move(entry));
         itemOpen_ = true;
     }
@@ -1367,7 +1351,8 @@ class oxsParser {
     }
 
     bool keptOnly_;
-    xmlParserCtxtPtr ctxt_ = nullptr;
+    xmlParserCtxtPtr ctxt_ = nullptr;  // while parse() runs; owned there
+    bool outOfMemory_ = false;
     ChartDocument document_;
     std::optional<std::string> error_;
     int errorLine_ = 0;
@@ -1397,29 +1382,34 @@ class oxsParser {
     std::vector<std::size_t> carriedMarks_;
     std::vector<std::string> keptNames_;
     std::vector<std::string> topNames_;
+    std::string pendingText_;  // text since the last tag, outside kept elements
 };
 
 }  // namespace
 
 Result<ChartDocument> ParseOXS(std::string_view bytes) {
     if (static_cast<std::int64_t>(bytes.size()) > maxChartFileBytes) {
-        return fail("chart: the file is larger than 64 MB");
+        return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
     }
     oxsParser parser(false);
-    return parser.parse(bytes);
+    auto document = parser.parse(bytes);
+    if (!document && document.error().Code == ErrorCode::Failed) {
+        document.error().Code = ErrorCode::NotAChart;
+    }
+    return document;
 }
 
 Result<ChartDocument> ReadOXS(const std::string& path) {
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        return fail(fileError("open", path, errno));
+        return failFile("open", path, errno);
     }
     std::string bytes;
     // Read into a string of the file's own size: growing by doubling would hold half as much again.
     struct stat info {};
     if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
         if (info.st_size > maxChartFileBytes) {
-            return fail("chart: the file is larger than 64 MB");
+            return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
         }
         bytes.reserve(static_cast<std::size_t>(info.st_size));
     }
@@ -1428,17 +1418,17 @@ Result<ChartDocument> ReadOXS(const std::string& path) {
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         bytes.append(buffer, got);
         if (static_cast<std::int64_t>(bytes.size()) > maxChartFileBytes) {
-            return fail("chart: the file is larger than 64 MB");
+            return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
         }
     }
     if (std::ferror(file.get())) {
-        return fail(fileError("read", path, errno));
+        return failFile("read", path, errno);
     }
     return ParseOXS(bytes);
 }
 
 Status checkKeptSection(const KeptSection& section) {
-    if (!isXMLName(section.Name) || section.Name == propertiesSection || section.Name == "chart") {
+    if (!isXMLName(section.Name) || section.Name == propertiesSection) {
         return fail("chart: \"" + section.Name + "\" is not a section a chart keeps");
     }
     if (section.XML.size() > static_cast<std::size_t>(maxChartFileBytes)) {

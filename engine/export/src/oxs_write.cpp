@@ -14,6 +14,7 @@
 #include "export/oxs.hpp"
 #include "oxs_elements.hpp"
 #include "oxs_names.hpp"
+#include "symbols/palette_symbols.hpp"
 
 namespace backend {
 
@@ -38,14 +39,25 @@ class textSink {
         if (text_ == nullptr) {
             flush();
         }
-        return error_ == 0;
+        return error_ == 0 && !tooLarge();
     }
     int error() const { return error_; }
+    // Whether the text grew past what a reader takes: the file is not made.
+    bool tooLarge() const {
+        return tooLarge_ || written_ + (text_ != nullptr ? text_->size() : buffer_.size()) >
+                                static_cast<std::size_t>(maxChartFileBytes);
+    }
 
   private:
     static constexpr std::size_t flushBytes = 1 << 20;
 
     void flush() {
+        if (tooLarge()) {
+            tooLarge_ = true;
+            buffer_.clear();
+            return;  // nothing more is sent of a file that will not be kept
+        }
+        written_ += buffer_.size();
         std::size_t done = 0;
         while (error_ == 0 && done < buffer_.size()) {
             const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -62,6 +74,8 @@ class textSink {
 
     std::string* text_ = nullptr;
     std::string buffer_;
+    std::size_t written_ = 0;  // bytes sent to the file so far
+    bool tooLarge_ = false;
     int fd_ = -1;
     int error_ = 0;
 };
@@ -85,6 +99,15 @@ bool sameColor(std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8
         }
     }
     return true;
+}
+
+bool readsAsColor(std::string_view text) {
+    if (!text.empty() && text[0] == '#') {
+        text.remove_prefix(1);
+    }
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -137,7 +160,7 @@ void writeProperties(std::string& out, const ChartDocument& document) {
         appendAttribute(out, "palettecount", palettecount);
     } else {
         // Another program's properties: every attribute in its place, those the chart's fields
-        // say from the fields, the writer naming itself.
+        // say from the fields.
         struct field {
             std::string_view Name;
             std::string Value;
@@ -166,7 +189,10 @@ void writeProperties(std::string& out, const ChartDocument& document) {
             for (field& f : fields) {
                 known = f.Name == a.Name ? &f : known;
             }
-            if (known == nullptr || (known->Name == "oxsversion") ||
+            // The program that wrote the file stays named: its own elements and attributes are
+            // in the file still, and a reader may read them by it.
+            if (known == nullptr || known->Name == "oxsversion" || known->Name == "software" ||
+                known->Name == "software_version" ||
                 (known->Name == "stitchesperinch" && known->Value.empty())) {
                 appendAttribute(out, a.Name, a.Value);
             } else {
@@ -177,9 +203,10 @@ void writeProperties(std::string& out, const ChartDocument& document) {
             }
         }
         // What the file did not say is added only where the chart says it now: its size, its
-        // texts, its count and the writer.
+        // texts and its count.
         for (const field& f : fields) {
-            const bool derived = f.Name == "oxsversion" || f.Name == "palettecount";
+            const bool derived = f.Name == "oxsversion" || f.Name == "palettecount" ||
+                                 f.Name == "software" || f.Name == "software_version";
             if (!f.Written && !f.Value.empty() && !derived) {
                 appendAttribute(out, f.Name, f.Value);
             }
@@ -216,8 +243,11 @@ void writeCloth(std::string& out, const Fabric& cloth) {
             appendAttribute(out, a.Name, cloth.Name);
             named = true;
         } else if (a.Name == "color") {
-            appendAttribute(out, a.Name,
-                            sameColor(a.Value, cloth.R, cloth.G, cloth.B) ? a.Value : color);
+            // A colour that does not read ("nil", nothing) is the reader's white.
+            const bool white = cloth.R == 255 && cloth.G == 255 && cloth.B == 255;
+            const bool asWritten =
+                sameColor(a.Value, cloth.R, cloth.G, cloth.B) || (white && !readsAsColor(a.Value));
+            appendAttribute(out, a.Name, asWritten ? a.Value : color);
             colored = true;
         } else if (a.Name == "kind") {
             appendAttribute(out, a.Name, cloth.Kind);
@@ -229,8 +259,8 @@ void writeCloth(std::string& out, const Fabric& cloth) {
     if (!named && !cloth.Name.empty()) {
         appendAttribute(out, "name", cloth.Name);
     }
-    if (!colored) {
-        appendAttribute(out, "color", color);
+    if (!colored && !(cloth.R == 255 && cloth.G == 255 && cloth.B == 255)) {
+        appendAttribute(out, "color", color);  // a file's cloth without a colour is white
     }
     if (!kinded && !cloth.Kind.empty()) {
         appendAttribute(out, "kind", cloth.Kind);
@@ -282,11 +312,11 @@ void writeOwnEntry(std::string& out, const PaletteEntry& entry, const std::strin
 }
 
 // A thread read from a file: its attributes as written, those the entry's fields say from the
-// fields where they differ in meaning.
-void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::string& symbol) {
+// fields where they differ in meaning. Its symbol is the designer's, or none: a symbol of
+// Tramelia's own would change how the other program shows it.
+void writeFileEntry(std::string& out, const PaletteEntry& entry) {
     const Thread& floss = entry.Floss;
-    bool numbered = false, named = false, colored = false, stranded = false, lined = false,
-         symbolled = false;
+    bool numbered = false, named = false, colored = false, stranded = false, lined = false;
     for (const Attribute& a : entry.Extra) {
         if (a.Name == "number") {
             const threadNumber written = numberOf(a.Value);
@@ -314,7 +344,6 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::stri
             appendAttribute(out, a.Name, a.Value);
             named = named || a.Name == "name";
             colored = colored || a.Name == "color";
-            symbolled = symbolled || a.Name == "symbol";
         }
     }
     if (!numbered) {
@@ -334,9 +363,6 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry, const std::stri
     }
     if (!lined && entry.LineStrands > 0) {
         appendAttribute(out, "bsstrands", std::int64_t{entry.LineStrands});
-    }
-    if (!symbolled && !symbol.empty()) {
-        appendAttribute(out, "symbol", symbol);
     }
     if (entry.Blend) {
         writeStrands(out, entry);
@@ -407,6 +433,9 @@ void writeFullStitches(textSink& sink, const ChartDocument& document, const Kept
         sink.flushIfLarge();
     }
     if (kept != nullptr && !kept->XML.empty()) {
+        if (any && kept->XML[0] != '<') {
+            out.pop_back();  // kept text after the last stitch: its line break is not the text's
+        }
         out.append(any ? "" : ">").append(kept->XML).append("</fullstitches>\n");
     } else {
         out.append(any ? "</fullstitches>\n" : "/>\n");
@@ -441,6 +470,11 @@ void writeSection(textSink& sink, const ChartDocument& document, std::string_vie
         out.insert(start, "\n");
     }
     if (kept != nullptr) {
+        // Kept text right after the stitches: the last stitch's line break would become part
+        // of it.
+        if (!kept->XML.empty() && kept->XML[0] != '<' && out.size() > start) {
+            out.pop_back();
+        }
         out.append(kept->XML);
     }
     out.append("</").append(name).append(">\n");
@@ -471,10 +505,13 @@ bool writeText(const ChartDocument& document, std::span<const std::string> symbo
         if (entry.Extra.empty()) {
             writeOwnEntry(out, entry, symbol);
         } else {
-            writeFileEntry(out, entry, symbol);
+            writeFileEntry(out, entry);
         }
     }
     if (palette != nullptr) {
+        if (!palette->XML.empty() && palette->XML[0] != '<') {
+            out.pop_back();  // as after the last stitch of a section
+        }
         out.append(palette->XML);
     }
     out.append("</palette>\n");
@@ -550,9 +587,24 @@ Status SaveOXS(const std::string& path, const ChartDocument& document,
     }
     textSink sink(file->fd());
     if (!writeText(document, symbols, sink)) {
+        if (sink.error() == 0 && sink.tooLarge()) {
+            return fail(
+                "chart: the chart file would be larger than 64 MB, more than any chart "
+                "file read");
+        }
         return fail(fileError("write", path, sink.error()));
     }
     return file->commit();
+} catch (const std::bad_alloc&) {
+    return fail("chart: not enough memory to write the chart");
+}
+
+std::string OXSText(const ChartDocument& document) {
+    return OXSText(document, paletteSymbols(document));
+}
+
+Status SaveOXS(const std::string& path, const ChartDocument& document) try {
+    return SaveOXS(path, document, paletteSymbols(document));
 } catch (const std::bad_alloc&) {
     return fail("chart: not enough memory to write the chart");
 }

@@ -52,8 +52,14 @@ Status checkKeptSection(const KeptSection& section);
 std::string OXSText(const ChartDocument& document, std::span<const std::string> symbols);
 
 // Writes the chart file to `path`: complete or not at all, an existing file untouched on failure.
-// Errors: "open <path>: <reason>", "write <path>: <reason>", "chart: the chart is empty".
+// Errors: "open <path>: <reason>", "write <path>: <reason>", "chart: the chart is empty",
+// "chart: the chart file would be larger than 64 MB, more than any chart file read".
 Status SaveOXS(const std::string& path, const ChartDocument& document,
                std::span<const std::string> symbols);
+
+// The same two, every palette entry with the symbol the pattern prints for it (paletteSymbols in
+// symbols/palette_symbols.hpp).
+std::string OXSText(const ChartDocument& document);
+Status SaveOXS(const std::string& path, const ChartDocument& document);
 
 }  // namespace backend
