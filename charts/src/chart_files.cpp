@@ -5,7 +5,6 @@
 #include "chart/document.hpp"
 #include "export/export.hpp"
 #include "export/oxs.hpp"
-#include "pattern/key.hpp"
 
 namespace charts {
 
@@ -37,17 +36,8 @@ backend::Result<backend::ChartDocument> chartOf(const std::string& path, std::in
     return backend::MakeChart(path, width, colorLimit, options);
 }
 
-std::vector<std::string> symbolsOf(const backend::ChartDocument& document) {
-    const pattern::Key key = pattern::buildKey(document);
-    std::vector<std::string> symbols;
-    for (const std::uint32_t row : key.EntryRows) {
-        symbols.push_back(row == pattern::bareCell ? "" : key.Threads[row].Symbol);
-    }
-    return symbols;
-}
-
 backend::Status saveChartFile(const std::string& path, const backend::ChartDocument& document) {
-    return backend::SaveOXS(path, document, symbolsOf(document));
+    return backend::SaveOXS(path, document);
 }
 
 backend::Status saveChartImage(const std::string& path, const backend::ChartDocument& document,

@@ -4,14 +4,17 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "chart/document.hpp"
 #include "colour/blend.hpp"
+#include "export/oxs.hpp"
 #include "pattern/key.hpp"
 #include "pattern/pattern.hpp"
 #include "pictures.hpp"
 #include "readback.hpp"
+#include "words.hpp"  // the pattern's own texts, which a test reads to check none is cut
 
 namespace {
 
@@ -75,12 +78,6 @@ TEST(DocumentPattern, EveryEntryItsRowAndAnotherMakerItsName) {
     ASSERT_EQ(key.Threads.size(), 4u);
     EXPECT_EQ(key.EntryRows[4], pattern::bareCell);
     EXPECT_NE(key.Threads[key.EntryRows[0]].Symbol, key.Threads[key.EntryRows[1]].Symbol);
-    // The window's symbol views show each entry's symbol of the key; the unused entry has none.
-    const std::vector<std::string> shown = pattern::entrySymbols(document);
-    ASSERT_EQ(shown.size(), 5u);
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(shown[i], key.Threads[key.EntryRows[i]].Symbol) << i;
-    EXPECT_EQ(shown[4], "");
     // DMC by number, then other makers; each thread bought once, both 310 rows counted in it.
     const std::vector<std::string> codes = {key.Threads[0].Code, key.Threads[1].Code,
                                             key.Threads[2].Code, key.Threads[3].Code};
@@ -135,16 +132,18 @@ TEST(DocumentPattern, ABlendInTheKeyTheBlendTableAndEachThreadsSkeins) {
     struct language {
         pattern::Language Lang;
         const char *Total, *Strands, *Blends, *Buy;  // Strands as a pattern
+        const char* ToBuy;  // the cover's count: each thread once, the blend's two included
     } languages[] = {
         {pattern::Language::English, "Total: 2200 stitches, 3 skeins", R"(1 \+ 1 strands)",
-         "Blends", "Threads to buy"},
+         "Blends", "Threads to buy", "50 × 44 stitches · 2 threads to buy ·"},
         {pattern::Language::Portuguese, "Total: 2200 pontos, 3 meadas", R"(1 \+ 1 fios)",
-         "Misturas", "Linhas a comprar"},
+         "Misturas", "Linhas a comprar", "50 × 44 pontos · 2 linhas a comprar ·"},
     };
     for (const auto& l : languages) {
         const std::string pdf = saved(dir, document, l.Lang, "blend.pdf");
         const std::string cover = layoutText(pdf, 1);
         EXPECT_NE(cover.find(l.Total), std::string::npos) << cover;
+        EXPECT_NE(cover.find(l.ToBuy), std::string::npos) << cover;
         // The key's row: both codes and names, the strands, the stitches, no skeins of its own.
         const auto row =
             matches(cover, R"(^\s*(\S+)\s+DMC\s+310 \+ 413\s+Black \+ Pewter Gray\s+)" +
@@ -200,6 +199,150 @@ TEST(DocumentPattern, ADocumentItCannotDrawIsRefusedBeforeAnyFile) {
         const std::string pdf = dir.file("refused.pdf");
         EXPECT_EQ(pattern::SaveDocumentPattern(pdf, row.Document, {}).error().Message, row.Message);
         EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+}
+
+// Threads a stitcher buys, from a blended chart's document: each thread once, its strands alone
+// and in blends together.
+std::set<std::string> threadsOf(const backend::ChartDocument& document) {
+    std::vector<bool> used(document.Palette.size(), false);
+    for (const std::int32_t cell : document.Cells) {
+        if (cell >= 0) {
+            used[static_cast<std::size_t>(cell)] = true;
+        }
+    }
+    std::set<std::string> threads;
+    for (std::size_t i = 0; i < document.Palette.size(); ++i) {
+        if (used[i]) {
+            const backend::PaletteEntry& entry = document.Palette[i];
+            threads.insert(entry.Floss.Code);
+            if (entry.Blend) {
+                threads.insert(entry.Blend->Code);
+            }
+        }
+    }
+    return threads;
+}
+
+// A chart made with blends from a photo of soft gradients, at a limit of 6 threads: more entries
+// than threads, and the threads to buy in the key, in the PDF and in the chart file read back are
+// the chart's distinct threads, each once, within the limit.
+TEST(DocumentPattern, ABlendedChartsThreadsToBuyAreEachThreadOnce) {
+    testpics::TempDir dir;
+    testpics::PngImage png;
+    png.Width = 80;
+    png.Height = 40;
+    for (std::uint32_t y = 0; y < png.Height; ++y) {
+        for (std::uint32_t x = 0; x < png.Width; ++x) {
+            // Skin shades across, a sky's blues down the right.
+            const double u = x / 79.0, v = y / 39.0;
+            png.Samples.insert(png.Samples.end(),
+                               {static_cast<std::uint16_t>(230 - 90 * u * v),
+                                static_cast<std::uint16_t>(190 - 40 * u + 20 * v * u),
+                                static_cast<std::uint16_t>(160 - 60 * u + 90 * u * v)});
+        }
+    }
+    const std::string photo = dir.file("gradients.png");
+    testpics::writePNG(photo, png);
+    const backend::ChartOptions blends{backend::ThreadRange::Full, backend::Matching::Perceptual,
+                                       false, true};
+    const auto document = backend::MakeChart(photo, 40, 6, blends);
+    ASSERT_TRUE(document) << document.error().Message;
+    const std::set<std::string> threads = threadsOf(*document);
+    ASSERT_LE(threads.size(), 6u);
+    ASSERT_GT(document->Palette.size(), threads.size()) << "no blend on the chart";
+
+    const pattern::Key key = pattern::buildKey(*document);
+    std::multiset<std::string> bought;
+    for (const pattern::KeyPurchase& p : key.Purchases) {
+        bought.insert(p.Thread.Code);
+    }
+    EXPECT_EQ(std::set<std::string>(bought.begin(), bought.end()), threads);
+    EXPECT_EQ(bought.size(), threads.size());
+
+    // In the PDF, a thread to buy is a line of its own: maker, code, name, stitches alone, in
+    // blends, skeins (a key row starts with its symbol).
+    const std::string pdf = saved(dir, *document, pattern::Language::English, "blended.pdf");
+    std::multiset<std::string> listed;
+    for (int page = 1; page <= readback::pageCount(pdf); ++page) {
+        for (const auto& m : matches(layoutText(pdf, page),
+                                     R"(^\s*DMC\s+(\S+)\s+.*\S\s+(\d+)\s+(\d+)\s+(\d+)\s*$)")) {
+            listed.insert(m[0]);
+        }
+    }
+    EXPECT_EQ(listed, bought);
+
+    // The chart file keeps the blends as blends: read back, the same threads to buy.
+    std::vector<std::string> symbols;
+    for (std::size_t i = 0; i < document->Palette.size(); ++i) {
+        symbols.push_back(std::string(1, static_cast<char>('A' + i % 26)));
+    }
+    const auto read = backend::ParseOXS(backend::OXSText(*document, symbols));
+    ASSERT_TRUE(read) << read.error().Message;
+    EXPECT_EQ(threadsOf(*read), threads);
+    std::multiset<std::string> boughtAgain;
+    for (const pattern::KeyPurchase& p : pattern::buildKey(*read).Purchases) {
+        boughtAgain.insert(p.Thread.Code);
+    }
+    EXPECT_EQ(boughtAgain, bought);
+}
+
+}  // namespace
+
+namespace {
+
+// No text of the file is cut, in either language: the notes under the key, long thread and
+// blend names, another maker's long name and a long title come whole, over two lines or more
+// where one is not enough; no "…" anywhere.
+TEST(DocumentPattern, NoTextCutInEitherLanguage) {
+    const backend::Thread rose{"DMC", "3716", "Very Light Dusty Rose", 255, 189, 189};
+    const backend::Thread avocado{"DMC", "934", "Black Avocado Green Very Dark Shade", 49, 57, 25};
+    const backend::Thread longMaker{"Sullivans Six Strand Cotton Embroidery Floss",
+                                    "45025",
+                                    "Pale Antique Mauve Pink with a Long Name of Its Own",
+                                    200,
+                                    150,
+                                    160};
+    auto document = documentOf(8, 2, {{rose, avocado}, {longMaker, {}}, {rose, {}}, {avocado, {}}},
+                               {0, 0, 1, 1, 2, 2, 3, 3, 0, 1, 2, 3, 0, 1, 2, 3});
+    document.Title =
+        "A garden of roses under the evening sky, with the old stone wall and its "
+        "ivy, stitched for my grandmother's eightieth birthday";
+    document.Designer = "Ana Lima de Albuquerque e Vasconcelos";
+    testpics::TempDir dir;
+    for (const auto language : {pattern::Language::Portuguese, pattern::Language::English}) {
+        pattern::PatternOptions options;
+        options.Title = document.Title;
+        options.Designer = document.Designer;
+        options.Lang = language;
+        const std::string pdf = dir.file(std::string(pattern::languageCode(language)) + ".pdf");
+        ASSERT_TRUE(pattern::SaveDocumentPattern(pdf, document, options));
+        std::string text;
+        for (int page = 1; page <= readback::pageCount(pdf); ++page)
+            text += readback::pageText(pdf, page) + "\n";
+        EXPECT_EQ(text.find("…"), std::string::npos) << text;
+        std::set<std::string> inFile;
+        std::istringstream all(text);
+        for (std::string word; all >> word;)
+            inFile.insert(word);
+        const pattern::Words& say = pattern::wordsFor(language);
+        std::vector<std::string> whole = {std::string(say.SkeinsNote),
+                                          document.Title,
+                                          document.Designer,
+                                          avocado.Name,
+                                          longMaker.Brand,
+                                          longMaker.Name};
+        for (const auto note : say.BlendNotes)
+            whole.emplace_back(note);
+        for (const auto note : say.Notes)
+            whole.emplace_back(note);
+        whole.emplace_back(say.CutNote);
+        for (const std::string& sentence : whole) {
+            std::istringstream words(sentence);
+            for (std::string word; words >> word;)
+                EXPECT_TRUE(inFile.contains(word)) << pattern::languageCode(language) << ": \""
+                                                   << word << "\" of \"" << sentence << "\"";
+        }
     }
 }
 

@@ -3,15 +3,20 @@
 // not be able to save.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
+#include "backend/other_programs_charts.hpp"
 #include "backend/pictures.hpp"
+#include "backend/stitch_threads.hpp"
 #include "charts/chart_files.hpp"
+#include "export/document_json.hpp"
 #include "shell/scripted_dialogs.hpp"
+#include "symbols/palette_symbols.hpp"
 
 namespace {
 
@@ -71,6 +76,22 @@ TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {
         EXPECT_EQ(asked[i].options.DefaultFilename, asked[i + 1].options.DefaultFilename);
         EXPECT_EQ(asked[i].options.Title, asked[i + 1].options.Title);
     }
+}
+
+// Each entry of the document the page gets carries the symbol the PDF gives it, for the page's
+// symbol views, and the document goes back with them as the page got it.
+TEST_F(ChartDocumentApp, ThePagesDocumentNamesEachEntrysSymbol) {
+    const json sent = document();
+    const auto read = backend::ReadDocumentJSON(sent);
+    ASSERT_TRUE(read) << read.error().Message;
+    const std::vector<std::string> symbols = backend::paletteSymbols(*read);
+    ASSERT_EQ(sent["Palette"].size(), symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        ASSERT_FALSE(symbols[i].empty()) << i;  // every entry of a photo's chart has stitches
+        EXPECT_EQ(sent["Palette"][i]["Symbol"], symbols[i]) << i;
+    }
+    dialogs->push(dir.file("symbols.oxs"));
+    EXPECT_TRUE(call("SaveChart", json::array({sent})));
 }
 
 TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
@@ -134,6 +155,81 @@ TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
     }
 }
 
+// Threads no full stitch takes: one only kept elements name, one no stitch of any kind names
+// (between them, so that dropping it moves the others), one only a knot and a bead name.
+constexpr const char* unusedThreadFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<chart>
+<properties chartwidth="3" chartheight="3" charttitle="Frame"/>
+<palette>
+<palette_item index="0" number="cloth" name="cloth" color="E0D0C0" kind="Linen"/>
+<palette_item index="1" number="DMC 310" name="Black" color="000000" bsstrands="1"/>
+<palette_item index="2" number="DMC 321" name="Red" color="C72B3B"/>
+<palette_item index="3" number="DMC 699" name="Green" color="056517"/>
+<palette_item index="4" number="Mill Hill 00557" name="Gold" color="D4AF37"/>
+<palette_item index="5" number="DMC B5200" name="Snow White" color="FFFFFF"/>
+</palette>
+<fullstitches>
+<stitch x="1" y="1" palindex="5"/>
+</fullstitches>
+<partstitches>
+<partstitch x="0" y="0" palindex1="1" palindex2="5" direction="2"/>
+</partstitches>
+<backstitches>
+<backstitch x1="0" y1="0" x2="3" y2="0" palindex="1" objecttype="backstitch"/>
+<backstitch x1="0" y1="3" x2="3" y2="3" palindex="2" objecttype="daisy"/>
+</backstitches>
+<ornaments_inc_knots_and_beads>
+<object x1="1.5" y1="1.5" palindex="4" objecttype="bead2.5mm"/>
+<object x1="2" y1="2" palindex="4" objecttype="knot"/>
+<object x1="9" y1="9" palindex="2" objecttype="knot"/>
+</ornaments_inc_knots_and_beads>
+</chart>
+)";
+
+std::string textOf(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A chart file opened in the window and saved again without an edit: the chart file and the
+// JPEG are what the command line writes from the same file, and every stitch of every kind, kept
+// ones too, names the thread it named (code and colour).
+TEST_F(ChartDocumentApp, AnUneditedChartFileSavesAsTheCommandLineSavesIt) {
+    std::vector<const char*> files(std::begin(testpics::charts::otherProgramsCharts),
+                                   std::end(testpics::charts::otherProgramsCharts));
+    files.push_back(unusedThreadFile);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const std::string path = dir.file("other" + std::to_string(i) + ".oxs");
+        testpics::writeFile(path,
+                            std::vector<std::uint8_t>(files[i], files[i] + std::strlen(files[i])));
+        dialogs->push(path);
+        const json opened = json::parse(call("OpenChart", json::array()).value());
+        dialogs->push(dir.file("window.oxs"));
+        ASSERT_TRUE(call("SaveChart", json::array({opened})));
+        dialogs->push(dir.file("window.jpg"));
+        ASSERT_TRUE(call("SaveChartImage", json::array({opened, 20})));
+
+        // What `tramelia-chart chart` and `export` do with the file.
+        const auto document = charts::chartOf(path, 80, 24, backend::ChartOptions{});
+        ASSERT_TRUE(document) << document.error().Message;
+        ASSERT_TRUE(charts::saveChartFile(dir.file("command.oxs"), *document));
+        ASSERT_TRUE(charts::saveChartImage(dir.file("command.jpg"), *document, 20));
+
+        const auto stitches = testpics::stitchThreads(files[i]);
+        ASSERT_GE(stitches.size(), 3u);
+        EXPECT_EQ(testpics::stitchThreads(textOf(bytes("window.oxs"))), stitches);
+        EXPECT_EQ(testpics::stitchThreads(textOf(bytes("command.oxs"))), stitches);
+        if (files[i] != unusedThreadFile) {
+            EXPECT_EQ(bytes("window.oxs"), bytes("command.oxs"));
+        } else {
+            // The window leaves the thread without stitches out; the rest is the same file.
+            EXPECT_EQ(textOf(bytes("window.oxs")).find("DMC 699"), std::string::npos);
+            EXPECT_NE(textOf(bytes("command.oxs")).find("DMC 699"), std::string::npos);
+        }
+        EXPECT_EQ(bytes("window.jpg"), bytes("command.jpg"));
+    }
+}
+
 TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
     const json good = document();
     const auto changed = [&](const std::function<void(json&)>& change) {
@@ -188,10 +284,16 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          }),
          "chart: <backstitches> holds 1 elements, not 2"},
         {changed([](json& d) {
-             d["Kept"] =
-                 json::array({{{"Section", "fullstitches"}, {"Count", 1}, {"XML", "<a/>"}}});
+             d["Kept"] = json::array({{{"Section", "properties"}, {"Count", 1}, {"XML", "<a/>"}}});
          }),
-         "chart: \"fullstitches\" is not a section a chart keeps"},
+         "chart: \"properties\" is not a section a chart keeps"},
+        {changed([](json& d) {
+             d["Kept"] = json::array({{{"Section", "fullstitches"},
+                                       {"Count", 1},
+                                       {"XML", R"(<stitch x="0" y="0" palindex="1"/>)"}}});
+         }),
+         "chart: the kept <fullstitches> elements hold a <stitch>, which the chart writes from its "
+         "own fields"},
     };
     for (const auto& [sent, message] : cases) {
         EXPECT_EQ(call("SaveChart", json::array({sent})).error().Message, message);
@@ -220,6 +322,20 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
 }
 
 TEST_F(ChartDocumentApp, ABlendedChartTravelsToThePageAndBack) {
+    // Blends go where shades meet: the photo becomes a soft gradient between two violets.
+    testpics::PngImage gradient;
+    gradient.Width = 40;
+    gradient.Height = 30;
+    for (std::uint32_t y = 0; y < gradient.Height; ++y) {
+        for (std::uint32_t x = 0; x < gradient.Width; ++x) {
+            const double u = x / 39.0, dark = 1 - 0.2 * y / 29.0;
+            gradient.Samples.insert(gradient.Samples.end(),
+                                    {static_cast<std::uint16_t>((152 + 31 * u) * dark),
+                                     static_cast<std::uint16_t>((145 + 12 * u) * dark),
+                                     static_cast<std::uint16_t>((182 - 15 * u) * dark)});
+        }
+    }
+    testpics::writePNG(photo, gradient);
     const json sent =
         document(json::parse(R"({"threads":"full","match":"perceptual","blends":true})"));
     EXPECT_EQ(sent["Origin"]["Options"]["blends"], true);

@@ -10,6 +10,7 @@
 #include "charts/chart_files.hpp"
 #include "core/excerpt.hpp"
 #include "export/chart_json.hpp"
+#include "export/document_json.hpp"
 #include "export/export.hpp"
 #include "signal_cleanup.hpp"
 
@@ -52,7 +53,9 @@ constexpr const char* usageText =
     "  --cleanup                absorb isolated stitches, merge threads of fewer than 10\n"
     "  --blends                 with --threads full --match perceptual: a stitch may take a "
     "blend,\n"
-    "                           one strand each of two threads, where that is nearer the photo\n";
+    "                           one strand each of two neighbouring shades, where that is\n"
+    "                           clearly nearer the photo; --colors then counts the threads to "
+    "buy\n";
 
 // The options that make a chart from a photo, refused for a chart file.
 constexpr std::string_view photoOptions[] = {"--width", "--colors",  "--threads",
@@ -225,6 +228,9 @@ int convert(const chartCommand& opts) {
         return engineError(document.error());
     }
     std::string json = backend::ChartJSON(backend::imageOf(*document).Image);
+    // A chart file's other kinds and its fabric in the document's form, their entries indices
+    // into dmcList; a photo's chart has none and is the JSON it always was.
+    json.insert(json.size() - 1, backend::KindsJSON(*document));
     json.push_back('\n');
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() ||
         std::fflush(stdout) != 0) {
