@@ -11,15 +11,15 @@
 #include "document_argument.hpp"
 #include "export/chart_json.hpp"
 #include "export/document_json.hpp"
-#include "pattern/key.hpp"
 #include "shell/bind.hpp"
+#include "symbols/palette_symbols.hpp"
 
 namespace {
 
 // The document as the page takes it, each palette entry with the symbol the PDF gives it, for the
 // chart's symbol views.
 std::string documentForPage(const backend::ChartDocument& document) {
-    return backend::DocumentJSON(document, pattern::entrySymbols(document));
+    return backend::DocumentJSON(document, backend::paletteSymbols(document));
 }
 
 // A text result as JSON. A text that is not valid UTF-8 (a file name in another encoding) is

@@ -2,8 +2,7 @@
 // The document as the page sends it back to be saved, read and checked whole before anything is
 // written by the engine's one reader of its form (export/document_json.hpp), whose errors it
 // answers unchanged: they start with "chart: " and say which field is wrong, e.g. `chart:
-// Cells[12] is 7, but the palette has 5 entries (-1 for no stitch)`. A palette entry's "Symbol"
-// (sent to the page for its symbol views) may come back with it and is passed over.
+// Cells[12] is 7, but the palette has 5 entries (-1 for no stitch)`.
 
 #include <nlohmann/json.hpp>
 

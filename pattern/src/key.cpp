@@ -290,16 +290,6 @@ Key buildKey(const backend::ChartDocument& document) {
     return key;
 }
 
-std::vector<std::string> entrySymbols(const backend::ChartDocument& document) {
-    const Key key = buildKey(document);
-    std::vector<std::string> symbols(key.EntryRows.size());
-    for (std::size_t i = 0; i < key.EntryRows.size(); ++i) {
-        if (key.EntryRows[i] != bareCell)
-            symbols[i] = key.Threads[key.EntryRows[i]].Symbol;
-    }
-    return symbols;
-}
-
 std::int64_t lookAlikeNeighbours(const Key& key) {
     std::vector<std::size_t> family;
     for (const KeyThread& thread : key.Threads)

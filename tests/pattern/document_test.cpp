@@ -78,12 +78,6 @@ TEST(DocumentPattern, EveryEntryItsRowAndAnotherMakerItsName) {
     ASSERT_EQ(key.Threads.size(), 4u);
     EXPECT_EQ(key.EntryRows[4], pattern::bareCell);
     EXPECT_NE(key.Threads[key.EntryRows[0]].Symbol, key.Threads[key.EntryRows[1]].Symbol);
-    // The window's symbol views show each entry's symbol of the key; the unused entry has none.
-    const std::vector<std::string> shown = pattern::entrySymbols(document);
-    ASSERT_EQ(shown.size(), 5u);
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(shown[i], key.Threads[key.EntryRows[i]].Symbol) << i;
-    EXPECT_EQ(shown[4], "");
     // DMC by number, then other makers; each thread bought once, both 310 rows counted in it.
     const std::vector<std::string> codes = {key.Threads[0].Code, key.Threads[1].Code,
                                             key.Threads[2].Code, key.Threads[3].Code};

@@ -14,7 +14,9 @@
 #include "backend/pictures.hpp"
 #include "backend/stitch_threads.hpp"
 #include "charts/chart_files.hpp"
+#include "export/document_json.hpp"
 #include "shell/scripted_dialogs.hpp"
+#include "symbols/palette_symbols.hpp"
 
 namespace {
 
@@ -74,6 +76,22 @@ TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {
         EXPECT_EQ(asked[i].options.DefaultFilename, asked[i + 1].options.DefaultFilename);
         EXPECT_EQ(asked[i].options.Title, asked[i + 1].options.Title);
     }
+}
+
+// Each entry of the document the page gets carries the symbol the PDF gives it, for the page's
+// symbol views, and the document goes back with them as the page got it.
+TEST_F(ChartDocumentApp, ThePagesDocumentNamesEachEntrysSymbol) {
+    const json sent = document();
+    const auto read = backend::ReadDocumentJSON(sent);
+    ASSERT_TRUE(read) << read.error().Message;
+    const std::vector<std::string> symbols = backend::paletteSymbols(*read);
+    ASSERT_EQ(sent["Palette"].size(), symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        ASSERT_FALSE(symbols[i].empty()) << i;  // every entry of a photo's chart has stitches
+        EXPECT_EQ(sent["Palette"][i]["Symbol"], symbols[i]) << i;
+    }
+    dialogs->push(dir.file("symbols.oxs"));
+    EXPECT_TRUE(call("SaveChart", json::array({sent})));
 }
 
 TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {

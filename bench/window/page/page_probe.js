@@ -308,11 +308,12 @@ async function bigChartRounds(path, rounds, samples, key) {
   }
 }
 
-// From `act` to the second frame after it.
-async function timedToScreen(act) {
+// From `act` to the second frame after it; `scripts`, when given, gets the time of `act` itself.
+async function timedToScreen(act, scripts) {
   await idle();
   const t0 = now();
   act();
+  scripts?.push(now() - t0);
   await frame();
   return (await frame()) - t0;
 }
@@ -461,9 +462,10 @@ async function largeChart(fx, rounds, empty) {
     memory = Math.min(memory, await Probe.WebMemory());
   }
   const zooms = [];
+  const zoomScripts = [];
   for (let i = 0; i < rounds; i++) {
-    zooms.push(await timedToScreen(() => setSlider(2, 11)));
-    zooms.push(await timedToScreen(() => setSlider(2, 10)));
+    zooms.push(await timedToScreen(() => setSlider(2, 11), zoomScripts));
+    zooms.push(await timedToScreen(() => setSlider(2, 10), zoomScripts));
   }
   const scroll = async (box) => {
     await idle();
@@ -486,9 +488,10 @@ async function largeChart(fx, rounds, empty) {
   plain.stage.style.height = `${box.getBoundingClientRect().height}px`;
   const canvas = plainCanvas(plain.stage, chart.width, chart.height, chart.pixels.flat(), 10);
   const plainZooms = [];
+  const plainZoomScripts = [];
   for (let i = 0; i < rounds; i++) {
-    plainZooms.push(await timedToScreen(() => canvas.zoom(11)));
-    plainZooms.push(await timedToScreen(() => canvas.zoom(10)));
+    plainZooms.push(await timedToScreen(() => canvas.zoom(11), plainZoomScripts));
+    plainZooms.push(await timedToScreen(() => canvas.zoom(10), plainZoomScripts));
   }
   const plainScrolls = [];
   for (let i = 0; i < rounds; i++) {
@@ -505,7 +508,7 @@ async function largeChart(fx, rounds, empty) {
   lines.push(`chart file of 1000 x 1000 stitches, ${rounds} rounds:`);
   lines.push(`  open: from the dialog's answer to the chart on screen ${spread(opens)} ms | target: <= 1500 -> ${verdict(median(opens) <= 1500)}`);
   lines.push(`  web process ${f(memory / 1024)} MB with the chart, ${f(empty / 1024)} MB for the empty page: ${f(above)} MB above | target: <= 250 MB -> ${verdict(above <= 250)}`);
-  lines.push(`  zoom step 10<->11 on screen ${spread(zooms)} ms; plain canvas ${spread(plainZooms)} ms | target: <= 50 -> ${verdict(median(zooms) <= 50)}`);
+  lines.push(`  zoom step 10<->11 on screen ${spread(zooms)} ms (script ${spread(zoomScripts)}); plain canvas ${spread(plainZooms)} ms (script ${spread(plainZoomScripts)}) | target: <= 50 -> ${verdict(median(zooms) <= 50)}`);
   lines.push(`  scrolling a step a frame (60 frames): longest frame ${spread(frameGaps)} ms, longest task ${spread(scrolls.map((x) => x.longestTask))} ms; plain canvas longest frame ${spread(plainScrolls.map((x) => x.longestFrame))} ms | target: frames <= 20 -> ${verdict(median(frameGaps) <= 20)}`);
   return lines;
 }

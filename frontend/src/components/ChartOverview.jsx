@@ -1,4 +1,4 @@
-import React, { useEffect, useRef } from 'react';
+import React, { useEffect, useRef, useState } from 'react';
 import { FRAME, layoutFor } from '../chart/chartGeometry.js';
 
 // The whole chart small, in the chart box's corner, with the part on screen framed: shown while
@@ -13,15 +13,40 @@ export default function ChartOverview({ painter, chart, zoom, shown, editorState
   const w = Math.max(1, Math.round(chart.width * scale));
   const h = Math.max(1, Math.round(chart.height * scale));
 
+  // The chart made small once, again a moment after edits stop (a whole chart of a million
+  // squares takes a while to scale down), and laid under the frame each time the view moves.
+  const ratio = typeof window === 'undefined' ? 1 : window.devicePixelRatio || 1;
+  const small = useRef(null);
+  const [made, setMade] = useState(0);
+  useEffect(() => {
+    if (!painter) return undefined;
+    const make = () => {
+      const picture = document.createElement('canvas');
+      picture.width = Math.round(w * ratio);
+      picture.height = Math.round(h * ratio);
+      const ctx = picture.getContext('2d');
+      if (!ctx) return;
+      ctx.imageSmoothingEnabled = scale < 1;
+      ctx.drawImage(painter.chartPicture, 0, 0, picture.width, picture.height);
+      small.current = { picture, of: painter };
+      setMade((n) => n + 1);
+    };
+    if (small.current?.of !== painter || small.current.picture.width !== Math.round(w * ratio)) {
+      make();
+      return undefined;
+    }
+    const later = setTimeout(make, 150);
+    return () => clearTimeout(later);
+  }, [painter, chart, editorState, w, h, scale, ratio]);
+
   useEffect(() => {
     const el = canvas.current;
     const ctx = el?.getContext('2d');
-    if (!ctx || !painter) return;
-    const ratio = window.devicePixelRatio || 1;
-    el.width = Math.round(w * ratio);
-    el.height = Math.round(h * ratio);
-    ctx.imageSmoothingEnabled = scale < 1;
-    ctx.drawImage(painter.chartPicture, 0, 0, el.width, el.height);
+    if (!ctx || !small.current) return;
+    const { picture } = small.current;
+    if (el.width !== picture.width) el.width = picture.width;
+    if (el.height !== picture.height) el.height = picture.height;
+    ctx.drawImage(picture, 0, 0);
     const { pitch } = layoutFor(zoom);
     const k = scale * ratio;
     const x = ((shown.left - FRAME) / pitch) * k;
@@ -34,7 +59,7 @@ export default function ChartOverview({ painter, chart, zoom, shown, editorState
     ctx.strokeStyle = '#38bdf8';
     ctx.lineWidth = Math.max(1, Math.round(ratio));
     ctx.strokeRect(x, y, fw, fh);
-  }, [painter, chart, zoom, shown, editorState, w, h, scale]);
+  }, [made, zoom, shown, scale, ratio]);
 
   const moveTo = (e) => {
     const r = canvas.current.getBoundingClientRect();

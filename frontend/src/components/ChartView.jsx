@@ -139,9 +139,10 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     const held = anchor.current;
     anchor.current = null;
     if (held) {
+      // A point on the frame before the first square stays where it is on the frame.
       const at = pointOf(zoom, held.x, held.y);
-      el.scrollLeft = at.x + content.current.offsetLeft - held.boxX;
-      el.scrollTop = at.y + content.current.offsetTop - held.boxY;
+      el.scrollLeft = (held.x < 0 ? held.cx : at.x) + content.current.offsetLeft - held.boxX;
+      el.scrollTop = (held.y < 0 ? held.cy : at.y) + content.current.offsetTop - held.boxY;
     }
     draw();
   }, [zoom, chart, room, draw]);
@@ -152,7 +153,7 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     const { pitch } = layoutFor(z);
     const cx = boxX + el.scrollLeft - content.current.offsetLeft;
     const cy = boxY + el.scrollTop - content.current.offsetTop;
-    return { x: (cx - FRAME) / pitch, y: (cy - FRAME) / pitch };
+    return { x: (cx - FRAME) / pitch, y: (cy - FRAME) / pitch, cx, cy };
   };
   const zoomAround = (next, boxX, boxY) => {
     if (!chart || next === zoom) return;
@@ -194,12 +195,13 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     },
   }));
 
-  // Any other zoom change (the slider's) holds the keyboard's square or the box's middle still:
-  // the point is taken from the box as it was drawn at the zoom before.
+  // Any other zoom change (the slider's, Fit's) holds the keyboard's square still, else the
+  // chart's point at the box's top-left corner, as the box always kept its scroll position: the
+  // point is taken from the box as it was drawn at the zoom before.
   const lastZoom = useRef(zoom);
   if (lastZoom.current !== zoom) {
     if (!anchor.current && box.current && content.current && chart) {
-      const { boxX, boxY } = stillPoint(lastZoom.current, false);
+      const { boxX, boxY } = cursor !== null ? stillPoint(lastZoom.current, false) : { boxX: 0, boxY: 0 };
       anchor.current = { ...chartPointAt(boxX, boxY, lastZoom.current), boxX, boxY };
     }
     lastZoom.current = zoom;

@@ -105,10 +105,6 @@ inline constexpr std::uint32_t bareCell = 0xffffffffu;
 // its palette or backend::noStitch.
 Key buildKey(const backend::ChartDocument& document);
 
-// Each palette entry's symbol as the PDF of `document` prints it (buildKey's), "" for an entry
-// without stitches: what the window's symbol views show.
-std::vector<std::string> entrySymbols(const backend::ChartDocument& document);
-
 // `chart` as the document the pattern prints: one entry per listed thread in DMCList's order
 // (matched by the hex text in any case, the first listing of a colour taking its stitches), then
 // one brandless entry per colour the list does not hold, named by its hex text. An empty text is

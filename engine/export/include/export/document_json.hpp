@@ -24,8 +24,9 @@
 // them, and makes none. Strands and LineStrands are 0 where the file does not say. The fields
 // after "Kept" are written only when the chart has them, and absent ones mean none.
 //
-// With `symbols` (one per palette entry), each entry whose symbol is not empty also carries it,
-// "Symbol":"+", for the page's symbol views; the page never sends it back.
+// With `symbols` (one per palette entry, as backend::paletteSymbols gives them), each entry whose
+// symbol is not empty also carries it, "Symbol":"+", for the page's symbol views; a document sent
+// back may keep it, and it is passed over.
 
 #include <nlohmann/json_fwd.hpp>
 #include <span>
