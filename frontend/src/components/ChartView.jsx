@@ -30,6 +30,9 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
   const content = useRef(null);
   const canvas = useRef(null);
   const painter = useRef(null);
+  // The painter of the chart shown, for the overview: read from a ref during a render, a new
+  // chart's render would still hand it the painter of the chart before.
+  const [shownPainter, setShownPainter] = useState(null);
   const [room, setRoom] = useState({ width: 0, height: 0 });
   const [cursor, setCursor] = useState(null);
   const [hover, setHover] = useState(null);
@@ -103,9 +106,11 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
   useLayoutEffect(() => {
     if (!chart) {
       painter.current = null;
+      setShownPainter(null);
       return undefined;
     }
     painter.current = new ChartPainter(canvas.current, chart, (i) => symbols[i] ?? '');
+    setShownPainter(painter.current);
     const redrawChart = (region) => {
       if (region) painter.current?.redrawArea(Math.floor(region.x0), Math.floor(region.y0), Math.ceil(region.x1), Math.ceil(region.y1));
     };
@@ -373,7 +378,7 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
       )}
       {larger && (
         <ChartOverview
-          painter={painter.current}
+          painter={shownPainter}
           chart={chart}
           zoom={zoom}
           shown={shown}
