@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "chart/processor.hpp"
 #include "export/chart_json.hpp"
+#include "export/text_chart.hpp"
 #include "json_text.hpp"
 
 namespace backend {

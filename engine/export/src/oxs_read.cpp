@@ -143,28 +143,32 @@ class oxsParser {
         xmlSAXHandler handler;
         std::memset(&handler, 0, sizeof handler);
         handler.initialized = XML_SAX2_MAGIC;
-        handler.startElementNs = &oxsParser::onStart;
-        handler.endElementNs = &oxsParser::onEnd;
-        handler.characters = &oxsParser::onCharacters;
-        handler.cdataBlock = &oxsParser::onCharacters;  // kept as text, which reads the same
-        handler.comment = &oxsParser::onComment;
-        handler.processingInstruction = &oxsParser::onInstruction;
-        handler.internalSubset = &oxsParser::onDoctype;
-        handler.serror = &oxsParser::onError;
+        handler.startElementNs = &guarded<&oxsParser::onStart>::call;
+        handler.endElementNs = &guarded<&oxsParser::onEnd>::call;
+        handler.characters = &guarded<&oxsParser::onCharacters>::call;
+        // CDATA is kept as text, which reads the same.
+        handler.cdataBlock = &guarded<&oxsParser::onCharacters>::call;
+        handler.comment = &guarded<&oxsParser::onComment>::call;
+        handler.processingInstruction = &guarded<&oxsParser::onInstruction>::call;
+        handler.internalSubset = &guarded<&oxsParser::onDoctype>::call;
+        handler.serror = &guarded<&oxsParser::onError>::call;
         // The whole file is at hand, so the parser knows where it ends: a tag cut short is never
         // taken for a whole one.
-        ctxt_ = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
-        if (ctxt_ == nullptr) {
-            return fail("chart: not enough memory to read the file");
+        HandlePtr<xmlParserCtxt, xmlFreeParserCtxt> owner(
+            xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+        if (!owner) {
+            return fail("chart: not enough memory to read the file", ErrorCode::TooLarge);
         }
+        ctxt_ = owner.get();
         xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-        xmlSAXHandlerPtr own = ctxt_->sax;
-        ctxt_->sax = &handler;
+        *ctxt_->sax = handler;  // into the context's own handler, which goes with it
         ctxt_->userData = this;
         xmlParseDocument(ctxt_);
-        ctxt_->sax = own;
-        xmlFreeParserCtxt(ctxt_);
+        owner.reset();
         ctxt_ = nullptr;
+        if (outOfMemory_) {
+            return fail("chart: not enough memory to read the file", ErrorCode::TooLarge);
+        }
         if (error_) {
             // A file cut short makes libxml2 report whatever it was reading when the bytes ran
             // out; the stitcher's word for all of them is a file that ends too soon.
@@ -228,6 +232,25 @@ class oxsParser {
     }
 
     static oxsParser& self(void* data) { return *static_cast<oxsParser*>(data); }
+
+    // A callback as libxml2 calls it: nothing thrown leaves it into libxml2's C frames; a
+    // failure (memory, for a string that grows) stops the parser instead.
+    template <auto Callback>
+    struct guarded;
+    template <class... Args, void (*Callback)(void*, Args...)>
+    struct guarded<Callback> {
+        static void call(void* data, Args... args) noexcept {
+            try {
+                Callback(data, args...);
+            } catch (...) {
+                oxsParser& p = self(data);
+                p.outOfMemory_ = true;
+                if (p.ctxt_ != nullptr) {
+                    xmlStopParser(p.ctxt_);
+                }
+            }
+        }
+    };
 
     static void onDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
         oxsParser& p = self(data);
@@ -1328,7 +1351,8 @@ class oxsParser {
     }
 
     bool keptOnly_;
-    xmlParserCtxtPtr ctxt_ = nullptr;
+    xmlParserCtxtPtr ctxt_ = nullptr;  // while parse() runs; owned there
+    bool outOfMemory_ = false;
     ChartDocument document_;
     std::optional<std::string> error_;
     int errorLine_ = 0;
@@ -1365,23 +1389,27 @@ class oxsParser {
 
 Result<ChartDocument> ParseOXS(std::string_view bytes) {
     if (static_cast<std::int64_t>(bytes.size()) > maxChartFileBytes) {
-        return fail("chart: the file is larger than 64 MB");
+        return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
     }
     oxsParser parser(false);
-    return parser.parse(bytes);
+    auto document = parser.parse(bytes);
+    if (!document && document.error().Code == ErrorCode::Failed) {
+        document.error().Code = ErrorCode::NotAChart;
+    }
+    return document;
 }
 
 Result<ChartDocument> ReadOXS(const std::string& path) {
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        return fail(fileError("open", path, errno));
+        return failFile("open", path, errno);
     }
     std::string bytes;
     // Read into a string of the file's own size: growing by doubling would hold half as much again.
     struct stat info {};
     if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
         if (info.st_size > maxChartFileBytes) {
-            return fail("chart: the file is larger than 64 MB");
+            return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
         }
         bytes.reserve(static_cast<std::size_t>(info.st_size));
     }
@@ -1390,11 +1418,11 @@ Result<ChartDocument> ReadOXS(const std::string& path) {
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         bytes.append(buffer, got);
         if (static_cast<std::int64_t>(bytes.size()) > maxChartFileBytes) {
-            return fail("chart: the file is larger than 64 MB");
+            return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
         }
     }
     if (std::ferror(file.get())) {
-        return fail(fileError("read", path, errno));
+        return failFile("read", path, errno);
     }
     return ParseOXS(bytes);
 }
