@@ -427,14 +427,22 @@ class oxsParser {
     }
 
     // A whole number attribute within [low, high]; refuses the element otherwise.
+    // `decimals`: a whole number may be written as a decimal one ("3.0", "3,0"), as a full
+    // stitch's coordinates are by some programs.
     std::optional<std::int64_t> number(const std::string& element, std::string_view name,
-                                       std::int64_t low, std::int64_t high) {
+                                       std::int64_t low, std::int64_t high, bool decimals = false) {
         const auto text = find(name);
         if (!text) {
             refuse(element, "it has no " + std::string(name));
             return std::nullopt;
         }
-        const auto value = wholeNumber(*text);
+        auto value = wholeNumber(*text);
+        if (!value && decimals) {
+            const auto decimal = decimalNumber(*text);
+            if (decimal && *decimal == std::floor(*decimal) && std::fabs(*decimal) < 1e15) {
+                value = static_cast<std::int64_t>(*decimal);
+            }
+        }
         if (!value || *value < low || *value > high) {
             refuse(element, std::string(name) + " must be a whole number from " +
                                 std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
@@ -1326,8 +1334,8 @@ class oxsParser {
     }
 
     void stitch(const std::string& element) {
-        const auto x = number(element, "x", 0, document_.Width - 1);
-        const auto y = x ? number(element, "y", 0, document_.Height - 1) : std::nullopt;
+        const auto x = number(element, "x", 0, document_.Width - 1, true);
+        const auto y = x ? number(element, "y", 0, document_.Height - 1, true) : std::nullopt;
         const auto index =
             y ? number(element, "palindex", 0, std::ssize(document_.Palette)) : std::nullopt;
         if (!index) {
