@@ -1,4 +1,5 @@
 import React, { useEffect, useRef } from 'react';
+import { TOOLS } from '../hooks/useChartEdits.js';
 import { keyList } from '../texts/keyList.js';
 
 // The list of every key, over the page (F1 or Ctrl+?). It closes through "×" or Escape; the
@@ -32,7 +33,7 @@ export default function KeysPanel({ t, onClose }) {
         <h2 id="keys-title" className="about-title">
           {t.keysTitle}
         </h2>
-        {keyList(t).map((group) => (
+        {keyList(t, TOOLS).map((group) => (
           <section key={group.title} className="keys-group">
             <h3 className="keys-group-title">{group.title}</h3>
             <dl className="keys-list">

@@ -16,7 +16,7 @@ import { fileName } from '../texts/noticeText.js';
 import { chartLabel, editStatusText, otherLanguage, texts } from '../texts/texts.js';
 import { visibleText } from '../texts/visibleText.js';
 import AboutPanel from './AboutPanel.jsx';
-import ChartPane from './ChartPane.jsx';
+import ChartView from './ChartView.jsx';
 import ControlsPanel from './ControlsPanel.jsx';
 import DetailsForm from './DetailsForm.jsx';
 import DonateButton from './DonateButton.jsx';
@@ -29,7 +29,7 @@ import ReplaceQuestion from './ReplaceQuestion.jsx';
 import ThreadsCard, { useListedThreads } from './ThreadsCard.jsx';
 
 // The whole page, put together from its features: where the chart comes from (photo or chart
-// file, useChartSources), the chart's view (ChartPane), its edits and tools (useChartEdits,
+// file, useChartSources), the chart's view (ChartView), its edits and tools (useChartEdits,
 // EditToolbar), its threads (ThreadsCard), the saves (useSaves, FileActions) and the notices
 // (useNotices, Notices). Failures of the native side are written to the console and told in a
 // notice; the screen keeps what it had. The keyboard focus is never lost: a dialog, a save or a
@@ -71,6 +71,7 @@ export default function MainScreen({ initialLanguage }) {
   useCloseGuard(edited, language, () => saves.saveChartFileRef.current(null));
 
   const covered = aboutOpen || keysOpen || Boolean(replace.question) || detailsOpen;
+  const pane = useRef(null);
   const actions = {
     openPhoto: sources.openPhoto,
     openChart: sources.openChartFile,
@@ -79,7 +80,7 @@ export default function MainScreen({ initialLanguage }) {
     close: () => requestClose().catch((err) => console.error(err)),
     keys: () => choose('keysOpen')(true),
   };
-  usePageKeys(!covered, { actions, edits, chart });
+  usePageKeys(!covered, { actions, edits, chart, zoomBy: (dir) => pane.current?.zoomBy(dir) });
   useNoticeKeys(!aboutOpen && !keysOpen, notices, returnFocus);
 
   // The chart's details form; its answer changes the chart's texts (an edit, unsaved until the
@@ -92,7 +93,7 @@ export default function MainScreen({ initialLanguage }) {
     [editor],
   );
 
-  const listed = useListedThreads(chart, editorState.counts, edits.chosen);
+  const listed = useListedThreads(chart, editor, editorState, edits.chosen);
   const entryName = (index) => {
     const entry = index === NO_STITCH || index === null ? null : chart?.palette[index];
     return entry ? `${threadCode(entry)} ${threadName(entry)}` : '';
@@ -132,7 +133,9 @@ export default function MainScreen({ initialLanguage }) {
     returnFocus(notice.origin);
   };
 
-  const pane = useRef(null);
+  // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
+  // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
+  const behind = covered ? { inert: '' } : {};
 
   // While the chart or the thread list has the keyboard, the tool bar (tool, thread, last edit)
   // stays at the top of the window when the page has scrolled it away, and while one of its own
@@ -150,10 +153,6 @@ export default function MainScreen({ initialLanguage }) {
   useEffect(() => {
     document.documentElement.style.scrollPaddingTop = pinnedHeight ? `${pinnedHeight + 8}px` : '';
   }, [pinnedHeight]);
-
-  // While the About panel is up nothing behind it can be pressed: the layer takes the pointer,
-  // and `inert` keeps the keyboard (Tab, Enter) and screen readers out as well.
-  const behind = covered ? { inert: '' } : {};
 
   // Over a chart, work in progress shows as a small mark; an empty box says it in its text.
   let busyText = '';
@@ -241,11 +240,14 @@ export default function MainScreen({ initialLanguage }) {
             )}
             <p className="preview-label">{t.labelOriginal}</p>
           </div>
-          <ChartPane
+          <ChartView
             ref={pane}
             chart={chart}
             editor={editor}
+            editorState={editorState}
             zoom={zoom}
+            view={state.view}
+            language={language}
             edits={edits}
             t={t}
             label={chart ? chartLabel(language, chart.width, chart.height, listed.length) : ''}

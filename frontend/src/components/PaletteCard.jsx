@@ -1,18 +1,20 @@
 import React, { memo, useRef } from 'react';
 import { useNoShrink } from '../hooks/usePinned.js';
 import { threadName } from '../chart/chartDocument.js';
-import { formatCount, stitchWord } from '../texts/texts.js';
+import { formatCount, kindCountsText, stitchWord } from '../texts/texts.js';
 
-// The threads of the chart on screen (`threads`: listedThreads' { index, entry, count, ID }),
-// each with the number of stitches worked in it. For a screen reader the chips are a list, each
+// The threads of the chart on screen (`threads`: listedThreads' { index, entry, count, ID,
+// kinds }), each with the number of stitches worked in it ("1,063"), or, for a thread with other
+// kinds too, the count of every kind it has in words ("1,063 stitches, 12 backstitches, 3 knots";
+// a thread of lines only: "12 backstitches"). For a screen reader the chips are a list, each
 // read as its code, name and "N stitches". With `onChoose`, a click on a chip chooses its thread
 // for the editing tools: the chip is then a button, pressed while its thread is `chosen`.
 // A blend's chip shows both strands' swatches, both codes ("310 + 413") and both names.
 // `adder` (Add thread) shows by the heading and follows it for the keyboard too, so it is
-// reached before the chips, not after every one of them. With blends the heading also says how
-// many threads to buy: every thread with stitches, alone or in blends, counted once.
-// The list keeps its height while `holdFor` (the chart) stays: a thread leaving it never moves
-// the page above.
+// reached before the chips, not after every one of them. The list keeps its height while
+// `holdFor` (the chart) stays: a thread leaving it never moves the page above. With blends the
+// heading also says how many threads to buy: every thread with stitches, alone or in blends,
+// counted once.
 // The distinct threads the listed entries with stitches use, or null when none is a blend.
 function threadsToBuy(threads) {
   if (!threads.some(({ entry }) => entry.Blend)) return null;
@@ -38,15 +40,22 @@ function PaletteCard({ threads, t, language, inert, chosen, onChoose, adder, hol
       <h3 className="palette-heading">{heading}</h3>
       {adder}
       <div role="list" className="chip-list" ref={list}>
-        {threads.map(({ index, entry, count, ID }) => {
+        {threads.map(({ index, entry, count, ID, kinds }) => {
+          const others = kindCountsText(language, 0, kinds);
           const parts = (
             <>
               <Swatches entry={entry} />
               <span className="chip-code">{ID}</span>
               <span className="chip-name">{threadName(entry)}</span>
               <span className="chip-count" data-testid="chip-count">
-                {formatCount(language, count)}
-                <span className="visually-hidden">{` ${stitchWord(language, count)}`}</span>
+                {others ? (
+                  kindCountsText(language, count, kinds)
+                ) : (
+                  <>
+                    {formatCount(language, count)}
+                    <span className="visually-hidden">{` ${stitchWord(language, count)}`}</span>
+                  </>
+                )}
               </span>
             </>
           );

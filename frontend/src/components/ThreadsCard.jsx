@@ -5,12 +5,13 @@ import { keptText } from '../texts/texts.js';
 import AddThread from './AddThread.jsx';
 import PaletteCard from './PaletteCard.jsx';
 
-// The threads the chart lists (listedThreads), following every edit (`counts` is the editor's
-// snapshot's): a thread just added from the whole range is listed while it is the chosen one,
-// stitches or not.
-export function useListedThreads(chart, counts, chosen) {
+// The threads the chart lists (listedThreads), with their counts of every kind, following every
+// edit (`state` is the editor's snapshot, replaced with each): a thread just added from the whole
+// range is listed while it is the chosen one, stitches or not.
+export function useListedThreads(chart, editor, state, chosen) {
   const added = chosen !== null && typeof chosen === 'object' ? chosen : null;
-  return useMemo(() => (chart ? listedThreads(chart, counts, added) : []), [chart, counts, added]);
+  // The whole snapshot: its kinds count tells of changes of the other kinds' counts.
+  return useMemo(() => (chart ? listedThreads(chart, state.counts, added, editor?.kinds ?? null) : []), [chart, editor, state, added]);
 }
 
 // The threads of the chart on screen, under it: `listed` (useListedThreads) with their counts,

@@ -17,11 +17,13 @@ export function windowKey(e) {
 }
 
 // The page's keys, from anywhere on the page while `enabled` (not under a panel, a question or
-// a form): the window's keys (windowKey: `actions` holds a handler for each); with a chart, P,
-// F, R, E and I choose a tool, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
-export function usePageKeys(enabled, { actions, edits, chart }) {
+// a form): the window's keys (windowKey: `actions` holds a handler for each); with a chart, each
+// tool's key chooses it (P, F, R, E, I, B, H, Q, T, K, O), Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y
+// redo, Ctrl++ and Ctrl+− zoom in and out (`zoomBy(1)`, `zoomBy(-1)`), and Escape or Enter ends
+// the joined line being drawn.
+export function usePageKeys(enabled, { actions, edits, chart, zoomBy }) {
   const keys = useRef(null);
-  keys.current = { actions, edits, chart };
+  keys.current = { actions, edits, chart, zoomBy };
   useEffect(() => {
     if (!enabled) return undefined;
     const onKey = (e) => {
@@ -36,6 +38,16 @@ export function usePageKeys(enabled, { actions, edits, chart }) {
         return;
       }
       if (!shown) return;
+      if ((e.key === 'Escape' || e.key === 'Enter') && !e.ctrlKey && !e.shiftKey && now.endLine()) {
+        e.preventDefault();
+        return;
+      }
+      const zoom = e.ctrlKey && { '+': 1, '=': 1, '-': -1, _: -1, '−': -1 }[e.key];
+      if (zoom) {
+        e.preventDefault();
+        keys.current.zoomBy(zoom);
+        return;
+      }
       if (e.ctrlKey && (key === 'y' || (key === 'z' && e.shiftKey))) {
         e.preventDefault();
         now.redo();

@@ -1,6 +1,9 @@
 // Every key of the window and the chart, as the keys panel lists them: groups of rows, each row
-// the keys (alternatives in a list) and what they do, in the language of `t`.
-export function keyList(t) {
+// the keys (alternatives in a list) and what they do, in the language of `t`. `tools` are the
+// editing tools ({ id, key }), each listed by its key and its name.
+const toolName = (t, id) => t[`tool${id[0].toUpperCase()}${id.slice(1)}`];
+
+export function keyList(t, tools = []) {
   return [
     {
       title: t.keysWindow,
@@ -22,7 +25,9 @@ export function keyList(t) {
         [['Space'], t.keyApply],
         [['Shift+Space'], t.keyEraseArea],
         [['Page Up', 'Page Down', 'Home', 'End'], t.keyScroll],
-        [['P', 'F', 'R', 'E', 'I'], t.keyTools],
+        ...tools.filter(({ key }) => key).map(({ id, key }) => [[key.toUpperCase()], toolName(t, id)]),
+        [['Ctrl++', 'Ctrl+−'], t.keyZoom],
+        [['Enter', 'Esc'], t.keyEndLine],
         [['Ctrl+Z'], t.keyUndo],
         [['Ctrl+Shift+Z', 'Ctrl+Y'], t.keyRedo],
       ],
