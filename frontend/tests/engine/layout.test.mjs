@@ -89,6 +89,8 @@ test('at zoom 4 a tenth-column square shows 2 px of colour and 2 px of major lin
     await page.getByRole('img', { name: /^Chart, 200 × 150 stitches/ }).waitFor();
     await page.getByRole('slider', { name: 'Stitch Zoom' }).fill('4');
     await page.mouse.move(1, 1);
+    // The slider scrolled into view may have scrolled the chart's first row away.
+    await page.evaluate(() => document.querySelector('.chart-preview').scrollIntoView({ block: 'start' }));
     await settled(page);
     const hex = await page.evaluate(() => window.__chartFor(200).pixels[0][9]);
     const box = await squareBox(page, 9, 0);

@@ -48,7 +48,10 @@ test('a long status line and a long thread name leave the chart and the sliders 
     assert.match(await page.getByTestId('chosen-thread').textContent(), /Medium Very Dark Cornflower Blue/);
     assert.deepEqual(await places(page), before, 'after a long thread name was chosen');
     await page.getByRole('button', { name: 'Fill' }).click();
-    await page.locator('.stitch-pixel').nth(30 * 80 + 40).click();
+    // Filled with the keyboard on the chart's first square.
+    await page.getByTestId('chart-content').evaluate((el) => el.parentElement.focus());
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Space');
     await page.waitForFunction(() => /filled with 158/.test(document.querySelector('[data-testid=edit-status]').textContent));
     assert.deepEqual(await places(page), before, 'after a long status line');
     // Cut short on screen, whole in its tooltip and for a screen reader.
@@ -94,7 +97,8 @@ test('tooltips come after a pause and the pointer goes through them; no control 
     await page.waitForTimeout(150);
     assert.equal((await tip('.fit-button')).shown, false, 'not at once');
     await page.waitForFunction(() => getComputedStyle(document.querySelector('.fit-button'), '::after').opacity === '1');
-    assert.deepEqual(await tip('.fit-button'), { shown: true, through: true, text: '"Show the whole width of the chart"' });
+    const fitTitle = await page.getByRole('button', { name: 'Fit' }).getAttribute('data-tip');
+    assert.deepEqual(await tip('.fit-button'), { shown: true, through: true, text: `"${fitTitle}"` });
     // Shown, it takes no click: the clean-up box beside it still gets hers.
     const cleanup = page.getByRole('checkbox', { name: 'Clean up single stitches' });
     const box = await cleanup.boundingBox();

@@ -123,6 +123,8 @@ test('a real drag with the Backstitch tool draws a line that shows at once, one 
     await show(page, 10, 'colours');
     await page.getByRole('button', { name: /^321/ }).click();
     await page.getByRole('button', { name: 'Backstitch', exact: true }).click();
+    // The page at its top: the tool bar in its place, not pinned over the chart's first rows.
+    await page.evaluate(() => window.scrollTo(0, 0));
     const canvas = await page.getByTestId('chart-canvas').boundingBox();
     const at = (x, y) => [canvas.x + 9 + x * 11, canvas.y + 9 + y * 11];
     await page.mouse.move(...at(30.2, 20.3));
@@ -163,8 +165,8 @@ test('a real drag with the Backstitch tool draws a line that shows at once, one 
 
     // The save sends every kind back, the file's own part of the knot it did not edit included.
     await page.keyboard.press('Control+s');
-    await page.waitForFunction(() => window.__calls.some((c) => c[0] === 'SaveChart'));
-    const sent = await page.evaluate(() => window.__calls.find((c) => c[0] === 'SaveChart')[1]);
+    await page.waitForFunction(() => window.__calls.some((c) => c[0] === 'SaveChartFile'));
+    const sent = await page.evaluate(() => window.__calls.find((c) => c[0] === 'SaveChartFile')[1]);
     const red = sent.Palette.findIndex((e) => e.ID === '321');
     const black = sent.Palette.findIndex((e) => e.ID === '310');
     assert.deepEqual(sent.Lines, [
