@@ -981,7 +981,7 @@ class Session:
         button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
         button.acc.queryComponent().grabFocus()
         wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
-        self.desktop.key("Tab", "Tab", "Tab", "Right", "Right", "Down")
+        self.desktop.key("Tab", "Tab", "Tab", "Tab", "Right", "Right", "Down")  # past Save Chart As
         said = self.t["squareAt"].format(col=2, row=2, thread="310 Black")
         wait_for(f"the screen reader told {said!r}", lambda: said in self.page.live_texts("status bar"), timeout=15)
         rss = web_process_rss(self.program.process.pid)
