@@ -6,6 +6,8 @@
 
 #include "app/options_argument.hpp"
 #include "chart/document.hpp"
+#include "core/chart_limits.hpp"
+#include "core/chart_text.hpp"
 #include "export/oxs.hpp"
 
 namespace {
@@ -33,13 +35,28 @@ std::expected<std::int64_t, std::string> whole(const json& value, const std::str
     return value.get<std::int64_t>();
 }
 
+// A text that goes into the chart file as it is, checked as every chart's text is
+// (core/chart_text.hpp).
 std::expected<std::string, std::string> text(const json& value, const std::string& field) {
     if (!value.is_string()) {
         return refuse(field + " must be a text, got " + shown(value));
     }
     std::string out = value.get<std::string>();
-    if (out.size() > backend::maxTextBytes) {
-        return refuse(field + " is longer than " + std::to_string(backend::maxTextBytes) +
+    if (auto bad = backend::checkChartText(field, out); !bad) {
+        return failure(bad.error().Message);
+    }
+    return out;
+}
+
+// A photo's path: only its file name is written, made text by nameAsText, so any name the
+// system gave (one holding an escape character) comes back as it was sent.
+std::expected<std::string, std::string> path(const json& value, const std::string& field) {
+    if (!value.is_string()) {
+        return refuse(field + " must be a text, got " + shown(value));
+    }
+    std::string out = value.get<std::string>();
+    if (out.size() > backend::chartLimits.TextBytes) {
+        return refuse(field + " is longer than " + std::to_string(backend::chartLimits.TextBytes) +
                       " bytes");
     }
     if (out.find('\0') != std::string::npos) {
@@ -184,7 +201,7 @@ std::expected<backend::ChartOrigin, std::string> readOrigin(const json& value) {
         return failure(*wrong);
     }
     backend::ChartOrigin origin;
-    auto photo = text(value["Photo"], "Origin.Photo");
+    auto photo = path(value["Photo"], "Origin.Photo");
     if (!photo) {
         return failure(photo.error());
     }
@@ -192,9 +209,10 @@ std::expected<backend::ChartOrigin, std::string> readOrigin(const json& value) {
         return refuse("Origin.Photo is empty");
     }
     origin.Photo = *photo;
-    auto width = whole(value["Width"], "Origin.Width", 0, backend::maxDocumentStitches);
-    auto limit =
-        width ? whole(value["ColorLimit"], "Origin.ColorLimit", INT64_MIN, INT64_MAX) : width;
+    auto width = whole(value["Width"], "Origin.Width", 0, backend::chartLimits.Side);
+    auto limit = width ? whole(value["ColorLimit"], "Origin.ColorLimit",
+                               -backend::chartLimits.ColorLimit, backend::chartLimits.ColorLimit)
+                       : width;
     if (!limit) {
         return failure(limit.error());
     }
@@ -216,7 +234,7 @@ std::expected<backend::KeptSection, std::string> readKept(const json& value,
     }
     backend::KeptSection section;
     auto name = text(value["Section"], field + ".Section");
-    auto count = name ? whole(value["Count"], field + ".Count", 1, backend::maxChartFileBytes)
+    auto count = name ? whole(value["Count"], field + ".Count", 1, backend::chartLimits.Elements)
                       : std::expected<std::int64_t, std::string>(failure(name.error()));
     if (!count) {
         return failure(count.error());
@@ -240,22 +258,20 @@ std::expected<backend::ChartDocument, std::string> readDocument(const json& valu
         return failure(*wrong);
     }
     backend::ChartDocument document;
-    auto width = whole(value["Width"], "Width", 1, backend::maxDocumentStitches);
-    auto height = width ? whole(value["Height"], "Height", 1, backend::maxDocumentStitches) : width;
+    // The chart file's limits, so that whatever the page sends can be saved as a chart file.
+    const backend::ChartLimits& limits = backend::chartLimits;
+    auto width = whole(value["Width"], "Width", 1, limits.Side);
+    auto height = width ? whole(value["Height"], "Height", 1, limits.Side) : width;
     if (!height) {
         return failure(height.error());
-    }
-    if (*width * *height > backend::maxDocumentStitches) {
-        return refuse("a chart has at most " + std::to_string(backend::maxDocumentStitches) +
-                      " stitches, not " + std::to_string(*width) + " x " + std::to_string(*height));
     }
     document.Width = *width;
     document.Height = *height;
 
     const json& palette = value["Palette"];
-    if (!palette.is_array() || palette.size() > backend::maxPaletteEntries) {
-        return refuse("Palette must be a list of at most " +
-                      std::to_string(backend::maxPaletteEntries) + " threads");
+    if (!palette.is_array() || palette.size() > limits.Entries) {
+        return refuse("Palette must be a list of at most " + std::to_string(limits.Entries) +
+                      " threads");
     }
     for (std::size_t i = 0; i < palette.size(); ++i) {
         auto entry = readEntry(palette[i], "Palette[" + std::to_string(i) + "]");
@@ -305,8 +321,9 @@ std::expected<backend::ChartDocument, std::string> readDocument(const json& valu
     }
     if (value.contains("Kept")) {
         const json& kept = value["Kept"];
-        if (!kept.is_array() || kept.size() > 4) {
-            return refuse("Kept must be a list of at most 4 sections");
+        if (!kept.is_array() || kept.size() > limits.KeptSections) {
+            return refuse("Kept must be a list of at most " + std::to_string(limits.KeptSections) +
+                          " sections");
         }
         for (std::size_t i = 0; i < kept.size(); ++i) {
             auto section = readKept(kept[i], "Kept[" + std::to_string(i) + "]");
@@ -320,6 +337,10 @@ std::expected<backend::ChartDocument, std::string> readDocument(const json& valu
             }
             document.Kept.push_back(std::move(*section));
         }
+    }
+    // All together: the elements of every kind and the file they make.
+    if (auto within = backend::checkChartFile(document, limits); !within) {
+        return failure(within.error().Message);
     }
     return document;
 }

@@ -141,12 +141,12 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
         {changed([](json& d) { d["Extra"] = 1; }),
          "chart: the document has an unknown field \"Extra\""},
         {changed([](json& d) { d["Width"] = 0; }),
-         "chart: Width must be a whole number from 1 to 4194304, got 0"},
+         "chart: Width must be a whole number from 1 to 1000, got 0"},
         {changed([](json& d) {
              d["Width"] = 4096;
              d["Height"] = 4096;
          }),
-         "chart: a chart has at most 4194304 stitches, not 4096 x 4096"},
+         "chart: Width must be a whole number from 1 to 1000, got 4096"},
         {changed([](json& d) { d["Width"] = 21; }),
          "chart: Cells must be a list of Width x Height = 315 palette indices"},
         {changed([](json& d) { d["Cells"][12] = static_cast<int>(d["Palette"].size()); }),

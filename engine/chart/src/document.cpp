@@ -5,6 +5,7 @@
 
 #include "chart/cleanup.hpp"
 #include "colour/dmc_full.hpp"
+#include "core/chart_text.hpp"
 #include "stitch_chart.hpp"
 
 namespace backend {
@@ -108,7 +109,8 @@ Result<ChartDocument> MakeChart(const std::string& path, std::int64_t width,
         }
         document = documentOf(*chart);
     }
-    document.Title = fileNameOf(path);
+    // The photo's name as the system gave it may hold any byte; the title is text.
+    document.Title = nameAsText(fileNameOf(path));
     document.Origin = {path, width, colorLimit, options};
     return document;
 }

@@ -17,6 +17,7 @@
 #include "chart/document.hpp"
 #include "colour/dmc_full.hpp"
 #include "core/fileio.hpp"
+#include "core/input_file.hpp"
 #include "export/oxs.hpp"
 
 #include <algorithm>
@@ -151,7 +152,10 @@ class oxsParser {
         if (ctxt_ == nullptr) {
             return fail("chart: not enough memory to read the file");
         }
-        xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+        // Without XML_PARSE_HUGE the parser gives up ("Huge input lookup") on a long attribute
+        // value some 10 MB into a file, which a chart of many stitches and a comment box is;
+        // the file's own size is bounded before the parse.
+        xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE);
         xmlSAXHandlerPtr own = ctxt_->sax;
         ctxt_->sax = &handler;
         ctxt_->userData = this;
@@ -676,35 +680,20 @@ Result<ChartDocument> ParseOXS(std::string_view bytes) {
         return fail("chart: the file is larger than 64 MB");
     }
     oxsParser parser(false);
-    return parser.parse(bytes);
+    auto read = parser.parse(bytes);
+    // What the writer would refuse is refused here too, so every chart read can be saved again.
+    if (auto within = read ? checkChart(*read) : Status{}; !within) {
+        return std::unexpected(within.error());
+    }
+    return read;
 }
 
 Result<ChartDocument> ReadOXS(const std::string& path) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return fail(fileError("open", path, errno));
+    auto bytes = readInputFile(path, chartFileInput());
+    if (!bytes) {
+        return std::unexpected(bytes.error());
     }
-    std::string bytes;
-    // Read into a string of the file's own size: growing by doubling would hold half as much again.
-    struct stat info {};
-    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
-        if (info.st_size > maxChartFileBytes) {
-            return fail("chart: the file is larger than 64 MB");
-        }
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
-        if (static_cast<std::int64_t>(bytes.size()) > maxChartFileBytes) {
-            return fail("chart: the file is larger than 64 MB");
-        }
-    }
-    if (std::ferror(file.get())) {
-        return fail(fileError("read", path, errno));
-    }
-    return ParseOXS(bytes);
+    return ParseOXS(*bytes);
 }
 
 Status checkKeptSection(const KeptSection& section) {

@@ -9,6 +9,7 @@
 
 #include "chart/document.hpp"
 #include "core/atomic_file.hpp"
+#include "core/chart_text.hpp"
 #include "core/fileio.hpp"
 #include "core/handle.hpp"
 #include "export/oxs.hpp"
@@ -84,7 +85,7 @@ void writeProperties(oxsWriter& out, const ChartDocument& document) {
     const ChartOrigin& origin = document.Origin;
     if (!origin.Photo.empty()) {
         // Only the file name: the folders of the stitcher's disk stay on her disk.
-        out.attribute(photoAttribute, fileNameOf(origin.Photo));
+        out.attribute(photoAttribute, nameAsText(fileNameOf(origin.Photo)));
         out.attribute(widthAttribute, origin.Width);
         out.attribute(colorsAttribute, origin.ColorLimit);
         for (const std::string_view option : chartOptionNames()) {
@@ -246,8 +247,8 @@ std::string OXSText(const ChartDocument& document, std::span<const std::string> 
 
 Status SaveOXS(const std::string& path, const ChartDocument& document,
                std::span<const std::string> symbols) try {
-    if (document.Width <= 0 || document.Height <= 0) {
-        return fail("chart: the chart is empty");
+    if (auto within = checkChartFile(document); !within) {
+        return within;
     }
     auto file = AtomicFile::create(path);
     if (!file) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chart_limits.hpp"
 #include "core/chart_options.hpp"
 
 namespace backend {
@@ -78,12 +79,5 @@ struct ChartDocument {
 // edits), the others in their order and the cells renumbered to match; everything else as it
 // was. Cells must be indices into the palette or noStitch.
 ChartDocument withoutUnusedEntries(const ChartDocument& document);
-
-// Limits on a chart from outside (a file, the page): larger would be no embroidery anyone stitches,
-// and every writer stays fast and small within them.
-inline constexpr std::int64_t maxChartSide = 1000;  // a chart file's width and height
-inline constexpr std::int64_t maxDocumentStitches = std::int64_t{1} << 22;  // any chart's
-inline constexpr std::size_t maxPaletteEntries = 1000;
-inline constexpr std::size_t maxTextBytes = 4096;  // a title, a name, a copyright line
 
 }  // namespace backend
