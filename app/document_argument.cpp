@@ -325,6 +325,20 @@ std::expected<backend::ChartDocument, std::string> readDocument(const json& valu
             return refuse("Kept must be a list of at most " + std::to_string(limits.KeptSections) +
                           " sections");
         }
+        // Sections that could not fit in a chart file together are refused before any is
+        // parsed.
+        std::int64_t bytes = 0;
+        for (const json& section : kept) {
+            if (section.is_object() && section.contains("XML") && section["XML"].is_string()) {
+                bytes +=
+                    static_cast<std::int64_t>(section["XML"].get_ref<const std::string&>().size());
+            }
+        }
+        if (bytes > limits.FileBytes) {
+            return refuse("the kept sections hold " +
+                          std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB, more than the " +
+                          std::to_string(limits.FileBytes >> 20) + " MB a chart file may have");
+        }
         for (std::size_t i = 0; i < kept.size(); ++i) {
             auto section = readKept(kept[i], "Kept[" + std::to_string(i) + "]");
             if (!section) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -30,6 +31,12 @@ struct gate {
         changed.notify_all();
         changed.wait(lock, [&] { return open; });
         --waiting;
+    }
+    // Counts a job that went by without waiting.
+    void arrive() {
+        std::lock_guard lock(mutex);
+        ++waiting;
+        changed.notify_all();
     }
     void openUp() {
         std::lock_guard lock(mutex);
@@ -117,23 +124,28 @@ TEST(WorkPool, LanesTakeTurns) {
 }
 
 TEST(WorkPool, AJobWaitingForTheStitcherLendsItsPlace) {
-    // Every place held by a call waiting for a dialog: the next call still runs.
+    // Every place held by a call waiting for a dialog: the next call still runs. The jobs share
+    // what they touch with the test, and the test returns only once both have left the gate, so
+    // no worker reads a test's variable after it is gone.
     shell::WorkPool pool({.Workers = 2, .QueuePerLane = 10});
-    gate g;
-    ASSERT_TRUE(pool.submit("App.PickFile", [&] {
-        shell::WorkPool::Waiting waiting;
-        g.pass();
-    }));
-    ASSERT_TRUE(pool.submit("App.SaveImage", [&] {
-        shell::WorkPool::Waiting waiting;
-        g.pass();
-    }));
-    ASSERT_TRUE(g.reached(2));
-    std::promise<void> served;
-    auto done = served.get_future();
-    ASSERT_TRUE(pool.submit("App.ProcessImage", [&] { served.set_value(); }));
+    auto g = std::make_shared<gate>();
+    auto left = std::make_shared<gate>();
+    for (const char* lane : {"App.PickFile", "App.SaveImage"}) {
+        ASSERT_TRUE(pool.submit(lane, [g, left] {
+            {
+                shell::WorkPool::Waiting waiting;
+                g->pass();
+            }
+            left->arrive();
+        }));
+    }
+    ASSERT_TRUE(g->reached(2));
+    auto served = std::make_shared<std::promise<void>>();
+    auto done = served->get_future();
+    ASSERT_TRUE(pool.submit("App.ProcessImage", [served] { served->set_value(); }));
     EXPECT_TRUE(ready(done));
-    g.openUp();
+    g->openUp();
+    EXPECT_TRUE(left->reached(2));
 }
 
 TEST(WorkPool, NoThreadToStartIsAnErrorNotAnAbort) {
