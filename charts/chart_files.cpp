@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/document.hpp"
+#include "core/chart_limits.hpp"
 #include "export/export.hpp"
 #include "export/oxs.hpp"
 #include "pattern/key.hpp"
@@ -47,6 +48,11 @@ std::vector<std::string> symbolsOf(const backend::ChartDocument& document) {
 }
 
 backend::Status saveChartFile(const std::string& path, const backend::ChartDocument& document) {
+    // Refused before the symbols are worked out, which for a palette past the limit would take
+    // longer than the refusal.
+    if (auto within = backend::checkChartFile(document); !within) {
+        return within;
+    }
     return backend::SaveOXS(path, document, symbolsOf(document));
 }
 

@@ -26,7 +26,8 @@ backend::Result<backend::ChartDocument> chartOf(const std::string& path, std::in
 // entry without stitches.
 std::vector<std::string> symbolsOf(const backend::ChartDocument& document);
 
-// The chart file, every thread with its pattern symbol.
+// The chart file, every thread with its pattern symbol; a chart beyond the chart limits is
+// refused first (backend::checkChartFile).
 backend::Status saveChartFile(const std::string& path, const backend::ChartDocument& document);
 
 // The printable JPEG, at the cell size the export uses for `cellSize` (printableCellSize).
