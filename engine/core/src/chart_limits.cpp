@@ -111,6 +111,10 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
         const auto slash = origin.Photo.rfind('/');
         const std::string written = nameAsText(
             std::string_view(origin.Photo).substr(slash == std::string::npos ? 0 : slash + 1));
+        // Only the file name is written, and a chart file without one records no origin.
+        if (written.empty()) {
+            return fail("chart: Origin.Photo has no file name");
+        }
         if (written.size() > limits.TextBytes) {
             return fail("chart: Origin.Photo's file name is longer than " +
                         std::to_string(limits.TextBytes) + " bytes");
