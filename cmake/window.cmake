@@ -34,12 +34,6 @@ add_custom_command(OUTPUT ${pageC}
     COMMENT "Embedding the page"
     VERBATIM)
 
-# App is its own library so that its tests link it without the entry.
-file(GLOB appSources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
-add_library(tramelia_app STATIC ${appSources})
-target_include_directories(tramelia_app PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tramelia_app PUBLIC shell_core backend PRIVATE pattern chart_pattern)
-
 add_executable(tramelia ${CMAKE_SOURCE_DIR}/main.cpp ${pageC})
 target_link_libraries(tramelia PRIVATE tramelia_app shell backend)
 install(TARGETS tramelia)

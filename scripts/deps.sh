@@ -13,7 +13,7 @@ PACKAGES=(
     x11-utils x11-xserver-utils
     chromium fonts-noto-color-emoji
     libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
-    clang-16 libclang-rt-16-dev
+    clang-16 libclang-rt-16-dev clang-format
 )
 
 missing=()

@@ -26,7 +26,7 @@
 #include "core/chart_limits.hpp"
 #include "export/oxs.hpp"
 #ifdef TRAMELIA_BENCH_DOCUMENT
-#include "app/document_argument.hpp"
+#include "document_argument.hpp"
 #endif
 
 namespace {

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "export/canvas.hpp"
-#include "colour/colors.hpp"
-#include "decode/decode.hpp"
-#include "core/fileio.hpp"
-#include "chart/processor.hpp"
-#include "reduce.hpp"
 #include "canvas_rows.hpp"
+#include "chart/processor.hpp"
+#include "colour/colors.hpp"
+#include "core/fileio.hpp"
+#include "decode/decode.hpp"
+#include "export/canvas.hpp"
 #include "photo.hpp"
+#include "reduce.hpp"
 #include "stitch_error.hpp"
 
 namespace {

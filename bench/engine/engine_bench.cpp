@@ -9,14 +9,14 @@
 #include <random>
 #include <string>
 
-#include "colour/colors.hpp"
-#include "decode/decode.hpp"
-#include "core/fileio.hpp"
 #include "chart/processor.hpp"
-#include "reduce.hpp"
-#include "photo.hpp"
-#include "export/export.hpp"
+#include "colour/colors.hpp"
+#include "core/fileio.hpp"
+#include "decode/decode.hpp"
 #include "export/chart_json.hpp"
+#include "export/export.hpp"
+#include "photo.hpp"
+#include "reduce.hpp"
 
 namespace {
 

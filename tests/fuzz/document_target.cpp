@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/document_argument.hpp"
+#include "document_argument.hpp"
 #include "core/chart_limits.hpp"
 #include "core/chart_text.hpp"
 #include "export/oxs.hpp"

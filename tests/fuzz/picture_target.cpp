@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/chart_options.hpp"
-#include "decode/decode.hpp"
-#include "core/fileio.hpp"
 #include "chart/processor.hpp"
+#include "core/chart_options.hpp"
+#include "core/fileio.hpp"
+#include "decode/decode.hpp"
 
 namespace {
 
