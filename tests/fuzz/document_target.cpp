@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "document_argument.hpp"
 #include "core/chart_limits.hpp"
 #include "core/chart_text.hpp"
+#include "document_argument.hpp"
 #include "export/oxs.hpp"
 
 namespace {
