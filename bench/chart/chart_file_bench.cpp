@@ -4,9 +4,9 @@
 // Prints the best of three runs of each and the peak memory of this process; the targets are
 // read <= 2x xmllint, write <= 2x xmllint's parse, peak memory <= 150 MB. Then the worst inputs
 // the chart limits answer (a FIFO named .oxs, a page document of 2048 x 2048, kept sections past
-// the file size, a palette past the entry limit, a file refused at its last element, the largest
-// file read), each in a process of its own: its time and peak memory beside the targets (1 s,
-// 300 MB).
+// the file size, a palette past the entry limit, a file refused at its last element, one of 16
+// million tiny kept elements, the largest file read), each in a process of its own: its time and
+// peak memory beside the targets (1 s, 300 MB).
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -166,6 +166,22 @@ void worstCases(const std::filesystem::path& folder) {
     worstCase("a 1000 x 1000 file refused at its last element", [&] {
         const auto read = backend::ReadOXS(lastElement);
         return !read && read.error().Message.starts_with("chart: a chart holds at most 1000000");
+    });
+    const std::string tiny = (folder / "tiny.oxs").string();
+    inChild([&] {
+        std::string text =
+            "<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<backstitches>";
+        while (text.size() < std::size_t{64} * 1024 * 1024 - 64) {
+            text += "<b/>";
+        }
+        text += "</backstitches>\n</chart>\n";
+        FILE* out = std::fopen(tiny.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    });
+    worstCase("a 64 MB file of 16 million kept elements", [&] {
+        const auto read = backend::ReadOXS(tiny);
+        return !read && read.error().Message.ends_with("stitches and kept elements");
     });
     const std::string largest = (folder / "kept.oxs").string();
     inChild([&] {

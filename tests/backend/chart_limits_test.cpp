@@ -274,11 +274,23 @@ TEST(ChartLimits, TheReaderRefusesWhatTheWriterWould) {
          "chart: line 2: <properties>: tramelia_colors must be a whole number from -1000000 to "
          "1000000, not \"1000001\""},
     };
+    // A file of tiny kept elements is stopped at the limit, not read to its end.
+    std::string tiny = "<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<backstitches>";
+    while (tiny.size() < 60'000'000) {
+        tiny += "<b/>";
+    }
+    const std::pair<std::string, std::string> stopped = {
+        tiny + "</backstitches>\n</chart>",
+        "chart: line 3: <b>: a chart holds at most 1000000 stitches and kept elements"};
     for (const auto& [file, refusal] : files) {
         const auto read = backend::ParseOXS(file);
         ASSERT_FALSE(read) << refusal;
         EXPECT_EQ(read.error().Message, refusal);
     }
+    EXPECT_EQ(backend::ParseOXS(stopped.first).error().Message, stopped.second);
+    backend::KeptSection section{"backstitches", 1'000'000, tiny.substr(tiny.find("<b/>"))};
+    EXPECT_EQ(backend::checkKeptSection(section).error().Message,
+              "chart: the kept <backstitches> elements are not well-formed XML");
 }
 
 // The error of reading a chart file, or "" when it was read; a reading held past 10 s fails the

@@ -420,6 +420,12 @@ class oxsParser {
         }
         if (open_ == (keptOnly_ ? 1 : 2)) {
             ++section.Count;
+            // Stopped at the limit, not after millions more: checkChart counts the stitches too.
+            if (++keptElements_ > chartLimits.Elements) {
+                refuse(name, "a chart holds at most " + std::to_string(chartLimits.Elements) +
+                                 " stitches and kept elements");
+                return;
+            }
         }
         section.XML.append("<").append(name);
         for (const auto& n : namespaces_) {
@@ -671,6 +677,7 @@ class oxsParser {
     std::vector<attribute> attributes_;
     std::vector<namespaceDeclaration> namespaces_;
     std::vector<std::string> keptNames_;
+    std::int64_t keptElements_ = 0;  // the kept sections' own elements, all sections together
 };
 
 }  // namespace
