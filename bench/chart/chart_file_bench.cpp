@@ -26,6 +26,7 @@
 #include "core/chart_limits.hpp"
 #include "export/oxs.hpp"
 #ifdef TRAMELIA_BENCH_DOCUMENT
+#include "charts/chart_files.hpp"
 #include "document_argument.hpp"
 #endif
 
@@ -124,6 +125,22 @@ void worstCases(const std::filesystem::path& folder) {
         const auto value = nlohmann::json::parse(text);
         const auto document = readChartDocument(value);
         return !document && document.error().Message.starts_with("chart: Width must be");
+    });
+    worstCase("a page document of 1000 x 1000, parsed, checked and saved", [&] {
+        std::string text = R"({"Width":1000,"Height":1000,"Palette":[)";
+        for (int i = 0; i < 60; ++i) {
+            text += std::string(i == 0 ? "" : ",") + R"({"ID":")" + std::to_string(100 + i) +
+                    R"(","Name":"Thread","R":1,"G":2,"B":)" + std::to_string(i) + "}";
+        }
+        text += R"(],"Cells":[)";
+        for (int i = 0; i < 1000 * 1000; ++i) {
+            text += (i == 0 ? "" : ",") + std::to_string(i % 61 - 1);
+        }
+        text += "]}";
+        const auto value = nlohmann::json::parse(text);
+        text = {};
+        const auto document = readChartDocument(value);
+        return document && charts::saveChartFile((folder / "page.oxs").string(), *document);
     });
     worstCase("a page document with 4 kept sections of 30 MB", [] {
         nlohmann::json value = {{"Width", 1},

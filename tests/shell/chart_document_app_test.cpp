@@ -271,15 +271,6 @@ TEST_F(ChartDocumentApp, TheDocumentHoldsTheChartFilesLimits) {
                  json::array({{{"Section", "backstitches"}, {"Count", 1000001}, {"XML", "<a/>"}}});
          }),
          "chart: Kept[0].Count must be a whole number from 1 to 1000000, got 1000001"},
-        {changed(kept(4, 1, 18'000'000)),
-         "chart: the kept sections hold 69 MB, more than the 64 MB a chart file may have"},
-        // Within the file on their own, past it with the stitches and the palette.
-        {changed([&](json& d) {
-             square(999)(d);
-             kept(1, 1, 30'000'000)(d);
-         }),
-         "chart: the chart file would take up to 66 MB, more than the 64 MB a chart file may "
-         "have"},
     };
     // A control character or a non-character in every text the page sends.
     const std::pair<std::string, std::function<json&(json&)>> fields[] = {
@@ -312,6 +303,21 @@ TEST_F(ChartDocumentApp, TheDocumentHoldsTheChartFilesLimits) {
         SCOPED_TRACE(message);
         EXPECT_EQ(call("SaveChart", json::array({sent})).error().Message, message);
         EXPECT_EQ(call("SaveChartImage", json::array({sent, 20})).error().Message, message);
+    }
+    // Kept sections past the file, made one at a time (they are large): on their own, and
+    // within the file on their own but past it with the stitches and the palette.
+    const std::pair<std::function<void(json&)>, std::string> large[] = {
+        {kept(4, 1, 18'000'000),
+         "chart: the kept sections hold 69 MB, more than the 64 MB a chart file may have"},
+        {[&](json& d) {
+             square(999)(d);
+             kept(1, 1, 30'000'000)(d);
+         },
+         "chart: the chart file would take up to 66 MB, more than the 64 MB a chart file may "
+         "have"},
+    };
+    for (const auto& [change, message] : large) {
+        EXPECT_EQ(call("SaveChart", json::array({changed(change)})).error().Message, message);
     }
     EXPECT_TRUE(dialogs->log().empty());
 
