@@ -215,7 +215,7 @@ std::vector<limitCase> limitCases() {
 }
 
 bool xmllintReads(const std::string& path) {
-    const std::string command = "xmllint --noout '" + path + "' 2>/dev/null";
+    const std::string command = "xmllint --noout --stream '" + path + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
 }
 

@@ -335,7 +335,7 @@ TEST_F(ChartDocumentApp, TheDocumentHoldsTheChartFilesLimits) {
         const std::string path = dir.file("limit.oxs");
         dialogs->push(path);
         ASSERT_EQ(call("SaveChart", json::array({sent})).value(), json(path).dump());
-        EXPECT_EQ(std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()), 0);
+        EXPECT_EQ(std::system(("xmllint --noout --stream '" + path + "' 2>/dev/null").c_str()), 0);
         dialogs->push(path);
         json expected = sent;
         const std::string photo = sent["Origin"]["Photo"];

@@ -468,7 +468,7 @@ TEST(ChartTool, AChartFileIsWrittenOnlyWithinTheChartLimits) {
           {"chart", "--width", "10", "--colors", "-1000000", picture, out}}) {
         const auto made = chart(dir, args);
         ASSERT_EQ(made.Status, 0) << made.Err;
-        EXPECT_EQ(std::system(("xmllint --noout '" + out + "' 2>/dev/null").c_str()), 0);
+        EXPECT_EQ(std::system(("xmllint --noout --stream '" + out + "' 2>/dev/null").c_str()), 0);
         const auto again = chart(dir, {"chart", out, dir.file("again.oxs")});
         ASSERT_EQ(again.Status, 0) << again.Err;
         EXPECT_EQ(testpics::readFile(out), testpics::readFile(dir.file("again.oxs")));
@@ -483,7 +483,7 @@ TEST(ChartTool, APhotosNameThatIsNoTextIsWrittenAsText) {
     std::filesystem::copy_file(photo(dir), picture);
     const auto made = chart(dir, {"chart", "--width", "12", picture, dir.file("a.oxs")});
     ASSERT_EQ(made.Status, 0) << made.Err;
-    EXPECT_EQ(std::system(("xmllint --noout '" + dir.file("a.oxs") + "' 2>/dev/null").c_str()), 0);
+    EXPECT_EQ(std::system(("xmllint --noout --stream '" + dir.file("a.oxs") + "' 2>/dev/null").c_str()), 0);
     const auto bytes = testpics::readFile(dir.file("a.oxs"));
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("charttitle=\"ga\xef\xbf\xbd\xef\xbf\xbdrden.png\""), std::string::npos);
