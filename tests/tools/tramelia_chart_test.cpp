@@ -483,7 +483,9 @@ TEST(ChartTool, APhotosNameThatIsNoTextIsWrittenAsText) {
     std::filesystem::copy_file(photo(dir), picture);
     const auto made = chart(dir, {"chart", "--width", "12", picture, dir.file("a.oxs")});
     ASSERT_EQ(made.Status, 0) << made.Err;
-    EXPECT_EQ(std::system(("xmllint --noout --stream '" + dir.file("a.oxs") + "' 2>/dev/null").c_str()), 0);
+    EXPECT_EQ(
+        std::system(("xmllint --noout --stream '" + dir.file("a.oxs") + "' 2>/dev/null").c_str()),
+        0);
     const auto bytes = testpics::readFile(dir.file("a.oxs"));
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("charttitle=\"ga\xef\xbf\xbd\xef\xbf\xbdrden.png\""), std::string::npos);
