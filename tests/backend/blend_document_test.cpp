@@ -116,31 +116,44 @@ TEST(BlendedChart, TheJPEGShowsTheMix) {
     EXPECT_EQ(cells.Colors[0], (backend::rgbColor{86, 86, 86}));
 }
 
-// A photo of one colour that only a blend matches: the chart is that blend, and without blends
-// it is a thread.
+// A photo of two neighbouring violets with their mix between them, which no single thread comes
+// near: the chart takes the two threads and, between them, their blend; without blends the
+// middle is a thread.
 TEST(BlendedChart, APhotoOfABlendsColourMakesThatBlend) {
     testpics::TempDir dir;
-    const backend::rgb8 mix = backend::blendColor({76, 82, 110}, {249, 247, 241});
+    const backend::rgb8 violet{152, 145, 182}, antique{183, 157, 167};  // DMC 155 and 3042
+    const backend::rgb8 mix = backend::blendColor(violet, antique);
     testpics::PngImage png;
-    png.Width = 8;
-    png.Height = 8;
-    for (int i = 0; i < 64; ++i) {
-        png.Samples.insert(png.Samples.end(), {mix.R, mix.G, mix.B});
+    png.Width = 12;
+    png.Height = 4;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const backend::rgb8 c = x < 4 ? violet : x < 8 ? mix : antique;
+            png.Samples.insert(png.Samples.end(), {c.R, c.G, c.B});
+        }
     }
     const std::string photo = dir.file("mix.png");
     testpics::writePNG(photo, png);
     backend::ChartOptions options{backend::ThreadRange::Full, backend::Matching::Perceptual, false,
                                   true};
-    const auto document = backend::MakeChart(photo, 4, 0, options);
+    const auto document = backend::MakeChart(photo, 12, 0, options);
     ASSERT_TRUE(document) << document.error().Message;
-    ASSERT_EQ(document->Palette.size(), 1u);
-    EXPECT_EQ(backend::entryColor(document->Palette[0]), mix);
-    ASSERT_TRUE(document->Palette[0].Blend);
+    ASSERT_EQ(document->Palette.size(), 3u);
+    EXPECT_EQ(document->Palette[0].Floss.Code, "155");
+    EXPECT_EQ(document->Palette[1].Floss.Code, "3042");
+    const backend::PaletteEntry& blend = document->Palette[2];
+    ASSERT_TRUE(blend.Blend);
+    EXPECT_EQ(blend.Floss.Code, "155");
+    EXPECT_EQ(blend.Blend->Code, "3042");
+    EXPECT_EQ(backend::entryColor(blend), mix);
+    EXPECT_EQ(document->Cells[5], 2);
     EXPECT_TRUE(document->Origin.Options.Blends);
     options.Blends = false;
-    const auto plain = backend::MakeChart(photo, 4, 0, options);
+    const auto plain = backend::MakeChart(photo, 12, 0, options);
     ASSERT_TRUE(plain);
-    EXPECT_FALSE(plain->Palette[0].Blend);
+    for (const backend::PaletteEntry& entry : plain->Palette) {
+        EXPECT_FALSE(entry.Blend);
+    }
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <random>
 #include <set>
+#include <span>
 
 #include "colour/colors.hpp"
 #include "reduction.hpp"
 #include "stitch_error.hpp"
+#include "thread_reduce.hpp"
 
 namespace {
 
@@ -321,6 +326,199 @@ TEST(ReductionSearch, DifferencesWorkedOutAsNeededChooseAsTheTableDoes) {
         EXPECT_EQ(backend::chooseKeptPositions(worked, keep),
                   backend::chooseKeptPositions(fromTable, keep));
     }
+}
+
+// Blends on a line: two candidates at most `reach` apart offer a blend at their midpoint, whose
+// difference is its distance plus `margin`.
+struct lineBlends {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Pairs;
+    std::vector<double> Middles;
+
+    lineBlends(const lineSearch& line, double reach, double margin) {
+        for (std::uint32_t a = 0; a < line.Candidates.size(); ++a) {
+            for (std::uint32_t b = a + 1; b < line.Candidates.size(); ++b) {
+                if (std::abs(line.Candidates[a] - line.Candidates[b]) <= reach) {
+                    Pairs.emplace_back(a, b);
+                    Middles.push_back((line.Candidates[a] + line.Candidates[b]) / 2);
+                }
+            }
+        }
+        Margin = margin;
+    }
+    double Margin = 0;
+
+    backend::reductionPairs pairs(const lineSearch& line) const {
+        return backend::reductionPairs(
+            line.Candidates.size(), line.Colours.size(), Pairs, [&](std::size_t p, float* out) {
+                for (std::size_t j = 0; j < line.Colours.size(); ++j) {
+                    out[j] = static_cast<float>(std::abs(line.Colours[j] - Middles[p]) + Margin);
+                }
+            });
+    }
+
+    // Each colour at the nearest of the kept candidates and of the blends of two kept ones.
+    double total(const lineSearch& line, std::span<const std::size_t> kept) const {
+        double sum = 0;
+        for (std::size_t j = 0; j < line.Colours.size(); ++j) {
+            double best = std::numeric_limits<double>::infinity();
+            for (const std::size_t k : kept) {
+                best = std::min(best, std::abs(line.Colours[j] - line.Candidates[k]));
+            }
+            for (std::size_t p = 0; p < Pairs.size(); ++p) {
+                if (std::find(kept.begin(), kept.end(), Pairs[p].first) != kept.end() &&
+                    std::find(kept.begin(), kept.end(), Pairs[p].second) != kept.end()) {
+                    best = std::min(best, static_cast<double>(static_cast<float>(
+                                              std::abs(line.Colours[j] - Middles[p]) + Margin)));
+                }
+            }
+            sum += line.Weights[j] * best;
+        }
+        return sum;
+    }
+};
+
+// Colours at 0, 5 and 10 and candidates at 0, 5 and 10: with two to keep, the threads at 0 and
+// 10 whose blend lies at 5 cover all three, where the threads alone leave a colour 5 away.
+TEST(ReductionSearch, BlendsOfTwoKeptCandidatesCountNothingAgainstTheLimit) {
+    const lineSearch line{{0, 5, 10}, {1, 3, 1}, {0, 5, 10}, {1, 3, 1}};
+    const auto differences = line.differences(backend::reductionDifferences::defaultTableBudget);
+    const lineBlends blends(line, 10, 0.5);
+    const auto pairs = blends.pairs(line);
+    const auto without = backend::reductionSearch::of(differences, line.Weights, line.Stitches,
+                                                      backend::matchedChartRule);
+    const auto with = backend::reductionSearch::of(differences, line.Weights, line.Stitches,
+                                                   backend::matchedChartRule, &pairs);
+    auto sorted = [](std::vector<std::size_t> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(backend::chooseKeptPositions(without, 2)), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(sorted(backend::chooseKeptPositions(with, 2)), (std::vector<std::size_t>{0, 2}));
+    EXPECT_DOUBLE_EQ(
+        backend::reductionTotal(differences, line.Weights, std::vector<std::size_t>{0, 2}, &pairs),
+        1.5);
+    // Too far apart to be blended, the two outer ones are no better than alone.
+    const lineBlends near(line, 6, 0.5);
+    const auto nearPairs = near.pairs(line);
+    const auto withNear = backend::reductionSearch::of(differences, line.Weights, line.Stitches,
+                                                       backend::matchedChartRule, &nearPairs);
+    EXPECT_EQ(sorted(backend::chooseKeptPositions(withNear, 2)), (std::vector<std::size_t>{0, 1}));
+}
+
+// With blends on offer, the kept set is never worse than the most frequent candidates and no
+// single exchange of a kept candidate for a dropped one lowers the sum, blends included: the
+// exchanges' bookkeeping (what a colour falls back on when one of a blend's two goes) agrees with
+// the sum worked out afresh.
+TEST(ReductionSearch, WithBlendsNoSingleExchangeImprovesTheKeptSet) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(0, 100);
+    std::uniform_int_distribution<int> weight(1, 6);
+    for (int round = 0; round < 12; ++round) {
+        lineSearch line;
+        for (int j = 0; j < 150; ++j) {
+            line.Colours.push_back(place(random));
+            line.Weights.push_back(weight(random));
+        }
+        for (int k = 0; k < 18; ++k) {
+            line.Candidates.push_back(place(random));
+            line.Stitches.push_back(weight(random));
+        }
+        const auto differences =
+            line.differences(backend::reductionDifferences::defaultTableBudget);
+        const lineBlends blends(line, 25, 1.5);
+        const auto pairs = blends.pairs(line);
+        const std::size_t keep = 2 + round % 6;
+        const auto search = backend::reductionSearch::of(differences, line.Weights, line.Stitches,
+                                                         backend::matchedChartRule, &pairs);
+        const auto kept = backend::chooseKeptPositions(search, keep);
+        ASSERT_EQ(kept.size(), keep);
+        const double total = blends.total(line, kept);
+        EXPECT_NEAR(backend::reductionTotal(differences, line.Weights, kept, &pairs), total,
+                    1e-9 * total);
+        const double slack = 1e-6 * total;
+        std::vector<std::size_t> frequent(line.Candidates.size());
+        std::iota(frequent.begin(), frequent.end(), std::size_t{0});
+        std::stable_sort(frequent.begin(), frequent.end(), [&](std::size_t a, std::size_t b) {
+            return line.Stitches[a] > line.Stitches[b];
+        });
+        frequent.resize(keep);
+        EXPECT_LE(total, blends.total(line, frequent) + slack) << "round " << round;
+        for (std::size_t slot = 0; slot < keep; ++slot) {
+            for (std::size_t other = 0; other < line.Candidates.size(); ++other) {
+                if (std::find(kept.begin(), kept.end(), other) != kept.end()) {
+                    continue;
+                }
+                auto exchanged = kept;
+                exchanged[slot] = other;
+                ASSERT_GE(blends.total(line, exchanged), total - slack)
+                    << "round " << round << ": " << kept[slot] << " for " << other;
+            }
+        }
+    }
+}
+
+// One search for every chart: the matcher's reduction with the basic chart's rule, over the basic
+// 40 by RGB distance, keeps what the basic chart keeps, ties included (two black and two white
+// samples, the rows the stitches hold deciding).
+TEST(ReductionSearch, TheBasicRuleThroughTheMatcherKeepsWhatTheBasicChartKeeps) {
+    const backend::threadMatcher matcher(backend::dmcPalette, backend::Matching::RGB);
+    auto throughTheMatcher = [&](const std::vector<std::uint8_t>& rgb,
+                                 const std::vector<std::uint8_t>& rows, std::size_t keep,
+                                 backend::reductionRule rule) {
+        // Every distinct colour once, ascending, with its stitches; the threads in use.
+        std::map<std::uint32_t, double> histogram;
+        std::map<backend::threadIndex, std::int64_t> held;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::uint8_t* c = &rgb[3 * i];
+            histogram[std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2]] += 1;
+            ++held[rows[i]];
+        }
+        backend::weightedColors colors;
+        for (const auto& [c, count] : histogram) {
+            colors.Colors.push_back(backend::stitchColorOf(c >> 16, c >> 8 & 0xff, c & 0xff));
+            colors.Weights.push_back(count);
+        }
+        std::vector<backend::threadIndex> candidates;
+        std::vector<std::int64_t> counts;
+        for (const auto& [k, count] : held) {
+            candidates.push_back(k);
+            counts.push_back(count);
+        }
+        const auto kept =
+            backend::chooseKeptThreads(matcher, colors, candidates, counts, keep, rule);
+        return std::vector<int>(kept.begin(), kept.end());
+    };
+    auto basic = [](const std::vector<std::uint8_t>& rgb, const std::vector<std::uint8_t>& rows,
+                    std::size_t keep) {
+        auto kept = backend::chooseKept(rgb, rows, keep);
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    std::mt19937 random(17);
+    for (int round = 0; round < 20; ++round) {
+        stitches picture;
+        std::uniform_int_distribution<int> channel(0, 255), repeat(1, 9);
+        for (int i = 0; i < 150; ++i) {
+            picture.add(repeat(random), channel(random), channel(random), channel(random));
+        }
+        const std::size_t keep = 2 + round % 12;
+        EXPECT_EQ(throughTheMatcher(picture.RGB, picture.Rows, keep, backend::basicChartRule),
+                  basic(picture.RGB, picture.Rows, keep))
+            << "round " << round;
+    }
+    const std::vector<std::uint8_t> rgb = {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255};
+    const auto white = static_cast<std::uint8_t>(rowOf("BLANC")),
+               black = static_cast<std::uint8_t>(rowOf("310"));
+    int ruleDecided = 0;
+    for (const std::vector<std::uint8_t>& rows :
+         {std::vector<std::uint8_t>{white, white, white, black},
+          std::vector<std::uint8_t>{black, black, black, white}}) {
+        EXPECT_EQ(throughTheMatcher(rgb, rows, 1, backend::basicChartRule), basic(rgb, rows, 1));
+        ruleDecided +=
+            throughTheMatcher(rgb, rows, 1, backend::matchedChartRule) != basic(rgb, rows, 1);
+    }
+    // The other rule breaks one of the two ties the other way.
+    EXPECT_EQ(ruleDecided, 1);
 }
 
 TEST(Reduction, MeanStitchError) {

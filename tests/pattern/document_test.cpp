@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "chart/document.hpp"
 #include "colour/blend.hpp"
+#include "export/oxs.hpp"
 #include "pattern/key.hpp"
 #include "pattern/pattern.hpp"
 #include "pictures.hpp"
@@ -195,6 +197,91 @@ TEST(DocumentPattern, ADocumentItCannotDrawIsRefusedBeforeAnyFile) {
         EXPECT_EQ(pattern::SaveDocumentPattern(pdf, row.Document, {}).error().Message, row.Message);
         EXPECT_FALSE(std::filesystem::exists(pdf));
     }
+}
+
+// Threads a stitcher buys, from a blended chart's document: each thread once, its strands alone
+// and in blends together.
+std::set<std::string> threadsOf(const backend::ChartDocument& document) {
+    std::vector<bool> used(document.Palette.size(), false);
+    for (const std::int32_t cell : document.Cells) {
+        if (cell >= 0) {
+            used[static_cast<std::size_t>(cell)] = true;
+        }
+    }
+    std::set<std::string> threads;
+    for (std::size_t i = 0; i < document.Palette.size(); ++i) {
+        if (used[i]) {
+            const backend::PaletteEntry& entry = document.Palette[i];
+            threads.insert(entry.Floss.Code);
+            if (entry.Blend) {
+                threads.insert(entry.Blend->Code);
+            }
+        }
+    }
+    return threads;
+}
+
+// A chart made with blends from a photo of soft gradients, at a limit of 6 threads: more entries
+// than threads, and the threads to buy in the key, in the PDF and in the chart file read back are
+// the chart's distinct threads, each once, within the limit.
+TEST(DocumentPattern, ABlendedChartsThreadsToBuyAreEachThreadOnce) {
+    testpics::TempDir dir;
+    testpics::PngImage png;
+    png.Width = 80;
+    png.Height = 40;
+    for (std::uint32_t y = 0; y < png.Height; ++y) {
+        for (std::uint32_t x = 0; x < png.Width; ++x) {
+            // Skin shades across, a sky's blues down the right.
+            const double u = x / 79.0, v = y / 39.0;
+            png.Samples.insert(png.Samples.end(),
+                               {static_cast<std::uint16_t>(230 - 90 * u * v),
+                                static_cast<std::uint16_t>(190 - 40 * u + 20 * v * u),
+                                static_cast<std::uint16_t>(160 - 60 * u + 90 * u * v)});
+        }
+    }
+    const std::string photo = dir.file("gradients.png");
+    testpics::writePNG(photo, png);
+    const backend::ChartOptions blends{backend::ThreadRange::Full, backend::Matching::Perceptual,
+                                       false, true};
+    const auto document = backend::MakeChart(photo, 40, 6, blends);
+    ASSERT_TRUE(document) << document.error().Message;
+    const std::set<std::string> threads = threadsOf(*document);
+    ASSERT_LE(threads.size(), 6u);
+    ASSERT_GT(document->Palette.size(), threads.size()) << "no blend on the chart";
+
+    const pattern::Key key = pattern::buildKey(*document);
+    std::multiset<std::string> bought;
+    for (const pattern::KeyPurchase& p : key.Purchases) {
+        bought.insert(p.Thread.Code);
+    }
+    EXPECT_EQ(std::set<std::string>(bought.begin(), bought.end()), threads);
+    EXPECT_EQ(bought.size(), threads.size());
+
+    // In the PDF, a thread to buy is a line of its own: maker, code, name, stitches alone, in
+    // blends, skeins (a key row starts with its symbol).
+    const std::string pdf = saved(dir, *document, pattern::Language::English, "blended.pdf");
+    std::multiset<std::string> listed;
+    for (int page = 1; page <= readback::pageCount(pdf); ++page) {
+        for (const auto& m : matches(layoutText(pdf, page),
+                                     R"(^\s*DMC\s+(\S+)\s+.*\S\s+(\d+)\s+(\d+)\s+(\d+)\s*$)")) {
+            listed.insert(m[0]);
+        }
+    }
+    EXPECT_EQ(listed, bought);
+
+    // The chart file keeps the blends as blends: read back, the same threads to buy.
+    std::vector<std::string> symbols;
+    for (std::size_t i = 0; i < document->Palette.size(); ++i) {
+        symbols.push_back(std::string(1, static_cast<char>('A' + i % 26)));
+    }
+    const auto read = backend::ParseOXS(backend::OXSText(*document, symbols));
+    ASSERT_TRUE(read) << read.error().Message;
+    EXPECT_EQ(threadsOf(*read), threads);
+    std::multiset<std::string> boughtAgain;
+    for (const pattern::KeyPurchase& p : pattern::buildKey(*read).Purchases) {
+        boughtAgain.insert(p.Thread.Code);
+    }
+    EXPECT_EQ(boughtAgain, bought);
 }
 
 }  // namespace

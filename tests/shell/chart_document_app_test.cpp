@@ -360,6 +360,20 @@ TEST_F(ChartDocumentApp, AFIFONamedAsAChartIsRefusedAtOnce) {
 }
 
 TEST_F(ChartDocumentApp, ABlendedChartTravelsToThePageAndBack) {
+    // Blends go where shades meet: the photo becomes a soft gradient between two violets.
+    testpics::PngImage gradient;
+    gradient.Width = 40;
+    gradient.Height = 30;
+    for (std::uint32_t y = 0; y < gradient.Height; ++y) {
+        for (std::uint32_t x = 0; x < gradient.Width; ++x) {
+            const double u = x / 39.0, dark = 1 - 0.2 * y / 29.0;
+            gradient.Samples.insert(gradient.Samples.end(),
+                                    {static_cast<std::uint16_t>((152 + 31 * u) * dark),
+                                     static_cast<std::uint16_t>((145 + 12 * u) * dark),
+                                     static_cast<std::uint16_t>((182 - 15 * u) * dark)});
+        }
+    }
+    testpics::writePNG(photo, gradient);
     const json sent =
         document(json::parse(R"({"threads":"full","match":"perceptual","blends":true})"));
     EXPECT_EQ(sent["Origin"]["Options"]["blends"], true);

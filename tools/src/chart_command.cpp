@@ -53,7 +53,9 @@ constexpr const char* usageText =
     "  --cleanup                absorb isolated stitches, merge threads of fewer than 10\n"
     "  --blends                 with --threads full --match perceptual: a stitch may take a "
     "blend,\n"
-    "                           one strand each of two threads, where that is nearer the photo\n";
+    "                           one strand each of two neighbouring shades, where that is\n"
+    "                           clearly nearer the photo; --colors then counts the threads to "
+    "buy\n";
 
 // The options that make a chart from a photo, refused for a chart file.
 constexpr std::string_view photoOptions[] = {"--width", "--colors",  "--threads",

@@ -219,10 +219,6 @@ void limitColors(const threadMatcher& matcher, const distinctColors& distinct, s
     keepOnly(matcher, distinct, kept, matched);
 }
 
-// The most blends the colour limit weighs beside the threads: those most stitches hold. More
-// would leave the search so few colour groups (its budget is shared) that it chooses worse.
-constexpr std::size_t limitBlendCandidates = 240;
-
 // The chart the same options give without blends, before and after its colour limit. Its
 // candidates are the blends' matcher's first ones, so the indices mean the same.
 struct plainChart {
@@ -235,58 +231,10 @@ plainChart plainChartOf(std::span<const DMCColor> threads, Matching matching,
     plainChart plain;
     plain.Unlimited = nearestOfEach(singles, distinct);
     plain.Limited = plain.Unlimited;
-    limitColors(singles, distinct, limit, plain.Limited);
+    if (limit > 0) {
+        limitColors(singles, distinct, limit, plain.Limited);
+    }
     return plain;
-}
-
-// The colour limit with blends: the threads the same limit without blends would weigh, and the
-// blends most stitches hold, searched together; the chart without blends (`plain`) is kept
-// instead when it comes out closer, so blends never make a limited chart worse.
-void limitColorsWithBlends(const threadMatcher& matcher, std::span<const DMCColor> threads,
-                           const distinctColors& distinct, std::size_t limit, plainChart plain,
-                           std::vector<threadIndex>& matched) {
-    const usedCandidates used = usedBy(distinct, matched, matcher.size());
-    if (limit >= used.Candidates.size()) {
-        return;
-    }
-    std::vector<std::pair<std::int64_t, threadIndex>> blends;
-    for (std::size_t i = 0; i < used.Candidates.size(); ++i) {
-        if (matcher.strands(used.Candidates[i]).blend()) {
-            blends.emplace_back(-used.Stitches[i], used.Candidates[i]);
-        }
-    }
-    std::sort(blends.begin(), blends.end());
-    blends.resize(std::min(blends.size(), limitBlendCandidates));
-    // The threads the chart without blends uses before its limit, with their stitches there.
-    const usedCandidates unlimited = usedBy(distinct, plain.Unlimited, threads.size());
-    std::vector<std::pair<threadIndex, std::int64_t>> pool;
-    for (std::size_t i = 0; i < unlimited.Candidates.size(); ++i) {
-        pool.emplace_back(unlimited.Candidates[i], unlimited.Stitches[i]);
-    }
-    for (const auto& [stitches, k] : blends) {
-        pool.emplace_back(k, -stitches);
-    }
-    std::sort(pool.begin(), pool.end());
-    usedCandidates candidates;
-    for (const auto& [k, stitches] : pool) {
-        candidates.Candidates.push_back(k);
-        candidates.Stitches.push_back(stitches);
-    }
-    const auto kept =
-        chooseKeptThreads(matcher, weigh(distinct, candidates.Candidates.size()),
-                          candidates.Candidates, candidates.Stitches, std::min(limit, pool.size()));
-    std::vector<threadIndex> blended = matched;
-    keepOnly(matcher, distinct, kept, blended);
-
-    auto total = [&](std::span<const threadIndex> chosen) {
-        double sum = 0;
-        for (std::size_t i = 0; i < chosen.size(); ++i) {
-            sum += static_cast<double>(distinct.Counts[i]) *
-                   matcher.difference(distinct.Colors[i], chosen[i]);
-        }
-        return sum;
-    };
-    matched = total(blended) < total(plain.Limited) ? std::move(blended) : std::move(plain.Limited);
 }
 
 ProcessedImage chartOf(const stitchedChart& stitched) {
@@ -356,18 +304,15 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
     const threadMatcher& matcher = *stitched.Matcher;
     const distinctColors distinct = distinctColorsOf(*picture);
     std::vector<threadIndex> matched;
-    if (blends && colorLimit > 0) {
-        // The chart without blends, which the limit weighs and may fall back on, needs nothing of
-        // the blends' search.
-        const auto limit = static_cast<std::size_t>(colorLimit);
-        plainChart plain;
-        bothAtOnce([&] { matched = nearestOfEach(matcher, distinct); },
-                   [&] {
-                       plain =
-                           plainChartOf(threadsOf(options.Threads), options.Match, distinct, limit);
-                   });
-        limitColorsWithBlends(matcher, threadsOf(options.Threads), distinct, limit,
-                              std::move(plain), matched);
+    if (blends) {
+        const std::size_t limit = colorLimit > 0 ? static_cast<std::size_t>(colorLimit) : 0;
+        const plainChart plain =
+            plainChartOf(threadsOf(options.Threads), options.Match, distinct, limit);
+        const weightedColors weighed = weigh(
+            distinct, usedBy(distinct, plain.Unlimited, matcher.threadCount()).Candidates.size());
+        matched = chooseWithBlends(
+            matcher, {distinct.Colors, distinct.Counts, weighed, plain.Unlimited, plain.Limited},
+            limit);
     } else {
         matched = nearestOfEach(matcher, distinct);
         if (colorLimit > 0) {

@@ -114,10 +114,8 @@ struct basicReduction {
             [this](std::size_t k, std::size_t j) { return distance(k, j); }, false);
     }
 
-    // Ties go to the row more stitches hold, then to the earlier row; up to 32 rounds of
-    // exchanges.
     reductionSearch search(const reductionDifferences& differences) const {
-        return {differences, Weights, Stitches, reductionTies::MoreStitchesFirst, 32};
+        return reductionSearch::of(differences, Weights, Stitches, basicChartRule);
     }
 
     std::vector<int> rowsOf(std::span<const std::size_t> positions) const {

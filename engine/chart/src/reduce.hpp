@@ -1,7 +1,7 @@
 #pragma once
 // Colour reduction of the basic chart: which of its 40 thread colours it keeps when the stitcher
 // limits their number, and what becomes of the stitches whose colour is dropped. The search is
-// reduction.hpp's, weighing colorDistance.
+// reduction.hpp's, weighing colorDistance, with basicChartRule.
 //
 // Every function works on the stitches' sampled colours (`rgb`, three bytes a stitch) and the
 // palette row each stitch holds (`rows`, one index into dmcPalette a stitch). Pure functions of

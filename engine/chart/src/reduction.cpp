@@ -32,6 +32,24 @@ reductionDifferences::reductionDifferences(std::size_t candidates, std::size_t c
     });
 }
 
+reductionPairs::reductionPairs(std::size_t candidates, std::size_t colours,
+                               std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs,
+                               const rowFiller& fillRow)
+    : colours_(colours), pairs_(std::move(pairs)), partners_(candidates) {
+    for (std::size_t p = 0; p < pairs_.size(); ++p) {
+        const auto [first, second] = pairs_[p];
+        partners_[first].push_back({second, static_cast<std::uint32_t>(p)});
+        partners_[second].push_back({first, static_cast<std::uint32_t>(p)});
+    }
+    rows_.resize(pairs_.size() * colours);
+    // A blend's difference is as dear as a thread's: worth the helper threads.
+    onEveryWorker([&](std::size_t helper, std::size_t helpers) {
+        for (std::size_t p = helper; p < pairs_.size(); p += helpers) {
+            fillRow(p, rows_.data() + p * colours);
+        }
+    });
+}
+
 namespace {
 
 // Sum over the colours of weight * min(current, difference), with four running sums so the loop
@@ -102,6 +120,9 @@ struct nearestKept {
     }
 };
 
+std::vector<std::size_t> refineWithPairs(const reductionSearch& search,
+                                         std::vector<std::size_t> kept);
+
 // Improves a kept set by exchanging one kept candidate for one dropped candidate while that
 // lowers the summed difference, until no single exchange helps or the rounds run out. Greedy
 // choices can lock in an early colour that a later pair makes redundant; this undoes that. Each
@@ -110,6 +131,9 @@ struct nearestKept {
 // nearest. An exchange that helps is made at once, and only the colours whose nearest or
 // second-nearest was the one removed are worked out again.
 std::vector<std::size_t> refine(const reductionSearch& search, std::vector<std::size_t> kept) {
+    if (search.Pairs != nullptr) {
+        return refineWithPairs(search, std::move(kept));
+    }
     const reductionDifferences& differences = search.Differences;
     const std::size_t n = differences.colours();
     const std::size_t count = differences.candidates();
@@ -185,12 +209,266 @@ std::vector<std::size_t> refine(const reductionSearch& search, std::vector<std::
     return kept;
 }
 
+// For every colour, what the kept candidates and their blends offer: the nearest of them, the
+// kept slots it takes (one for a thread, two for a blend), and the nearest of those not taking
+// each of the two, which is what the colour falls back on when that slot is exchanged.
+struct nearestOffer {
+    std::vector<double> Best, WithoutFirst, WithoutSecond;
+    std::vector<std::uint32_t> First, Second;
+    // The blends of two kept candidates: the pair and the two slots.
+    struct keptPair {
+        std::uint32_t Pair, First, Second;
+    };
+    std::vector<keptPair> Pairs;
+
+    explicit nearestOffer(std::size_t colours)
+        : Best(colours),
+          WithoutFirst(colours),
+          WithoutSecond(colours),
+          First(colours),
+          Second(colours) {}
+
+    void pairsOf(const reductionPairs& pairs, std::span<const std::size_t> kept,
+                 std::span<const std::int32_t> slotOf) {
+        Pairs.clear();
+        for (std::size_t slot = 0; slot < kept.size(); ++slot) {
+            for (const reductionPairs::partner& p : pairs.partnersOf(kept[slot])) {
+                const std::int32_t other = slotOf[p.Other];
+                if (other > static_cast<std::int32_t>(slot)) {
+                    Pairs.push_back({p.Pair, static_cast<std::uint32_t>(slot),
+                                     static_cast<std::uint32_t>(other)});
+                }
+            }
+        }
+    }
+
+    void update(const reductionDifferences& differences, const reductionPairs& pairs,
+                std::span<const std::size_t> kept, std::size_t j) {
+        constexpr double none = std::numeric_limits<double>::infinity();
+        double best = none;
+        std::uint32_t first = 0, second = 0;
+        for (std::size_t slot = 0; slot < kept.size(); ++slot) {
+            if (const double d = differences.at(kept[slot], j); d < best) {
+                best = d;
+                first = second = static_cast<std::uint32_t>(slot);
+            }
+        }
+        for (const keptPair& p : Pairs) {
+            if (const double d = pairs.row(p.Pair)[j]; d < best) {
+                best = d;
+                first = p.First;
+                second = p.Second;
+            }
+        }
+        double withoutFirst = none, withoutSecond = none;
+        for (std::size_t slot = 0; slot < kept.size(); ++slot) {
+            const double d = differences.at(kept[slot], j);
+            if (slot != first) {
+                withoutFirst = std::min(withoutFirst, d);
+            }
+            if (slot != second) {
+                withoutSecond = std::min(withoutSecond, d);
+            }
+        }
+        for (const keptPair& p : Pairs) {
+            const double d = pairs.row(p.Pair)[j];
+            if (p.First != first && p.Second != first) {
+                withoutFirst = std::min(withoutFirst, d);
+            }
+            if (p.First != second && p.Second != second) {
+                withoutSecond = std::min(withoutSecond, d);
+            }
+        }
+        Best[j] = best;
+        First[j] = first;
+        Second[j] = second;
+        WithoutFirst[j] = withoutFirst;
+        WithoutSecond[j] = withoutSecond;
+    }
+};
+
+// refine with blends: the same single exchanges, each dropped candidate weighed against every kept
+// one in one pass over the colours. Taking candidate c into slot s offers c and its blends with
+// the kept candidates but s; dropping s takes away s and every blend with it.
+std::vector<std::size_t> refineWithPairs(const reductionSearch& search,
+                                         std::vector<std::size_t> kept) {
+    const reductionDifferences& differences = search.Differences;
+    const reductionPairs& pairs = *search.Pairs;
+    const std::size_t n = differences.colours();
+    const std::size_t count = differences.candidates();
+    const std::size_t k = kept.size();
+    if (k == 0 || k >= count) {
+        return kept;
+    }
+    const double* weights = search.Weights.data();
+    std::vector<std::int32_t> slotOf(count, -1);
+    for (std::size_t slot = 0; slot < k; ++slot) {
+        slotOf[kept[slot]] = static_cast<std::int32_t>(slot);
+    }
+    nearestOffer offer(n);
+    double total = 0;
+    auto workOut = [&] {
+        offer.pairsOf(pairs, kept, slotOf);
+        total = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            offer.update(differences, pairs, kept, j);
+            total += weights[j] * offer.Best[j];
+        }
+    };
+    workOut();
+    constexpr std::uint32_t noSlot = std::numeric_limits<std::uint32_t>::max();
+    std::vector<double> scratch, perSlot(k);
+    std::vector<std::pair<std::uint32_t, const float*>> partners;
+    for (int round = 0; round < search.ExchangeRounds; ++round) {
+        bool improved = false;
+        for (std::size_t c = 0; c < count; ++c) {
+            if (slotOf[c] >= 0) {
+                continue;
+            }
+            const double* d = differences.row(c, scratch);
+            partners.clear();
+            for (const reductionPairs::partner& p : pairs.partnersOf(c)) {
+                if (slotOf[p.Other] >= 0) {
+                    partners.emplace_back(static_cast<std::uint32_t>(slotOf[p.Other]),
+                                          pairs.row(p.Pair));
+                }
+            }
+            double shared = 0;
+            std::fill(perSlot.begin(), perSlot.end(), 0.0);
+            for (std::size_t j = 0; j < n; ++j) {
+                // What c offers: its nearest, the slot of its partner there (none for c alone),
+                // and its nearest with another partner.
+                double offered = d[j], second = std::numeric_limits<double>::infinity();
+                std::uint32_t partnerSlot = noSlot;
+                for (const auto& [slot, row] : partners) {
+                    const double v = row[j];
+                    if (v < offered) {
+                        second = offered;
+                        offered = v;
+                        partnerSlot = slot;
+                    } else if (v < second) {
+                        second = v;
+                    }
+                }
+                const double best = offer.Best[j];
+                const double kept = std::min(best, offered);
+                shared += weights[j] * (kept - best);
+                // The slots whose exchange changes this colour otherwise than the rest do.
+                auto exchanged = [&](std::uint32_t slot) {
+                    const double left = slot == offer.First[j]    ? offer.WithoutFirst[j]
+                                        : slot == offer.Second[j] ? offer.WithoutSecond[j]
+                                                                  : best;
+                    const double gained = slot == partnerSlot ? second : offered;
+                    perSlot[slot] += weights[j] * (std::min(left, gained) - kept);
+                };
+                exchanged(offer.First[j]);
+                if (offer.Second[j] != offer.First[j]) {
+                    exchanged(offer.Second[j]);
+                }
+                if (partnerSlot != noSlot && partnerSlot != offer.First[j] &&
+                    partnerSlot != offer.Second[j]) {
+                    exchanged(partnerSlot);
+                }
+            }
+            double bestDelta = -1e-9 * std::max(total, 1.0);
+            std::size_t bestSlot = k;
+            for (std::size_t slot = 0; slot < k; ++slot) {
+                if (shared + perSlot[slot] < bestDelta) {
+                    bestDelta = shared + perSlot[slot];
+                    bestSlot = slot;
+                }
+            }
+            if (bestSlot == k) {
+                continue;
+            }
+            slotOf[kept[bestSlot]] = -1;
+            slotOf[c] = static_cast<std::int32_t>(bestSlot);
+            kept[bestSlot] = c;
+            improved = true;
+            workOut();
+        }
+        if (!improved) {
+            break;
+        }
+    }
+    return kept;
+}
+
+// greedyOrder with blends: a candidate's gain also counts its blends with those chosen before,
+// so it can grow as more are chosen, and every gain is worked out again at every step. Each
+// candidate's offer (itself and its blends with the chosen) is kept up to date as they are chosen.
+std::vector<std::size_t> greedyOrderWithPairs(const reductionSearch& search, std::size_t keep) {
+    const reductionDifferences& differences = search.Differences;
+    const reductionPairs& pairs = *search.Pairs;
+    const std::size_t n = differences.colours();
+    const std::size_t count = differences.candidates();
+    keep = std::min(keep, count);
+    const double* weights = search.Weights.data();
+    std::vector<double> offers(count * n), scratch;
+    for (std::size_t c = 0; c < count; ++c) {
+        const double* d = differences.row(c, scratch);
+        std::copy(d, d + n, offers.begin() + static_cast<std::ptrdiff_t>(c * n));
+    }
+    std::vector<double> current(n, std::numeric_limits<double>::infinity());
+    std::vector<bool> taken(count, false);
+    std::vector<std::size_t> order;
+    auto ranksBefore = [&](std::size_t a, std::size_t b) {
+        if (search.Ties == reductionTies::MoreStitchesFirst &&
+            search.Stitches[a] != search.Stitches[b]) {
+            return search.Stitches[a] > search.Stitches[b];
+        }
+        return a < b;
+    };
+    for (std::size_t step = 0; step < keep; ++step) {
+        std::size_t best = count;
+        double bestGain = 0;
+        for (std::size_t c = 0; c < count; ++c) {
+            if (taken[c]) {
+                continue;
+            }
+            const double* offer = offers.data() + c * n;
+            // The first choice by its summed difference (every gain is infinite then).
+            const double gain = step == 0 ? -coveredSum(weights, current.data(), offer, n)
+                                          : gainOf(weights, current.data(), offer, n);
+            if (best == count || gain > bestGain || (gain == bestGain && ranksBefore(c, best))) {
+                best = c;
+                bestGain = gain;
+            }
+        }
+        taken[best] = true;
+        order.push_back(best);
+        const double* chosen = offers.data() + best * n;
+        for (std::size_t j = 0; j < n; ++j) {
+            current[j] = std::min(current[j], chosen[j]);
+        }
+        for (const reductionPairs::partner& p : pairs.partnersOf(best)) {
+            if (taken[p.Other]) {
+                continue;
+            }
+            double* offer = offers.data() + p.Other * n;
+            const float* row = pairs.row(p.Pair);
+            for (std::size_t j = 0; j < n; ++j) {
+                offer[j] = std::min(offer[j], double{row[j]});
+            }
+        }
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        if (!taken[c]) {
+            order.push_back(c);
+        }
+    }
+    return order;
+}
+
 }  // namespace
 
 // After the first choice, a candidate's gain can only shrink as more are kept (a colour already
 // close to a kept candidate has less to win), so a gain worked out in an earlier step is an upper
 // bound now: only candidates whose bound could still beat the best are worked out again.
 std::vector<std::size_t> greedyOrder(const reductionSearch& search, std::size_t keep) {
+    if (search.Pairs != nullptr) {
+        return greedyOrderWithPairs(search, keep);
+    }
     const reductionDifferences& differences = search.Differences;
     const std::size_t n = differences.colours();
     const std::size_t count = differences.candidates();
@@ -261,7 +539,7 @@ std::vector<std::size_t> chooseKeptPositions(const reductionSearch& search, std:
     auto greedy = greedyOrder(search, keep);
     greedy.resize(keep);
     auto best = refine(search, std::move(greedy));
-    double bestTotal = reductionTotal(differences, search.Weights, best);
+    double bestTotal = reductionTotal(differences, search.Weights, best, search.Pairs);
     // The most frequent candidates are the plain choice; a set grown from them occasionally lands
     // in a better place than the greedy one, and the chart must never be worse than that choice.
     std::vector<std::size_t> frequent(differences.candidates());
@@ -270,9 +548,9 @@ std::vector<std::size_t> chooseKeptPositions(const reductionSearch& search, std:
         return search.Stitches[a] > search.Stitches[b];
     });
     frequent.resize(keep);
-    if (reductionTotal(differences, search.Weights, frequent) < bestTotal) {
+    if (reductionTotal(differences, search.Weights, frequent, search.Pairs) < bestTotal) {
         auto other = refine(search, std::move(frequent));
-        if (const double total = reductionTotal(differences, search.Weights, other);
+        if (const double total = reductionTotal(differences, search.Weights, other, search.Pairs);
             total < bestTotal) {
             best = std::move(other);
             bestTotal = total;
@@ -282,7 +560,7 @@ std::vector<std::size_t> chooseKeptPositions(const reductionSearch& search, std:
 }
 
 double reductionTotal(const reductionDifferences& differences, std::span<const double> weights,
-                      std::span<const std::size_t> kept) {
+                      std::span<const std::size_t> kept, const reductionPairs* pairs) {
     const std::size_t n = differences.colours();
     std::vector<double> nearest(n, std::numeric_limits<double>::infinity());
     std::vector<double> scratch;
@@ -290,6 +568,20 @@ double reductionTotal(const reductionDifferences& differences, std::span<const d
         const double* d = differences.row(k, scratch);
         for (std::size_t j = 0; j < n; ++j) {
             nearest[j] = std::min(nearest[j], d[j]);
+        }
+    }
+    if (pairs != nullptr) {
+        std::vector<bool> isKept(differences.candidates(), false);
+        for (const std::size_t k : kept) {
+            isKept[k] = true;
+        }
+        for (std::size_t p = 0; p < pairs->size(); ++p) {
+            if (isKept[pairs->of(p).first] && isKept[pairs->of(p).second]) {
+                const float* d = pairs->row(p);
+                for (std::size_t j = 0; j < n; ++j) {
+                    nearest[j] = std::min(nearest[j], double{d[j]});
+                }
+            }
         }
     }
     double sum = 0;

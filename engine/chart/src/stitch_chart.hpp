@@ -24,10 +24,11 @@ struct stitchedChart {
 
 // The photo at `path` as a chart made with `options` (not the basic ones): each stitch matched
 // to the nearest candidate (with perceptual matching, a mostly transparent one left bare); when 0 <
-// colorLimit < the entries used (a blend counting as one), the `colorLimit` entries that keep the
-// chart closest, every other stitch moved to the nearest of them; then clean-up when asked for.
-// With blends, a limited chart is never further from the photo than the same limit without them (it
-// is that chart when the blends' choice comes out further). The errors of ProcessImageWith.
+// colorLimit < the threads used, the `colorLimit` threads that keep the chart closest, every other
+// stitch moved to the nearest of them; then clean-up when asked for. With blends, colorLimit counts
+// the threads to buy, a blend's two threads among them (chooseWithBlends, thread_reduce.hpp), and
+// a limited chart is never further from the photo than the same limit without them (it is that
+// chart when the blends' choice comes out further). The errors of ProcessImageWith.
 Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
                                   std::int64_t colorLimit, const ChartOptions& options);
 

@@ -1,14 +1,11 @@
 #include "colour/thread_match.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <numeric>
 
 #include "colour/dmc_full.hpp"
-#include "core/parallel.hpp"
 
 namespace backend {
 
@@ -113,28 +110,32 @@ stitchColor stitchColorOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, bool blends)
     : threads_(threads), match_(match) {
     const std::size_t n = threads.size();
-    const std::size_t count = blends ? n + n * (n - 1) / 2 : n;
-    colors_.reserve(count);
+    colors_.reserve(n);
     for (const DMCColor& t : threads) {
         colors_.push_back({t.R, t.G, t.B});
+        labs_.push_back(labFromRGB(t.R, t.G, t.B));
     }
     if (blends) {
-        pairs_.reserve(count - n);
+        firstPair_.reserve(n + 1);
         for (std::size_t i = 0; i < n; ++i) {
+            firstPair_.push_back(static_cast<std::uint32_t>(pairs_.size()));
             for (std::size_t j = i + 1; j < n; ++j) {
-                pairs_.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
-                colors_.push_back(blendColor(colors_[i], colors_[j]));
+                if (ciede2000(labs_[i], labs_[j]) <= blendPairLimit) {
+                    pairs_.push_back(
+                        {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j)});
+                }
             }
         }
+        firstPair_.push_back(static_cast<std::uint32_t>(pairs_.size()));
+        for (const strandPair& p : pairs_) {
+            const rgb8 mix = blendColor(colors_[p.First], colors_[p.Second]);
+            colors_.push_back(mix);
+            labs_.push_back(labFromRGB(mix.R, mix.G, mix.B));
+        }
     }
-    if (blends) {
-        buildTree();
-        return;
-    }
-    labs_.resize(count);
+    const std::size_t count = colors_.size();
     terms_.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
-        labs_[k] = labFromRGB(colors_[k].R, colors_[k].G, colors_[k].B);
         terms_[k] = termsOf(labs_[k]);
     }
     byLightness_.resize(count);
@@ -147,280 +148,32 @@ threadMatcher::threadMatcher(std::span<const DMCColor> threads, Matching match, 
     }
 }
 
-namespace {
-
-// Puts at `middle` the element that belongs there in the order `before` (a strict order
-// without ties), every one before it earlier and every one after it later, as nth_element
-// does; `scratch` holds at least last - first elements. Quickselect whose partition never
-// branches on the data: along a side of a box of colours each comparison is a coin toss, and a
-// mispredicted branch per element costs more than writing every element twice, to the front of
-// the range and to the scratch, and keeping the copy that counts.
-template <class T, class Before>
-void selectMiddle(T* first, T* middle, T* last, T* scratch, Before before) {
-    auto medianOf = [&](T* x, T* y, T* z) {
-        if (before(*x, *y)) {
-            return before(*y, *z) ? y : (before(*x, *z) ? z : x);
-        }
-        return before(*x, *z) ? x : (before(*y, *z) ? z : y);
-    };
-    while (last - first > 16) {
-        std::swap(*medianOf(first, first + (last - first) / 2, last - 1), *(last - 1));
-        const T pivot = *(last - 1);
-        T* earlier = first;
-        std::size_t later = 0;
-        for (T* p = first; p < last - 1; ++p) {
-            const T e = *p;
-            const bool isEarlier = before(e, pivot);
-            *earlier = e;
-            scratch[later] = e;
-            earlier += isEarlier;
-            later += !isEarlier;
-        }
-        *earlier = pivot;
-        std::copy(scratch, scratch + later, earlier + 1);
-        if (middle == earlier) {
-            return;
-        }
-        if (middle < earlier) {
-            last = earlier;
-        } else {
-            first = earlier + 1;
-        }
+threadIndex threadMatcher::blendOf(std::size_t first, std::size_t second) const {
+    if (first == second || firstPair_.empty()) {
+        return noHint;
     }
-    for (T* p = first + 1; p < last; ++p) {
-        for (T* q = p; q > first && before(*q, *(q - 1)); --q) {
-            std::swap(*q, *(q - 1));
-        }
+    const auto i = static_cast<std::uint16_t>(std::min(first, second));
+    const auto j = static_cast<std::uint16_t>(std::max(first, second));
+    const auto begin = pairs_.begin() + firstPair_[i], end = pairs_.begin() + firstPair_[i + 1];
+    const auto found = std::lower_bound(
+        begin, end, j, [](const strandPair& p, std::uint16_t row) { return p.Second < row; });
+    if (found == end || found->Second != j) {
+        return noHint;
     }
+    return static_cast<threadIndex>(threads_.size() + (found - pairs_.begin()));
 }
 
-// How many boxes a tree over `size` candidates takes, cut at medians down to `leafSize`.
-std::uint32_t boxesFor(std::size_t size, std::size_t leafSize) {
-    if (size <= leafSize) {
-        return 1;
-    }
-    return 1 + boxesFor(size / 2, leafSize) + boxesFor(size - size / 2, leafSize);
-}
-
-}  // namespace
-
-// Boxes of at most sixteen candidates: a leaf costs a few bounds, and a deeper tree more boxes
-// and a longer layout. A box is cut at the median of its widest side, a and b counting about a
-// third as much as lightness (CIEDE2000 divides them by a chroma weight of 1.5 to 4 where most
-// threads lie, lightness by about 1): on photos a search then does a third of the work it does
-// in boxes cut by their plain widest side. The boxes lie depth first, a box's lower half right
-// after it and its upper half after the lower's boxes; the top few levels are cut here, and the
-// boxes under them each by one worker, in the numbers their size sets aside for them.
-void threadMatcher::buildTree() {
-    constexpr std::size_t leafSize = 16;
-    const std::size_t count = colors_.size();
-    // What cutting needs, small enough that a pass over the candidates stays cheap.
-    struct entry {
-        std::array<double, 3> Lab;
-        threadIndex Candidate;
-    };
-    // The blends' hundred thousand colours are worth starting workers for.
-    std::vector<entry> entries(count);
-    inBands(count, [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) {
-            const Lab lab = labFromRGB(colors_[k].R, colors_[k].G, colors_[k].B);
-            entries[k] = {{lab.L, lab.a, lab.b}, static_cast<threadIndex>(k)};
-        }
-    });
-    boxes_.resize(boxesFor(count, leafSize));
-    // Measures box i over [first, last) and, unless it is a leaf, sorts its candidates around
-    // the median of its widest side; returns the median's position.
-    auto cut = [&](std::uint32_t i, std::uint32_t first, std::uint32_t last, entry* scratch) {
-        box& b = boxes_[i];
-        b.First = first;
-        b.Last = last;
-        // Six running values kept in registers: through an array they would wait on memory.
-        double lMin = entries[first].Lab[0], lMax = lMin, aMin = entries[first].Lab[1], aMax = aMin,
-               bMin = entries[first].Lab[2], bMax = bMin;
-        for (std::uint32_t p = first + 1; p < last; ++p) {
-            const std::array<double, 3>& v = entries[p].Lab;
-            lMin = std::min(lMin, v[0]);
-            lMax = std::max(lMax, v[0]);
-            aMin = std::min(aMin, v[1]);
-            aMax = std::max(aMax, v[1]);
-            bMin = std::min(bMin, v[2]);
-            bMax = std::max(bMax, v[2]);
-        }
-        b.LMin = lMin;
-        b.LMax = lMax;
-        b.aMin = aMin;
-        b.aMax = aMax;
-        b.bMin = bMin;
-        b.bMax = bMax;
-        const std::uint32_t middle = first + (last - first) / 2;
-        if (last - first <= leafSize) {
-            return middle;
-        }
-        const double spanL = lMax - lMin, spanA = 0.35 * (aMax - aMin),
-                     spanB = 0.35 * (bMax - bMin);
-        std::size_t side = 0;
-        if (spanA > spanL && spanA >= spanB) {
-            side = 1;
-        } else if (spanB > spanL && spanB > spanA) {
-            side = 2;
-        }
-        selectMiddle(entries.data() + first, entries.data() + middle, entries.data() + last,
-                     scratch, [side](const entry& x, const entry& y) {
-                         const double vx = x.Lab[side], vy = y.Lab[side];
-                         return (vx < vy) | ((vx == vy) & (x.Candidate < y.Candidate));
-                     });
-        return middle;
-    };
-    // Lays out box i over [first, last) and every box under it, cutting with `scratch` (at
-    // least last - first long); returns the next free number.
-    auto grow = [&](auto& self, std::uint32_t i, std::uint32_t first, std::uint32_t last,
-                    entry* scratch) -> std::uint32_t {
-        const std::uint32_t middle = cut(i, first, last, scratch);
-        if (last - first <= leafSize) {
-            return i + 1;
-        }
-        boxes_[i].Lower = i + 1;
-        boxes_[i].Upper = self(self, i + 1, first, middle, scratch);
-        return self(self, boxes_[i].Upper, middle, last, scratch);
-    };
-    // The top levels, until there are as many boxes below as workers.
-    struct subtree {
-        std::uint32_t Box, First, Last;
-    };
-    std::vector<subtree> below;
-    // Not cleared: a cut writes each element of it before reading it.
-    const std::unique_ptr<entry[]> scratch(new entry[count]);
-    const std::size_t workers = workerCount();
-    auto top = [&](auto& self, std::uint32_t i, std::uint32_t first, std::uint32_t last,
-                   std::size_t share) -> std::uint32_t {
-        if (share <= 1 || last - first <= leafSize) {
-            below.push_back({i, first, last});
-            return i + boxesFor(last - first, leafSize);
-        }
-        const std::uint32_t middle = cut(i, first, last, scratch.get());
-        boxes_[i].Lower = i + 1;
-        boxes_[i].Upper = self(self, i + 1, first, middle, share / 2);
-        return self(self, boxes_[i].Upper, middle, last, share - share / 2);
-    };
-    top(top, 0, 0, static_cast<std::uint32_t>(count), workers);
-    inBands(below.size(), [&](std::size_t first, std::size_t last) {
-        for (std::size_t s = first; s < last; ++s) {
-            grow(grow, below[s].Box, below[s].First, below[s].Last, scratch.get() + below[s].First);
-        }
-    });
-    // The candidates' terms lie in the leaves' order only: a search reads them in sequence, and
-    // a candidate's own are found through its position.
-    treeOrder_.resize(count);
-    positions_.resize(count);
-    treeTerms_.resize(count);
-    inBands(count, [&](std::size_t first, std::size_t last) {
-        for (std::size_t p = first; p < last; ++p) {
-            const entry& e = entries[p];
-            treeOrder_[p] = e.Candidate;
-            positions_[e.Candidate] = static_cast<std::uint32_t>(p);
-            treeTerms_[p] = termsOf(Lab{e.Lab[0], e.Lab[1], e.Lab[2]});
-        }
-    });
-    // The weights and rotation a box's bound takes are the largest inside it: the leaves' from
-    // their candidates, every other box's from its halves, which come after it.
-    for (std::size_t i = boxes_.size(); i-- > 0;) {
-        box& b = boxes_[i];
-        if (b.Lower == 0) {
-            for (std::uint32_t p = b.First; p < b.Last; ++p) {
-                const boundTerms& t = treeTerms_[p];
-                b.MaxChroma = std::max(b.MaxChroma, t.Chroma);
-                b.MaxRotation = std::max(b.MaxRotation, t.Rotation);
-                b.MaxLightnessWeight = std::max(b.MaxLightnessWeight, t.LightnessWeight);
-                b.Calm = b.Calm && t.Calm;
+std::vector<threadIndex> threadMatcher::withBlendsOf(std::span<const threadIndex> threads) const {
+    std::vector<threadIndex> out(threads.begin(), threads.end());
+    for (std::size_t a = 0; a < threads.size(); ++a) {
+        for (std::size_t b = a + 1; b < threads.size(); ++b) {
+            if (const threadIndex k = blendOf(threads[a], threads[b]); k != noHint) {
+                out.push_back(k);
             }
-            continue;
-        }
-        for (const box* half : {&boxes_[b.Lower], &boxes_[b.Upper]}) {
-            b.MaxChroma = std::max(b.MaxChroma, half->MaxChroma);
-            b.MaxRotation = std::max(b.MaxRotation, half->MaxRotation);
-            b.MaxLightnessWeight = std::max(b.MaxLightnessWeight, half->MaxLightnessWeight);
-            b.Calm = b.Calm && half->Calm;
         }
     }
-}
-
-// Depth first through the boxes, the nearer half first; a box whose bound exceeds the best so
-// far is passed over whole, and inside a leaf every candidate whose own bound does. A candidate
-// passed over is further than the best, so the answer is a full scan's, ties included.
-threadIndex threadMatcher::nearestInTree(const stitchColor& color, threadIndex hint) const {
-    const Lab& lab = color.Perceived;
-    const boundTerms own = termsOf(lab);
-    double bestDifference = std::numeric_limits<double>::infinity();
-    double bestSquared = bestDifference;
-    threadIndex best = 0;
-    if (hint < colors_.size()) {
-        bestDifference = ciede2000(lab, labOf(hint));
-        bestSquared = bestDifference * bestDifference;
-        best = hint;
-    }
-    // How far a value lies outside [low, high].
-    auto outside = [](double value, double low, double high) {
-        return std::max(0.0, std::max(low - value, value - high));
-    };
-    // lowerBoundSquared with each of the box's terms at its least: the distance to the box on
-    // each side, the largest weights and rotation inside it.
-    auto boundOf = [&](const box& b) {
-        const double dl =
-            outside(lab.L, b.LMin, b.LMax) / std::max(own.LightnessWeight, b.MaxLightnessWeight);
-        const double da = outside(lab.a, b.aMin, b.aMax);
-        const double db = outside(lab.b, b.bMin, b.bMax);
-        const double weight = 1.0 + 0.03375 * (own.Chroma + b.MaxChroma);
-        const double share = own.Calm && b.Calm
-                                 ? 1.0 - 3e-7
-                                 : 1.0 - 0.4330127018922193 * std::max(own.Rotation, b.MaxRotation);
-        return dl * dl + share * (da * da + db * db) / (weight * weight);
-    };
-    // A box is ruled out only clearly beyond the best, so rounding in its bound never hides a
-    // candidate that ties.
-    constexpr double margin = 1.0 + 1e-9;
-    struct pending {
-        std::uint32_t Box;
-        double Bound;
-    };
-    // The tree is cut at medians, so it is at most 32 boxes deep, and at most one half of each
-    // level waits.
-    std::array<pending, 64> stack;
-    std::size_t waiting = 0;
-    stack[waiting++] = {0, boundOf(boxes_[0])};
-    while (waiting > 0) {
-        const pending next = stack[--waiting];
-        if (next.Bound > bestSquared * margin) {
-            continue;
-        }
-        const box& b = boxes_[next.Box];
-        if (b.Lower == 0) {
-            for (std::uint32_t p = b.First; p < b.Last; ++p) {
-                const boundTerms& t = treeTerms_[p];
-                if (lowerBoundSquared(own, t) > bestSquared ||
-                    tighterBoundSquared(own, t) > bestSquared ||
-                    tightestBoundSquared(own, t) > bestSquared) {
-                    continue;
-                }
-                const threadIndex k = treeOrder_[p];
-                const double d = ciede2000(lab, Lab{t.L, t.a, t.b});
-                if (d < bestDifference || (d == bestDifference && k < best)) {
-                    bestDifference = d;
-                    bestSquared = d * d;
-                    best = k;
-                }
-            }
-            continue;
-        }
-        const double lower = boundOf(boxes_[b.Lower]), upper = boundOf(boxes_[b.Upper]);
-        if (lower <= upper) {
-            stack[waiting++] = {b.Upper, upper};
-            stack[waiting++] = {b.Lower, lower};
-        } else {
-            stack[waiting++] = {b.Lower, lower};
-            stack[waiting++] = {b.Upper, upper};
-        }
-    }
-    return best;
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(threads.size()), out.end());
+    return out;
 }
 
 strandPair threadMatcher::strands(threadIndex k) const {
@@ -435,7 +188,7 @@ double threadMatcher::difference(const stitchColor& color, threadIndex k) const 
         const rgb8& t = colors_[k];
         return colorDistance(color.R, color.G, color.B, t.R, t.G, t.B);
     }
-    return ciede2000(color.Perceived, labOf(k));
+    return ciede2000(color.Perceived, labs_[k]);
 }
 
 threadIndex threadMatcher::nearestOf(const stitchColor& color,
@@ -456,12 +209,26 @@ threadIndex threadMatcher::nearestOf(const stitchColor& color,
     }
     const boundTerms own = termsOf(color.Perceived);
     double bestDifference = std::numeric_limits<double>::infinity();
+    const std::size_t threads = threads_.size();
     for (const threadIndex k : candidates) {
-        const boundTerms& t = termsAt(k);
-        if (lowerBoundSquared(own, t) > bestDifference * bestDifference) {
-            continue;
+        const boundTerms& t = terms_[k];
+        if (k < threads) {
+            if (lowerBoundSquared(own, t) > bestDifference * bestDifference) {
+                continue;
+            }
+        } else {
+            // A blend must come within the best less its margin (a later candidate never wins a
+            // tie), and blends lie close to many colours: the tighter bounds rule more of them out
+            // before the difference is worked out.
+            const double reach = bestDifference - blendMargin;
+            const double reachSquared = reach * reach;
+            if (reach <= 0 || lowerBoundSquared(own, t) > reachSquared ||
+                tighterBoundSquared(own, t) > reachSquared ||
+                tightestBoundSquared(own, t) > reachSquared) {
+                continue;
+            }
         }
-        const double d = ciede2000(color.Perceived, Lab{t.L, t.a, t.b});
+        const double d = ciede2000(color.Perceived, labs_[k]) + (k < threads ? 0.0 : blendMargin);
         if (d < bestDifference || (d == bestDifference && k < best)) {
             bestDifference = d;
             best = k;
@@ -488,9 +255,6 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         }
         return best;
     }
-    if (!boxes_.empty()) {
-        return nearestInTree(color, hint);
-    }
     const Lab& lab = color.Perceived;
     const boundTerms own = termsOf(lab);
     const auto start =
@@ -514,7 +278,7 @@ threadIndex threadMatcher::nearest(const stitchColor& color, threadIndex hint) c
         }
     };
     if (hint < colors_.size()) {
-        bestDifference = ciede2000(lab, labOf(hint));
+        bestDifference = ciede2000(lab, labs_[hint]);
         best = hint;
     }
     // How far in lightness a candidate may lie and still beat the best: the lightness term alone

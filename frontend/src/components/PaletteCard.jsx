@@ -8,11 +8,29 @@ import { formatCount, stitchWord } from '../texts/texts.js';
 // for the editing tools: the chip is then a button, pressed while its thread is `chosen`.
 // A blend's chip shows both strands' swatches, both codes ("310 + 413") and both names.
 // `adder` (Add thread) shows by the heading, and comes after the list for the keyboard and screen
-// readers, which read the heading and then its list.
+// readers, which read the heading and then its list. With blends the heading also says how many
+// threads to buy: every thread with stitches, alone or in blends, counted once.
+// The distinct threads the listed entries with stitches use, or null when none is a blend.
+function threadsToBuy(threads) {
+  if (!threads.some(({ entry }) => entry.Blend)) return null;
+  const bought = new Set();
+  for (const { entry, count } of threads) {
+    if (count === 0) continue;
+    for (const thread of entry.Blend ? [entry, entry.Blend] : [entry]) {
+      bought.add(`${thread.Brand} ${thread.ID}`);
+    }
+  }
+  return bought.size;
+}
+
 function PaletteCard({ threads, t, language, inert, chosen, onChoose, adder, children }) {
+  const toBuy = threadsToBuy(threads);
+  const heading = toBuy === null
+    ? `${t.paletteUsed} (${threads.length} ${t.colors})`
+    : `${t.paletteUsed} (${threads.length} ${t.colors}, ${formatCount(language, toBuy)} ${t.threadsToBuy})`;
   return (
     <div className="glass-card palette-card" inert={inert ? '' : undefined}>
-      <h3 className="palette-heading">{`${t.paletteUsed} (${threads.length} ${t.colors})`}</h3>
+      <h3 className="palette-heading">{heading}</h3>
       <div role="list" className="chip-list">
         {threads.map(({ index, entry, count, ID }) => {
           const parts = (

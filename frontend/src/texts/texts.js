@@ -47,6 +47,7 @@ export const texts = {
     zoomPoint: 'Zoom do Ponto',
     paletteUsed: 'Paleta DMC Utilizada',
     colors: 'cores',
+    threadsToBuy: 'linhas a comprar',
     noticeOpenFailed: 'Não foi possível abrir a foto',
     noticeReadFailed: 'Esta imagem não pôde ser lida',
     noticeSaveFailed: 'Não foi possível salvar o gráfico',
@@ -62,7 +63,7 @@ export const texts = {
     threadsFull: 'DMC completa',
     cleanupStitches: 'Limpar pontos isolados',
     blends: 'Misturas',
-    blendsTip: 'Um ponto pode levar duas linhas na agulha, um fio de cada, quando ficam mais perto da foto',
+    blendsTip: 'Um ponto pode levar dois tons vizinhos na agulha, um fio de cada, quando ficam bem mais perto da foto; Qtd. Cores DMC conta então as linhas a comprar',
     blendsNeedFull: 'As misturas precisam da DMC completa.',
     noticeChartTooLarge:
       'Um gráfico de {size} pontos é grande demais para a janela, que mostra no máximo {limit} pontos. Escolha uma largura menor.',
@@ -187,6 +188,7 @@ export const texts = {
     zoomPoint: 'Stitch Zoom',
     paletteUsed: 'DMC Palette Used',
     colors: 'colors',
+    threadsToBuy: 'threads to buy',
     noticeOpenFailed: 'The photo could not be opened',
     noticeReadFailed: 'This picture could not be read',
     noticeSaveFailed: 'The chart could not be saved',
@@ -202,7 +204,7 @@ export const texts = {
     threadsFull: 'Full DMC',
     cleanupStitches: 'Clean up single stitches',
     blends: 'Blends',
-    blendsTip: 'A stitch may take two threads in the needle, one strand of each, where they come closer to the photo',
+    blendsTip: 'A stitch may take two neighbouring shades in the needle, one strand of each, where they come clearly closer to the photo; DMC Colors Qty then counts the threads to buy',
     blendsNeedFull: 'Blends need Full DMC.',
     noticeChartTooLarge:
       'A chart of {size} stitches is too large for the window, which shows at most {limit} stitches. Choose a smaller width.',

@@ -654,6 +654,12 @@ test('Blends wait for Full DMC; a blend’s chip shows its two strands side by s
     await chip.waitFor();
     assert.equal(await chip.locator('.chip-code').textContent(), '3325 + 3865');
     assert.equal(await chip.locator('.chip-name').textContent(), 'Baby Blue + Winter White');
+    // The heading gives the threads to buy beside the entries, and keeps to its line.
+    const heading = page.locator('.palette-heading');
+    assert.match(await heading.textContent(), /^DMC Palette Used \(\d+ colors, \d+ threads to buy\)$/);
+    const { height: headingHeight } = await heading.boundingBox();
+    const fontSize = await heading.evaluate((el) => parseFloat(getComputedStyle(el).fontSize));
+    assert.ok(headingHeight < 2 * fontSize, `heading ${headingHeight}px for type of ${fontSize}px`);
     await page.evaluate(() => document.getAnimations().forEach((a) => a.finish()));
     await chip.scrollIntoViewIfNeeded();
     await page.mouse.move(0, 0);

@@ -867,6 +867,8 @@ describe('thread choice and clean-up', () => {
     await settle(fake.next('ProcessChart'), 'resolve', made);
     const chips = within(screen.getByRole('list')).getAllByRole('listitem');
     expect(chips.map((c) => c.textContent)).toEqual(['310Black3 stitches', '310 + 413Black + Dark Pewter Gray3 stitches']);
+    // Two entries, two threads to buy: 310 alone and in the blend is one thread.
+    expect(screen.getByRole('heading', { level: 3 }).textContent).toBe('DMC Palette Used (2 colors, 2 threads to buy)');
     const swatches = (chip) => [...chip.querySelectorAll('.chip-swatch')].map((el) => el.style.getPropertyValue('--swatch'));
     expect(swatches(chips[0])).toEqual(['#000000']);
     expect(swatches(chips[1])).toEqual(['#000000', '#56565a']);
@@ -887,6 +889,7 @@ describe('thread choice and clean-up', () => {
     expect(within(screen.getByRole('list')).getAllByRole('listitem').map((c) => c.textContent)).toEqual([
       '310 + 413Black + Dark Pewter Gray6 stitches',
     ]);
+    expect(screen.getByRole('heading', { level: 3 }).textContent).toBe('DMC Palette Used (1 colors, 2 threads to buy)');
     // The chart goes back with both strands of the blend.
     fireEvent.click(screen.getByRole('button', { name: 'Save Chart' }));
     const sent = fake.args('SaveChart')[0][0];

@@ -2,8 +2,10 @@
 // Clean-up of a finished chart, for stitchers who do not want confetti: single stitches of a
 // thread scattered in a field of another, and threads bought for a handful of stitches.
 // `rows` holds the thread of each stitch (row-major, `width` a row), `colors` each stitch's own
-// colour; the matcher's difference (CIEDE2000 or RGB distance) says what a change costs. Pure
-// functions of their arguments; any thread.
+// colour; the matcher's difference (CIEDE2000 or RGB distance) says what a change costs. A row
+// may hold a blend: clean-up treats it as any entry, weighed by the colour its strands mix to, so
+// it only ever moves stitches to entries the chart already has and never adds a thread to buy.
+// Pure functions of their arguments; any thread.
 //
 // A stitch left as bare fabric holds noThread. Clean-up never changes it and never takes it for
 // a thread: bare fabric is no field to absorb into, and no stitch moves into a bare area.

@@ -4,10 +4,13 @@
 // smallest CIEDE2000 difference of all, the earlier row on ties) but visits few threads: the
 // threads are kept in order of lightness, and a thread whose lightness alone, or a cheap bound on
 // its chroma and hue, already puts it further away than the best found so far is passed over.
-// With blends, the candidates are the threads and every blend of two different threads of the
-// range (one strand each), about 100,000 for the full range, laid out in a tree of boxes in Lab
-// whose bounds rule out whole boxes: the search stays exact and works out the difference to
-// about a dozen of them. Immutable once made; any thread, several at once.
+//
+// With blends, the candidates are the threads and every blend of two neighbouring shades of the
+// range (one strand each): two threads at most blendPairLimit apart, about 16,000 blends for the
+// full range. A blend is chosen for a stitch only where it earns its place: where it comes nearer
+// the stitch's colour than every single thread on offer by more than blendMargin (nearestOf), so
+// that flat areas stay single threads and blends appear where shades meet. Immutable once made;
+// any thread, several at once.
 
 #include <cstdint>
 #include <span>
@@ -22,6 +25,21 @@ namespace backend {
 
 // A candidate of the matcher: a thread's row in its table, or, past the threads, a blend.
 using threadIndex = std::uint32_t;
+
+// The most CIEDE2000 two threads of a blend may lie apart. Up close a blend shows its two strands
+// side by side; two neighbouring shades read as one colour with a little texture, as designers
+// use them for the steps of a gradient, while threads further apart show as a tweed of two
+// colours in every square, whatever their mix looks like from across the room.
+inline constexpr double blendPairLimit = 20.0;
+
+// How much nearer (CIEDE2000) a blend must come to a stitch's colour than the best single thread
+// on offer to be chosen instead: more than a step a stitcher sees (about 2.3), so a blend is
+// threaded only where it shows. Measured on the fidelity bench's twelve photos at width 80 and
+// 24 threads, the margin against how much nearer the chart comes than without blends and the
+// share of stitches blended: 1 gives 36% nearer with 62% blended, 2 gives 28% with 39%, 3 gives
+// 18% with 20%, 4 gives 9% with 9%. At 3, flat areas stay single threads, blends keep to where
+// shades meet, and the chart still comes clearly nearer than without them.
+inline constexpr double blendMargin = 3.0;
 
 // The threads of a candidate, as rows of the matcher's table: the same row twice for a thread.
 struct strandPair {
@@ -53,8 +71,9 @@ struct boundTerms {
 
 class threadMatcher {
   public:
-    // `blends`: the candidates are the threads, then every blend of two different threads (rows
-    // i < j, in order of i, then j), so that on a tie a thread wins over a blend.
+    // `blends`: the candidates are the threads, then every blend of two different threads at most
+    // blendPairLimit apart (rows i < j, in order of i, then j), so that on a tie a thread wins
+    // over a blend.
     threadMatcher(std::span<const DMCColor> threads, Matching match, bool blends = false);
 
     // Candidates: the threads, and the blends when asked for.
@@ -70,12 +89,23 @@ class threadMatcher {
     // The difference the chart is made with: colorDistance or CIEDE2000.
     double difference(const stitchColor& color, threadIndex k) const;
 
-    // The nearest candidate of all. `hint`, a candidate likely to be near (the match of the
-    // stitch before), is tried first so that the search can rule out more candidates early; it
-    // never changes the answer. Ties go to the earlier candidate.
+    // The blend of threads `first` and `second` (rows, either order), or noHint when the two are
+    // one thread or too far apart to be blended.
+    threadIndex blendOf(std::size_t first, std::size_t second) const;
+    // `threads` (rows, ascending) and the blends of every two of them, ascending: the candidates
+    // a chart keeping those threads may take.
+    std::vector<threadIndex> withBlendsOf(std::span<const threadIndex> threads) const;
+
+    // The nearest candidate of all, blends weighed as they are (without blendMargin). `hint`, a
+    // candidate likely to be near (the match of the stitch before), is tried first so that the
+    // search can rule out more candidates early; it never changes the answer. Ties go to the
+    // earlier candidate.
     threadIndex nearest(const stitchColor& color, threadIndex hint = noHint) const;
     static constexpr threadIndex noHint = 0xffffffff;
-    // The nearest of `candidates`, candidate indices in ascending order (not empty).
+    // What a stitch of `color` takes of `candidates`, candidate indices in ascending order (not
+    // empty): the nearest, a blend's difference counted blendMargin larger, so that a blend is
+    // taken only when it comes nearer than every single thread of them by more than the margin.
+    // Ties go to the earlier candidate.
     threadIndex nearestOf(const stitchColor& color, std::span<const threadIndex> candidates) const;
 
   private:
@@ -83,45 +113,18 @@ class threadMatcher {
     Matching match_;
     std::vector<rgb8> colors_;       // of each candidate
     std::vector<strandPair> pairs_;  // of each blend, candidate size() - pairs_.size() on
-    // Without blends: of each candidate, and in order of lightness.
+    // Of each candidate, and in order of lightness.
     std::vector<Lab> labs_;
     std::vector<boundTerms> terms_;         // for the search's bound
     std::vector<threadIndex> byLightness_;  // candidate indices, darkest first
     std::vector<boundTerms> sortedTerms_;   // terms_ in the order of byLightness_
-    // A candidate's Lab and bound terms: in terms_, or with blends in treeTerms_.
-    const boundTerms& termsAt(threadIndex k) const {
-        return positions_.empty() ? terms_[k] : treeTerms_[positions_[k]];
-    }
-    Lab labOf(threadIndex k) const {
-        if (positions_.empty()) {
-            return labs_[k];
-        }
-        const boundTerms& t = treeTerms_[positions_[k]];
-        return {t.L, t.a, t.b};
-    }
-
-    // With blends, the candidates also lie in a tree of boxes in Lab, each box split in two
-    // across its widest side until a few candidates are left; every box knows the largest
-    // chroma, rotation and lightness weight inside it, so one lower bound rules out all of it.
-    struct box {
-        double LMin = 0, LMax = 0, aMin = 0, aMax = 0, bMin = 0, bMax = 0;
-        double MaxChroma = 0, MaxRotation = 0, MaxLightnessWeight = 1;
-        bool Calm = true;                    // every candidate inside has a calm hue
-        std::uint32_t First = 0, Last = 0;   // in treeTerms_
-        std::uint32_t Lower = 0, Upper = 0;  // the two halves, none (0) for a leaf
-    };
-    std::vector<box> boxes_;                // the root first
-    std::vector<boundTerms> treeTerms_;     // of each candidate, in the order of the leaves
-    std::vector<threadIndex> treeOrder_;    // candidate indices, in the same order
-    std::vector<std::uint32_t> positions_;  // of each candidate in that order
-    void buildTree();
-    threadIndex nearestInTree(const stitchColor& color, threadIndex hint) const;
+    // Of each thread, where its blends with later threads start in pairs_ (and one past the end).
+    std::vector<std::uint32_t> firstPair_;
 };
 
 // The full range's threads and blends for perceptual matching, the candidates every chart with
 // blends is matched against: made on first use (by whichever thread comes first; any other waits
-// for it) and kept for the life of the process, so that the next chart is not laid out again.
-// About 9 MB.
+// for it) and kept for the life of the process. About 3 MB.
 const threadMatcher& fullRangeWithBlends();
 
 }  // namespace backend
