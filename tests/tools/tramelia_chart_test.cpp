@@ -440,7 +440,8 @@ TEST(ChartTool, AChartFileIsWrittenOnlyWithinTheChartLimits) {
         EXPECT_EQ(result.Err.substr(0, result.Err.find('\n') + 1), r.Err);
         EXPECT_FALSE(std::filesystem::exists(out)) << r.Err;
     }
-    // Blends without a limit on a noisy photo: more entries than a chart file holds.
+    // Blends without a limit on a noisy photo stay within the entries a chart file holds: the
+    // file is written and reads back.
     testpics::PngImage noise;
     noise.Width = noise.Height = 60;
     noise.Kind = testpics::PngKind::RGB;
@@ -452,13 +453,14 @@ TEST(ChartTool, AChartFileIsWrittenOnlyWithinTheChartLimits) {
     testpics::writePNG(dir.file("noise.png"), noise);
     const auto blends =
         chart(dir, {"chart", "--width", "60", "--colors", "0", "--threads", "full", "--match",
-                    "perceptual", "--blends", dir.file("noise.png"), out});
-    EXPECT_EQ(blends.Status, 1);
-    EXPECT_TRUE(blends.Err.starts_with(
-        "tramelia-chart: chart: a chart has at most 1000 palette entries, not "))
-        << blends.Err;
-    EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_EQ(temporaries(dir.path()), 0);
+                    "perceptual", "--blends", dir.file("noise.png"), dir.file("noise.oxs")});
+    ASSERT_EQ(blends.Status, 0) << blends.Err;
+    EXPECT_EQ(std::system(
+                  ("xmllint --noout --stream '" + dir.file("noise.oxs") + "' 2>/dev/null").c_str()),
+              0);
+    EXPECT_EQ(chart(dir, {"chart", dir.file("noise.oxs"), dir.file("noise-again.oxs")}).Status, 0);
+    EXPECT_EQ(testpics::readFile(dir.file("noise.oxs")),
+              testpics::readFile(dir.file("noise-again.oxs")));
     // The same options mean what they always did for the other commands.
     EXPECT_EQ(chart(dir, {"convert", "--width", "1001", "--colors", "2000000", picture}).Status, 0);
 
