@@ -16,6 +16,7 @@
 
 #include "chart/document.hpp"
 #include "colour/dmc_full.hpp"
+#include "core/chart_text.hpp"
 #include "core/fileio.hpp"
 #include "core/input_file.hpp"
 #include "export/oxs.hpp"
@@ -470,7 +471,8 @@ class oxsParser {
         photo.erase(0, photo.rfind('/') == std::string::npos ? 0 : photo.rfind('/') + 1);
         if (!photo.empty()) {
             ChartOrigin& origin = document_.Origin;
-            origin.Photo = std::move(photo);
+            // As the writer writes it, so that a name read is written back unchanged.
+            origin.Photo = nameAsText(photo);
             const auto made = number(element, widthAttribute, 0, maxChartSide);
             const auto limit =
                 made ? number(element, colorsAttribute, -1'000'000, 1'000'000) : std::nullopt;
