@@ -1,12 +1,15 @@
 // The chart file at its largest: a 1000 x 1000 chart (a million stitches) written and read back,
-// beside libxml2's own command-line parser reading the same file. Run by hand:
+// then the same chart with 200,000 backstitches and 100,000 part stitches, each beside libxml2's
+// own command-line parser reading the same file. Run by hand:
 //   build/bench/chart/chart_file_bench
-// Prints the best of three runs of each and the peak memory of this process; the targets are
-// read <= 2x xmllint, write <= 2x xmllint's parse, peak memory <= 150 MB. Then the worst inputs
-// the chart limits answer (a FIFO named .oxs, a page document of 2048 x 2048, kept sections past
-// the file size, a palette past the entry limit, a file refused at its last element, one of 16
-// million tiny kept elements, the largest file read), each in a process of its own: its time and
-// peak memory beside the targets (1 s, 300 MB).
+// Prints the best of three runs of each and the peak memory of the process that wrote and read
+// it; the targets are read <= 2x xmllint, write <= 2x xmllint's parse, peak memory <= 150 MB for
+// the full crosses alone and <= 200 MB with the other kinds.
+// Before them, the worst inputs the chart limits answer (a FIFO named .oxs, page documents
+// of 2048 x 2048 and of 1000 x 1000, kept sections past the file size, a palette past the entry
+// limit, a file refused at its last element, one of 16 million tiny kept elements, the largest
+// file read), each in a process of its own: its time and peak memory beside the targets (1 s,
+// 300 MB).
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,11 +27,8 @@
 #include "colour/dmc_full.hpp"
 #include "core/chart_document.hpp"
 #include "core/chart_limits.hpp"
+#include "export/document_json.hpp"
 #include "export/oxs.hpp"
-#ifdef TRAMELIA_BENCH_DOCUMENT
-#include "charts/chart_files.hpp"
-#include "document_argument.hpp"
-#endif
 
 namespace {
 
@@ -68,6 +68,98 @@ double bestOfThree(Work work) {
         best = std::min(best, std::chrono::duration<double>(clock_type::now() - start).count());
     }
     return best;
+}
+
+// Outlines across the chart in backstitch, a quarter of them on the half-stitch grid, and part
+// stitches of every shape scattered over it, as a large pattern with its outlines drawn has them.
+void addKinds(backend::ChartDocument& chart, std::size_t lines, std::size_t parts) {
+    std::mt19937 random(9);
+    const auto side = static_cast<int>(chart.Width);
+    chart.Lines.reserve(lines);
+    for (std::size_t i = 0; i < lines; ++i) {
+        const double x = static_cast<double>(random() % (side - 1));
+        const double y = static_cast<double>(random() % (side - 1));
+        const double half = i % 4 == 0 ? 0.5 : 1.0;
+        chart.Lines.push_back({{x, y},
+                               {x + half * static_cast<double>(random() % 2),
+                                y + (i % 2 == 0 ? half : 0.0) + (i % 3 == 0 ? 0.5 : 0.0)},
+                               static_cast<std::int32_t>(random() % 60),
+                               backend::LineKind::Backstitch});
+        if (chart.Lines.back().From == chart.Lines.back().To) {
+            chart.Lines.back().To.X += 1;
+        }
+    }
+    chart.Parts.reserve(parts);
+    for (std::size_t i = 0; i < parts; ++i) {
+        chart.Parts.push_back(
+            {static_cast<std::int32_t>(random() % side), static_cast<std::int32_t>(random() % side),
+             static_cast<backend::PartShape>(random() % 5),
+             static_cast<backend::Corner>(random() % 4), static_cast<std::int32_t>(random() % 60)});
+    }
+}
+
+struct figures {
+    double Write = 0, Read = 0, Lint = 0, PeakMB = 0, FileMB = 0;
+    bool Failed = false;
+};
+
+// Writes, reads back and lints the chart, in a process of its own so that its peak memory is its
+// own. Runs in the child; the parent reads the figures from `fd`.
+figures measure(const backend::ChartDocument& chart, const std::string& path) {
+    figures f;
+    f.Write = bestOfThree([&] { f.Failed |= !backend::SaveOXS(path, chart, {}); });
+    f.Read = bestOfThree([&] {
+        const auto document = backend::ReadOXS(path);
+        f.Failed |= !document || document->Cells.size() != chart.Cells.size() ||
+                    document->Lines.size() != chart.Lines.size() ||
+                    document->Parts.size() != chart.Parts.size();
+    });
+    const std::string command = "xmllint --noout '" + path + "'";
+    f.Lint = bestOfThree([&] { f.Failed |= std::system(command.c_str()) != 0; });
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    f.PeakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    f.FileMB = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    std::filesystem::remove(path);
+    return f;
+}
+
+figures inChild(std::size_t lines, std::size_t parts, const std::string& path) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        return {0, 0, 0, 0, 0, true};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        backend::ChartDocument chart = largeChart();
+        addKinds(chart, lines, parts);
+        const figures f = measure(chart, path);
+        const bool sent = ::write(pipeFds[1], &f, sizeof f) == sizeof f;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    figures f;
+    const bool read = child > 0 && ::read(pipeFds[0], &f, sizeof f) == sizeof f;
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (child > 0) {
+        ::waitpid(child, &status, 0);
+    }
+    if (!read || status != 0) {
+        f.Failed = true;
+    }
+    return f;
+}
+
+void print(const char* name, const figures& f, double peakTarget) {
+    std::printf("%s\n", name);
+    std::printf("  file           %.1f MB\n", f.FileMB);
+    std::printf("  xmllint parse  %.3f s\n", f.Lint);
+    std::printf("  read           %.3f s  (%.2fx xmllint, target <= 2)\n", f.Read, f.Read / f.Lint);
+    std::printf("  write          %.3f s  (%.2fx xmllint, target <= 2)\n", f.Write,
+                f.Write / f.Lint);
+    std::printf("  peak memory    %.0f MB  (target <= %.0f)\n", f.PeakMB, peakTarget);
 }
 
 // Runs `work` in a child process and prints its wall time and peak memory; `work` answers
@@ -115,7 +207,6 @@ void worstCases(const std::filesystem::path& folder) {
         const auto read = backend::ReadOXS(fifo);
         return !read && read.error().Message.ends_with("not a regular file");
     });
-#ifdef TRAMELIA_BENCH_DOCUMENT
     worstCase("a page document of 2048 x 2048, parsed and checked", [] {
         std::string text = R"({"Width":2048,"Height":2048,"Palette":[],"Cells":[)";
         for (int i = 0; i < 2048 * 2048; ++i) {
@@ -123,7 +214,7 @@ void worstCases(const std::filesystem::path& folder) {
         }
         text += "]}";
         const auto value = nlohmann::json::parse(text);
-        const auto document = readChartDocument(value);
+        const auto document = backend::ReadDocumentJSON(value);
         return !document && document.error().Message.starts_with("chart: Width must be");
     });
     worstCase("a page document of 1000 x 1000, parsed, checked and saved", [&] {
@@ -139,8 +230,8 @@ void worstCases(const std::filesystem::path& folder) {
         text += "]}";
         const auto value = nlohmann::json::parse(text);
         text = {};
-        const auto document = readChartDocument(value);
-        return document && charts::saveChartFile((folder / "page.oxs").string(), *document);
+        const auto document = backend::ReadDocumentJSON(value);
+        return document && backend::SaveOXS((folder / "page.oxs").string(), *document);
     });
     worstCase("a page document with 4 kept sections of 30 MB", [] {
         nlohmann::json value = {{"Width", 1},
@@ -154,10 +245,9 @@ void worstCases(const std::filesystem::path& folder) {
         for (const char* name : names) {
             value["Kept"].push_back({{"Section", name}, {"Count", 1}, {"XML", "<a/>" + xml}});
         }
-        const auto document = readChartDocument(value);
+        const auto document = backend::ReadDocumentJSON(value);
         return !document && document.error().Message.starts_with("chart: the kept sections hold");
     });
-#endif
     worstCase("a palette of 16,546 entries, checked before it is written", [&] {
         backend::ChartDocument chart;
         chart.Width = chart.Height = 200;
@@ -227,32 +317,14 @@ int main() {
     const std::string path = (folder / "large.oxs").string();
     // First, while this process is small, so that each child's memory is its own.
     worstCases(folder);
-    bool failed = false;
-    double write = 0, read = 0, lint = 0;
-    {
-        const backend::ChartDocument chart = largeChart();
-        write = bestOfThree([&] { failed |= !backend::SaveOXS(path, chart, {}); });
-    }
-    read = bestOfThree([&] {
-        const auto document = backend::ReadOXS(path);
-        failed |= !document || document->Cells.size() != 1'000'000;
-    });
-    const std::string command = "xmllint --noout '" + path + "'";
-    lint = bestOfThree([&] { failed |= std::system(command.c_str()) != 0; });
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    const auto bytes = std::filesystem::file_size(path);
+    const figures full = inChild(0, 0, path);
+    const figures kinds = inChild(200'000, 100'000, path);
     std::filesystem::remove_all(folder);
-    if (failed) {
+    if (full.Failed || kinds.Failed) {
         std::fprintf(stderr, "chart_file_bench: a write, read or xmllint run failed\n");
         return 1;
     }
-    std::printf("file           %.1f MB, 1000 x 1000 stitches\n", bytes / 1e6);
-    std::printf("xmllint parse  %.3f s\n", lint);
-    std::printf("read           %.3f s  (%.2fx xmllint, target <= 2)\n", read, read / lint);
-    std::printf("write          %.3f s  (%.2fx xmllint, target <= 2)\n", write, write / lint);
-    std::printf("peak memory    %.0f MB  (target <= 150)\n", peakMB);
+    print("1000 x 1000 full stitches", full, 150);
+    print("1000 x 1000 full stitches, 200,000 backstitches, 100,000 part stitches", kinds, 200);
     return 0;
 }

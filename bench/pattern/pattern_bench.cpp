@@ -6,9 +6,11 @@
 // perceptually, as the window's "Full DMC" makes them): the squares that have a neighbour of
 // another thread whose symbol is of the same family (a turned or mirrored twin), with the
 // symbols given out by stitches alone in the list's former order beside the symbols the pattern
-// gives; and the chart pages on A4 beside the least possible. Then, for chart sizes from 10 x 10
-// to 200 x 300 on A4, A3 and US Letter, the pages the layout takes beside the least possible
-// with 2.5 mm squares, either way up, and a two-stitch overlap. Targets are printed beside.
+// gives; the threads of more than one stitch in a hundred given a symbol that reads as lines,
+// before and after; and the chart pages on A4 beside the least possible. Then, for chart sizes from
+// 10 x 10 to 200 x 300 on A4, A3 and US Letter, the pages the layout takes beside the least
+// possible with 2.5 mm squares, either way up, and a two-stitch overlap. Targets are printed
+// beside.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@
 #include "chart/processor.hpp"
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
-#include "pattern/symbols.hpp"
+#include "symbols/assignment.hpp"
+#include "symbols/symbol_set.hpp"
 
 namespace {
 
@@ -34,12 +37,26 @@ pattern::Key byStitchesAlone(pattern::Key key) {
     std::vector<std::int64_t> stitches;
     for (const auto& thread : key.Threads)
         stitches.push_back(thread.Stitches);
-    const auto rank = pattern::rankByStitches(stitches);
+    const auto rank = backend::rankByStitches(stitches);
     constexpr std::size_t listed = sizeof formerOrder / sizeof formerOrder[0];
     for (std::size_t i = 0; i < key.Threads.size(); ++i)
         key.Threads[i].Symbol =
-            rank[i] < listed ? formerOrder[rank[i]] : pattern::symbolForRank(rank[i]);
+            rank[i] < listed ? formerOrder[rank[i]] : backend::symbolForRank(rank[i]);
     return key;
+}
+
+// The threads with more than one stitch in a hundred whose symbol reads as lines (| ! = #): the
+// fields that would look like more grid lines.
+std::int64_t linesOnFields(const pattern::Key& key) {
+    std::int64_t total = 0, fields = 0;
+    for (const auto& thread : key.Threads)
+        total += thread.Stitches;
+    for (const auto& thread : key.Threads) {
+        if (thread.Stitches * 100 > total &&
+            backend::readsAsLines(backend::familyOf(thread.Symbol)))
+            ++fields;
+    }
+    return fields;
 }
 
 std::string name(const std::string& path) {
@@ -51,11 +68,12 @@ void photos(int count, char** paths) {
         "Look-alike neighbours: squares beside a square of another thread whose symbol is "
         "of the same family\n(%zu families; target 0 wherever a chart has fewer threads "
         "than families). Pages: chart pages on A4 / least possible.\n\n",
-        pattern::familyCount());
-    std::printf("%-18s %6s %8s %8s %10s %10s %12s\n", "photo", "width", "limit", "threads",
-                "before", "after", "pages/least");
+        backend::familyCount());
+    std::printf("%-18s %6s %8s %8s %10s %10s %12s %12s\n", "photo", "width", "limit", "threads",
+                "before", "after", "pages/least", "lines b/a");
     std::int64_t missed = 0;
     std::int64_t extraPages = 0;
+    std::int64_t lineFields = 0;
     for (int i = 0; i < count; ++i) {
         for (const std::int64_t width : {80, 150}) {
             for (const std::int64_t limit : {24, 50, 100}) {
@@ -72,21 +90,27 @@ void photos(int count, char** paths) {
                 const auto layout = pattern::layoutGrid(pattern::Paper::A4, key.Width, key.Height);
                 const std::size_t least =
                     pattern::leastGridPages(pattern::Paper::A4, key.Width, key.Height);
-                if (key.Threads.size() < pattern::familyCount())
+                if (key.Threads.size() < backend::familyCount())
                     missed += after;
                 extraPages += static_cast<std::int64_t>(layout.Pages.size() - least);
-                std::printf("%-18s %6lld %8lld %8zu %10lld %10lld %8zu/%-3zu\n",
+                const std::int64_t linesAfter = linesOnFields(key);
+                lineFields += linesAfter;
+                std::printf("%-18s %6lld %8lld %8zu %10lld %10lld %8zu/%-3zu %8lld/%lld\n",
                             name(paths[i]).c_str(), static_cast<long long>(width),
                             static_cast<long long>(limit), key.Threads.size(),
                             static_cast<long long>(before), static_cast<long long>(after),
-                            layout.Pages.size(), least);
+                            layout.Pages.size(), least,
+                            static_cast<long long>(linesOnFields(byStitchesAlone(key))),
+                            static_cast<long long>(linesAfter));
             }
         }
     }
     std::printf(
         "\nlook-alike squares on charts with fewer threads than families: %lld "
-        "(target 0)\npages above the least possible: %lld (target 0)\n\n",
-        static_cast<long long>(missed), static_cast<long long>(extraPages));
+        "(target 0)\npages above the least possible: %lld (target 0)\nthreads of more than 1%% "
+        "of the stitches with | ! = or #: %lld (target 0)\n\n",
+        static_cast<long long>(missed), static_cast<long long>(extraPages),
+        static_cast<long long>(lineFields));
 }
 
 // The pages of the former layout: 3 mm squares on an upright sheet, cut from the top-left.

@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "chart/document.hpp"
-#include "core/chart_limits.hpp"
 #include "export/export.hpp"
 #include "export/oxs.hpp"
-#include "pattern/key.hpp"
 
 namespace charts {
 
@@ -38,22 +36,8 @@ backend::Result<backend::ChartDocument> chartOf(const std::string& path, std::in
     return backend::MakeChart(path, width, colorLimit, options);
 }
 
-std::vector<std::string> symbolsOf(const backend::ChartDocument& document) {
-    const pattern::Key key = pattern::buildKey(document);
-    std::vector<std::string> symbols;
-    for (const std::uint32_t row : key.EntryRows) {
-        symbols.push_back(row == pattern::bareCell ? "" : key.Threads[row].Symbol);
-    }
-    return symbols;
-}
-
 backend::Status saveChartFile(const std::string& path, const backend::ChartDocument& document) {
-    // Refused before the symbols are worked out, which for a palette past the limit would take
-    // longer than the refusal.
-    if (auto within = backend::checkChartFile(document); !within) {
-        return within;
-    }
-    return backend::SaveOXS(path, document, symbolsOf(document));
+    return backend::SaveOXS(path, document);
 }
 
 backend::Status saveChartImage(const std::string& path, const backend::ChartDocument& document,

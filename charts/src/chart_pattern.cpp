@@ -12,6 +12,9 @@ backend::Status saveChartPattern(const std::string& path, const backend::ChartDo
         return printable;
     }
     look.Title = document.Title;
+    if (look.Source.empty()) {
+        look.Source = document.Origin.Photo;
+    }
     look.Designer = document.Designer;
     look.Copyright = document.Copyright;
     if (!document.Origin.Photo.empty()) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "chart/document.hpp"
 #include "draw.hpp"
 
 namespace pattern {
@@ -20,6 +21,9 @@ constexpr double mm = pointsPerMm;
 constexpr double keyRow = 5.2 * mm;
 constexpr double keySquare = 4.4 * mm;
 constexpr double tightestKeyRow = keySquare + 0.3 * mm;
+// A title, the credits and the cover's sentences break into lines rather than run off the page;
+// only a text longer than this many lines is cut.
+constexpr int titleLines = 4;
 // Room around the embroidery for a hoop and for framing, on every side.
 constexpr double cutMarginCm = 7.5;
 
@@ -56,11 +60,14 @@ void picture(Document& doc, double left, double top, double boxWidth, double box
             };
             pixel.push_back(0xff000000u | channel(t.R) << 16 | channel(t.G) << 8 | channel(t.B));
         }
+        // Bare squares show the cloth.
+        const std::uint32_t fabric = 0xff000000u | std::uint32_t{key.Cloth.R} << 16 |
+                                     std::uint32_t{key.Cloth.G} << 8 | key.Cloth.B;
         for (std::int64_t r = 0; r < key.Height; ++r) {
             auto* row = reinterpret_cast<std::uint32_t*>(data + r * stride);
             for (std::int64_t c = 0; c < key.Width; ++c) {
                 const std::uint32_t cell = key.Cells[static_cast<std::size_t>(r * key.Width + c)];
-                row[c] = cell == bareCell ? 0xffffffffu : pixel[cell];
+                row[c] = cell == bareCell ? fabric : pixel[cell];
             }
         }
         cairo_surface_mark_dirty(image.get());
@@ -123,7 +130,9 @@ void pageMap(Document& doc, double left, double top, double boxWidth, double box
         cairo_rectangle(cr, x, y, w, h);
         cairo_stroke(cr);
         const double size = std::clamp(std::min(w, h) * 0.45, 4.0, 11.0);
-        text.drawCentredAt(std::to_string(page.Number), x + w / 2, y + h / 2, size, Align::Centre);
+        // The page's number as the file counts it, which a print dialog asks for.
+        text.drawCentredAt(std::to_string(doc.FrontPages + page.Number), x + w / 2, y + h / 2, size,
+                           Align::Centre);
     }
     for (std::size_t i = 0; i < layout.ColumnSpans.size(); ++i) {
         const Span& columns = layout.ColumnSpans[i];
@@ -157,6 +166,30 @@ void planningTable(Document& doc, Page& page) {
         skeins += bought.Skeins;
     text.draw(totalsText(say, stitches, skeins), page.Left, page.Y, bodySize);
     page.Y += text.height(bodySize) + 1.5 * mm;
+    const backend::Fabric& cloth = key.Cloth;
+    const bool white = cloth.R == 255 && cloth.G == 255 && cloth.B == 255;
+    if (!white || !cloth.Name.empty() || !cloth.Kind.empty() || cloth.Count > 0) {
+        // The cloth the chart was made for, named as its file names it, and its colour.
+        std::string fabric(say.FabricIs);
+        for (const std::string* part : {&cloth.Name, &cloth.Kind}) {
+            if (!part->empty())
+                fabric += *part + ", ";
+        }
+        if (cloth.Count > 0)
+            fabric += decimal(cloth.Count, say.Lang) + std::string(say.CountSuffix) + ", ";
+        fabric += std::string(say.ColourIs) + backend::hexText(cloth.R, cloth.G, cloth.B);
+        const double h = text.height(bodySize);
+        cairo_rectangle(doc.Cr, page.Left, page.Y + 0.1 * h, 0.8 * h, 0.8 * h);
+        cairo_set_source_rgb(doc.Cr, cloth.R / 255.0, cloth.G / 255.0, cloth.B / 255.0);
+        cairo_fill_preserve(doc.Cr);
+        cairo_set_source_rgb(doc.Cr, 0.55, 0.55, 0.55);
+        cairo_set_line_width(doc.Cr, 0.4);
+        cairo_stroke(doc.Cr);
+        cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+        page.Y += text.drawWrapped(fabric, page.Left + h + 1 * mm, page.Y, bodySize,
+                                   page.Right - page.Left - h - 1 * mm, titleLines) +
+                  1.5 * mm;
+    }
 
     const double row = text.height(bodySize) + 0.8 * mm;
     // Fabric | finished cm, in | to cut cm, in | strands: right edges of the number columns.
@@ -191,8 +224,9 @@ void planningTable(Document& doc, Page& page) {
         text.draw(say.Strands[i], strands, page.Y, bodySize, Align::Right);
         page.Y += row;
     }
-    text.draw(say.CutNote, page.Left, page.Y + 0.5 * mm, smallSize);
-    page.Y += text.height(smallSize) + 1.5 * mm;
+    page.Y += text.drawWrapped(say.CutNote, page.Left, page.Y + 0.5 * mm, smallSize,
+                               page.Right - page.Left, titleLines) +
+              1.5 * mm;
 }
 
 // A bar exactly 5 cm long with a tick at every centimetre, and the words to check it by.
@@ -287,11 +321,22 @@ double keyHeaderHeight(Document& doc) {
     return doc.Text->height(headingSize) + 1 * mm + doc.Text->height(smallSize) + 1 * mm;
 }
 
-// One line of `text` from `x`, cut with "…" only when it would pass `room`.
+// A name longer than its column goes on to a second line, and a third; only a name longer than
+// that (a file's name of hundreds of characters) is cut.
+constexpr int nameLines = 3;
+
+// A hair of slack: a column made as wide as its widest text must not break that text.
+double slack(double room) {
+    return std::max(room, 1.0) + 0.01;
+}
+
+// `line` from `x`, its middle at `y`, broken into lines within `room`.
 void drawFitted(Typesetter& text, const std::string& line, double x, double y, double room) {
-    // A hair of slack: a column made as wide as its widest text must not cut that text.
-    const double maxWidth = text.width(line, bodySize) > room + 0.01 ? std::max(room, 1.0) : 0;
-    text.drawCentredAt(line, x, y, bodySize, Align::Left, maxWidth);
+    text.drawWrappedCentredAt(line, x, y, bodySize, slack(room), nameLines);
+}
+
+int linesIn(Typesetter& text, const std::string& line, double room) {
+    return text.lineCount(line, bodySize, slack(room), nameLines);
 }
 
 // The key's square for row `index`: its colour (a blend's mix) and its symbol.
@@ -329,7 +374,15 @@ struct keyTable {
     std::size_t Rows = 0;
     std::function<void(Page&)> Header;                    // the column heads
     std::function<void(Page&, std::size_t, double)> Row;  // row, height
+    std::function<int(std::size_t)> Lines;                // the lines row i's names take
+    std::vector<int> LineCounts{};                        // Lines of every row, measured once
 };
+
+// A row's height: the usual one, a line more for each line its names wrap onto.
+double rowHeightOf(Document& doc, const keyTable& table, std::size_t row, double rowHeight) {
+    const int lines = row < table.LineCounts.size() ? table.LineCounts[row] : 1;
+    return rowHeight + static_cast<double>(lines - 1) * doc.Text->height(bodySize);
+}
 
 void tableHeading(Document& doc, Page& page, std::string_view heading) {
     doc.Text->draw(heading, page.Left, page.Y, headingSize);
@@ -347,6 +400,38 @@ void keyHeader(Document& doc, Page& page, const keyOffsets& offsets) {
     text.draw(say.StitchesHeader, c.Stitches, page.Y, smallSize, Align::Right);
     text.draw(say.SkeinsHeader, c.Skeins, page.Y, smallSize, Align::Right);
     page.Y += text.height(smallSize) + 1 * mm;
+}
+
+// The room of a key row's name and maker, the lines its names take.
+double brandRoom(const keyOffsets& offsets) {
+    return offsets.Code - 27 * mm - 2.5 * mm;
+}
+
+// "1 + 1 strands" always shows on a blend's row; the two names take the room before it.
+double blendStrandsRight(const keyColumns& c) {
+    return c.Stitches - 14 * mm;
+}
+
+double keyNameRoom(Document& doc, const keyColumns& c, const KeyThread& thread) {
+    if (thread.Blend.empty())
+        return c.Stitches - 16 * mm - c.Name;
+    return blendStrandsRight(c) - doc.Text->width(doc.Say->BlendStrands, smallSize) - 3 * mm -
+           c.Name;
+}
+
+std::string keyName(const Document& doc, const KeyThread& thread) {
+    if (!thread.Blend.empty())
+        return thread.Blend[0].Name + " + " + thread.Blend[1].Name;
+    return thread.Stray ? std::string(doc.Say->StrayName) : thread.Name;
+}
+
+int keyLineLines(Document& doc, const Page& page, std::size_t index, const keyOffsets& offsets) {
+    const KeyThread& thread = doc.Threads->Threads[index];
+    const keyColumns c = columnsFor(page, offsets);
+    int lines = linesIn(*doc.Text, keyName(doc, thread), keyNameRoom(doc, c, thread));
+    if (thread.Blend.empty() && !thread.Stray)
+        lines = std::max(lines, linesIn(*doc.Text, thread.Brand, brandRoom(offsets)));
+    return lines;
 }
 
 void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight,
@@ -368,12 +453,9 @@ void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight,
         cairo_set_source_rgb(cr, 0, 0, 0);
         text.drawCentredAt(brandText(thread), c.Brand, middle, bodySize, Align::Left);
         text.drawCentredAt(codeText(thread), c.Code, middle, bodySize, Align::Left);
-        // "1 + 1 strands" always shows; the two names take the room before it.
-        const double strandsRight = c.Stitches - 14 * mm;
-        const double strandsWidth = text.width(doc.Say->BlendStrands, smallSize);
-        text.drawCentredAt(doc.Say->BlendStrands, strandsRight, middle, smallSize, Align::Right);
-        drawFitted(text, thread.Blend[0].Name + " + " + thread.Blend[1].Name, c.Name, middle,
-                   strandsRight - strandsWidth - 3 * mm - c.Name);
+        text.drawCentredAt(doc.Say->BlendStrands, blendStrandsRight(c), middle, smallSize,
+                           Align::Right);
+        drawFitted(text, keyName(doc, thread), c.Name, middle, keyNameRoom(doc, c, thread));
         text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize,
                            Align::Right);
         page.Y += rowHeight;
@@ -390,10 +472,9 @@ void keyLine(Document& doc, Page& page, std::size_t index, double rowHeight,
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     if (!thread.Stray)
-        drawFitted(text, thread.Brand, c.Brand, middle, offsets.Code - 27 * mm - 2.5 * mm);
+        drawFitted(text, thread.Brand, c.Brand, middle, brandRoom(offsets));
     text.drawCentredAt(thread.Code, c.Code, middle, bodySize, Align::Left);
-    drawFitted(text, thread.Stray ? std::string(doc.Say->StrayName) : thread.Name, c.Name, middle,
-               c.Stitches - 16 * mm - c.Name);
+    drawFitted(text, keyName(doc, thread), c.Name, middle, keyNameRoom(doc, c, thread));
     text.drawCentredAt(std::to_string(thread.Stitches), c.Stitches, middle, bodySize, Align::Right);
     text.drawCentredAt(std::to_string(thread.Skeins), c.Skeins, middle, bodySize, Align::Right);
     page.Y += rowHeight;
@@ -457,6 +538,18 @@ void blendLine(Document& doc, Page& page, std::size_t index, double rowHeight, d
     page.Y += rowHeight;
 }
 
+int blendLineLines(Document& doc, const Page& page, std::size_t index, double code) {
+    const KeyThread& blend = doc.Threads->Threads[index];
+    const blendColumns c = blendColumnsFor(page, code);
+    return std::max(linesIn(*doc.Text, blend.Blend[0].Name, c.Second - 3 * mm - c.FirstName),
+                    linesIn(*doc.Text, blend.Blend[1].Name, c.Right - c.SecondName));
+}
+
+// The threads to buy make room for a backstitch column when the chart has lines.
+double purchaseNameRoom(const Document& doc, const keyColumns& c) {
+    return c.InBlends - (doc.Threads->Lines.empty() ? 38 : 66) * mm - c.Name;
+}
+
 void purchaseHeader(Document& doc, Page& page, const keyOffsets& offsets) {
     Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
@@ -466,6 +559,8 @@ void purchaseHeader(Document& doc, Page& page, const keyOffsets& offsets) {
     text.draw(say.NameHeader, c.Name, page.Y, smallSize);
     text.draw(say.StitchesHeader, c.InBlends - 22 * mm, page.Y, smallSize, Align::Right);
     text.draw(say.InBlendsHeader, c.InBlends, page.Y, smallSize, Align::Right);
+    if (!doc.Threads->Lines.empty())
+        text.draw(say.Backstitch, c.InBlends - 44 * mm, page.Y, smallSize, Align::Right);
     text.draw(say.SkeinsHeader, c.Skeins, page.Y, smallSize, Align::Right);
     page.Y += text.height(smallSize) + 1 * mm;
 }
@@ -478,9 +573,12 @@ void purchaseLine(Document& doc, Page& page, std::size_t index, double rowHeight
     const double middle = page.Y + rowHeight / 2;
     swatch(doc, {bought.Thread}, c.Symbol, middle - keySquare / 2);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    drawFitted(text, bought.Thread.Brand, c.Brand, middle, offsets.Code - 27 * mm - 2.5 * mm);
+    drawFitted(text, bought.Thread.Brand, c.Brand, middle, brandRoom(offsets));
     text.drawCentredAt(bought.Thread.Code, c.Code, middle, bodySize, Align::Left);
-    drawFitted(text, bought.Thread.Name, c.Name, middle, c.InBlends - 38 * mm - c.Name);
+    drawFitted(text, bought.Thread.Name, c.Name, middle, purchaseNameRoom(doc, c));
+    if (!doc.Threads->Lines.empty())
+        text.drawCentredAt(decimal(bought.LineLength, doc.Say->Lang), c.InBlends - 44 * mm, middle,
+                           bodySize, Align::Right);
     text.drawCentredAt(std::to_string(bought.Alone), c.InBlends - 22 * mm, middle, bodySize,
                        Align::Right);
     text.drawCentredAt(std::to_string(bought.Blended), c.InBlends, middle, bodySize, Align::Right);
@@ -488,36 +586,197 @@ void purchaseLine(Document& doc, Page& page, std::size_t index, double rowHeight
     page.Y += rowHeight;
 }
 
+int purchaseLineLines(Document& doc, const Page& page, std::size_t index,
+                      const keyOffsets& offsets) {
+    const KeyPurchase& bought = doc.Threads->Purchases[index];
+    const keyColumns c = columnsFor(page, offsets);
+    return std::max(linesIn(*doc.Text, bought.Thread.Brand, brandRoom(offsets)),
+                    linesIn(*doc.Text, bought.Thread.Name, purchaseNameRoom(doc, c)));
+}
+
 // The key's tables: the thread key, and for a chart with blends the blend table and the
 // threads to buy.
+bool otherKinds(const Key& key);
+
+// A row of the backstitch, knot or bead tables: its sample (a line, a dot, a ring), the thread,
+// its name, then the numbers at the right.
+void sampleOf(Document& doc, std::uint32_t row, int kind, double left, double middle) {
+    cairo_t* cr = doc.Cr;
+    if (kind == 0) {
+        cairo_move_to(cr, left, middle);
+        cairo_line_to(cr, left + 12 * mm, middle);
+        lineStyle(doc, row, squareSize);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        return;
+    }
+    pointColour(doc, row);
+    cairo_new_sub_path(cr);
+    if (kind == 1) {
+        cairo_arc(cr, left + keySquare / 2, middle, 0.22 * keySquare, 0, 2 * M_PI);
+        cairo_fill(cr);
+    } else {
+        cairo_arc(cr, left + keySquare / 2, middle, 0.3 * keySquare, 0, 2 * M_PI);
+        cairo_set_line_width(cr, 0.12 * keySquare);
+        cairo_stroke(cr);
+    }
+}
+
+double kindNameRoom(const keyColumns& c) {
+    return c.Stitches - 24 * mm - c.Name;
+}
+
+void kindHeader(Document& doc, Page& page, const keyOffsets& offsets, int kind) {
+    Typesetter& text = *doc.Text;
+    const Words& say = *doc.Say;
+    const keyColumns c = columnsFor(page, offsets);
+    text.draw(kind == 0   ? say.LineHeader
+              : kind == 1 ? say.KnotHeader
+                          : say.BeadHeader,
+              c.Symbol, page.Y, smallSize);
+    text.draw(say.ThreadHeader, c.Brand, page.Y, smallSize);
+    text.draw(say.NameHeader, c.Name, page.Y, smallSize);
+    if (kind == 0) {
+        text.draw(say.StrandsHeader, c.Stitches - 20 * mm, page.Y, smallSize, Align::Right);
+        text.draw(say.LengthHeader, c.Stitches, page.Y, smallSize, Align::Right);
+    } else {
+        text.draw(say.CountHeader, c.Stitches, page.Y, smallSize, Align::Right);
+    }
+    page.Y += text.height(smallSize) + 1 * mm;
+}
+
+void kindLine(Document& doc, Page& page, std::uint32_t row, double rowHeight,
+              const keyOffsets& offsets, int kind) {
+    Typesetter& text = *doc.Text;
+    const KeyThread& thread = doc.Threads->Threads[row];
+    const keyColumns c = columnsFor(page, offsets);
+    const double middle = page.Y + rowHeight / 2;
+    sampleOf(doc, row, kind, c.Symbol, middle);
+    cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+    if (!thread.Stray)
+        drawFitted(text, brandText(thread), c.Brand, middle, brandRoom(offsets));
+    text.drawCentredAt(codeText(thread), c.Code, middle, bodySize, Align::Left);
+    drawFitted(text, keyName(doc, thread), c.Name, middle, kindNameRoom(c));
+    if (kind == 0) {
+        text.drawCentredAt(std::to_string(thread.LineStrands), c.Stitches - 20 * mm, middle,
+                           bodySize, Align::Right);
+        text.drawCentredAt(decimal(thread.LineLength, doc.Say->Lang), c.Stitches, middle, bodySize,
+                           Align::Right);
+    } else {
+        text.drawCentredAt(std::to_string(kind == 1 ? thread.Knots : thread.Beads), c.Stitches,
+                           middle, bodySize, Align::Right);
+    }
+    page.Y += rowHeight;
+}
+
+int kindLineLines(Document& doc, std::uint32_t row, const keyOffsets& offsets) {
+    const KeyThread& thread = doc.Threads->Threads[row];
+    const keyColumns c = columnsFor(freshPage(doc), offsets);
+    return std::max(linesIn(*doc.Text, keyName(doc, thread), kindNameRoom(c)),
+                    thread.Stray ? 1 : linesIn(*doc.Text, brandText(thread), brandRoom(offsets)));
+}
+
+// The key's tables: the thread key of the crosses, the blend table, a table for each other kind
+// present, and the threads to buy when blends or other kinds share threads.
 std::vector<keyTable> keyTables(Document& doc, const keyOffsets& offsets) {
     const Key& key = *doc.Threads;
     const Words& say = *doc.Say;
     std::vector<keyTable> tables;
-    tables.push_back({say.Key, say.KeyContinued, key.Threads.size(),
-                      [&doc, offsets](Page& page) { keyHeader(doc, page, offsets); },
-                      [&doc, offsets](Page& page, std::size_t i, double height) {
-                          keyLine(doc, page, i, height, offsets);
-                      }});
-    if (!key.HasBlends)
-        return tables;
-    std::vector<std::size_t> blends;
-    for (std::size_t i = 0; i < key.Threads.size(); ++i) {
-        if (!key.Threads[i].Blend.empty())
+    std::vector<std::uint32_t> crosses, blends, lines, knots, beads;
+    for (std::uint32_t i = 0; i < key.Threads.size(); ++i) {
+        const KeyThread& t = key.Threads[i];
+        if (t.Stitches > 0)
+            crosses.push_back(i);
+        if (t.Stitches > 0 && !t.Blend.empty())
             blends.push_back(i);
+        if (t.Lines > 0)
+            lines.push_back(i);
+        if (t.Knots > 0)
+            knots.push_back(i);
+        if (t.Beads > 0)
+            beads.push_back(i);
     }
-    const double code = blendCodeWidth(doc);
-    tables.push_back({say.Blends, say.BlendsContinued, blends.size(),
-                      [&doc, code](Page& page) { blendHeader(doc, page, code); },
-                      [&doc, blends, code](Page& page, std::size_t i, double height) {
-                          blendLine(doc, page, blends[i], height, code);
-                      }});
-    tables.push_back({say.Purchases, say.PurchasesContinued, key.Purchases.size(),
-                      [&doc, offsets](Page& page) { purchaseHeader(doc, page, offsets); },
-                      [&doc, offsets](Page& page, std::size_t i, double height) {
-                          purchaseLine(doc, page, i, height, offsets);
-                      }});
+    if (!crosses.empty() || (lines.empty() && knots.empty() && beads.empty())) {
+        tables.push_back({say.Key, say.KeyContinued, crosses.size(),
+                          [&doc, offsets](Page& page) { keyHeader(doc, page, offsets); },
+                          [&doc, offsets, crosses](Page& page, std::size_t i, double height) {
+                              keyLine(doc, page, crosses[i], height, offsets);
+                          },
+                          [&doc, offsets, crosses](std::size_t i) {
+                              return keyLineLines(doc, freshPage(doc), crosses[i], offsets);
+                          }});
+    }
+    if (key.HasBlends && !blends.empty()) {
+        const double code = blendCodeWidth(doc);
+        tables.push_back({say.Blends, say.BlendsContinued, blends.size(),
+                          [&doc, code](Page& page) { blendHeader(doc, page, code); },
+                          [&doc, blends, code](Page& page, std::size_t i, double height) {
+                              blendLine(doc, page, blends[i], height, code);
+                          },
+                          [&doc, blends, code](std::size_t i) {
+                              return blendLineLines(doc, freshPage(doc), blends[i], code);
+                          }});
+    }
+    const struct {
+        std::string_view Heading, Continued;
+        const std::vector<std::uint32_t>& Rows;
+        int Kind;
+    } kinds[] = {{say.Backstitch, say.BackstitchContinued, lines, 0},
+                 {say.Knots, say.KnotsContinued, knots, 1},
+                 {say.Beads, say.BeadsContinued, beads, 2}};
+    for (const auto& k : kinds) {
+        if (k.Rows.empty())
+            continue;
+        const int kind = k.Kind;
+        tables.push_back(
+            {k.Heading, k.Continued, k.Rows.size(),
+             [&doc, offsets, kind](Page& page) { kindHeader(doc, page, offsets, kind); },
+             [&doc, offsets, kind, rows = k.Rows](Page& page, std::size_t i, double height) {
+                 kindLine(doc, page, rows[i], height, offsets, kind);
+             },
+             [&doc, offsets, rows = k.Rows](std::size_t i) {
+                 return kindLineLines(doc, rows[i], offsets);
+             }});
+    }
+    if (key.HasBlends || otherKinds(key)) {
+        tables.push_back({say.Purchases, say.PurchasesContinued, key.Purchases.size(),
+                          [&doc, offsets](Page& page) { purchaseHeader(doc, page, offsets); },
+                          [&doc, offsets](Page& page, std::size_t i, double height) {
+                              purchaseLine(doc, page, i, height, offsets);
+                          },
+                          [&doc, offsets](std::size_t i) {
+                              return purchaseLineLines(doc, freshPage(doc), i, offsets);
+                          }});
+    }
+    for (keyTable& table : tables) {
+        for (std::size_t i = 0; i < table.Rows; ++i)
+            table.LineCounts.push_back(table.Lines ? table.Lines(i) : 1);
+    }
     return tables;
+}
+
+// The cover's sentences on reading the chart pages.
+std::vector<std::string> coverNotes(const Document& doc) {
+    const Key& key = *doc.Threads;
+    Kinds kinds;
+    kinds.Full = key.HasFull;
+    kinds.Parts = !key.Parts.empty();
+    for (const KeyLineStitch& line : key.Lines)
+        (line.Line.Kind == backend::LineKind::Straight ? kinds.Straight : kinds.Backstitch) = true;
+    for (const KeyPoint& point : key.Points)
+        (point.Point.Kind == backend::PointKind::Knot ? kinds.Knots : kinds.Beads) = true;
+    // The full-cross sentence stays for a chart of full crosses only.
+    std::vector<std::string> notes = {kindsText(*doc.Say, kinds)};
+    notes.insert(notes.end(), doc.Say->Notes.begin() + 1, doc.Say->Notes.end());
+    return notes;
+}
+
+// Whether the chart has more than full crosses and part stitches: the threads to buy then list
+// each thread with every use.
+bool otherKinds(const Key& key) {
+    return !key.Lines.empty() || std::any_of(key.Points.begin(), key.Points.end(), [](auto& p) {
+        return p.Point.Kind == backend::PointKind::Knot;
+    });
 }
 
 // The notes under the key: how skeins are counted, and with blends how to thread and count them.
@@ -525,18 +784,33 @@ std::vector<std::string_view> keyNotes(const Document& doc) {
     std::vector<std::string_view> notes = {doc.Say->SkeinsNote};
     if (doc.Threads->HasBlends)
         notes.insert(notes.end(), doc.Say->BlendNotes.begin(), doc.Say->BlendNotes.end());
+    if (!doc.Threads->Lines.empty() || !doc.Threads->Points.empty())
+        notes.push_back(doc.Say->LinesNote);
     return notes;
 }
 
 constexpr double tableGap = 4 * mm;
 
+// The notes under the key, each broken into lines across the page: their height together.
+double notesHeight(Document& doc, const Page& page) {
+    double height = 0;
+    const std::vector<std::string_view> notes = keyNotes(doc);
+    for (const std::string_view note : notes)
+        height += doc.Text->wrappedHeight(note, smallSize, page.Right - page.Left, nameLines * 2);
+    return height + static_cast<double>(notes.size() - 1) * 0.4 * mm;
+}
+
+// The foot of the cover and the key pages: the page's number and what follows it at the left, the
+// credits at the right, over two lines where one is not enough.
 void keyFoot(Document& doc, std::string_view words) {
     const PaperSize sheet = doc.Upright;
     const double y = sheet.Height - pageMargin - doc.Text->height(smallSize);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    doc.Text->draw(words, pageMargin, y, smallSize);
-    doc.Text->draw(creditText(doc), sheet.Width - pageMargin, y, smallSize, Align::Right,
-                   sheet.Width / 2 - pageMargin);
+    const std::string where = keyFootText(*doc.Say, doc.PagesDone + 1, doc.TotalPages, words);
+    doc.Text->draw(where, pageMargin, y, smallSize);
+    const double room =
+        sheet.Width - 2 * pageMargin - doc.Text->width(where, smallSize) - 6 * pointsPerMm;
+    drawFootCredit(doc, sheet.Width - pageMargin, sheet.Height - pageMargin, room, smallSize);
 }
 
 // How many pages the key takes from `top` on with rows `rowHeight` apart, its closing notes
@@ -555,18 +829,16 @@ int keyPages(Document& doc, const std::vector<keyTable>& tables, const Page& fre
         }
         y += keyHeaderHeight(doc);
         for (std::size_t i = 0; i < tables[t].Rows; ++i) {
-            if (y + rowHeight > fresh.Bottom) {
+            const double height = rowHeightOf(doc, tables[t], i, rowHeight);
+            if (y + height > fresh.Bottom) {
                 ++pages;
                 y = fresh.Y + keyHeaderHeight(doc);
             }
-            y += rowHeight;
+            y += height;
         }
     }
     y += 1.5 * mm;
-    const std::size_t notes = keyNotes(doc).size();
-    const double noteHeight = static_cast<double>(notes) * doc.Text->height(smallSize) +
-                              static_cast<double>(notes - 1) * 0.4 * mm;
-    if (y + noteHeight > fresh.Bottom)
+    if (y + notesHeight(doc, fresh) > fresh.Bottom)
         ++pages;
     return pages;
 }
@@ -593,29 +865,31 @@ void drawCoverAndKey(Document& doc) {
     const Key& key = *doc.Threads;
     const Words& say = *doc.Say;
     Page page = freshPage(doc);
+    const double across = page.Right - page.Left;
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    text.draw(doc.Title, page.Left, page.Y, titleSize, Align::Left, page.Right - page.Left);
-    page.Y += text.height(titleSize) + 1 * mm;
+    page.Y +=
+        text.drawWrapped(doc.Title, page.Left, page.Y, titleSize, across, titleLines) + 1 * mm;
     std::string credits;
     if (!doc.Designer.empty())
         credits = std::string(say.DesignedBy) + doc.Designer;
     if (!doc.Copyright.empty())
         credits += (credits.empty() ? "© " : " · © ") + doc.Copyright;
-    if (!credits.empty()) {
-        text.draw(credits, page.Left, page.Y, bodySize, Align::Left, page.Right - page.Left);
-        page.Y += text.height(bodySize) + 1 * mm;
-    }
+    if (!credits.empty())
+        page.Y +=
+            text.drawWrapped(credits, page.Left, page.Y, bodySize, across, titleLines) + 1 * mm;
     Summary summary;
     summary.Width = key.Width;
     summary.Height = key.Height;
     summary.Threads = key.Threads.size();
+    summary.ThreadsToBuy = key.HasBlends ? key.Purchases.size() : 0;
     summary.Pages = doc.Layout->Pages.size();
     summary.Sheet = doc.Sheet;
     summary.Colour = doc.Look == Style::Color;
     summary.Landscape = doc.Layout->Landscape;
     summary.SquareMm = doc.Layout->Square / mm;
-    text.draw(summaryText(say, summary), page.Left, page.Y, bodySize);
-    page.Y += text.height(bodySize) + 5 * mm;
+    page.Y += text.drawWrapped(summaryText(say, summary), page.Left, page.Y, bodySize, across,
+                               titleLines) +
+              5 * mm;
 
     const double gap = 8 * mm;
     const double boxWidth = (page.Right - page.Left - gap) / 2;
@@ -624,13 +898,13 @@ void drawCoverAndKey(Document& doc) {
     text.draw(say.PageMap, page.Left + boxWidth + gap, page.Y, headingSize);
     page.Y += text.height(headingSize) + 1.5 * mm;
     picture(doc, page.Left, page.Y, boxWidth, boxHeight);
-    pageMap(doc, page.Left + boxWidth + gap, page.Y, boxWidth, boxHeight);
+    const double mapTop = page.Y;
     page.Y += boxHeight + 5 * mm;
 
     planningTable(doc, page);
-    for (const std::string_view note : say.Notes) {
-        text.draw(note, page.Left, page.Y, smallSize);
-        page.Y += text.height(smallSize) + 0.4 * mm;
+    for (const std::string& note : coverNotes(doc)) {
+        page.Y += text.drawWrapped(note, page.Left, page.Y, smallSize, across, titleLines);
+        page.Y += 0.4 * mm;
     }
     scaleBar(doc, page);
     page.Y += 4 * mm;
@@ -638,11 +912,20 @@ void drawCoverAndKey(Document& doc) {
     const keyOffsets offsets = offsetsFor(doc);
     const std::vector<keyTable> tables = keyTables(doc, offsets);
     const double rowHeight = keyRowHeight(doc, tables, freshPage(doc), page.Y);
+    // Every page's foot numbers it as the file does, so the key's pages are counted first.
+    doc.FrontPages = keyPages(doc, tables, freshPage(doc), page.Y, rowHeight);
+    doc.TotalPages = doc.FrontPages + static_cast<int>(doc.Layout->Pages.size());
+    pageMap(doc, page.Left + boxWidth + gap, mapTop, boxWidth, boxHeight);
+    cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+    const auto endPage = [&](std::string_view words) {
+        keyFoot(doc, words);
+        cairo_show_page(doc.Cr);
+        ++doc.PagesDone;
+        page = freshPage(doc);
+    };
     const auto nextPage = [&] {
         doc.KeySymbols->flush(doc.Cr);
-        keyFoot(doc, say.KeyContinues);
-        cairo_show_page(doc.Cr);
-        page = freshPage(doc);
+        endPage(say.KeyContinues);
     };
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const keyTable& table = tables[t];
@@ -655,31 +938,25 @@ void drawCoverAndKey(Document& doc) {
         tableHeading(doc, page, table.Heading);
         table.Header(page);
         for (std::size_t i = 0; i < table.Rows; ++i) {
-            if (page.Y + rowHeight > page.Bottom) {
+            const double height = rowHeightOf(doc, table, i, rowHeight);
+            if (page.Y + height > page.Bottom) {
                 nextPage();
                 tableHeading(doc, page, table.Continued);
                 table.Header(page);
             }
-            table.Row(page, i, rowHeight);
+            table.Row(page, i, height);
         }
     }
     doc.KeySymbols->flush(doc.Cr);
     page.Y += 1.5 * mm;
-    const std::vector<std::string_view> notes = keyNotes(doc);
-    const double noteHeight = static_cast<double>(notes.size()) * text.height(smallSize) +
-                              static_cast<double>(notes.size() - 1) * 0.4 * mm;
-    if (page.Y + noteHeight > page.Bottom) {
-        keyFoot(doc, say.KeyContinues);
-        cairo_show_page(doc.Cr);
-        page = freshPage(doc);
-    }
+    if (page.Y + notesHeight(doc, page) > page.Bottom)
+        endPage(say.KeyContinues);
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
-    for (const std::string_view note : notes) {
-        text.draw(note, page.Left, page.Y, smallSize, Align::Left, page.Right - page.Left);
-        page.Y += text.height(smallSize) + 0.4 * mm;
+    for (const std::string_view note : keyNotes(doc)) {
+        page.Y += text.drawWrapped(note, page.Left, page.Y, smallSize, across, nameLines * 2);
+        page.Y += 0.4 * mm;
     }
-    keyFoot(doc, say.Key);
-    cairo_show_page(doc.Cr);
+    endPage(say.Key);
 }
 
 }  // namespace pattern

@@ -1,6 +1,7 @@
 // The chart pages: squares, symbols, the counting grid, numbers, centre arrows and the foot.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "draw.hpp"
@@ -301,13 +302,178 @@ void symbols(Document& doc, const GridPage& page) {
     doc.GridSymbols->flush(doc.Cr);
 }
 
+// A square's corner's quarter: its top-left and its centre.
+struct quarter {
+    double Left, Top;
+};
+
+quarter quarterAt(backend::Corner corner, double left, double top, double half) {
+    const bool right =
+        corner == backend::Corner::TopRight || corner == backend::Corner::BottomRight;
+    const bool bottom =
+        corner == backend::Corner::BottomLeft || corner == backend::Corner::BottomRight;
+    return {left + (right ? half : 0), top + (bottom ? half : 0)};
+}
+
+// The part of the square a part stitch covers, as a path: a band along the half's diagonal, the
+// quarter square of a quarter or petite stitch, three quarters of a three-quarter stitch. Returns
+// where its symbol goes.
+std::pair<double, double> partPath(cairo_t* cr, const backend::PartStitch& part, double left,
+                                   double top, double s) {
+    const double half = s / 2;
+    const double band = 0.3 * s;
+    switch (part.Shape) {
+        case backend::PartShape::HalfForward:
+            cairo_move_to(cr, left, top + s);
+            cairo_line_to(cr, left, top + s - band);
+            cairo_line_to(cr, left + s - band, top);
+            cairo_line_to(cr, left + s, top);
+            cairo_line_to(cr, left + s, top + band);
+            cairo_line_to(cr, left + band, top + s);
+            cairo_close_path(cr);
+            return {left + half, top + half};
+        case backend::PartShape::HalfBackward:
+            cairo_move_to(cr, left, top);
+            cairo_line_to(cr, left + band, top);
+            cairo_line_to(cr, left + s, top + s - band);
+            cairo_line_to(cr, left + s, top + s);
+            cairo_line_to(cr, left + s - band, top + s);
+            cairo_line_to(cr, left, top + band);
+            cairo_close_path(cr);
+            return {left + half, top + half};
+        case backend::PartShape::ThreeQuarter: {
+            for (const backend::Corner c :
+                 {backend::Corner::TopLeft, backend::Corner::TopRight, backend::Corner::BottomLeft,
+                  backend::Corner::BottomRight}) {
+                // Every quarter but the one across from the stitch's corner.
+                const bool across =
+                    static_cast<int>(c) + static_cast<int>(part.At) == 3;  // TL-BR, TR-BL
+                if (!across) {
+                    const quarter q = quarterAt(c, left, top, half);
+                    cairo_rectangle(cr, q.Left, q.Top, half, half);
+                }
+            }
+            const quarter q = quarterAt(part.At, left, top, half);
+            return {q.Left + half / 2, q.Top + half / 2};
+        }
+        case backend::PartShape::Quarter:
+        case backend::PartShape::Petite:
+            break;
+    }
+    const quarter q = quarterAt(part.At, left, top, half);
+    cairo_rectangle(cr, q.Left, q.Top, half, half);
+    return {q.Left + half / 2, q.Top + half / 2};
+}
+
+bool onPage(const GridPage& page, double x0, double y0, double x1, double y1) {
+    return std::max(x0, x1) >= static_cast<double>(page.ShownColumns.First) &&
+           std::min(x0, x1) <= static_cast<double>(page.ShownColumns.end()) &&
+           std::max(y0, y1) >= static_cast<double>(page.ShownRows.First) &&
+           std::min(y0, y1) <= static_cast<double>(page.ShownRows.end());
+}
+
+// Part stitches: the part of the square in the thread's colour (outlined in black and white),
+// their symbols smaller.
+void partStitches(Document& doc, const GridPage& page) {
+    const Key& key = *doc.Threads;
+    if (key.Parts.empty())
+        return;
+    cairo_t* cr = doc.Cr;
+    const double square = doc.Layout->Square;
+    for (const KeyPart& part : key.Parts) {
+        const auto& p = part.Stitch;
+        if (p.X < page.ShownColumns.First || p.X >= page.ShownColumns.end() ||
+            p.Y < page.ShownRows.First || p.Y >= page.ShownRows.end())
+            continue;
+        const double left =
+            page.GridLeft + static_cast<double>(p.X - page.ShownColumns.First) * square;
+        const double top = page.GridTop + static_cast<double>(p.Y - page.ShownRows.First) * square;
+        const KeyThread& thread = key.Threads[part.Row];
+        const auto [x, y] = partPath(cr, p, left, top, square);
+        if (doc.Look == Style::Color) {
+            cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
+            cairo_fill(cr);
+        } else {
+            cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+            cairo_set_line_width(cr, thinLine);
+            cairo_stroke(cr);
+        }
+        const bool repeated = p.X < page.Columns.First || p.Y < page.Rows.First;
+        doc.PartSymbols->add(part.Row, x, y, doc.Look == Style::Color && thread.WhiteSymbol,
+                             repeated);
+    }
+    doc.PartSymbols->flush(cr);
+}
+
+// Backstitch and straight stitches over everything else on the grid, one stroke a thread.
+void lineStitches(Document& doc, const GridPage& page) {
+    const Key& key = *doc.Threads;
+    if (key.Lines.empty())
+        return;
+    cairo_t* cr = doc.Cr;
+    const double square = doc.Layout->Square;
+    const double x0 = page.GridLeft - static_cast<double>(page.ShownColumns.First) * square;
+    const double y0 = page.GridTop - static_cast<double>(page.ShownRows.First) * square;
+    cairo_save(cr);
+    cairo_rectangle(cr, page.GridLeft, page.GridTop,
+                    static_cast<double>(page.ShownColumns.Count) * square,
+                    static_cast<double>(page.ShownRows.Count) * square);
+    cairo_clip(cr);
+    std::vector<std::vector<const backend::StitchLine*>> byRow(key.Threads.size());
+    for (const KeyLineStitch& l : key.Lines) {
+        if (onPage(page, l.Line.From.X, l.Line.From.Y, l.Line.To.X, l.Line.To.Y))
+            byRow[l.Row].push_back(&l.Line);
+    }
+    for (std::uint32_t row = 0; row < byRow.size(); ++row) {
+        if (byRow[row].empty())
+            continue;
+        for (const backend::StitchLine* line : byRow[row]) {
+            cairo_move_to(cr, x0 + line->From.X * square, y0 + line->From.Y * square);
+            cairo_line_to(cr, x0 + line->To.X * square, y0 + line->To.Y * square);
+        }
+        lineStyle(doc, row, square);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+// French knots as dots and beads as rings, on the grid's points.
+void pointStitches(Document& doc, const GridPage& page) {
+    const Key& key = *doc.Threads;
+    if (key.Points.empty())
+        return;
+    cairo_t* cr = doc.Cr;
+    const double square = doc.Layout->Square;
+    const double x0 = page.GridLeft - static_cast<double>(page.ShownColumns.First) * square;
+    const double y0 = page.GridTop - static_cast<double>(page.ShownRows.First) * square;
+    for (const KeyPoint& p : key.Points) {
+        const auto& at = p.Point.At;
+        if (!onPage(page, at.X, at.Y, at.X, at.Y))
+            continue;
+        const double x = x0 + at.X * square;
+        const double y = y0 + at.Y * square;
+        pointColour(doc, p.Row);
+        if (p.Point.Kind == backend::PointKind::Knot) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, 0.22 * square, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, 0.3 * square, 0, 2 * M_PI);
+            cairo_set_line_width(cr, 0.12 * square);
+            cairo_stroke(cr);
+        }
+    }
+}
+
 // The page's place in the chart in words at the left, in a small page map at the right, and
 // the title and credits between them.
 void foot(Document& doc, const GridPage& page) {
     const PaperSize sheet = doc.Layout->Sheet;
     const double y = sheet.Height - pageMargin - doc.Text->height(footSize);
-    const std::string where = pageFootText(*doc.Say, page.Number, doc.Layout->Pages.size(),
-                                           spanText(page.Columns), spanText(page.Rows));
+    const std::string where =
+        pageFootText(*doc.Say, doc.PagesDone + 1, doc.TotalPages, page.Number,
+                     doc.Layout->Pages.size(), spanText(page.Columns), spanText(page.Rows));
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     doc.Text->draw(where, pageMargin, y, footSize);
     const double used = doc.Text->width(where, footSize);
@@ -318,11 +484,64 @@ void foot(Document& doc, const GridPage& page) {
     cairo_set_source_rgb(doc.Cr, 0, 0, 0);
     const double right = sheet.Width - pageMargin - mapWidth - 4 * pointsPerMm;
     const double room = right - pageMargin - used - 6 * pointsPerMm;
-    if (room > 10 * pointsPerMm)
-        doc.Text->draw(creditText(doc), right, y, footSize, Align::Right, room);
+    drawFootCredit(doc, right, sheet.Height - pageMargin, room, footSize);
 }
 
 }  // namespace
+
+void lineStyle(Document& doc, std::uint32_t row, double square) {
+    cairo_t* cr = doc.Cr;
+    const KeyThread& thread = doc.Threads->Threads[row];
+    // A strand's weight grows with the square, so a 6 mm chart's lines keep their look.
+    const double width =
+        square * (0.15 + 0.08 * static_cast<double>(std::min(thread.LineStrands, 6) - 1));
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (doc.Look == Style::Color) {
+        cairo_set_source_rgb(cr, thread.R, thread.G, thread.B);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        return;
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    // Patterns that tell threads apart without colour: solid, dashed, dotted, dash and dot, long
+    // dashes, short dashes; past six, the patterns repeat at another weight.
+    const int pattern = row < doc.LinePatterns.size() ? std::max(doc.LinePatterns[row], 0) : 0;
+    const double u = square;
+    const std::vector<std::vector<double>> dashes = {{},
+                                                     {0.6 * u, 0.35 * u},
+                                                     {0.01, 0.3 * u},
+                                                     {0.6 * u, 0.25 * u, 0.01, 0.25 * u},
+                                                     {1.2 * u, 0.35 * u},
+                                                     {0.25 * u, 0.25 * u}};
+    const auto& dash = dashes[static_cast<std::size_t>(pattern) % dashes.size()];
+    if (pattern >= static_cast<int>(dashes.size()))
+        cairo_set_line_width(cr, width * (1 + 0.5 * (pattern / static_cast<int>(dashes.size()))));
+    cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), 0);
+}
+
+void pointColour(Document& doc, std::uint32_t row) {
+    const KeyThread& thread = doc.Threads->Threads[row];
+    if (doc.Look == Style::Color)
+        cairo_set_source_rgb(doc.Cr, thread.R, thread.G, thread.B);
+    else
+        cairo_set_source_rgb(doc.Cr, 0, 0, 0);
+}
+
+void drawFootCredit(Document& doc, double right, double bottom, double room, double size) {
+    if (room < 10 * pointsPerMm)
+        return;
+    Typesetter& text = *doc.Text;
+    const std::string credit = creditText(doc);
+    if (text.width(credit, size) <= room + 0.01) {
+        text.draw(credit, right, bottom - text.height(size), size, Align::Right);
+        return;
+    }
+    // Two lines fit the foot's band at a smaller size; only past them is a credit cut.
+    const double smaller = size * 0.8;
+    const double height = text.wrappedHeight(credit, smaller, room, 2);
+    text.drawWrapped(credit, right, bottom - height, smaller, room, 2, Align::Right);
+}
 
 std::string creditText(const Document& doc) {
     std::string text = doc.Title;
@@ -394,7 +613,7 @@ void fillSquares(Document& doc, Span columns, Span rows, double left, double top
     }
     const auto colourOf = [&](std::size_t t) {
         if (t == key.Threads.size())
-            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_set_source_rgb(cr, key.Cloth.R / 255.0, key.Cloth.G / 255.0, key.Cloth.B / 255.0);
         else
             cairo_set_source_rgb(cr, key.Threads[t].R, key.Threads[t].G, key.Threads[t].B);
     };
@@ -422,14 +641,20 @@ void drawGridPage(Document& doc, const GridPage& page) {
     if (doc.Look == Style::Color)
         fillSquares(doc, page.ShownColumns, page.ShownRows, page.GridLeft, page.GridTop,
                     doc.Layout->Square);
+    partStitches(doc, page);
     shadeOverlap(doc, page);
     symbols(doc, page);
     gridLines(doc, page);
     overlapEdge(doc, page);
+    // Lines and points lie over the squares and the grid, under nothing.
+    lineStitches(doc, page);
+    pointStitches(doc, page);
+    cairo_set_dash(doc.Cr, nullptr, 0, 0);
     numbers(doc, page);
     centreArrows(doc, page);
     foot(doc, page);
     cairo_show_page(doc.Cr);
+    ++doc.PagesDone;
 }
 
 }  // namespace pattern

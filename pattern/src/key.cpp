@@ -6,23 +6,13 @@
 #include <unordered_map>
 
 #include "chart/document.hpp"
-#include "pattern/symbols.hpp"
+#include "symbols/palette_symbols.hpp"
+#include "symbols/symbol_set.hpp"
+#include "symbols/thread_order.hpp"
 
 namespace pattern {
 
 namespace {
-
-// 0 for BLANC, 1 for ECRU, 2 for numeric codes, 3 for anything else.
-int codeGroup(const std::string& code) {
-    if (code == "BLANC")
-        return 0;
-    if (code == "ECRU")
-        return 1;
-    if (!code.empty() &&
-        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 2;
-    return 3;
-}
 
 std::string lowercaseHex(std::string_view text) {
     std::string out(text);
@@ -58,73 +48,40 @@ KeyStrand strandOf(const backend::Thread& floss) {
     return {floss.Brand, floss.Code, floss.Name, floss.R / 255.0, floss.G / 255.0, floss.B / 255.0};
 }
 
-// DMC's threads (and stray colours, which stand among them) before other makers', which go by
-// maker.
-int makerGroup(const std::string& brand) {
-    return brand.empty() || brand == "DMC" ? 0 : 1;
-}
-
-bool threadBefore(const std::string& brandA, const std::string& codeA, const std::string& brandB,
-                  const std::string& codeB) {
-    const int ga = makerGroup(brandA);
-    const int gb = makerGroup(brandB);
-    if (ga != gb)
-        return ga < gb;
-    if (ga == 1 && brandA != brandB)
-        return brandA < brandB;
-    return codeBefore(codeA, codeB);
-}
-
 bool strandBefore(const KeyStrand& a, const KeyStrand& b) {
-    return threadBefore(a.Brand, a.Code, b.Brand, b.Code);
-}
-
-// Single threads first, then blends by their first thread and then their second.
-bool entryBefore(const backend::PaletteEntry& a, const backend::PaletteEntry& b) {
-    if (a.Blend.has_value() != b.Blend.has_value())
-        return !a.Blend.has_value();
-    if (threadBefore(a.Floss.Brand, a.Floss.Code, b.Floss.Brand, b.Floss.Code))
-        return true;
-    if (threadBefore(b.Floss.Brand, b.Floss.Code, a.Floss.Brand, a.Floss.Code) || !a.Blend)
-        return false;
-    return threadBefore(a.Blend->Brand, a.Blend->Code, b.Blend->Brand, b.Blend->Code);
+    return backend::threadBefore(a.Brand, a.Code, b.Brand, b.Code);
 }
 
 }  // namespace
-
-bool codeBefore(const std::string& a, const std::string& b) {
-    const int ga = codeGroup(a);
-    const int gb = codeGroup(b);
-    if (ga != gb)
-        return ga < gb;
-    if (ga == 2) {
-        // Numeric order without parsing: drop leading zeros, then shorter is smaller.
-        const auto strip = [](const std::string& s) {
-            const auto nonZero = s.find_first_not_of('0');
-            return nonZero == std::string::npos ? std::string() : s.substr(nonZero);
-        };
-        const std::string na = strip(a);
-        const std::string nb = strip(b);
-        if (na.size() != nb.size())
-            return na.size() < nb.size();
-        if (na != nb)
-            return na < nb;
-    }
-    return a < b;
-}
 
 std::int64_t skeinsFor(std::int64_t stitches) {
     return skeinsForHalves(2 * stitches);
 }
 
 std::int64_t skeinsForHalves(std::int64_t halves) {
+    return skeinsForThread(halves, 0, 0);
+}
+
+namespace {
+
+constexpr double allowance = 1.5;
+
+}  // namespace
+
+double lineStrandMm(double length, std::int32_t strands) {
+    return 2 * length * 25.4 / 14 * static_cast<double>(std::max(strands, 1)) * allowance;
+}
+
+std::int64_t skeinsForThread(std::int64_t halves, double lineMm, std::int64_t knots) {
     constexpr double mmPerStitch = (2 * 1.4142135623730951 + 2) * 25.4 / 14;
-    constexpr double allowance = 1.5;
-    constexpr double mmPerSkein = 24000;
-    // Halves of a whole number are exact in a double, so whole stitches give what they always
-    // gave.
+    constexpr double mmPerSkein = 24000;  // of two strands
+    constexpr double knotMm = 25;         // of two strands
+    // Halves of a whole number are exact in a double, and so is doubling and halving, so whole
+    // stitches give what they always gave.
     const double stitches = static_cast<double>(halves) / 2;
-    const double skeins = std::ceil(stitches * mmPerStitch * allowance / mmPerSkein - 1e-9);
+    const double strandMm = stitches * mmPerStitch * allowance * 2 + lineMm +
+                            static_cast<double>(knots) * knotMm * allowance * 2;
+    const double skeins = std::ceil(strandMm / (mmPerSkein * 2) - 1e-9);
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(skeins));
 }
 
@@ -201,23 +158,44 @@ Key buildKey(const backend::ChartDocument& document) {
     Key key;
     key.Width = document.Width;
     key.Height = document.Height;
+    key.Cloth = document.Cloth;
     const std::size_t entries = document.Palette.size();
-    std::vector<std::int64_t> counts(entries, 0);
+    std::vector<std::int64_t> counts(entries, 0), halves(entries, 0), parts(entries, 0);
+    std::vector<std::int64_t> lines(entries, 0), knots(entries, 0), beads(entries, 0);
+    std::vector<double> lengths(entries, 0);
     for (const std::int32_t cell : document.Cells) {
-        if (cell != backend::noStitch)
+        if (cell != backend::noStitch) {
             ++counts[static_cast<std::size_t>(cell)];
+            halves[static_cast<std::size_t>(cell)] += 2;
+            key.HasFull = true;
+        }
     }
-    // Catalogue order, dropping entries without stitches, then renumber the cells.
+    for (const backend::PartStitch& part : document.Parts) {
+        const auto e = static_cast<std::size_t>(part.Entry);
+        ++counts[e];
+        ++parts[e];
+        // A three-quarter stitch takes one and a half legs' thread; the others a half's or less.
+        halves[e] += part.Shape == backend::PartShape::ThreeQuarter ? 2 : 1;
+    }
+    for (const backend::StitchLine& line : document.Lines) {
+        const auto e = static_cast<std::size_t>(line.Entry);
+        ++lines[e];
+        lengths[e] += std::hypot(line.To.X - line.From.X, line.To.Y - line.From.Y);
+        key.HasStraight = key.HasStraight || line.Kind == backend::LineKind::Straight;
+    }
+    for (const backend::StitchPoint& point : document.Points)
+        ++(point.Kind == backend::PointKind::Knot ? knots
+                                                  : beads)[static_cast<std::size_t>(point.Entry)];
+    // Catalogue order, dropping entries without stitches of any kind, then renumber the cells.
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < entries; ++i) {
-        if (counts[i] > 0)
+        if (counts[i] > 0 || lines[i] > 0 || knots[i] > 0 || beads[i] > 0)
             order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entryBefore(document.Palette[a], document.Palette[b]);
+        return backend::entryBefore(document.Palette[a], document.Palette[b]);
     });
     key.EntryRows.assign(entries, bareCell);
-    std::vector<std::int64_t> stitches;
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         key.EntryRows[order[i]] = i;
         const backend::PaletteEntry& entry = document.Palette[order[i]];
@@ -236,9 +214,15 @@ Key buildKey(const backend::ChartDocument& document) {
         thread.G = shown.G / 255.0;
         thread.B = shown.B / 255.0;
         thread.Stitches = counts[order[i]];
+        thread.Parts = parts[order[i]];
+        thread.Halves = halves[order[i]];
+        thread.Lines = lines[order[i]];
+        thread.LineLength = lengths[order[i]];
+        thread.Knots = knots[order[i]];
+        thread.Beads = beads[order[i]];
+        thread.LineStrands = entry.LineStrands > 0 ? entry.LineStrands : 1;
         const double l = luminance(thread.R, thread.G, thread.B);
         thread.WhiteSymbol = 1.05 / (l + 0.05) > (l + 0.05) / 0.05;
-        stitches.push_back(thread.Stitches);
         key.Threads.push_back(std::move(thread));
     }
     key.Cells.reserve(document.Cells.size());
@@ -246,10 +230,16 @@ Key buildKey(const backend::ChartDocument& document) {
         key.Cells.push_back(
             cell == backend::noStitch ? bareCell : key.EntryRows[static_cast<std::size_t>(cell)]);
     }
-    const auto symbols =
-        assignSymbols(stitches, Touching(key.Cells, key.Width, key.Height, key.Threads.size()));
-    for (std::size_t i = 0; i < key.Threads.size(); ++i)
-        key.Threads[i].Symbol = symbols[i];
+    for (const backend::PartStitch& part : document.Parts)
+        key.Parts.push_back({part, key.EntryRows[static_cast<std::size_t>(part.Entry)]});
+    for (const backend::StitchLine& line : document.Lines)
+        key.Lines.push_back({line, key.EntryRows[static_cast<std::size_t>(line.Entry)]});
+    for (const backend::StitchPoint& point : document.Points)
+        key.Points.push_back({point, key.EntryRows[static_cast<std::size_t>(point.Entry)]});
+    // The symbols the chart file names too, made in one place for both.
+    const std::vector<std::string> symbols = backend::paletteSymbols(document);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        key.Threads[i].Symbol = symbols[order[i]];
 
     // What to buy: each thread's strands, alone (two a stitch) and in blends (one a stitch).
     std::unordered_map<std::string, std::size_t> purchaseOf;  // "brand\ncode" -> purchase
@@ -257,16 +247,30 @@ Key buildKey(const backend::ChartDocument& document) {
         const auto [found, added] =
             purchaseOf.emplace(strand.Brand + "\n" + strand.Code, key.Purchases.size());
         if (added)
-            key.Purchases.push_back({strand, 0, 0, 0});
+            key.Purchases.push_back({strand});
         return key.Purchases[found->second];
     };
     for (const KeyThread& row : key.Threads) {
+        // Beads are bought by the bead: their key is their list to buy.
+        if (row.Stitches == 0 && row.Lines == 0 && row.Knots == 0)
+            continue;
         if (row.Blend.empty()) {
-            purchase({row.Brand, row.Code, row.Name, row.R, row.G, row.B}).Alone += row.Stitches;
+            KeyPurchase& bought = purchase({row.Brand, row.Code, row.Name, row.R, row.G, row.B});
+            bought.Alone += row.Stitches;
+            bought.Halves += row.Halves;
+            bought.LineMm += lineStrandMm(row.LineLength, row.LineStrands);
+            bought.LineLength += row.LineLength;
+            bought.Knots += row.Knots;
             continue;
         }
-        for (const KeyStrand& strand : row.Blend)
-            purchase(strand).Blended += row.Stitches;
+        for (const KeyStrand& strand : row.Blend) {
+            // A blend's lines and knots take one strand of each thread.
+            KeyPurchase& bought = purchase(strand);
+            bought.Blended += row.Stitches;
+            bought.LineMm += lineStrandMm(row.LineLength, 1);
+            bought.LineLength += row.LineLength;
+            bought.Knots += row.Knots;
+        }
     }
     std::stable_sort(key.Purchases.begin(), key.Purchases.end(),
                      [](const KeyPurchase& a, const KeyPurchase& b) {
@@ -275,11 +279,12 @@ Key buildKey(const backend::ChartDocument& document) {
     purchaseOf.clear();
     for (std::size_t i = 0; i < key.Purchases.size(); ++i) {
         KeyPurchase& bought = key.Purchases[i];
-        bought.Skeins = skeinsForHalves(2 * bought.Alone + bought.Blended);
+        bought.Skeins =
+            skeinsForThread(bought.Halves + bought.Blended, bought.LineMm, bought.Knots);
         purchaseOf.emplace(bought.Thread.Brand + "\n" + bought.Thread.Code, i);
     }
     for (KeyThread& row : key.Threads) {
-        if (row.Blend.empty())
+        if (row.Blend.empty() && purchaseOf.contains(row.Brand + "\n" + row.Code))
             row.Skeins = key.Purchases[purchaseOf.at(row.Brand + "\n" + row.Code)].Skeins;
     }
     return key;
@@ -288,11 +293,11 @@ Key buildKey(const backend::ChartDocument& document) {
 std::int64_t lookAlikeNeighbours(const Key& key) {
     std::vector<std::size_t> family;
     for (const KeyThread& thread : key.Threads)
-        family.push_back(familyOf(thread.Symbol));
+        family.push_back(backend::familyOf(thread.Symbol));
     const auto alike = [&](std::uint32_t a, std::uint32_t b) {
         if (a == bareCell || b == bareCell)
             return false;
-        return a != b && family[a] != ownFamily && family[a] == family[b];
+        return a != b && family[a] != backend::ownFamily && family[a] == family[b];
     };
     std::int64_t squares = 0;
     for (std::int64_t r = 0; r < key.Height; ++r) {

@@ -48,7 +48,8 @@ choice bestFor(const PaperSize& sheet, bool landscape, std::int64_t width, std::
     c.Across = pagesFor(width, capacity(room.Width, smallestSquare));
     c.Down = pagesFor(height, capacity(room.Height, smallestSquare));
     // The largest square that still fits the widest page's columns and the tallest page's rows.
-    c.Square = std::min({squareSize, room.Width / static_cast<double>(widestShare(width, c.Across)),
+    const double largest = c.Across == 1 && c.Down == 1 ? largestSquare : squareSize;
+    c.Square = std::min({largest, room.Width / static_cast<double>(widestShare(width, c.Across)),
                          room.Height / static_cast<double>(widestShare(height, c.Down))});
     return c;
 }

@@ -1,5 +1,7 @@
 #include "pattern/text.hpp"
 
+#include <algorithm>
+
 namespace pattern {
 
 bool patternFontInstalled() {
@@ -32,6 +34,8 @@ void Typesetter::setUp(std::string_view text, double size, double maxWidth) {
     pango_font_description_set_absolute_size(font_.get(), size * PANGO_SCALE);
     pango_layout_set_font_description(layout_.get(), font_.get());
     pango_layout_set_text(layout_.get(), text.data(), static_cast<int>(text.size()));
+    pango_layout_set_height(layout_.get(), -1);
+    pango_layout_set_alignment(layout_.get(), PANGO_ALIGN_LEFT);
     if (maxWidth > 0) {
         pango_layout_set_width(layout_.get(), static_cast<int>(maxWidth * PANGO_SCALE));
         pango_layout_set_ellipsize(layout_.get(), PANGO_ELLIPSIZE_END);
@@ -39,6 +43,53 @@ void Typesetter::setUp(std::string_view text, double size, double maxWidth) {
         pango_layout_set_width(layout_.get(), -1);
         pango_layout_set_ellipsize(layout_.get(), PANGO_ELLIPSIZE_NONE);
     }
+}
+
+void Typesetter::setUpWrapped(std::string_view text, double size, double width, int maxLines) {
+    setUp(text, size, 0);
+    pango_layout_set_width(layout_.get(), static_cast<int>(std::max(width, 1.0) * PANGO_SCALE));
+    pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD_CHAR);
+    // A negative height is a count of lines: only past them is the text cut.
+    pango_layout_set_height(layout_.get(), -std::max(maxLines, 1));
+    pango_layout_set_ellipsize(layout_.get(), PANGO_ELLIPSIZE_END);
+}
+
+double Typesetter::drawWrapped(std::string_view text, double x, double y, double size, double width,
+                               int maxLines, Align align) {
+    setUpWrapped(text, size, width, maxLines);
+    pango_layout_set_alignment(layout_.get(), align == Align::Centre  ? PANGO_ALIGN_CENTER
+                                              : align == Align::Right ? PANGO_ALIGN_RIGHT
+                                                                      : PANGO_ALIGN_LEFT);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    // The layout's box is `width` wide: its left edge follows the alignment's anchor.
+    cairo_move_to(cr_, alignedLeft(x, width, align), y);
+    pango_cairo_show_layout(cr_, layout_.get());
+    return static_cast<double>(logical.height) / PANGO_SCALE;
+}
+
+void Typesetter::drawWrappedCentredAt(std::string_view text, double x, double y, double size,
+                                      double width, int maxLines, Align align) {
+    const int lines = lineCount(text, size, width, maxLines);
+    if (lines <= 1) {
+        // One line keeps its ink on the middle, as every other one-line text of a row does.
+        drawCentredAt(text, x, y, size, align);
+        return;
+    }
+    drawWrapped(text, x, y - wrappedHeight(text, size, width, maxLines) / 2, size, width, maxLines,
+                align);
+}
+
+int Typesetter::lineCount(std::string_view text, double size, double width, int maxLines) {
+    setUpWrapped(text, size, width, maxLines);
+    return pango_layout_get_line_count(layout_.get());
+}
+
+double Typesetter::wrappedHeight(std::string_view text, double size, double width, int maxLines) {
+    setUpWrapped(text, size, width, maxLines);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    return static_cast<double>(logical.height) / PANGO_SCALE;
 }
 
 double Typesetter::alignedLeft(double x, double width, Align align) const {

@@ -1,6 +1,7 @@
 #include "words.hpp"
 
 #include <charconv>
+#include <vector>
 
 namespace pattern {
 
@@ -25,6 +26,7 @@ const Words english{
      "Shaded squares at the top and left of a chart page repeat the page above or before it."},
     "Check: this bar is 5 cm long when printed at actual size",
     "Designed by ",
+    "Cross-stitch pattern",
     "Thread key",
     "Thread key (continued)",
     "Thread key continues overleaf",
@@ -50,6 +52,30 @@ const Words english{
      "strands of one thread.",
      "A blended stitch counts as half a stitch of each of its threads; the threads to buy add "
      "their blended stitches to their skeins."},
+    "Backstitch",
+    "Backstitch (continued)",
+    "Line",
+    "Length",
+    "French knots",
+    "French knots (continued)",
+    "Beads",
+    "Beads (continued)",
+    "Knot",
+    "Bead",
+    "Count",
+    "Fabric: ",
+    " count",
+    "colour ",
+    "This chart holds ",
+    " and ",
+    {"full cross stitches", "part stitches (half, quarter, three-quarter, petite)", "backstitch",
+     "straight stitches", "French knots", "beads"},
+    ". Each stitch's symbol or line names its thread in the key: part stitches fill the part of "
+    "the square they cover, with a smaller symbol; backstitch runs over the grid, lengths in "
+    "stitches; knots are dots and beads rings on the grid's points.",
+    "Backstitch and knots in the skeins: backstitch by its length, along the front and as much "
+    "again on the back, with its strands (one when the chart does not say); a French knot 25 mm "
+    "of two strands; half again for starting and ending. Beads are bought by the count.",
 };
 
 const Words portuguese{
@@ -71,6 +97,7 @@ const Words portuguese{
      "Os quadrados sombreados no alto e à esquerda repetem a página de cima ou a anterior."},
     "Confira: esta barra mede 5 cm quando impressa em tamanho real",
     "Criação: ",
+    "Gráfico de ponto cruz",
     "Legenda das linhas",
     "Legenda das linhas (continuação)",
     "A legenda continua na próxima página",
@@ -96,6 +123,31 @@ const Words portuguese{
      "de uma linha.",
      "Um ponto misturado conta como meio ponto de cada uma das suas linhas; as linhas a comprar "
      "somam esses pontos às suas meadas."},
+    "Ponto atrás",
+    "Ponto atrás (continuação)",
+    "Traço",
+    "Comprimento",
+    "Pontos nó",
+    "Pontos nó (continuação)",
+    "Miçangas",
+    "Miçangas (continuação)",
+    "Nó",
+    "Miçanga",
+    "Quantidade",
+    "Tecido: ",
+    " pontos/polegada",
+    "cor ",
+    "Este gráfico tem ",
+    " e ",
+    {"pontos cruz inteiros", "pontos parciais (meio ponto, quarto, três quartos, petit point)",
+     "ponto atrás", "pontos retos", "pontos nó", "miçangas"},
+    ". O símbolo ou o traço de cada ponto indica a sua linha na legenda: os pontos parciais "
+    "preenchem a parte do quadrado que cobrem, com um símbolo menor; o ponto atrás corre sobre a "
+    "grade, com o comprimento em pontos; os pontos nó são pontos cheios e as miçangas anéis, nos "
+    "cruzamentos da grade.",
+    "Ponto atrás e pontos nó nas meadas: o ponto atrás pelo seu comprimento, pela frente e outro "
+    "tanto pelo avesso, com os seus fios (um quando o gráfico não diz); um ponto nó 25 mm de dois "
+    "fios; metade a mais para começar e terminar. As miçangas compram-se pela quantidade.",
 };
 
 std::string count(std::int64_t n, std::string_view one, std::string_view many) {
@@ -130,15 +182,18 @@ std::string summaryText(const Words& words, const Summary& s) {
     std::string text =
         std::to_string(s.Width) + " × " + std::to_string(s.Height) +
         (pt ? " pontos · " : " stitches · ") +
-        count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
-              pt ? "cores" : "threads") +
+        (s.ThreadsToBuy > 0 ? count(static_cast<std::int64_t>(s.ThreadsToBuy),
+                                    pt ? "linha a comprar" : "thread to buy",
+                                    pt ? "linhas a comprar" : "threads to buy")
+                            : count(static_cast<std::int64_t>(s.Threads), pt ? "cor" : "thread",
+                                    pt ? "cores" : "threads")) +
         " · " +
         count(static_cast<std::int64_t>(s.Pages), pt ? "página do gráfico" : "chart page",
               pt ? "páginas do gráfico" : "chart pages") +
         (pt ? " em " : " on ") + paper;
     if (s.Landscape)
         text += pt ? " paisagem" : " landscape";
-    if (s.SquareMm < 2.95)
+    if (s.SquareMm < 2.95 || s.SquareMm > 3.05)
         text +=
             (pt ? ", quadrados de " : ", squares of ") + decimal(s.SquareMm, words.Lang) + " mm";
     if (pt)
@@ -156,13 +211,41 @@ std::string totalsText(const Words& words, std::int64_t stitches, std::int64_t s
            count(skeins, "skein", "skeins");
 }
 
-std::string pageFootText(const Words& words, int page, std::size_t pages, std::string_view columns,
-                         std::string_view rows) {
+std::string pageFootText(const Words& words, int page, int pages, int part, std::size_t parts,
+                         std::string_view columns, std::string_view rows) {
     if (words.Lang == Language::Portuguese)
-        return "Página do gráfico " + std::to_string(page) + " de " + std::to_string(pages) +
-               " · colunas " + std::string(columns) + ", linhas " + std::string(rows);
-    return "Chart page " + std::to_string(page) + " of " + std::to_string(pages) + " · columns " +
+        return "Página " + std::to_string(page) + " de " + std::to_string(pages) + " — parte " +
+               std::to_string(part) + " de " + std::to_string(parts) + " do gráfico · colunas " +
+               std::string(columns) + ", linhas " + std::string(rows);
+    return "Page " + std::to_string(page) + " of " + std::to_string(pages) + " — chart part " +
+           std::to_string(part) + " of " + std::to_string(parts) + " · columns " +
            std::string(columns) + ", rows " + std::string(rows);
+}
+
+std::string kindsText(const Words& words, const Kinds& kinds) {
+    const bool present[] = {kinds.Full,     kinds.Parts, kinds.Backstitch,
+                            kinds.Straight, kinds.Knots, kinds.Beads};
+    std::vector<std::string_view> named;
+    for (std::size_t i = 0; i < words.KindNames.size(); ++i) {
+        if (present[i])
+            named.push_back(words.KindNames[i]);
+    }
+    if (named.size() <= 1 && !kinds.Parts && !kinds.Backstitch && !kinds.Straight && !kinds.Knots &&
+        !kinds.Beads)
+        return std::string(words.Notes[0]);
+    std::string text(words.HoldsIntro);
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == named.size() ? words.And : ", ";
+        text += named[i];
+    }
+    return text + std::string(words.KindsHow);
+}
+
+std::string keyFootText(const Words& words, int page, int pages, std::string_view what) {
+    const bool pt = words.Lang == Language::Portuguese;
+    return std::string(pt ? "Página " : "Page ") + std::to_string(page) + (pt ? " de " : " of ") +
+           std::to_string(pages) + " · " + std::string(what);
 }
 
 }  // namespace pattern

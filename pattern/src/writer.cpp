@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <ctime>
 #include <limits>
 
@@ -106,9 +107,33 @@ backend::Status checkDocument(const backend::ChartDocument& document) {
         document.Cells.size() != static_cast<std::size_t>(document.Width * document.Height))
         return backend::fail("pattern: the chart's rows do not match its size");
     const auto entries = static_cast<std::int64_t>(document.Palette.size());
+    const auto names = [&](std::int32_t entry) { return entry >= 0 && entry < entries; };
     for (const std::int32_t cell : document.Cells) {
-        if (cell != backend::noStitch && (cell < 0 || cell >= entries))
+        if (cell != backend::noStitch && !names(cell))
             return backend::fail("pattern: a stitch names no thread of the chart");
+    }
+    const auto inside = [&](const backend::ChartPoint& p) {
+        return std::isfinite(p.X) && std::isfinite(p.Y) && p.X >= 0 && p.Y >= 0 &&
+               p.X <= static_cast<double>(document.Width) &&
+               p.Y <= static_cast<double>(document.Height);
+    };
+    for (const backend::PartStitch& part : document.Parts) {
+        if (!names(part.Entry))
+            return backend::fail("pattern: a stitch names no thread of the chart");
+        if (part.X < 0 || part.Y < 0 || part.X >= document.Width || part.Y >= document.Height)
+            return backend::fail("pattern: a stitch lies outside the chart");
+    }
+    for (const backend::StitchLine& line : document.Lines) {
+        if (!names(line.Entry))
+            return backend::fail("pattern: a stitch names no thread of the chart");
+        if (!inside(line.From) || !inside(line.To))
+            return backend::fail("pattern: a stitch lies outside the chart");
+    }
+    for (const backend::StitchPoint& point : document.Points) {
+        if (!names(point.Entry))
+            return backend::fail("pattern: a stitch names no thread of the chart");
+        if (!inside(point.At))
+            return backend::fail("pattern: a stitch lies outside the chart");
     }
     return {};
 }
@@ -120,7 +145,11 @@ backend::Status SaveDocumentPattern(const std::string& path, const backend::Char
     const Key key = buildKey(document);
     const GridLayout layout = layoutGrid(options.Sheet, document.Width, document.Height);
     const PaperSize upright = paperSize(options.Sheet);
-    const std::string title = options.Title.empty() ? patternTitle(path) : options.Title;
+    // Never the output's own name: the chart's, its source's, or a plain word.
+    const std::string title = !options.Title.empty() ? options.Title
+                              : !options.Source.empty()
+                                  ? patternTitle(options.Source)
+                                  : std::string(wordsFor(options.Lang).Untitled);
 
     // Checked before the file is made: a pattern without its symbols' font must not be saved.
     if (!patternFontInstalled())
@@ -153,11 +182,19 @@ backend::Status SaveDocumentPattern(const std::string& path, const backend::Char
                                  gridSymbolInk * gridScale);
         SymbolGlyphs keySymbols(text, symbols, gridSymbolSize * keySymbolScale,
                                 gridSymbolInk * keySymbolScale);
+        // A part stitch's symbol fits the quarter or band it covers.
+        constexpr double partScale = 0.55;
+        SymbolGlyphs partSymbols(text, symbols, gridSymbolSize * gridScale * partScale,
+                                 gridSymbolInk * gridScale * partScale);
         Document doc;
         doc.Cr = cr.get();
         doc.Text = &text;
         doc.GridSymbols = &gridSymbols;
         doc.KeySymbols = &keySymbols;
+        doc.PartSymbols = &partSymbols;
+        int patterns = 0;
+        for (const KeyThread& thread : key.Threads)
+            doc.LinePatterns.push_back(thread.Lines > 0 ? patterns++ : -1);
         doc.Threads = &key;
         doc.Layout = &layout;
         doc.Say = &wordsFor(options.Lang);

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "chart/document.hpp"
+#include "chart_meaning.hpp"
 #include "colour/blend.hpp"
 #include "export/canvas.hpp"
 #include "export/document_json.hpp"
@@ -66,7 +67,7 @@ TEST(BlendedChart, ChartFileInBothFormsReadsBackTheSameBlend) {
 
     const auto read = backend::ParseOXS(text);
     ASSERT_TRUE(read) << read.error().Message;
-    EXPECT_EQ(read->Palette, chart.Palette);
+    EXPECT_EQ(testpics::meaningOf(read->Palette), testpics::meaningOf(chart.Palette));
     EXPECT_EQ(read->Cells, chart.Cells);
     EXPECT_EQ(backend::OXSText(*read, symbols), text);
 
@@ -75,7 +76,7 @@ TEST(BlendedChart, ChartFileInBothFormsReadsBackTheSameBlend) {
     ASSERT_EQ(bare.find("<blend "), std::string::npos);
     const auto attributesOnly = backend::ParseOXS(bare);
     ASSERT_TRUE(attributesOnly) << attributesOnly.error().Message;
-    EXPECT_EQ(attributesOnly->Palette, chart.Palette);
+    EXPECT_EQ(testpics::meaningOf(attributesOnly->Palette), testpics::meaningOf(chart.Palette));
 
     // Strands of their own win over the attributes, whoever made them; a third is refused.
     std::string anchor = text;

@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a chart file. A file that is read gives a whole chart (every cell an
-// index of its palette or bare) within the chart limits, and that chart written (no larger than
-// the writer's bound) and read again is the same chart.
+// index of its palette or bare) within the chart limits, and that chart written (no smaller than
+// what the limits count of it) and read again is the same chart.
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     const std::string written = backend::OXSText(chart, {});
-    if (static_cast<std::int64_t>(written.size()) > backend::chartFileBytesAtMost(chart)) {
+    if (static_cast<std::int64_t>(written.size()) < backend::chartFileBytesAtLeast(chart)) {
         std::abort();
     }
     const auto again = backend::ParseOXS(written);

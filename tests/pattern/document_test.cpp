@@ -14,6 +14,7 @@
 #include "pattern/pattern.hpp"
 #include "pictures.hpp"
 #include "readback.hpp"
+#include "words.hpp"  // the pattern's own texts, which a test reads to check none is cut
 
 namespace {
 
@@ -131,16 +132,18 @@ TEST(DocumentPattern, ABlendInTheKeyTheBlendTableAndEachThreadsSkeins) {
     struct language {
         pattern::Language Lang;
         const char *Total, *Strands, *Blends, *Buy;  // Strands as a pattern
+        const char* ToBuy;  // the cover's count: each thread once, the blend's two included
     } languages[] = {
         {pattern::Language::English, "Total: 2200 stitches, 3 skeins", R"(1 \+ 1 strands)",
-         "Blends", "Threads to buy"},
+         "Blends", "Threads to buy", "50 × 44 stitches · 2 threads to buy ·"},
         {pattern::Language::Portuguese, "Total: 2200 pontos, 3 meadas", R"(1 \+ 1 fios)",
-         "Misturas", "Linhas a comprar"},
+         "Misturas", "Linhas a comprar", "50 × 44 pontos · 2 linhas a comprar ·"},
     };
     for (const auto& l : languages) {
         const std::string pdf = saved(dir, document, l.Lang, "blend.pdf");
         const std::string cover = layoutText(pdf, 1);
         EXPECT_NE(cover.find(l.Total), std::string::npos) << cover;
+        EXPECT_NE(cover.find(l.ToBuy), std::string::npos) << cover;
         // The key's row: both codes and names, the strands, the stitches, no skeins of its own.
         const auto row =
             matches(cover, R"(^\s*(\S+)\s+DMC\s+310 \+ 413\s+Black \+ Pewter Gray\s+)" +
@@ -282,6 +285,65 @@ TEST(DocumentPattern, ABlendedChartsThreadsToBuyAreEachThreadOnce) {
         boughtAgain.insert(p.Thread.Code);
     }
     EXPECT_EQ(boughtAgain, bought);
+}
+
+}  // namespace
+
+namespace {
+
+// No text of the file is cut, in either language: the notes under the key, long thread and
+// blend names, another maker's long name and a long title come whole, over two lines or more
+// where one is not enough; no "…" anywhere.
+TEST(DocumentPattern, NoTextCutInEitherLanguage) {
+    const backend::Thread rose{"DMC", "3716", "Very Light Dusty Rose", 255, 189, 189};
+    const backend::Thread avocado{"DMC", "934", "Black Avocado Green Very Dark Shade", 49, 57, 25};
+    const backend::Thread longMaker{"Sullivans Six Strand Cotton Embroidery Floss",
+                                    "45025",
+                                    "Pale Antique Mauve Pink with a Long Name of Its Own",
+                                    200,
+                                    150,
+                                    160};
+    auto document = documentOf(8, 2, {{rose, avocado}, {longMaker, {}}, {rose, {}}, {avocado, {}}},
+                               {0, 0, 1, 1, 2, 2, 3, 3, 0, 1, 2, 3, 0, 1, 2, 3});
+    document.Title =
+        "A garden of roses under the evening sky, with the old stone wall and its "
+        "ivy, stitched for my grandmother's eightieth birthday";
+    document.Designer = "Ana Lima de Albuquerque e Vasconcelos";
+    testpics::TempDir dir;
+    for (const auto language : {pattern::Language::Portuguese, pattern::Language::English}) {
+        pattern::PatternOptions options;
+        options.Title = document.Title;
+        options.Designer = document.Designer;
+        options.Lang = language;
+        const std::string pdf = dir.file(std::string(pattern::languageCode(language)) + ".pdf");
+        ASSERT_TRUE(pattern::SaveDocumentPattern(pdf, document, options));
+        std::string text;
+        for (int page = 1; page <= readback::pageCount(pdf); ++page)
+            text += readback::pageText(pdf, page) + "\n";
+        EXPECT_EQ(text.find("…"), std::string::npos) << text;
+        std::set<std::string> inFile;
+        std::istringstream all(text);
+        for (std::string word; all >> word;)
+            inFile.insert(word);
+        const pattern::Words& say = pattern::wordsFor(language);
+        std::vector<std::string> whole = {std::string(say.SkeinsNote),
+                                          document.Title,
+                                          document.Designer,
+                                          avocado.Name,
+                                          longMaker.Brand,
+                                          longMaker.Name};
+        for (const auto note : say.BlendNotes)
+            whole.emplace_back(note);
+        for (const auto note : say.Notes)
+            whole.emplace_back(note);
+        whole.emplace_back(say.CutNote);
+        for (const std::string& sentence : whole) {
+            std::istringstream words(sentence);
+            for (std::string word; words >> word;)
+                EXPECT_TRUE(inFile.contains(word)) << pattern::languageCode(language) << ": \""
+                                                   << word << "\" of \"" << sentence << "\"";
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -14,9 +15,9 @@
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "pattern/pattern.hpp"
-#include "pattern/symbols.hpp"
 #include "pictures.hpp"
 #include "readback.hpp"
+#include "symbols/symbol_set.hpp"
 
 namespace {
 
@@ -72,9 +73,17 @@ TEST(PatternPdf, PagesOnEveryPaper) {
         EXPECT_LE(front, 2);
         EXPECT_EQ(readback::pageText(pdf, 2).find("Thread key (continued)") != std::string::npos,
                   front == 2);
+        // Numbered as the file counts its pages, which a print dialog asks for.
         const std::string first = readback::pageText(pdf, front + 1);
-        EXPECT_NE(first.find("Chart page 1 of " + std::to_string(layout.Pages.size())),
-                  std::string::npos);
+        EXPECT_NE(first.find("Page " + std::to_string(front + 1) + " of " + std::to_string(pages) +
+                             " — chart part 1 of " + std::to_string(layout.Pages.size())),
+                  std::string::npos)
+            << first;
+        for (int page = 1; page <= front; ++page)
+            EXPECT_NE(readback::pageText(pdf, page).find("Page " + std::to_string(page) + " of " +
+                                                         std::to_string(pages) + " · Thread key"),
+                      std::string::npos)
+                << "page " << page;
     }
 }
 
@@ -146,17 +155,20 @@ TEST(PatternPdf, FootersAndPageMapCoverEveryColumnAndRowOnce) {
     const auto pdf = save(dir, chart, Paper::Letter);
     const auto layout = pattern::layoutGrid(Paper::Letter, 130, 190);
     const int front = readback::pageCount(pdf) - static_cast<int>(layout.Pages.size());
+    const int pageTotal = readback::pageCount(pdf);
     static const std::regex footRe(
-        R"(Chart page (\d+) of (\d+) · columns (\d+)(?:–(\d+))?, rows (\d+)(?:–(\d+))?)");
+        R"(Page (\d+) of (\d+) — chart part (\d+) of (\d+) · columns (\d+)(?:–(\d+))?, rows (\d+)(?:–(\d+))?)");
     std::vector<int> covered(130 * 190, 0);
     for (std::size_t i = 0; i < layout.Pages.size(); ++i) {
         const std::string text = readback::pageText(pdf, front + static_cast<int>(i) + 1);
         std::smatch m;
         ASSERT_TRUE(std::regex_search(text, m, footRe)) << text.substr(text.size() - 200);
-        EXPECT_EQ(std::stoul(m[1]), i + 1);
-        EXPECT_EQ(std::stoul(m[2]), layout.Pages.size());
-        const int c0 = std::stoi(m[3]), c1 = m[4].matched ? std::stoi(m[4]) : c0;
-        const int r0 = std::stoi(m[5]), r1 = m[6].matched ? std::stoi(m[6]) : r0;
+        EXPECT_EQ(std::stoi(m[1]), front + static_cast<int>(i) + 1);
+        EXPECT_EQ(std::stoi(m[2]), pageTotal);
+        EXPECT_EQ(std::stoul(m[3]), i + 1);
+        EXPECT_EQ(std::stoul(m[4]), layout.Pages.size());
+        const int c0 = std::stoi(m[5]), c1 = m[6].matched ? std::stoi(m[6]) : c0;
+        const int r0 = std::stoi(m[7]), r1 = m[8].matched ? std::stoi(m[8]) : r0;
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
                 ++covered[static_cast<std::size_t>((r - 1) * 130 + c - 1)];
@@ -164,15 +176,15 @@ TEST(PatternPdf, FootersAndPageMapCoverEveryColumnAndRowOnce) {
     for (int n : covered)
         ASSERT_EQ(n, 1);
 
-    // The cover's page map: every page number and every column and row range, which the
-    // footers' ranges are.
+    // The cover's page map: every chart page's number as the file counts it, and every column
+    // and row range, which the footers' ranges are.
     const auto pages = readback::words(pdf);
     const auto& cover = pages[0].Words;
     std::multiset<std::string> coverWords;
     for (const auto& w : cover)
         coverWords.insert(w.Text);
     for (const auto& page : layout.Pages)
-        EXPECT_TRUE(coverWords.contains(std::to_string(page.Number)));
+        EXPECT_TRUE(coverWords.contains(std::to_string(front + page.Number))) << page.Number;
     for (const auto& spans : {layout.ColumnSpans, layout.RowSpans}) {
         std::int64_t next = 0;
         for (const auto& span : spans) {
@@ -208,15 +220,15 @@ TEST(PatternPdf, CoverPlansTheProjectInEitherLanguage) {
           "12.5 × 18.8 in", "18-count Aida", "28.2 × 42.3 cm", "11.1 × 16.7 in", "1 or 2",
           "28-count evenweave over two", "Fabric to cut", "Strands", "Thread key",
           "Check: this bar is 5 cm long when printed at actual size"},
-         {"Chart page 1 of "},
+         {"— chart part 1 of "},
          {"pontos", "Legenda", "Página"}},
         {pattern::Language::Portuguese,
          {"garden.jpg", "200 × 300 pontos", "40 cores", "Total: 60000 pontos, " + total + " meadas",
           "Aida 11", "46,2 × 69,3 cm", "18,2 × 27,3 pol", "61,2 × 84,3 cm", "24,1 × 33,2 pol",
           "1 ou 2", "Tecido a cortar", "Fios", "Legenda das linhas",
           "Confira: esta barra mede 5 cm quando impressa em tamanho real"},
-         {"Página do gráfico 1 de "},
-         {"stitches", "Thread key", "Chart page", "46.2"}},
+         {"— parte 1 de "},
+         {"stitches", "Thread key", "Chart page", "chart part", "46.2"}},
     };
     const auto layout = pattern::layoutGrid(Paper::A4, 200, 300);
     for (const auto& r : rows) {
@@ -259,9 +271,61 @@ TEST(PatternPdf, CreditsOnEveryPage) {
             std::string::npos)
             << "page " << page;
 
-    const std::string untitled = dir.file("untitled.pdf");
-    ASSERT_TRUE(pattern::SavePattern(untitled, readback::generatedChart(20, 20, 3), {}));
-    EXPECT_NE(readback::pageText(untitled, 1).find("untitled.pdf"), std::string::npos);
+    // Without a title: the source's name (a photo's or a chart file's), else a plain word in
+    // the pattern's language; never the output's own name.
+    struct untitled {
+        std::string Source;
+        pattern::Language Lang;
+        std::string Title;
+    } untitledRows[] = {
+        {"/home/ana/photos/harbour.jpg", pattern::Language::English, "harbour.jpg"},
+        {"rose.oxs", pattern::Language::Portuguese, "rose.oxs"},
+        {"", pattern::Language::English, "Cross-stitch pattern"},
+        {"", pattern::Language::Portuguese, "Gráfico de ponto cruz"},
+    };
+    for (const auto& r : untitledRows) {
+        pattern::PatternOptions look;
+        look.Source = r.Source;
+        look.Lang = r.Lang;
+        const std::string output = dir.file("my_pattern.pdf");
+        ASSERT_TRUE(pattern::SavePattern(output, readback::generatedChart(20, 20, 3), look));
+        const std::string cover = readback::pageText(output, 1);
+        EXPECT_EQ(cover.rfind(r.Title, 0), 0u) << cover.substr(0, 80);
+        EXPECT_NE(readback::pageText(output, 2).find(r.Title), std::string::npos);
+        const std::string info = readback::run("pdfinfo " + readback::quoted(output));
+        EXPECT_TRUE(std::regex_search(info, std::regex("Title: +" + r.Title + "\n"))) << info;
+        for (int page = 1; page <= 2; ++page)
+            EXPECT_EQ(readback::pageText(output, page).find("my_pattern"), std::string::npos);
+    }
+}
+
+// A 7 x 7 chart fills its page with 6 mm squares: its symbols stand 6 mm apart on the chart
+// page, and the cover says so.
+TEST(PatternPdf, ASmallChartTakesLargeSquares) {
+    testpics::TempDir dir;
+    const auto pdf = save(dir, readback::generatedChart(7, 7, 3));
+    const auto pages = readback::words(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    // Every square's symbol inside its own 6 mm square of the layout's grid.
+    const auto layout = pattern::layoutGrid(Paper::A4, 7, 7);
+    const double square = 6 * pattern::pointsPerMm;
+    ASSERT_NEAR(layout.Square, square, 1e-6);
+    const auto& page = layout.Pages[0];
+    std::set<std::pair<int, int>> squares;
+    for (const auto& w : pages[1].Words) {
+        const double gx = (w.x() - page.GridLeft) / square;
+        const double gy = (w.y() - page.GridTop) / square;
+        if (gx < 0 || gy < 0 || gx >= 7 || gy >= 7)
+            continue;
+        EXPECT_NEAR(gx - std::floor(gx), 0.5, 0.2) << w.Text;  // about the square's middle
+        EXPECT_NEAR(gy - std::floor(gy), 0.5, 0.2) << w.Text;
+        squares.insert({static_cast<int>(gx), static_cast<int>(gy)});
+    }
+    EXPECT_EQ(squares.size(), 49u);
+    // The grid spans 42 mm of the page's width.
+    EXPECT_NEAR(static_cast<double>(page.ShownColumns.Count) * layout.Square,
+                42 * pattern::pointsPerMm, 1e-6);
+    EXPECT_NE(readback::pageText(pdf, 1).find("squares of 6.0 mm"), std::string::npos);
 }
 
 TEST(PatternPdf, OneStitchChart) {
@@ -279,10 +343,11 @@ TEST(PatternPdf, OneStitchChart) {
     EXPECT_EQ(lines[0].Code, std::string(backend::dmcPalette[0].ID));
     EXPECT_EQ(lines[0].Stitches, 1);
     EXPECT_EQ(lines[0].Skeins, 1);
-    EXPECT_EQ(lines[0].Symbol, pattern::symbolList()[0]);
+    EXPECT_EQ(lines[0].Symbol, backend::symbolList()[0]);
     EXPECT_EQ(lines[0].Brand, "DMC");
-    EXPECT_NE(readback::pageText(pdf, 2).find("Chart page 1 of 1 · columns 1, rows 1"),
-              std::string::npos);
+    EXPECT_NE(
+        readback::pageText(pdf, 2).find("Page 2 of 2 — chart part 1 of 1 · columns 1, rows 1"),
+        std::string::npos);
     EXPECT_NE(readback::pageText(pdf, 1).find("1 × 1 stitches"), std::string::npos);
 }
 
@@ -357,8 +422,8 @@ TEST(PatternPdf, NoLookAlikeSymbolsSideBySide) {
                 const auto other = symbolAt.find({at.first + dr, at.second + dc});
                 if (other == symbolAt.end() || other->second == symbol)
                     continue;
-                const auto family = pattern::familyOf(symbol);
-                alike += family != pattern::ownFamily && family == pattern::familyOf(other->second)
+                const auto family = backend::familyOf(symbol);
+                alike += family != backend::ownFamily && family == backend::familyOf(other->second)
                              ? 1
                              : 0;
             }

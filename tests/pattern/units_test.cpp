@@ -15,10 +15,13 @@
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "pattern/pattern.hpp"
-#include "pattern/symbols.hpp"
 #include "pattern/text.hpp"
 #include "pictures.hpp"
 #include "readback.hpp"
+#include "symbols/assignment.hpp"
+#include "symbols/symbol_set.hpp"
+#include "symbols/thread_order.hpp"
+#include "symbols/touching.hpp"
 
 namespace {
 
@@ -88,9 +91,13 @@ TEST(PatternLayout, TheFewestPagesOnEveryPaper) {
                                      std::to_string(width) + " x " + std::to_string(height);
             EXPECT_EQ(layout.Pages.size(), leastPages(paper, width, height)) << what;
             EXPECT_EQ(layout.Pages.size(), pattern::leastGridPages(paper, width, height)) << what;
-            // Squares of 2.5 to 3 mm, 3 mm whenever that takes no more pages upright.
+            // Squares of 2.5 to 3 mm, 3 mm whenever that takes no more pages upright; up to 6 mm
+            // on a chart of one page.
             EXPECT_GE(layout.Square, 2.5 * pattern::pointsPerMm - 1e-9) << what;
-            EXPECT_LE(layout.Square, pattern::squareSize + 1e-9) << what;
+            EXPECT_LE(
+                layout.Square,
+                (layout.Pages.size() == 1 ? pattern::largestSquare : pattern::squareSize) + 1e-9)
+                << what;
             EXPECT_EQ(layout.Sheet.Width > layout.Sheet.Height, layout.Landscape) << what;
             // Even: the pages' shown columns (rows) differ by at most one.
             for (const auto& spans : {layout.ColumnSpans, layout.RowSpans}) {
@@ -108,10 +115,16 @@ TEST(PatternLayout, TheFewestPagesOnEveryPaper) {
     // from the top-left took four and six.
     EXPECT_EQ(pattern::layoutGrid(pattern::Paper::A4, 60, 89).Pages.size(), 1u);
     EXPECT_EQ(pattern::layoutGrid(pattern::Paper::A4, 150, 93).Pages.size(), 3u);
-    // A chart that fits 3 mm squares upright keeps them.
-    const auto small = pattern::layoutGrid(pattern::Paper::A4, 40, 60);
-    EXPECT_DOUBLE_EQ(small.Square, pattern::squareSize);
-    EXPECT_FALSE(small.Landscape);
+    // A small chart fills its page: 6 mm squares, or as large as the page's width or height
+    // allows. A4's grid room is 168 x 255 mm.
+    const std::tuple<std::int64_t, std::int64_t, double> small[] = {
+        {7, 7, 6.0}, {1, 1, 6.0}, {28, 20, 6.0}, {40, 60, 168.0 / 40}, {20, 60, 255.0 / 60}};
+    for (const auto& [width, height, mm] : small) {
+        const auto layout = pattern::layoutGrid(pattern::Paper::A4, width, height);
+        EXPECT_NEAR(layout.Square, mm * pattern::pointsPerMm, 1e-6) << width << " x " << height;
+        EXPECT_FALSE(layout.Landscape);
+        EXPECT_EQ(layout.Pages.size(), 1u);
+    }
 }
 
 TEST(PatternLayout, SquaresAndMarginsOnEveryPaper) {
@@ -260,7 +273,7 @@ TEST(PatternLanguage, TheWindowsChoiceFromTheEnvironment) {
 
 TEST(PatternKey, CatalogueOrderSkeinsAndSizes) {
     std::vector<std::string> codes = {"B5200", "3865", "ECRU", "310", "BLANC", "01", "150", "S1"};
-    std::sort(codes.begin(), codes.end(), pattern::codeBefore);
+    std::sort(codes.begin(), codes.end(), backend::codeBefore);
     EXPECT_EQ(codes, (std::vector<std::string>{"BLANC", "ECRU", "01", "150", "310", "3865", "B5200",
                                                "S1"}));
 
@@ -296,7 +309,7 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
         for (std::size_t i = 0; i < key.Threads.size(); ++i) {
             total += key.Threads[i].Stitches;
             if (i > 0) {
-                EXPECT_TRUE(pattern::codeBefore(key.Threads[i - 1].Code, key.Threads[i].Code));
+                EXPECT_TRUE(backend::codeBefore(key.Threads[i - 1].Code, key.Threads[i].Code));
             }
         }
         EXPECT_EQ(total, 30 * 20);
@@ -306,8 +319,8 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
             byUse.push_back(&t);
         std::stable_sort(byUse.begin(), byUse.end(),
                          [](auto* a, auto* b) { return a->Stitches > b->Stitches; });
-        EXPECT_EQ(byUse[0]->Symbol, pattern::symbolList()[0]);
-        const auto list = pattern::symbolList();
+        EXPECT_EQ(byUse[0]->Symbol, backend::symbolList()[0]);
+        const auto list = backend::symbolList();
         for (const auto* t : byUse)
             EXPECT_LT(std::find(list.begin(), list.end(), t->Symbol) - list.begin(), 14)
                 << t->Symbol;
@@ -331,28 +344,49 @@ TEST(PatternKey, CountsMatchHexInAnyCaseAndSymbolsFollowUse) {
 // member a family; with more, "/" and "\\" never touch and touching threads avoid each other's
 // families.
 TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
-    const std::vector<std::vector<std::string_view>> alike = {
-        {"◐", "◑", "◒", "◓"}, {"◧", "◨", "◩", "◪"}, {"▲", "▼", "▶", "◀"}, {"△", "▽", "▷", "◁"},
-        {"↖", "↗", "↙", "↘"}, {"⊕", "⊗"},           {"⊞", "⊠"},           {"/", "\\"},
-        {"N", "Z"},           {"M", "W"},           {"C", "U"},           {"<", ">", "^"}};
+    const std::vector<std::vector<std::string_view>> alike = {{"◐", "◑", "◒", "◓"},
+                                                              {"◧", "◨", "◩", "◪"},
+                                                              {"▲", "▼", "▶", "◀"},
+                                                              {"△", "▽", "▷", "◁"},
+                                                              {"↖", "↗", "↙", "↘"},
+                                                              {"⊕", "⊗"},
+                                                              {"⊞", "⊠"},
+                                                              {"/", "\\"},
+                                                              {"N", "Z"},
+                                                              {"M", "W"},
+                                                              {"C", "U"},
+                                                              {"<", ">", "^"},
+                                                              // one stroke apart
+                                                              {"⊞", "⊟", "□"},
+                                                              {"⊕", "⊖", "○", "⊘", "Φ"},
+                                                              {"+", "±"},
+                                                              {"E", "F"},
+                                                              {"P", "R"},
+                                                              {"C", "G"},
+                                                              {"V", "Y"},
+                                                              {"n", "m"},
+                                                              {"b", "h"},
+                                                              {"←", "↔", "↕", "↖"}};
     for (const auto& set : alike) {
         for (const auto symbol : set) {
-            EXPECT_NE(pattern::familyOf(symbol), pattern::ownFamily) << symbol;
-            EXPECT_EQ(pattern::familyOf(symbol), pattern::familyOf(set[0])) << symbol;
+            EXPECT_NE(backend::familyOf(symbol), backend::ownFamily) << symbol;
+            EXPECT_EQ(backend::familyOf(symbol), backend::familyOf(set[0])) << symbol;
         }
     }
-    const auto list = pattern::symbolList();
+    const auto list = backend::symbolList();
     std::set<std::size_t> leaders;
-    for (std::size_t i = 0; i < pattern::familyCount(); ++i)
-        leaders.insert(pattern::familyOf(list[i]));
-    EXPECT_EQ(leaders.size(), pattern::familyCount());
-    EXPECT_EQ(pattern::familyOf("AB"), pattern::ownFamily);
+    for (std::size_t i = 0; i < backend::familyCount(); ++i)
+        leaders.insert(backend::familyOf(list[i]));
+    EXPECT_EQ(leaders.size(), backend::familyCount());
+    EXPECT_EQ(backend::familyOf("AB"), backend::ownFamily);
 
     struct row {
         const char* Name;
         backend::ProcessedImage Chart;
     } rows[] = {
         {"40 close threads", readback::closeThreadsChart(90, 70, 40)},
+        {"50 close threads", readback::closeThreadsChart(150, 100, 50)},
+        {"63 close threads", readback::closeThreadsChart(150, 120, 63)},
         {"76 close threads", readback::closeThreadsChart(120, 100, 76)},
         {"100 close threads", readback::closeThreadsChart(150, 120, 100)},
         {"160 close threads", readback::closeThreadsChart(200, 160, 160)},
@@ -364,16 +398,16 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
         std::set<std::size_t> families;
         std::set<std::string> symbols;
         for (const auto& thread : key.Threads) {
-            families.insert(pattern::familyOf(thread.Symbol));
+            families.insert(backend::familyOf(thread.Symbol));
             symbols.insert(thread.Symbol);
         }
         EXPECT_EQ(symbols.size(), threads) << r.Name;
-        if (threads < pattern::familyCount()) {
+        if (threads < backend::familyCount()) {
             EXPECT_EQ(families.size(), threads) << r.Name << ": one symbol a family";
         }
         EXPECT_EQ(pattern::lookAlikeNeighbours(key), 0) << r.Name;
         // "/" and "\\" never on two threads that touch.
-        const pattern::Touching touching(key.Cells, key.Width, key.Height, threads);
+        const backend::Touching touching(key.Cells, key.Width, key.Height, threads);
         std::size_t slash = threads, backslash = threads;
         for (std::size_t t = 0; t < threads; ++t) {
             slash = key.Threads[t].Symbol == "/" ? t : slash;
@@ -389,8 +423,41 @@ TEST(PatternSymbols, LookAlikesAreFamiliesAndKeptApart) {
     }
 }
 
+// Symbols that read as lines (| ! = #) never go to a thread that fills areas, where a field of
+// them would look like more grid lines; threads of a few stitches still take them.
+TEST(PatternSymbols, LinesOnlyForThreadsOfFewStitches) {
+    struct row {
+        const char* Name;
+        int Bands, Rare;  // threads in wide bands, threads of ten scattered stitches
+    } rows[] = {{"bands only", 12, 0}, {"bands and rare threads", 8, 12}, {"all bands", 40, 0}};
+    for (const auto& r : rows) {
+        auto chart = readback::generatedChart(80, 60, r.Bands);
+        for (int k = 0; k < r.Rare; ++k) {
+            const auto& thread = backend::dmcPalette[static_cast<std::size_t>(r.Bands + k)];
+            chart.DMCList.push_back(thread);
+            for (int i = 0; i < 10; ++i)
+                chart.Pixels[static_cast<std::size_t>((k * 7 + i * 13) % 60)]
+                            [static_cast<std::size_t>((k * 11 + i * 29) % 80)] = thread.Hex;
+        }
+        const auto key = pattern::buildKey(chart);
+        std::int64_t total = 0;
+        for (const auto& thread : key.Threads)
+            total += thread.Stitches;
+        int lines = 0;
+        for (const auto& thread : key.Threads) {
+            if (!backend::readsAsLines(backend::familyOf(thread.Symbol)))
+                continue;
+            ++lines;
+            EXPECT_LE(thread.Stitches * 100, total) << r.Name << ": " << thread.Symbol;
+        }
+        if (r.Rare > 0) {
+            EXPECT_GT(lines, 0) << r.Name << ": the rare threads take the light line symbols";
+        }
+    }
+}
+
 TEST(PatternSymbols, AHundredDistinctGlyphsOfOneFont) {
-    const auto list = pattern::symbolList();
+    const auto list = backend::symbolList();
     EXPECT_GE(list.size(), 100u);
     std::set<std::string_view> unique(list.begin(), list.end());
     EXPECT_EQ(unique.size(), list.size());
@@ -400,7 +467,7 @@ TEST(PatternSymbols, AHundredDistinctGlyphsOfOneFont) {
     // Ranks beyond the list still get symbols of their own.
     std::set<std::string> extended;
     for (std::size_t rank = 0; rank < 900; ++rank)
-        extended.insert(pattern::symbolForRank(rank));
+        extended.insert(backend::symbolForRank(rank));
     EXPECT_EQ(extended.size(), 900u);
 
     // Every symbol is drawn from DejaVu Sans itself, never from a fallback font.

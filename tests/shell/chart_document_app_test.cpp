@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <string>
@@ -13,7 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
+#include "backend/other_programs_charts.hpp"
 #include "backend/pictures.hpp"
+#include "backend/stitch_threads.hpp"
 #include "charts/chart_files.hpp"
 #include "core/chart_text.hpp"
 #include "shell/scripted_dialogs.hpp"
@@ -134,6 +137,81 @@ TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
     }
 }
 
+// Threads no full stitch takes: one only kept elements name, one no stitch of any kind names
+// (between them, so that dropping it moves the others), one only a knot and a bead name.
+constexpr const char* unusedThreadFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<chart>
+<properties chartwidth="3" chartheight="3" charttitle="Frame"/>
+<palette>
+<palette_item index="0" number="cloth" name="cloth" color="E0D0C0" kind="Linen"/>
+<palette_item index="1" number="DMC 310" name="Black" color="000000" bsstrands="1"/>
+<palette_item index="2" number="DMC 321" name="Red" color="C72B3B"/>
+<palette_item index="3" number="DMC 699" name="Green" color="056517"/>
+<palette_item index="4" number="Mill Hill 00557" name="Gold" color="D4AF37"/>
+<palette_item index="5" number="DMC B5200" name="Snow White" color="FFFFFF"/>
+</palette>
+<fullstitches>
+<stitch x="1" y="1" palindex="5"/>
+</fullstitches>
+<partstitches>
+<partstitch x="0" y="0" palindex1="1" palindex2="5" direction="2"/>
+</partstitches>
+<backstitches>
+<backstitch x1="0" y1="0" x2="3" y2="0" palindex="1" objecttype="backstitch"/>
+<backstitch x1="0" y1="3" x2="3" y2="3" palindex="2" objecttype="daisy"/>
+</backstitches>
+<ornaments_inc_knots_and_beads>
+<object x1="1.5" y1="1.5" palindex="4" objecttype="bead2.5mm"/>
+<object x1="2" y1="2" palindex="4" objecttype="knot"/>
+<object x1="9" y1="9" palindex="2" objecttype="knot"/>
+</ornaments_inc_knots_and_beads>
+</chart>
+)";
+
+std::string textOf(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A chart file opened in the window and saved again without an edit: the chart file and the
+// JPEG are what the command line writes from the same file, and every stitch of every kind, kept
+// ones too, names the thread it named (code and colour).
+TEST_F(ChartDocumentApp, AnUneditedChartFileSavesAsTheCommandLineSavesIt) {
+    std::vector<const char*> files(std::begin(testpics::charts::otherProgramsCharts),
+                                   std::end(testpics::charts::otherProgramsCharts));
+    files.push_back(unusedThreadFile);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const std::string path = dir.file("other" + std::to_string(i) + ".oxs");
+        testpics::writeFile(path,
+                            std::vector<std::uint8_t>(files[i], files[i] + std::strlen(files[i])));
+        dialogs->push(path);
+        const json opened = json::parse(call("OpenChart", json::array()).value());
+        dialogs->push(dir.file("window.oxs"));
+        ASSERT_TRUE(call("SaveChart", json::array({opened})));
+        dialogs->push(dir.file("window.jpg"));
+        ASSERT_TRUE(call("SaveChartImage", json::array({opened, 20})));
+
+        // What `tramelia-chart chart` and `export` do with the file.
+        const auto document = charts::chartOf(path, 80, 24, backend::ChartOptions{});
+        ASSERT_TRUE(document) << document.error().Message;
+        ASSERT_TRUE(charts::saveChartFile(dir.file("command.oxs"), *document));
+        ASSERT_TRUE(charts::saveChartImage(dir.file("command.jpg"), *document, 20));
+
+        const auto stitches = testpics::stitchThreads(files[i]);
+        ASSERT_GE(stitches.size(), 3u);
+        EXPECT_EQ(testpics::stitchThreads(textOf(bytes("window.oxs"))), stitches);
+        EXPECT_EQ(testpics::stitchThreads(textOf(bytes("command.oxs"))), stitches);
+        if (files[i] != unusedThreadFile) {
+            EXPECT_EQ(bytes("window.oxs"), bytes("command.oxs"));
+        } else {
+            // The window leaves the thread without stitches out; the rest is the same file.
+            EXPECT_EQ(textOf(bytes("window.oxs")).find("DMC 699"), std::string::npos);
+            EXPECT_NE(textOf(bytes("command.oxs")).find("DMC 699"), std::string::npos);
+        }
+        EXPECT_EQ(bytes("window.jpg"), bytes("command.jpg"));
+    }
+}
+
 TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
     const json good = document();
     const auto changed = [&](const std::function<void(json&)>& change) {
@@ -188,10 +266,16 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          }),
          "chart: <backstitches> holds 1 elements, not 2"},
         {changed([](json& d) {
-             d["Kept"] =
-                 json::array({{{"Section", "fullstitches"}, {"Count", 1}, {"XML", "<a/>"}}});
+             d["Kept"] = json::array({{{"Section", "properties"}, {"Count", 1}, {"XML", "<a/>"}}});
          }),
-         "chart: \"fullstitches\" is not a section a chart keeps"},
+         "chart: \"properties\" is not a section a chart keeps"},
+        {changed([](json& d) {
+             d["Kept"] = json::array({{{"Section", "fullstitches"},
+                                       {"Count", 1},
+                                       {"XML", R"(<stitch x="0" y="0" palindex="1"/>)"}}});
+         }),
+         "chart: the kept <fullstitches> elements hold a <stitch>, which the chart writes from its "
+         "own fields"},
     };
     for (const auto& [sent, message] : cases) {
         SCOPED_TRACE(message);

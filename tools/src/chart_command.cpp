@@ -11,6 +11,7 @@
 #include "core/chart_limits.hpp"
 #include "core/excerpt.hpp"
 #include "export/chart_json.hpp"
+#include "export/document_json.hpp"
 #include "export/export.hpp"
 #include "signal_cleanup.hpp"
 
@@ -228,6 +229,9 @@ int convert(const chartCommand& opts) {
         return engineError(document.error());
     }
     std::string json = backend::ChartJSON(backend::imageOf(*document).Image);
+    // A chart file's other kinds and its fabric in the document's form, their entries indices
+    // into dmcList; a photo's chart has none and is the JSON it always was.
+    json.insert(json.size() - 1, backend::KindsJSON(*document));
     json.push_back('\n');
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() ||
         std::fflush(stdout) != 0) {

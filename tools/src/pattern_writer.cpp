@@ -18,6 +18,7 @@ int savePattern(const chartCommand& command, char**) {
     look.Sheet = command.Sheet;
     look.Look = command.BlackWhite ? pattern::Style::BlackWhite : pattern::Style::Color;
     look.Lang = command.Lang;
+    look.Source = command.Files[0];  // titles a chart file without a title
     if (const auto saved = charts::saveChartPattern(command.Files[1], *document, look); !saved) {
         return engineError(saved.error());
     }

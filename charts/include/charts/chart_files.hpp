@@ -22,12 +22,7 @@ backend::Result<backend::ChartDocument> chartOf(const std::string& path, std::in
                                                 std::int64_t colorLimit,
                                                 const backend::ChartOptions& options);
 
-// Each palette entry's symbol, as the PDF pattern gives it (most stitches first); "" for an
-// entry without stitches.
-std::vector<std::string> symbolsOf(const backend::ChartDocument& document);
-
-// The chart file, every thread with its pattern symbol; a chart beyond the chart limits is
-// refused first (backend::checkChartFile).
+// The chart file, every thread with the symbol the PDF pattern gives it.
 backend::Status saveChartFile(const std::string& path, const backend::ChartDocument& document);
 
 // The printable JPEG, at the cell size the export uses for `cellSize` (printableCellSize).

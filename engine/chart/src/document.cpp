@@ -121,7 +121,8 @@ documentImage imageOf(const ChartDocument& document) {
     out.Texts.reserve(2 * entries);  // the views below need the texts never to move
     out.Names.reserve(entries);
     auto codeOf = [](const Thread& floss) {
-        return floss.Brand == "DMC" ? floss.Code : floss.Brand + " " + floss.Code;
+        return floss.Brand == "DMC" || floss.Brand.empty() ? floss.Code
+                                                           : floss.Brand + " " + floss.Code;
     };
     for (const PaletteEntry& entry : document.Palette) {
         const Thread& floss = entry.Floss;

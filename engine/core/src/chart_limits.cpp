@@ -1,9 +1,11 @@
 #include "core/chart_limits.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/chart_document.hpp"
 #include "core/chart_text.hpp"
@@ -22,18 +24,6 @@ Status checkThread(const Thread& floss, const std::string& field) {
     return checkChartText(field + ".Name", floss.Name);
 }
 
-// The most bytes `text` takes as an attribute's value: a character the writer escapes takes at
-// most six ("&quot;").
-std::int64_t escapedAtMost(std::string_view text) {
-    std::int64_t bytes = 0;
-    for (const char c : text) {
-        const bool escaped =
-            c == '&' || c == '<' || c == '>' || c == '"' || c == '\t' || c == '\n' || c == '\r';
-        bytes += escaped ? 6 : 1;
-    }
-    return bytes;
-}
-
 std::int64_t digits(std::int64_t value) {
     std::int64_t count = 1;
     while (value >= 10) {
@@ -43,8 +33,20 @@ std::int64_t digits(std::int64_t value) {
     return count;
 }
 
-std::int64_t threadAtMost(const Thread& floss) {
-    return escapedAtMost(floss.Brand) + escapedAtMost(floss.Code) + escapedAtMost(floss.Name);
+// The palette entries the stitches of other kinds name.
+std::vector<std::int32_t> entriesOfKinds(const ChartDocument& document) {
+    std::vector<std::int32_t> out;
+    out.reserve(document.Parts.size() + document.Lines.size() + document.Points.size());
+    for (const PartStitch& p : document.Parts) {
+        out.push_back(p.Entry);
+    }
+    for (const StitchLine& l : document.Lines) {
+        out.push_back(l.Entry);
+    }
+    for (const StitchPoint& p : document.Points) {
+        out.push_back(p.Entry);
+    }
+    return out;
 }
 
 }  // namespace
@@ -73,7 +75,6 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
                     " palette entries, not " + std::to_string(document.Palette.size()));
     }
     const auto entries = static_cast<std::int64_t>(document.Palette.size());
-    std::int64_t stitches = 0;
     for (std::size_t i = 0; i < document.Cells.size(); ++i) {
         const std::int32_t cell = document.Cells[i];
         if (cell == noStitch) {
@@ -84,7 +85,6 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
             return fail("chart: the stitch at x " + std::to_string(at % document.Width) + ", y " +
                         std::to_string(at / document.Width) + " names no thread of the palette");
         }
-        ++stitches;
     }
     const std::pair<const char*, const std::string*> texts[] = {{"Title", &document.Title},
                                                                 {"Designer", &document.Designer},
@@ -134,46 +134,52 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
         return fail("chart: a chart keeps at most " + std::to_string(limits.KeptSections) +
                     " sections, not " + std::to_string(document.Kept.size()));
     }
-    std::int64_t elements = stitches;
+    for (const std::int32_t entry : entriesOfKinds(document)) {
+        if (entry < 0 || entry >= entries) {
+            return fail("chart: a part stitch, line, knot or bead names no thread of the palette");
+        }
+    }
+    // Each count is at most the limit, so the sum cannot overflow before it is compared.
+    const auto bounded = [&](std::int64_t n) {
+        return n < 0 || n > limits.Elements ? limits.Elements + 1 : n;
+    };
+    std::int64_t elements = bounded(std::ssize(document.Parts)) +
+                            bounded(std::ssize(document.Lines)) +
+                            bounded(std::ssize(document.Points));
     for (const KeptSection& section : document.Kept) {
-        // Each count is at most the limit, so the sum cannot overflow before it is compared.
-        elements += section.Count < 0 || section.Count > limits.Elements ? limits.Elements + 1
-                                                                         : section.Count;
+        elements += bounded(section.Count);
         if (elements > limits.Elements) {
             break;
         }
     }
     if (elements > limits.Elements) {
-        std::int64_t all = stitches;
+        std::int64_t all =
+            std::ssize(document.Parts) + std::ssize(document.Lines) + std::ssize(document.Points);
         for (const KeptSection& section : document.Kept) {
             all += section.Count;
         }
         return fail("chart: a chart holds at most " + std::to_string(limits.Elements) +
-                    " stitches and kept elements, not " + std::to_string(all));
+                    " stitches besides its full crosses and kept elements, not " +
+                    std::to_string(all));
     }
     return {};
 }
 
-std::int64_t chartFileBytesAtMost(const ChartDocument& document) {
-    // The declaration, the root, the properties' names and numbers, the cloth's palette item,
-    // the sections' tags and the options: a few hundred bytes, counted generously.
-    std::int64_t bytes = 4096;
-    bytes += escapedAtMost(document.Title) + escapedAtMost(document.Designer) +
-             escapedAtMost(document.Copyright);
-    const auto slash = document.Origin.Photo.rfind('/');
-    // The photo's file name, written as nameAsText makes it: three bytes for a byte at most,
-    // escaped.
-    bytes += 18 * static_cast<std::int64_t>(document.Origin.Photo.size() -
-                                            (slash == std::string::npos ? 0 : slash + 1));
-    for (const PaletteEntry& entry : document.Palette) {
-        // An item's tags, colours and numbers (177 bytes), its index, its symbol (a character
-        // or two, 32 bytes at most), and for a blend its mark, the children's tags and the name
-        // naming both threads; then the texts.
-        bytes += 224 + threadAtMost(entry.Floss);
-        if (entry.Blend) {
-            bytes += 160 + escapedAtMost(entry.Floss.Name) + 2 * threadAtMost(*entry.Blend) +
-                     threadAtMost(entry.Floss);
+std::int64_t chartFileBytesAtLeast(const ChartDocument& document) {
+    // Only what the file surely holds is counted: every text at its own length (escaping only
+    // lengthens it), every element at the fewest bytes its tag and numbers can take.
+    const auto raw = [](const std::string& text) { return static_cast<std::int64_t>(text.size()); };
+    const auto attributes = [&](const Attributes& list) {
+        std::int64_t bytes = 0;
+        for (const Attribute& a : list) {
+            bytes += 4 + raw(a.Name) + raw(a.Value);
         }
+        return bytes;
+    };
+    std::int64_t bytes = raw(document.Title) + raw(document.Designer) + raw(document.Copyright);
+    for (const PaletteEntry& entry : document.Palette) {
+        // <palette_item index="" number="" name="" color="RRGGBB"/> at the least.
+        bytes += 50 + raw(entry.Floss.Brand) + raw(entry.Floss.Code) + raw(entry.Floss.Name);
     }
     // <stitch x="X" y="Y" palindex="P"/> and its line break: 32 bytes and the digits.
     const std::int64_t width = std::max<std::int64_t>(document.Width, 0);
@@ -186,21 +192,36 @@ std::int64_t chartFileBytesAtMost(const ChartDocument& document) {
         bytes += 32 + digits(at % width) + digits(at / width) + digits(std::int64_t{cell} + 1);
     }
     for (const KeptSection& section : document.Kept) {
-        bytes += static_cast<std::int64_t>(section.XML.size());
+        // A line break of its text may give way to the section's tags.
+        bytes += raw(section.XML) - 1 + attributes(section.Extra);
     }
-    return bytes;
+    // <partstitch x1="" y1="" .../>, <backstitch x1="" y1="" x2="" y2="" .../>, <object .../>:
+    // a name and two or four numbers with a palette index, at the least.
+    for (const PartStitch& p : document.Parts) {
+        bytes += 30 + attributes(p.Extra);
+    }
+    for (const StitchLine& l : document.Lines) {
+        bytes += 40 + attributes(l.Extra);
+    }
+    for (const StitchPoint& p : document.Points) {
+        bytes += 30 + attributes(p.Extra);
+    }
+    return std::max<std::int64_t>(bytes, 0);
 }
 
 Status checkChartFile(const ChartDocument& document, const ChartLimits& limits) {
     if (auto within = checkChart(document, limits); !within) {
         return within;
     }
-    const std::int64_t bytes = chartFileBytesAtMost(document);
+    const std::int64_t bytes = chartFileBytesAtLeast(document);
     if (bytes > limits.FileBytes) {
-        const auto megabytes = [](std::int64_t b) {
-            return std::to_string((b + (1 << 20) - 1) >> 20);
-        };
-        return fail("chart: the chart file would take up to " + megabytes(bytes) +
+        char shown[32];
+        std::snprintf(
+            shown, sizeof shown, "%.1f",
+            static_cast<double>(bytes / (std::int64_t{1} << 20) * 10 +
+                                bytes % (std::int64_t{1} << 20) * 10 / (std::int64_t{1} << 20)) /
+                10.0);
+        return fail("chart: the chart file would take at least " + std::string(shown) +
                     " MB, more than the " + std::to_string(limits.FileBytes >> 20) +
                     " MB a chart file may have");
     }

@@ -62,7 +62,9 @@ canvasCells cellsOf(const ChartDocument& document) {
     canvasCells cells;
     cells.Width = document.Width;
     cells.Height = document.Height;
-    cells.Colors.assign(document.Cells.size(), canvasWhite);
+    // Bare squares show the cloth: white on a white fabric, as every chart before had.
+    cells.Colors.assign(document.Cells.size(),
+                        rgbColor{document.Cloth.R, document.Cloth.G, document.Cloth.B});
     for (std::size_t i = 0; i < document.Cells.size(); ++i) {
         const std::int32_t index = document.Cells[i];
         if (index != noStitch) {

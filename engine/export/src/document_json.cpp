@@ -4,6 +4,7 @@
 
 #include "chart/document.hpp"
 #include "json_text.hpp"
+#include "oxs_names.hpp"
 
 namespace backend {
 
@@ -29,11 +30,161 @@ void appendThread(std::string& out, const Thread& floss) {
     out.push_back('}');
 }
 
+// [["name","value"],...]
+void appendAttributes(std::string& out, const Attributes& attributes) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        out.append(i > 0 ? ",[" : "[");
+        appendJSONString(out, attributes[i].Name);
+        out.push_back(',');
+        appendJSONString(out, attributes[i].Value);
+        out.push_back(']');
+    }
+    out.push_back(']');
+}
+
+// A coordinate: a whole number as one, a fraction as the shortest text that reads back the same.
+void appendCoordinate(std::string& out, double value) {
+    appendNumber(out, value == 0 ? 0.0 : value);
+}
+
+void appendFabric(std::string& out, const ChartDocument& document) {
+    const Fabric& cloth = document.Cloth;
+    appendField(out, ",\"Fabric\":{\"Hex\":", hexText(cloth.R, cloth.G, cloth.B));
+    appendField(out, ",\"Name\":", cloth.Name);
+    appendField(out, ",\"Kind\":", cloth.Kind);
+    out.append(",\"Count\":");
+    appendCoordinate(out, cloth.Count);
+    // What the file wrote of the cloth, of its properties and of its root, and the full stitches'
+    // own attributes: the page keeps them as they are.
+    if (!cloth.Extra.empty() || !document.Properties.empty() || !document.Root.empty() ||
+        !document.StitchExtras.empty()) {
+        out.append(",\"Keep\":{");
+        const char* comma = "";
+        const std::pair<const char*, const Attributes*> lists[] = {
+            {"k", &cloth.Extra}, {"p", &document.Properties}, {"r", &document.Root}};
+        for (const auto& [key, list] : lists) {
+            if (!list->empty()) {
+                out.append(comma).append("\"").append(key).append("\":");
+                appendAttributes(out, *list);
+                comma = ",";
+            }
+        }
+        if (!document.StitchExtras.empty()) {
+            out.append(comma).append("\"s\":[");
+            for (std::size_t i = 0; i < document.StitchExtras.size(); ++i) {
+                const StitchExtra& extra = document.StitchExtras[i];
+                out.append(i > 0 ? ",[" : "[");
+                appendJSONNumber(out, extra.X);
+                out.push_back(',');
+                appendJSONNumber(out, extra.Y);
+                out.push_back(',');
+                appendAttributes(out, extra.Extra);
+                out.push_back(']');
+            }
+            out.push_back(']');
+        }
+        out.push_back('}');
+    }
+    out.push_back('}');
+}
+
+void appendParts(std::string& out, const std::vector<PartStitch>& parts) {
+    out.append(",\"Parts\":[");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const PartStitch& part = parts[i];
+        out.append(i > 0 ? ",[" : "[");
+        for (const std::int64_t value :
+             {std::int64_t{part.X}, std::int64_t{part.Y}, std::int64_t(part.Shape),
+              std::int64_t(part.At), std::int64_t{part.Entry}}) {
+            appendJSONNumber(out, value);
+            out.push_back(',');
+        }
+        out.pop_back();
+        if (part.Form != ElementForm::Own || !part.Extra.empty()) {
+            out.append(",{\"k\":[");
+            appendJSONNumber(out, static_cast<std::int64_t>(part.Form));
+            out.push_back(',');
+            appendAttributes(out, part.Extra);
+            out.append("]}");
+        }
+        out.push_back(']');
+    }
+    out.push_back(']');
+}
+
+void appendLines(std::string& out, const std::vector<StitchLine>& lines) {
+    out.append(",\"Lines\":[");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const StitchLine& line = lines[i];
+        out.append(i > 0 ? ",[" : "[");
+        for (const double value : {line.From.X, line.From.Y, line.To.X, line.To.Y}) {
+            appendCoordinate(out, value);
+            out.push_back(',');
+        }
+        appendJSONNumber(out, line.Entry);
+        out.push_back(',');
+        appendJSONNumber(out, static_cast<std::int64_t>(line.Kind));
+        if (!line.Extra.empty()) {
+            out.append(",{\"k\":");
+            appendAttributes(out, line.Extra);
+            out.push_back('}');
+        }
+        out.push_back(']');
+    }
+    out.push_back(']');
+}
+
+void appendPoints(std::string& out, const std::vector<StitchPoint>& points) {
+    out.append(",\"Points\":[");
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const StitchPoint& point = points[i];
+        out.append(i > 0 ? ",[" : "[");
+        appendCoordinate(out, point.At.X);
+        out.push_back(',');
+        appendCoordinate(out, point.At.Y);
+        out.push_back(',');
+        appendJSONNumber(out, point.Entry);
+        out.push_back(',');
+        appendJSONNumber(out, static_cast<std::int64_t>(point.Kind));
+        if (!point.Type.empty() || !point.Extra.empty()) {
+            out.append(",{\"k\":[");
+            appendJSONString(out, point.Type);
+            out.push_back(',');
+            appendAttributes(out, point.Extra);
+            out.append("]}");
+        }
+        out.push_back(']');
+    }
+    out.push_back(']');
+}
+
 }  // namespace
+
+std::string KindsJSON(const ChartDocument& document) {
+    std::string out;
+    // The kinds beyond full crosses and the fabric, when the chart has them.
+    if (document.Cloth != Fabric{} || !document.Properties.empty() || !document.Root.empty() ||
+        !document.StitchExtras.empty()) {
+        appendFabric(out, document);
+    }
+    if (!document.Parts.empty()) {
+        appendParts(out, document.Parts);
+    }
+    if (!document.Lines.empty()) {
+        appendLines(out, document.Lines);
+    }
+    if (!document.Points.empty()) {
+        appendPoints(out, document.Points);
+    }
+    return out;
+}
 
 std::string DocumentJSON(const ChartDocument& document) {
     std::string out;
-    out.reserve(256 + document.Cells.size() * 3 + document.Palette.size() * 110);
+    out.reserve(256 + document.Cells.size() * 3 + document.Palette.size() * 110 +
+                document.Parts.size() * 16 + document.Lines.size() * 24 +
+                document.Points.size() * 16);
     out.append("{\"Width\":");
     appendJSONNumber(out, document.Width);
     out.append(",\"Height\":");
@@ -84,6 +235,19 @@ std::string DocumentJSON(const ChartDocument& document) {
             appendField(out, ",\"MixHex\":", hexText(mix.R, mix.G, mix.B));
             out.push_back('}');
         }
+        if (entry.Strands != 0 || entry.LineStrands != 0 || !entry.Extra.empty()) {
+            out.pop_back();
+            out.append(",\"Strands\":");
+            appendJSONNumber(out, entry.Strands);
+            out.append(",\"LineStrands\":");
+            appendJSONNumber(out, entry.LineStrands);
+            if (!entry.Extra.empty()) {
+                out.append(",\"Keep\":{\"k\":");
+                appendAttributes(out, entry.Extra);
+                out.push_back('}');
+            }
+            out.push_back('}');
+        }
     }
     out.append("],\"Cells\":[");
     for (std::size_t i = 0; i < document.Cells.size(); ++i) {
@@ -100,9 +264,15 @@ std::string DocumentJSON(const ChartDocument& document) {
         out.append(",\"Count\":");
         appendJSONNumber(out, section.Count);
         appendField(out, ",\"XML\":", section.XML);
+        if (!section.Extra.empty()) {
+            out.append(",\"Attributes\":");
+            appendAttributes(out, section.Extra);
+        }
         out.push_back('}');
     }
-    out.append("]}");
+    out.push_back(']');
+    out.append(KindsJSON(document));
+    out.push_back('}');
     return out;
 }
 

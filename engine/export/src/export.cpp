@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "canvas_kinds.hpp"
 #include "chart/processor.hpp"
 #include "core/atomic_file.hpp"
 #include "core/fileio.hpp"
@@ -32,8 +33,9 @@ constexpr std::int64_t maxCanvasSide = 65500;
 class bandFeeder {
   public:
     bandFeeder(const canvasCells& cells, std::int64_t cellSize, std::int64_t width,
-               std::int64_t height)
+               std::int64_t height, const canvasKinds& kinds)
         : cells_(cells),
+          kinds_(kinds),
           cellSize_(cellSize),
           width_(width),
           height_(height),
@@ -77,6 +79,8 @@ class bandFeeder {
 
   private:
     static constexpr std::int64_t thinKind = -1, thickKind = -2, noKind = -3;
+    // A row with other kinds of stitch on it is a kind of its own: overlaidKind - y.
+    static constexpr std::int64_t overlaidKind = -4;
 
     struct convertedRow {
         std::int64_t Kind = noKind;
@@ -91,7 +95,11 @@ class bandFeeder {
 
     // Rows below the canvas repeat its last row, as the encoder pads.
     std::int64_t kindOf(std::int64_t y) const {
-        const canvasSpot spot = spotAt(std::min(y, height_ - 1), cellSize_);
+        y = std::min(y, height_ - 1);
+        if (!kinds_.empty() && kinds_.covers(y)) {
+            return overlaidKind - y;
+        }
+        const canvasSpot spot = spotAt(y, cellSize_);
         if (spot.IsLine) {
             return spot.LineColor == thickLineColor ? thickKind : thinKind;
         }
@@ -118,13 +126,22 @@ class bandFeeder {
         }
         convertedRow& slot = freeSlot(rows_);
         slot.Kind = kind;
-        if (kind >= 0) {
-            paintCellRow(cells_, kind, cellSize_, rgb_);
+        std::int64_t base = kind;
+        if (kind <= overlaidKind) {
+            const canvasSpot spot = spotAt(overlaidKind - kind, cellSize_);
+            base =
+                spot.IsLine ? (spot.LineColor == thickLineColor ? thickKind : thinKind) : spot.Cell;
+        }
+        if (base >= 0) {
+            paintCellRow(cells_, base, cellSize_, rgb_);
         } else {
-            const rgbColor color = kind == thickKind ? thickLineColor : thinLineColor;
+            const rgbColor color = base == thickKind ? thickLineColor : thinLineColor;
             for (std::int64_t x = 0; x < width_; ++x) {
                 std::copy(color.begin(), color.end(), rgb_.begin() + 3 * x);
             }
+        }
+        if (kind <= overlaidKind) {
+            kinds_.paint(overlaidKind - kind, rgb_);
         }
         yccColor last = jfifYCbCr(rgb_[0], rgb_[1], rgb_[2]);
         rgbColor lastRgb{rgb_[0], rgb_[1], rgb_[2]};
@@ -159,6 +176,7 @@ class bandFeeder {
     }
 
     const canvasCells& cells_;
+    const canvasKinds& kinds_;
     std::int64_t cellSize_, width_, height_, paddedWidth_, chromaWidth_;
     std::vector<std::uint8_t> rgb_;
     std::array<convertedRow, 16> rows_;
@@ -174,9 +192,9 @@ std::int64_t printableCellSize(std::int64_t asked) {
 namespace {
 
 // The canvas's size is checked before the cells are gathered, so no size can overflow.
-template <class Cells>
+template <class Cells, class Kinds>
 Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t chartHeight,
-                  std::int64_t cellSize, Cells gatherCells) try {
+                  std::int64_t cellSize, Cells gatherCells, Kinds gatherKinds) try {
     if (cellSize < 1) {
         return fail("jpeg: cell size must be at least 1");
     }
@@ -191,11 +209,12 @@ Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t
     const std::int64_t canvasHeight = canvasExtent(height, cellSize);
 
     const canvasCells cells = gatherCells();
+    const canvasKinds kinds = gatherKinds();
     auto file = AtomicFile::create(path);
     if (!file) {
         return std::unexpected(file.error());
     }
-    bandFeeder feeder(cells, cellSize, canvasWidth, canvasHeight);
+    bandFeeder feeder(cells, cellSize, canvasWidth, canvasHeight, kinds);
     if (auto written = writeJPEG(file->fd(), path, canvasWidth, canvasHeight, std::ref(feeder));
         !written) {
         return written;
@@ -208,12 +227,15 @@ Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t
 }  // namespace
 
 Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize) {
-    return saveCanvas(path, chart.Width, chart.Height, cellSize, [&] { return cellsOf(chart); });
+    return saveCanvas(
+        path, chart.Width, chart.Height, cellSize, [&] { return cellsOf(chart); },
+        [] { return canvasKinds(); });
 }
 
 Status SaveChartJPG(const std::string& path, const ChartDocument& document, std::int64_t cellSize) {
-    return saveCanvas(path, document.Width, document.Height, cellSize,
-                      [&] { return cellsOf(document); });
+    return saveCanvas(
+        path, document.Width, document.Height, cellSize, [&] { return cellsOf(document); },
+        [&] { return canvasKinds(document, cellSize); });
 }
 
 }  // namespace backend

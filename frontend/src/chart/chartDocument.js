@@ -8,6 +8,8 @@ import { compareCodes } from './threadOrder.js';
 //                   form) and the colour the two strands show together in MixHex
 //   cells           Int32Array of width × height palette indices, row by row, NO_STITCH for bare fabric
 //   title, designer, copyright, origin (null for a chart not made from a photo), kept
+//   fabric, parts, lines, points   the other kinds of stitch and the cloth (Fabric, Parts, Lines,
+//                   Points of the document), kept as they came
 // and sends it back whole to save, so that every save writes the chart on screen.
 
 export const NO_STITCH = -1;
@@ -30,8 +32,18 @@ export function chartOf(document) {
     copyright: document.Copyright ?? '',
     origin: document.Origin ?? null,
     kept: document.Kept ?? [],
+    // The other kinds of stitch and the fabric, as the native side sends them (absent: none);
+    // sent back as they came, with what a file wrote of them.
+    fabric: document.Fabric ?? null,
+    parts: document.Parts ?? [],
+    lines: document.Lines ?? [],
+    points: document.Points ?? [],
   };
 }
+
+// A palette entry's fields the native side reads back; what a file wrote of the thread in Keep.
+const ENTRY_FIELDS = ['ID', 'Name', 'Hex', 'R', 'G', 'B', 'Brand', 'Blend', 'MixHex', 'Strands', 'LineStrands', 'Keep'];
+const entryDocument = (entry) => Object.fromEntries(ENTRY_FIELDS.filter((k) => entry[k] !== undefined).map((k) => [k, entry[k]]));
 
 // The document of a chart, as the native side takes it back.
 export function documentOf(chart) {
@@ -42,11 +54,13 @@ export function documentOf(chart) {
     Designer: chart.designer,
     Copyright: chart.copyright,
     Origin: chart.origin,
-    Palette: chart.palette.map(({ ID, Name, Hex, R, G, B, Brand, Blend, MixHex }) =>
-      Blend ? { ID, Name, Hex, R, G, B, Brand, Blend, MixHex } : { ID, Name, Hex, R, G, B, Brand },
-    ),
+    Palette: chart.palette.map(entryDocument),
     Cells: Array.from(chart.cells),
     Kept: chart.kept,
+    ...(chart.fabric ? { Fabric: chart.fabric } : {}),
+    ...(chart.parts?.length ? { Parts: chart.parts } : {}),
+    ...(chart.lines?.length ? { Lines: chart.lines } : {}),
+    ...(chart.points?.length ? { Points: chart.points } : {}),
   };
 }
 

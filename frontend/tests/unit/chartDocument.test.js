@@ -41,6 +41,22 @@ describe('chart document', () => {
     expect(JSON.parse(JSON.stringify(back)).Cells).toEqual(fileDocument.Cells);
   });
 
+  it('sends every kind of stitch, the fabric and what the file wrote back as they came', () => {
+    const kinds = {
+      ...fileDocument,
+      Palette: [{ ...entry('310', '#000000'), Strands: 2, LineStrands: 1, Keep: { k: [['symbol', '100']] } }, entry('321', '#c72b3b')],
+      Cells: [0, 0, 1, NO_STITCH, 1, 1, 1, 1],
+      Kept: [{ Section: 'format', Count: 0, XML: '', Attributes: [['comments01', 'by hand']] }],
+      Fabric: { Hex: '#c8a096', Name: 'Dusty Rose', Kind: 'Aida', Count: 18, Keep: { k: [['kind', 'Aida']] } },
+      Parts: [[1, 0, 3, 2, 0, { k: [1, []] }], [2, 1, 4, 0, 1]],
+      Lines: [[0.5, 1, 2.5, 1, 0, 0]],
+      Points: [[1.5, 1.5, 1, 1, { k: ['bead3mm', []] }]],
+    };
+    expect(documentOf(chartOf(kinds))).toEqual(kinds);
+    // A document without them sends none back.
+    expect(Object.keys(documentOf(chartOf(fileDocument)))).not.toContain('Parts');
+  });
+
   it.each([
     ['no document', null],
     ['cells of another size', { ...fileDocument, Cells: [0, 0] }],

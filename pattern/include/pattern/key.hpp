@@ -33,9 +33,15 @@ struct KeyThread {
     std::string Hex;               // "#rrggbb" of the colour shown
     double R = 0, G = 0, B = 0;    // 0..1, the colour shown: a blend's mix
     std::vector<KeyStrand> Blend;  // a blend's two threads, first then second; empty otherwise
-    std::int64_t Stitches = 0;
-    // The skeins of this row's thread for the whole chart, its blended uses included; 0 for a
-    // blend, whose skeins are in its two threads' totals.
+    std::int64_t Stitches = 0;     // full crosses and part stitches
+    std::int64_t Parts = 0;        // of which part stitches (half, quarter, three-quarter, petite)
+    std::int64_t Halves = 0;       // the crosses' thread in half stitches: 2 a full, 1 a part
+    double LineLength = 0;         // backstitch and straight stitches, in stitches
+    std::int64_t Lines = 0;        // their segments
+    std::int64_t Knots = 0, Beads = 0;
+    std::int32_t LineStrands = 1;  // the backstitch's strands (1 when the file does not say)
+    // The skeins of this row's thread for the whole chart, its blended and other kinds' uses
+    // included; 0 for a blend, whose skeins are in its two threads' totals.
     std::int64_t Skeins = 0;
     std::string Symbol;
     bool WhiteSymbol = false;  // on its own colour, a white symbol contrasts more than a black
@@ -44,9 +50,27 @@ struct KeyThread {
 // A thread to buy: every thread the chart stitches, alone or in blends.
 struct KeyPurchase {
     KeyStrand Thread;
-    std::int64_t Alone = 0;    // stitches of the thread alone (two strands)
+    std::int64_t Alone = 0;    // stitches of the thread alone (two strands), part stitches included
     std::int64_t Blended = 0;  // stitches of blends holding it (one strand of it)
-    std::int64_t Skeins = 0;   // skeinsForHalves(2 * Alone + Blended)
+    std::int64_t Skeins = 0;   // skeinsForThread(Halves + Blended, LineMm, Knots)
+    std::int64_t Halves = 0;   // the crosses' thread in half stitches
+    double LineMm = 0;         // strand-millimetres of its backstitch (lineStrandMm)
+    double LineLength = 0;     // its backstitch, in stitches
+    std::int64_t Knots = 0;
+};
+
+// A part stitch, line, knot or bead with its palette entry's key row beside it.
+struct KeyPart {
+    backend::PartStitch Stitch;
+    std::uint32_t Row = 0;
+};
+struct KeyLineStitch {
+    backend::StitchLine Line;
+    std::uint32_t Row = 0;
+};
+struct KeyPoint {
+    backend::StitchPoint Point;
+    std::uint32_t Row = 0;
 };
 
 struct Key {
@@ -55,6 +79,12 @@ struct Key {
     std::vector<KeyThread> Threads;
     std::vector<KeyPurchase> Purchases;  // each thread once, in the same order
     bool HasBlends = false;
+    std::vector<KeyPart> Parts;
+    std::vector<KeyLineStitch> Lines;
+    std::vector<KeyPoint> Points;
+    backend::Fabric Cloth;
+    bool HasFull = false;      // any full cross
+    bool HasStraight = false;  // any straight stitch among the lines
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     std::vector<std::uint32_t> Cells;  // row-major, Width x Height: index into Threads, or
@@ -67,10 +97,12 @@ struct Key {
 // nowhere.
 inline constexpr std::uint32_t bareCell = 0xffffffffu;
 
-// Counts the stitches of every palette entry of `document`, orders the entries and gives out the
-// symbols (assignSymbols), most stitches first: one row per entry with stitches, so two entries
-// of one colour keep two rows and two symbols. An entry without stitches is left out. The
-// document's cells must be indices into its palette or backend::noStitch.
+// Counts the stitches of every kind of every palette entry of `document` (its lines' lengths,
+// its knots and beads), orders the entries and gives them their symbols (backend::paletteSymbols,
+// which the chart file names too): one row per entry with stitches, so two entries of one colour
+// keep two rows and two symbols. An entry without stitches of any kind is left out; one used only
+// for lines, knots or beads has a row without a symbol. The document's cells must be indices into
+// its palette or backend::noStitch.
 Key buildKey(const backend::ChartDocument& document);
 
 // `chart` as the document the pattern prints: one entry per listed thread in DMCList's order
@@ -86,9 +118,6 @@ Key buildKey(const backend::ProcessedImage& chart);
 // is of the same family: the squares a stitcher may misread.
 std::int64_t lookAlikeNeighbours(const Key& key);
 
-// True when code `a` comes before `b` in the key.
-bool codeBefore(const std::string& a, const std::string& b);
-
 // Full cross stitches on 14-count Aida with two strands: each stitch takes its two diagonals on
 // the front and two sides on the back, (2 * sqrt 2 + 2) / 14 inch = 8.76 mm, plus half again for
 // starting, ending and carrying between stitches. A skein is 8 m of six strands, so 24 m of
@@ -99,6 +128,17 @@ std::int64_t skeinsFor(std::int64_t stitches);
 // halves, a blended stitch (one strand of the thread beside one of another) one half.
 // skeinsFor(n) == skeinsForHalves(2 * n).
 std::int64_t skeinsForHalves(std::int64_t halves);
+
+// Backstitch `length` stitches long with `strands` strands on 14-count Aida: along the front and
+// as much again on the back, 2 x length / 14 inch of each strand, plus half again, in
+// strand-millimetres.
+double lineStrandMm(double length, std::int32_t strands);
+
+// The skeins of a thread used for `halves` half crosses (as skeinsForHalves), backstitch of
+// `lineMm` strand-millimetres and `knots` French knots (each 25 mm of two strands, plus half
+// again): all of it over a skein's 8 m of six strands, 48,000 strand-millimetres, rounded up, at
+// least 1. skeinsForThread(h, 0, 0) == skeinsForHalves(h).
+std::int64_t skeinsForThread(std::int64_t halves, double lineMm, std::int64_t knots);
 
 struct FinishedSize {
     std::string Fabric;  // "14-count Aida"

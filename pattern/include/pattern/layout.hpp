@@ -17,6 +17,9 @@ inline constexpr double pointsPerMm = 72.0 / 25.4;
 // saves a page.
 inline constexpr double squareSize = 3.0 * pointsPerMm;
 inline constexpr double smallestSquare = 2.5 * pointsPerMm;
+// A chart that fits one page at 3 mm takes larger squares, up to 6 mm, so that it fills the page
+// rather than a corner of it.
+inline constexpr double largestSquare = 6.0 * pointsPerMm;
 // Most printers cannot print the outer 5 mm; 12 mm keeps the numbers clear of a binder's holes.
 inline constexpr double pageMargin = 12.0 * pointsPerMm;
 // Above and below the grid: the column numbers next to it, the centre arrow outside them.
@@ -57,7 +60,8 @@ struct GridLayout {
 
 // The pages of a `width` x `height` chart (both at least 1) on `paper`: the fewest pages with
 // squares of 2.5 to 3 mm, on the sheet upright, or turned when that saves a page; with that many
-// pages, the largest squares that fit. Columns and rows are shared out evenly.
+// pages, the largest squares that fit, up to 3 mm, or up to 6 mm on a chart of one page. Columns
+// and rows are shared out evenly.
 GridLayout layoutGrid(Paper paper, std::int64_t width, std::int64_t height);
 
 // The least number of chart pages any layout can give: 2.5 mm squares, the better direction.

@@ -30,8 +30,10 @@ backend::Result<Style> parseStyle(std::string_view text);
 
 struct PatternOptions {
     // Shown on the cover and every page's foot: the chart document's title, or the photo's file
-    // name when it has none. Empty: the PDF's own file name.
+    // name when it has none. Empty: Source's file name, or without one "Cross-stitch pattern"
+    // ("Gráfico de ponto cruz"); never the PDF's own name.
     std::string Title;
+    std::string Source;     // the photo or chart file the chart came from, when known
     std::string Designer;   // the cover and every foot, when not empty
     std::string Copyright;  // the same, after "©"
     Paper Sheet = Paper::A4;
@@ -52,7 +54,8 @@ backend::Status SaveDocumentPattern(const std::string& path, const backend::Char
 
 // Whether the pattern can draw `document`: "pattern: the chart is empty",
 // "pattern: the chart's rows do not match its size" (cells not Width x Height),
-// "pattern: a stitch names no thread of the chart" (a cell outside the palette).
+// "pattern: a stitch names no thread of the chart" (a cell, part stitch, line, knot or bead
+// outside the palette), "pattern: a stitch lies outside the chart".
 backend::Status checkDocument(const backend::ChartDocument& document);
 
 // Writes `chart` to `path` as a PDF: SaveDocumentPattern of the chart as a document

@@ -31,6 +31,19 @@ class Typesetter {
     void drawCentredAt(std::string_view text, double x, double y, double size, Align align,
                        double maxWidth = 0);
 
+    // Draws `text` broken into lines at word boundaries (inside a word only where a word alone
+    // is wider) within `width`, the block's top at `y`, its lines aligned as `align` says from
+    // `x`. At most `maxLines` lines: only a text longer than that is cut, with "…". Returns the
+    // block's height.
+    double drawWrapped(std::string_view text, double x, double y, double size, double width,
+                       int maxLines, Align align = Align::Left);
+    // Same, the block's middle at `y`.
+    void drawWrappedCentredAt(std::string_view text, double x, double y, double size, double width,
+                              int maxLines, Align align = Align::Left);
+    // How many lines drawWrapped takes, and its height.
+    int lineCount(std::string_view text, double size, double width, int maxLines);
+    double wrappedHeight(std::string_view text, double size, double width, int maxLines);
+
     // The line's width and height in points.
     double width(std::string_view text, double size);
     double height(double size);
@@ -39,6 +52,7 @@ class Typesetter {
 
   private:
     void setUp(std::string_view text, double size, double maxWidth);
+    void setUpWrapped(std::string_view text, double size, double width, int maxLines);
     double alignedLeft(double x, double width, Align align) const;
 
     cairo_t* cr_;

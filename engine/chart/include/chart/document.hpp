@@ -25,8 +25,8 @@ Result<ChartDocument> MakeChart(const std::string& path, std::int64_t width,
 ChartDocument documentOf(const ProcessedImage& chart);
 
 // The document in the older chart form: a no-stitch cell is an empty text, every entry listed in
-// palette order with its code ("310"; "Anchor 403" for another maker; "310+413" and both names
-// for a blend, with the mix's colour). The views of
+// palette order with its code ("310", as for a code without maker; "Anchor 403" for another
+// maker; "310+413" and both names for a blend, with the mix's colour). The views of
 // Image.DMCList point into Texts and into the document, which must outlive the Image.
 struct documentImage {
     std::vector<std::string> Texts;

@@ -19,21 +19,29 @@ struct ChartLimits {
     std::int64_t Side = 1000;                         // a chart's width and height, in stitches
     std::size_t Entries = 1000;                       // palette entries (threads and blends)
     std::int64_t FileBytes = std::int64_t{64} << 20;  // a chart file, read or written
-    std::size_t KeptSections = 4;                     // sections kept for other programs
-    // Elements of any one kind (full stitches, the elements of one kept section), and of all
-    // kinds together.
+    std::size_t KeptSections = 64;  // a file's sections kept as they were, its own and others'
+    // Elements besides the full stitches (at most Side x Side of them): part stitches, lines,
+    // knots and beads, and the elements of kept sections, all kinds together.
     std::int64_t Elements = 1'000'000;
     std::size_t TextBytes = 4096;         // a title, a designer, a copyright line, a thread's name
     std::int64_t ColorLimit = 1'000'000;  // the colour limit a chart records, either sign
+    // An XML element's attributes and namespace declarations: libxml2's checks of both grow with
+    // the square of their number, so a file with more is refused before it is parsed far.
+    std::size_t ElementAttributes = 256;
+    std::size_t NamespaceDeclarations = 64;
 };
 
 // The limits the program uses.
 inline constexpr ChartLimits chartLimits{};
 
-// The same, by the names the chart file's reader has long used.
+// The same, by the names the chart file's reader and the document's reader have long used.
 inline constexpr std::int64_t maxChartSide = chartLimits.Side;
 inline constexpr std::size_t maxPaletteEntries = chartLimits.Entries;
 inline constexpr std::size_t maxTextBytes = chartLimits.TextBytes;
+inline constexpr std::int64_t maxChartElements = chartLimits.Elements;
+inline constexpr std::size_t maxElementAttributes = chartLimits.ElementAttributes;
+inline constexpr std::size_t maxKeptSections = chartLimits.KeptSections;
+inline constexpr std::size_t maxNamespaceDeclarations = chartLimits.NamespaceDeclarations;
 
 // A chart file as the input file opener reads it: at most limits.FileBytes, a larger one refused
 // with "chart: the file is larger than 64 MB".
@@ -49,12 +57,15 @@ InputKind chartFileInput(const ChartLimits& limits = chartLimits);
 // most 4 sections, not 5", "a chart holds at most 1000000 stitches and kept elements, not 1000001".
 Status checkChart(const ChartDocument& document, const ChartLimits& limits = chartLimits);
 
-// At least the size of the chart file Tramelia writes of `document` (every text escaped at its
-// longest, every kept section as it is), and close to it.
-std::int64_t chartFileBytesAtMost(const ChartDocument& document);
+// At most the size of the chart file Tramelia writes of `document`: what it surely holds (every
+// text at its own length, every element at the fewest bytes its tag takes, kept sections as they
+// are). A chart past the file size by this count is refused before anything is written; the
+// writer refuses the rest as its text grows past the limit, before the file is kept.
+std::int64_t chartFileBytesAtLeast(const ChartDocument& document);
 
-// checkChart, and the file it makes within limits.FileBytes: "chart: the chart file would take
-// up to 126 MB, more than the 64 MB a chart file may have".
+// checkChart, and the file it makes within limits.FileBytes as far as chartFileBytesAtLeast
+// tells: "chart: the chart file would take at least 125.9 MB, more than the 64 MB a chart file
+// may have".
 Status checkChartFile(const ChartDocument& document, const ChartLimits& limits = chartLimits);
 
 }  // namespace backend

@@ -35,7 +35,7 @@ struct canvasCells {
     std::vector<rgbColor> Colors;  // Height * Width, row-major
 };
 canvasCells cellsOf(const ProcessedImage& chart);
-// The document's cells; a cell without a stitch shows the fabric, white.
+// The document's cells; a cell without a stitch shows the fabric's colour (white by default).
 canvasCells cellsOf(const ChartDocument& document);
 
 // What covers a row of the canvas (or, the same along x, a column).

@@ -18,8 +18,11 @@ namespace backend {
 // more, before any file is made), "jpeg: cell size must be at least 1".
 Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize);
 
-// The document as SaveToJPG draws a chart, a cell without a stitch a white square inside the grid.
-// A chart made from a photo gives the bytes SaveToJPG gives for the photo's chart. The same
+// The document as SaveToJPG draws a chart, a cell without a stitch a square of the fabric's
+// colour (white by default) inside the grid; part stitches fill the part of their square they
+// cover, backstitch and straight stitches are lines over the squares and the grid in their
+// thread's colour and strands' weight, knots dots and beads rings on the grid's points. A chart
+// made from a photo gives the bytes SaveToJPG gives for the photo's chart. The same
 // errors; the document must be whole (its cells Width * Height indices of its palette).
 Status SaveChartJPG(const std::string& path, const ChartDocument& document, std::int64_t cellSize);
 
