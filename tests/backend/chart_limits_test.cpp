@@ -92,11 +92,11 @@ ChartDocument chartOf(std::int64_t width, std::int64_t height) {
     return chart;
 }
 
-// `count` kept <backstitch> elements of about `bytes` bytes each.
-backend::KeptSection backstitches(std::int64_t count, std::size_t bytes = 20) {
-    backend::KeptSection section{"backstitches", count, ""};
+// `count` kept <commentbox> elements of about `bytes` bytes each.
+backend::KeptSection comments(std::int64_t count, std::size_t bytes = 20) {
+    backend::KeptSection section{"commentboxes", count, ""};
     const std::string one =
-        "<backstitch x1=\"0\" note=\"" + std::string(bytes > 30 ? bytes - 30 : 1, 'n') + "\"/>";
+        "<commentbox x1=\"0\" text=\"" + std::string(bytes > 30 ? bytes - 30 : 1, 'n') + "\"/>";
     section.XML.reserve(one.size() * static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
         section.XML += one;
@@ -155,33 +155,41 @@ std::vector<limitCase> limitCases() {
         {"a photo's name too long once text",
          [](ChartDocument& c) { c.Origin.Photo = "/fotos/" + std::string(1400, '\xff'); },
          "chart: Origin.Photo's file name is longer than 4096 bytes"},
-        {"a million elements of all kinds",
+        {"a million elements besides the full stitches",
          [](ChartDocument& c) {
              c = chartOf(10, 10);
-             c.Kept = {backstitches(999'900)};
+             c.Kept = {comments(1'000'000)};
          },
          ""},
         {"one element more",
          [](ChartDocument& c) {
              c = chartOf(10, 10);
-             c.Kept = {backstitches(999'901)};
+             c.Kept = {comments(999'000)};
+             c.Lines.assign(500, {{0, 0}, {1, 1}, 0, backend::LineKind::Backstitch, {}});
+             c.Parts.assign(501, {1, 1, backend::PartShape::HalfForward});  // 1,000,001
          },
-         "chart: a chart holds at most 1000000 stitches and kept elements, not 1000001"},
-        {"five kept sections", [](ChartDocument& c) { c.Kept.assign(5, backstitches(1)); },
-         "chart: a chart keeps at most 4 sections, not 5"},
+         "chart: a chart holds at most 1000000 stitches besides its full crosses and kept "
+         "elements, not 1000001"},
+        {"a line naming no thread",
+         [](ChartDocument& c) {
+             c.Lines.assign(1, {{0, 0}, {1, 1}, 2, backend::LineKind::Backstitch, {}});
+         },
+         "chart: a part stitch, line, knot or bead names no thread of the palette"},
+        {"65 kept sections", [](ChartDocument& c) { c.Kept.assign(65, comments(1)); },
+         "chart: a chart keeps at most 64 sections, not 65"},
         {"kept sections up to the file's limit",
          [](ChartDocument& c) {
-             c.Kept = {backstitches(30'000, 1100), backstitches(30'000, 1100)};
-             c.Kept[1].Name = "commentboxes";
+             c.Kept = {comments(30'000, 1100), comments(30'000, 1100)};
+             c.Kept[1].Name = "notes";
          },
          ""},
         {"kept sections past it",
          [](ChartDocument& c) {
-             c.Kept = {backstitches(30'000, 1200), backstitches(30'000, 1200)};
-             c.Kept[1].Name = "commentboxes";
+             c.Kept = {comments(30'000, 1200), comments(30'000, 1200)};
+             c.Kept[1].Name = "notes";
          },
-         "chart: the chart file would take up to 69 MB, more than the 64 MB a chart file may "
-         "have"},
+         "chart: the chart file would take at least 68.5 MB, more than the 64 MB a chart file "
+         "may have"},
     };
     // A control character or a non-character in every field the file carries.
     const std::pair<const char*, std::function<std::string&(ChartDocument&)>> fields[] = {
@@ -238,8 +246,11 @@ TEST(ChartLimits, WhatIsWrittenIsReadBackAndWhatCouldNotBeIsNeverWritten) {
         }
         ASSERT_TRUE(saved) << saved.error().Message;
         const auto size = static_cast<std::int64_t>(fs::file_size(path));
-        EXPECT_LE(size, backend::chartFileBytesAtMost(chart));
-        EXPECT_GE(size, backend::chartFileBytesAtMost(chart) * 4 / 5 - 8192);
+        // What the limits count of the file is in it, and most of it in a large one.
+        EXPECT_GE(size, backend::chartFileBytesAtLeast(chart));
+        if (size > (1 << 20)) {
+            EXPECT_LE(size, backend::chartFileBytesAtLeast(chart) * 5 / 4);
+        }
         const auto read = backend::ReadOXS(path);
         ASSERT_TRUE(read) << read.error().Message;
         ChartDocument expected = chart;
@@ -252,10 +263,6 @@ TEST(ChartLimits, WhatIsWrittenIsReadBackAndWhatCouldNotBeIsNeverWritten) {
 
 // Read and written, the same limits: a file that holds what no chart may is refused on reading.
 TEST(ChartLimits, TheReaderRefusesWhatTheWriterWould) {
-    std::string kept;
-    for (int i = 0; i < 1'000'000; ++i) {
-        kept += "<b/>";
-    }
     const std::pair<std::string, std::string> files[] = {
         {"<chart>\n<properties chartwidth=\"1\" chartheight=\"1\" charttitle=\"a\xc2\x85\"/>\n"
          "</chart>",
@@ -263,34 +270,29 @@ TEST(ChartLimits, TheReaderRefusesWhatTheWriterWould) {
         {"<chart>\n<properties chartwidth=\"1\" chartheight=\"1\" author=\"\xef\xb7\x90\"/>\n"
          "</chart>",
          "chart: Designer holds U+FDD0, which is not a character"},
-        {"<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<palette>\n<palette_item/>\n"
-         "<palette_item number=\"DMC 310\" name=\"Black\" color=\"000000\"/>\n"
-         "</palette>\n<fullstitches>\n<stitch x=\"0\" y=\"0\" palindex=\"1\"/>\n</fullstitches>"
-         "\n<backstitches>" +
-             kept + "</backstitches>\n</chart>",
-         "chart: a chart holds at most 1000000 stitches and kept elements, not 1000001"},
         {"<chart>\n<properties chartwidth=\"1\" chartheight=\"1\" tramelia_photo=\"a.png\" "
          "tramelia_width=\"1\" tramelia_colors=\"1000001\"/>\n</chart>",
          "chart: line 2: <properties>: tramelia_colors must be a whole number from -1000000 to "
          "1000000, not \"1000001\""},
     };
     // A file of tiny kept elements is stopped at the limit, not read to its end.
-    std::string tiny = "<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<backstitches>";
+    std::string tiny = "<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<notes>";
     while (tiny.size() < 60'000'000) {
         tiny += "<b/>";
     }
     const std::pair<std::string, std::string> stopped = {
-        tiny + "</backstitches>\n</chart>",
-        "chart: line 3: <b>: a chart holds at most 1000000 stitches and kept elements"};
+        tiny + "</notes>\n</chart>",
+        "chart: line 3: <b>: a chart holds at most 1000000 stitches besides its full crosses and "
+        "kept elements"};
     for (const auto& [file, refusal] : files) {
         const auto read = backend::ParseOXS(file);
         ASSERT_FALSE(read) << refusal;
         EXPECT_EQ(read.error().Message, refusal);
     }
     EXPECT_EQ(backend::ParseOXS(stopped.first).error().Message, stopped.second);
-    backend::KeptSection section{"backstitches", 1'000'000, tiny.substr(tiny.find("<b/>"))};
+    backend::KeptSection section{"notes", 1'000'000, tiny.substr(tiny.find("<b/>"))};
     EXPECT_EQ(backend::checkKeptSection(section).error().Message,
-              "chart: the kept <backstitches> elements are not well-formed XML");
+              "chart: the kept <notes> elements are not well-formed XML");
 }
 
 // The error of reading a chart file, or "" when it was read; a reading held past 10 s fails the

@@ -354,7 +354,7 @@ TEST_F(ChartDocumentApp, TheDocumentHoldsTheChartFilesLimits) {
              d["Kept"] =
                  json::array({{{"Section", "backstitches"}, {"Count", 1000001}, {"XML", "<a/>"}}});
          }),
-         "chart: Kept[0].Count must be a whole number from 1 to 1000000, got 1000001"},
+         "chart: Kept[0].Count must be a whole number from 0 to 1000000, got 1000001"},
     };
     // A control character or a non-character in every text the page sends.
     const std::pair<std::string, std::function<json&(json&)>> fields[] = {
@@ -397,8 +397,8 @@ TEST_F(ChartDocumentApp, TheDocumentHoldsTheChartFilesLimits) {
              square(999)(d);
              kept(1, 1, 30'000'000)(d);
          },
-         "chart: the chart file would take up to 66 MB, more than the 64 MB a chart file may "
-         "have"},
+         "chart: the chart file would take at least 65.5 MB, more than the 64 MB a chart file "
+         "may have"},
     };
     for (const auto& [change, message] : large) {
         EXPECT_EQ(call("SaveChart", json::array({changed(change)})).error().Message, message);

@@ -496,16 +496,17 @@ TEST(ChartTool, APhotosNameThatIsNoTextIsWrittenAsText) {
     ASSERT_EQ(chart(dir, {"chart", dir.file("a.oxs"), dir.file("b.oxs")}).Status, 0);
     EXPECT_EQ(testpics::readFile(dir.file("a.oxs")), testpics::readFile(dir.file("b.oxs")));
 
-    // The PDF of the photo, and of the chart file without a title saved under a name that is
-    // no text: no warning, and its title is text.
+    // The PDF of the photo, and of a chart file without a title under a name that is no text
+    // (the pattern is titled by its source), saved under such a name too: no warning, and its
+    // title is text.
     const auto pdf = chart(dir, {"pattern", "--width", "12", picture, dir.file("p.pdf")});
     ASSERT_EQ(pdf.Status, 0) << pdf.Err;
     EXPECT_EQ(pdf.Err, "");
     std::string untitled(text);
     untitled.replace(untitled.find("charttitle=\""), 12 + 16 + 1, "charttitle=\"\"");
     const std::vector<std::uint8_t> untitledBytes(untitled.begin(), untitled.end());
-    testpics::writeFile(dir.file("untitled.oxs"), untitledBytes);
-    const auto named = chart(dir, {"pattern", dir.file("untitled.oxs"), dir.file("\xfe.pdf")});
+    testpics::writeFile(dir.file("\xfeuntitled.oxs"), untitledBytes);
+    const auto named = chart(dir, {"pattern", dir.file("\xfeuntitled.oxs"), dir.file("\xfe.pdf")});
     ASSERT_EQ(named.Status, 0) << named.Err;
     EXPECT_EQ(named.Err, "");
     for (const auto& file : {dir.file("p.pdf"), dir.file("\xfe.pdf")}) {
