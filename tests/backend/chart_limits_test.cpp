@@ -170,6 +170,11 @@ std::vector<limitCase> limitCases() {
          },
          "chart: a chart holds at most 1000000 stitches besides its full crosses and kept "
          "elements, not 1000001"},
+        {"a code ending in a blend's mark",
+         [](ChartDocument& c) { c.Palette[1].Floss.Code = "403[+]"; },
+         "chart: Palette[1].ID ends in a blend's mark \"[+]\""},
+        {"a code of two marks", [](ChartDocument& c) { c.Palette[0].Floss.Code = "[+][+]"; },
+         "chart: Palette[0].ID ends in a blend's mark \"[+]\""},
         {"a line naming no thread",
          [](ChartDocument& c) {
              c.Lines.assign(1, {{0, 0}, {1, 1}, 2, backend::LineKind::Backstitch, {}});

@@ -21,6 +21,10 @@ Status checkThread(const Thread& floss, const std::string& field) {
     if (auto bad = checkChartText(field + ".ID", floss.Code); !bad) {
         return bad;
     }
+    // A chart file reads a number ending in "[+]" as a blend's, the mark no part of the code.
+    if (floss.Code.ends_with("[+]")) {
+        return fail("chart: " + field + ".ID ends in a blend's mark \"[+]\"");
+    }
     return checkChartText(field + ".Name", floss.Name);
 }
 
