@@ -265,14 +265,20 @@ void worstCases(const std::filesystem::path& folder) {
             cell = 0;
         }
         std::string text = backend::OXSText(chart, {});
-        text.insert(text.find("<partstitches>") + 14, "<partstitch/>");
+        // A million comment boxes besides the full stitches, and one more.
+        std::string comments = "<commentboxes>";
+        for (int i = 0; i <= 1'000'000; ++i) {
+            comments += "<commentbox/>";
+        }
+        comments += "</commentboxes>\n";
+        text.insert(text.rfind("</chart>"), comments);
         FILE* out = std::fopen(lastElement.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
     });
     worstCase("a 1000 x 1000 file refused at its last element", [&] {
         const auto read = backend::ReadOXS(lastElement);
-        return !read && read.error().Message.starts_with("chart: a chart holds at most 1000000");
+        return !read && read.error().Message.ends_with("kept elements");
     });
     const std::string tiny = (folder / "tiny.oxs").string();
     inChild([&] {
@@ -288,7 +294,7 @@ void worstCases(const std::filesystem::path& folder) {
     });
     worstCase("a 64 MB file of 16 million kept elements", [&] {
         const auto read = backend::ReadOXS(tiny);
-        return !read && read.error().Message.ends_with("stitches and kept elements");
+        return !read && read.error().Message.ends_with("kept elements");
     });
     const std::string largest = (folder / "kept.oxs").string();
     inChild([&] {
