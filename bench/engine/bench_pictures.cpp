@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "canvas_rows.hpp"
-#include "chart/processor.hpp"
 #include "colour/colors.hpp"
 #include "core/fileio.hpp"
 #include "decode/decode.hpp"
 #include "export/canvas.hpp"
+#include "export/text_chart.hpp"
 #include "photo.hpp"
 #include "reduce.hpp"
 #include "stitch_error.hpp"
@@ -34,7 +34,7 @@ void makeCanvas(const char* photo, std::int64_t width, std::int64_t cell, const 
     const auto chart = backend::ProcessImage(photo, width, 24);
     if (!chart)
         die(chart.error().Message);
-    const auto cells = backend::cellsOf(*chart);
+    const auto cells = backend::cellsOf(backend::drawnDocumentOf(*chart));
     const std::int64_t w = backend::canvasExtent(chart->Width, cell);
     const std::int64_t h = backend::canvasExtent(chart->Height, cell);
     std::FILE* file = std::fopen(out, "wb");

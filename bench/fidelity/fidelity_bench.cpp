@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "chart/cleanup.hpp"
-#include "chart/processor.hpp"
 #include "chart_decode.hpp"
 #include "colour/lab.hpp"
+#include "export/text_chart.hpp"
 #include "stitch_chart.hpp"
 
 namespace {

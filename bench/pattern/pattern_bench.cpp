@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/processor.hpp"
+#include "export/text_chart.hpp"
 #include "pattern/key.hpp"
 #include "pattern/layout.hpp"
 #include "symbols/assignment.hpp"

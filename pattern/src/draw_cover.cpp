@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "chart/document.hpp"
@@ -389,17 +391,33 @@ void tableHeading(Document& doc, Page& page, std::string_view heading) {
     page.Y += doc.Text->height(headingSize) + 1 * mm;
 }
 
+// One cell of a table's header row: its word, where it stands and which way it aligns there.
+struct headerCell {
+    std::string_view Text;
+    double X;
+    Align Along = Align::Left;
+};
+
+// A table's header row in small type, the page's line moved below it.
+void headerRow(Document& doc, Page& page, std::initializer_list<headerCell> cells) {
+    for (const headerCell& cell : cells) {
+        if (!cell.Text.empty()) {
+            doc.Text->draw(cell.Text, cell.X, page.Y, smallSize, cell.Along);
+        }
+    }
+    page.Y += doc.Text->height(smallSize) + 1 * mm;
+}
+
 void keyHeader(Document& doc, Page& page, const keyOffsets& offsets) {
-    Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
     const keyColumns c = columnsFor(page, offsets);
-    text.draw(say.SymbolHeader, c.Symbol, page.Y, smallSize);
-    text.draw(say.ColourHeader, c.Swatch, page.Y, smallSize);
-    text.draw(say.ThreadHeader, c.Brand, page.Y, smallSize);
-    text.draw(say.NameHeader, c.Name, page.Y, smallSize);
-    text.draw(say.StitchesHeader, c.Stitches, page.Y, smallSize, Align::Right);
-    text.draw(say.SkeinsHeader, c.Skeins, page.Y, smallSize, Align::Right);
-    page.Y += text.height(smallSize) + 1 * mm;
+    headerRow(doc, page,
+              {{say.SymbolHeader, c.Symbol},
+               {say.ColourHeader, c.Swatch},
+               {say.ThreadHeader, c.Brand},
+               {say.NameHeader, c.Name},
+               {say.StitchesHeader, c.Stitches, Align::Right},
+               {say.SkeinsHeader, c.Skeins, Align::Right}});
 }
 
 // The room of a key row's name and maker, the lines its names take.
@@ -509,15 +527,14 @@ blendColumns blendColumnsFor(const Page& page, double code) {
 }
 
 void blendHeader(Document& doc, Page& page, double code) {
-    Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
     const blendColumns c = blendColumnsFor(page, code);
-    text.draw(say.SymbolHeader, c.Symbol, page.Y, smallSize);
-    text.draw(say.FirstThreadHeader, c.First, page.Y, smallSize);
-    text.draw(say.NameHeader, c.FirstName, page.Y, smallSize);
-    text.draw(say.SecondThreadHeader, c.Second, page.Y, smallSize);
-    text.draw(say.NameHeader, c.SecondName, page.Y, smallSize);
-    page.Y += text.height(smallSize) + 1 * mm;
+    headerRow(doc, page,
+              {{say.SymbolHeader, c.Symbol},
+               {say.FirstThreadHeader, c.First},
+               {say.NameHeader, c.FirstName},
+               {say.SecondThreadHeader, c.Second},
+               {say.NameHeader, c.SecondName}});
 }
 
 void blendLine(Document& doc, Page& page, std::size_t index, double rowHeight, double code) {
@@ -551,18 +568,17 @@ double purchaseNameRoom(const Document& doc, const keyColumns& c) {
 }
 
 void purchaseHeader(Document& doc, Page& page, const keyOffsets& offsets) {
-    Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
     const keyColumns c = columnsFor(page, offsets);
-    text.draw(say.ColourHeader, c.Symbol, page.Y, smallSize);
-    text.draw(say.ThreadHeader, c.Brand, page.Y, smallSize);
-    text.draw(say.NameHeader, c.Name, page.Y, smallSize);
-    text.draw(say.StitchesHeader, c.InBlends - 22 * mm, page.Y, smallSize, Align::Right);
-    text.draw(say.InBlendsHeader, c.InBlends, page.Y, smallSize, Align::Right);
-    if (!doc.Threads->Lines.empty())
-        text.draw(say.Backstitch, c.InBlends - 44 * mm, page.Y, smallSize, Align::Right);
-    text.draw(say.SkeinsHeader, c.Skeins, page.Y, smallSize, Align::Right);
-    page.Y += text.height(smallSize) + 1 * mm;
+    const std::string_view backstitch = doc.Threads->Lines.empty() ? "" : say.Backstitch;
+    headerRow(doc, page,
+              {{say.ColourHeader, c.Symbol},
+               {say.ThreadHeader, c.Brand},
+               {say.NameHeader, c.Name},
+               {say.StitchesHeader, c.InBlends - 22 * mm, Align::Right},
+               {say.InBlendsHeader, c.InBlends, Align::Right},
+               {backstitch, c.InBlends - 44 * mm, Align::Right},
+               {say.SkeinsHeader, c.Skeins, Align::Right}});
 }
 
 void purchaseLine(Document& doc, Page& page, std::size_t index, double rowHeight,
@@ -627,22 +643,18 @@ double kindNameRoom(const keyColumns& c) {
 }
 
 void kindHeader(Document& doc, Page& page, const keyOffsets& offsets, int kind) {
-    Typesetter& text = *doc.Text;
     const Words& say = *doc.Say;
     const keyColumns c = columnsFor(page, offsets);
-    text.draw(kind == 0   ? say.LineHeader
-              : kind == 1 ? say.KnotHeader
-                          : say.BeadHeader,
-              c.Symbol, page.Y, smallSize);
-    text.draw(say.ThreadHeader, c.Brand, page.Y, smallSize);
-    text.draw(say.NameHeader, c.Name, page.Y, smallSize);
-    if (kind == 0) {
-        text.draw(say.StrandsHeader, c.Stitches - 20 * mm, page.Y, smallSize, Align::Right);
-        text.draw(say.LengthHeader, c.Stitches, page.Y, smallSize, Align::Right);
-    } else {
-        text.draw(say.CountHeader, c.Stitches, page.Y, smallSize, Align::Right);
-    }
-    page.Y += text.height(smallSize) + 1 * mm;
+    const bool lines = kind == 0;
+    headerRow(doc, page,
+              {{lines       ? say.LineHeader
+                : kind == 1 ? say.KnotHeader
+                            : say.BeadHeader,
+                c.Symbol},
+               {say.ThreadHeader, c.Brand},
+               {say.NameHeader, c.Name},
+               {lines ? say.StrandsHeader : "", c.Stitches - 20 * mm, Align::Right},
+               {lines ? say.LengthHeader : say.CountHeader, c.Stitches, Align::Right}});
 }
 
 void kindLine(Document& doc, Page& page, std::uint32_t row, double rowHeight,

@@ -71,7 +71,11 @@ backend::Result<BridgeMessage> parseMessage(std::string_view text, std::string_v
 }
 
 std::string encodeReply(const CallResult& result) {
-    return result ? "R" + *result : "E" + result.error().Message;
+    if (result) {
+        return "R" + *result;
+    }
+    return "E" + std::string(backend::errorCodeName(result.error().Code)) + ":" +
+           result.error().Message;
 }
 
 std::string bridgeScript(std::string_view global, std::string_view handlerName,
@@ -102,18 +106,31 @@ const activeGetter = activation &&
 const apply = Reflect.apply;
 const userActive = () => Boolean(activeGetter && activeGetter.get && apply(activeGetter.get, activation, []));
 const text = (e) => (e && typeof e === "object" && "message" in e ? String(e.message) : String(e));
+// The code of each rejection's text ("NotFound", "NoSpace", ...), for the page to choose its
+// words by: the rejection itself stays the plain text. The latest few texts are kept.
+const codes = new Map();
+const remember = (message, code) => {
+  codes.delete(message);
+  codes.set(message, code);
+  if (codes.size > 64) codes.delete(codes.keys().next().value);
+};
 const call = (object, method, args) => {
   let message;
   try {
     message = JSON.stringify({ token, object, method, args });
   } catch (e) {
-    return Promise.reject("error parsing arguments: " + text(e));
+    const message = "error parsing arguments: " + text(e);
+    remember(message, "BadArgument");
+    return Promise.reject(message);
   }
   return post(message).then(
     (reply) => {
       if (typeof reply !== "string" || reply.length === 0) throw "bridge: no reply";
       if (reply[0] === "R") return JSON.parse(reply.slice(1));
-      throw reply.slice(1);
+      const colon = reply.indexOf(":");
+      const message = reply.slice(colon + 1);
+      remember(message, reply.slice(1, colon));
+      throw message;
     },
     (e) => {
       throw text(e);
@@ -132,6 +149,7 @@ const api = Object.freeze({
   post(message).catch(() => {});
   return undefined;
 },
+errorCode: (message) => codes.get(String(message)) || "",
 });
 Object.defineProperty(window, )" +
            json(global).dump() + R"(, { value: api, enumerable: true });

@@ -24,7 +24,7 @@ class guardedDialogs final : public FileDialogs {
     DialogResult oneAtATime(F ask) {
         std::unique_lock lock(open, std::try_to_lock);
         if (!lock.owns_lock())
-            return backend::fail("another file dialog is already open");
+            return backend::fail("another file dialog is already open", backend::ErrorCode::Busy);
         WorkPool::Waiting waiting;
         return ask();
     }

@@ -53,7 +53,8 @@ void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
 void showDialog(std::unique_ptr<dialogRequest> request) {
     GtkWindow* window = request->parent->window;
     if (!window) {
-        request->answer.set_value(backend::fail("the window is closed"));
+        request->answer.set_value(
+            backend::fail("the window is closed", backend::ErrorCode::Cancelled));
         return;
     }
     const DialogOptions& o = request->options;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/parallel.hpp"
+
 namespace shell {
 
 namespace {
@@ -113,7 +115,7 @@ WorkPool::WorkPool(PoolLimits limits, ThreadStarter starter)
     : state(std::make_shared<poolState>()) {
     std::size_t workers = limits.Workers;
     if (workers == 0)
-        workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
+        workers = backend::processBudget().Calls;
     state->workers = workers;
     state->queuePerLane = std::max<std::size_t>(limits.QueuePerLane, 1);
     state->laneCap = workers > 1 ? workers - 1 : 1;
@@ -131,7 +133,7 @@ backend::Status WorkPool::submit(std::string_view laneName, Job job) {
     std::unique_lock lock(state->mutex);
     if (state->stopped) {
         refused = std::move(job);
-        return backend::fail("the window is closing");
+        return backend::fail("the window is closing", backend::ErrorCode::Cancelled);
     }
     auto found =
         std::ranges::find_if(state->lanes, [&](const auto& l) { return l->name == laneName; });
@@ -144,13 +146,14 @@ backend::Status WorkPool::submit(std::string_view laneName, Job job) {
     if (l->jobs.size() >= state->queuePerLane) {
         refused = std::move(job);
         return backend::fail("busy: " + std::to_string(l->jobs.size()) + " calls of " +
-                             std::string(laneName) + " are already waiting");
+                                 std::string(laneName) + " are already waiting",
+                             backend::ErrorCode::Busy);
     }
     l->jobs.push_back(std::move(job));
     if (!state->serve() && state->threads == 0) {
         refused = std::move(l->jobs.back());
         l->jobs.pop_back();
-        return backend::fail("busy: no worker thread could be started");
+        return backend::fail("busy: no worker thread could be started", backend::ErrorCode::Busy);
     }
     return {};
 }

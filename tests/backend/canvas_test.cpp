@@ -1,5 +1,6 @@
 #include "export/canvas.hpp"
 #include "canvas_rows.hpp"
+#include "export/text_chart.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(Canvas, BandRowsEqualTheLiteralDrawing) {
             chart.Pixels[2].resize(1);       // a short row: the rest white
         }
         const auto expected = paintedCanvas(chart, c.Cell);
-        const auto cells = backend::cellsOf(chart);
+        const auto cells = backend::cellsOf(backend::drawnDocumentOf(chart));
         const std::int64_t w = canvasExtent(c.Width, c.Cell), h = canvasExtent(c.Height, c.Cell);
         std::vector<std::uint8_t> row(w * 3);
         for (std::int64_t y = 0; y < h; ++y) {

@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "chart/document.hpp"
-#include "chart/processor.hpp"
 #include "chart_meaning.hpp"
 #include "core/chart_options.hpp"
 #include "export/document_json.hpp"
 #include "export/export.hpp"
 #include "export/oxs.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -132,8 +132,8 @@ TEST(ChartFile, APhotosChartNamesTheThreadOfTheJSONChartAtEveryStitch) {
         }
         // The older chart form of the document is the photo's chart itself.
         const auto image = backend::imageOf(*document);
-        EXPECT_EQ(image.Image.Pixels, chart->Pixels);
-        EXPECT_EQ(image.Image.DMCList, chart->DMCList);
+        EXPECT_EQ(image.Pixels, chart->Pixels);
+        EXPECT_EQ(image.DMCList, chart->DMCList);
     }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "chart/processor.hpp"
 #include "export/chart_json.hpp"
+#include "export/text_chart.hpp"
 
 namespace {
 

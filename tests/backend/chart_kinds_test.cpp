@@ -600,3 +600,33 @@ TEST(ChartKinds, AFileLargerThanAnyReaderTakesIsNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// "[+]" marks a blend only after a code, and a number keeps it as written either way.
+TEST(ChartKinds, ABlendsMarkFollowsACode) {
+    const auto withNumbers = [](const std::string& numbers) {
+        return "<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<palette>\n"
+               "<palette_item number=\"cloth\" color=\"FFFFFF\"/>\n" +
+               numbers + "</palette>\n</chart>\n";
+    };
+    const auto read = backend::ParseOXS(
+        withNumbers(R"(<palette_item number="DMC [+]" name="Odd" color="101010"/>)"
+                    "\n"
+                    R"(<palette_item number="158[+]" color="52635B" blendcolor="587141"/>)"
+                    "\n"));
+    ASSERT_TRUE(read) << read.error().Message;
+    EXPECT_EQ(read->Palette[0].Floss, (backend::Thread{"", "DMC", "Odd", 16, 16, 16}));
+    EXPECT_FALSE(read->Palette[0].Blend);
+    EXPECT_EQ(read->Palette[1].Floss.Code, "158");
+    ASSERT_TRUE(read->Palette[1].Blend);
+    EXPECT_EQ(read->Palette[1].Blend->Code, "987");
+    const std::string written = backend::OXSText(*read, {});
+    EXPECT_NE(written.find(R"(number="DMC [+]")"), std::string::npos) << written;
+    const auto again = backend::ParseOXS(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *read);
+    EXPECT_EQ(backend::OXSText(*again, {}), written);
+}
+
+}  // namespace

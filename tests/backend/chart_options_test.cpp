@@ -5,9 +5,9 @@
 #include <set>
 
 #include "chart/cleanup.hpp"
-#include "chart/processor.hpp"
 #include "colour/dmc_full.hpp"
 #include "colour/thread_match.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 #include "thread_reduce.hpp"
 

@@ -13,9 +13,9 @@
 #include <jpeglib.h>
 
 #include "canvas_rows.hpp"
-#include "chart/processor.hpp"
 #include "export/canvas.hpp"
 #include "export/export.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -181,7 +181,7 @@ TEST(Export, PixelsSitWhereTheGridSaysTwelveByTwelve) {
 // The canvas encoded the plain way: every RGB row handed to the encoder, which converts and
 // halves the colours itself.
 std::vector<std::uint8_t> plainEncoding(const ProcessedImage& chart, std::int64_t cell) {
-    const auto cells = backend::cellsOf(chart);
+    const auto cells = backend::cellsOf(backend::drawnDocumentOf(chart));
     const auto width = backend::canvasExtent(chart.Width, cell);
     const auto height = backend::canvasExtent(chart.Height, cell);
     jpeg_compress_struct cinfo;

@@ -38,7 +38,8 @@ inline constexpr const char* paddedFile = R"(<?xml version="1.0" encoding="UTF-8
 </chart>
 )";
 
-// Numbers without a maker, a bead maker's number run together, comma decimals, a tinted Aida
+// Numbers without a maker, a bead maker's number run together, comma decimals (a full stitch's
+// whole coordinates among them), a tinted Aida
 // with its count, strands for backstitch, and palette attributes of a publisher's program.
 inline constexpr const char* bareNumbersFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <chart>
@@ -51,7 +52,7 @@ inline constexpr const char* bareNumbersFile = R"(<?xml version="1.0" encoding="
 </palette>
 <fullstitches>
 <stitch x="1" y="1" palindex="1" marked="true"/>
-<stitch x="2" y="1" palindex="3"/>
+<stitch x="2,0" y="1.0" palindex="3"/>
 </fullstitches>
 <backstitches>
 <backstitch x1="0,5" y1="1" x2="2,5" y2="1" palindex="1" objecttype="backstitch"/>

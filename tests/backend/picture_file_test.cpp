@@ -13,13 +13,13 @@
 #include <functional>
 #include <future>
 
-#include "chart/processor.hpp"
 #include "core/atomic_file.hpp"
 #include "core/excerpt.hpp"
 #include "core/picture_file.hpp"
 #include "core/signatures.hpp"
 #include "decode/decode.hpp"
 #include "export/export.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "chart/processor.hpp"
+#include "export/text_chart.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,6 @@
 
 #include "chart/cleanup.hpp"
 #include "chart/document.hpp"
-#include "chart/processor.hpp"
 #include "core/fileio.hpp"
 #include "core/srgb.hpp"
 #include "decode/decode.hpp"
@@ -16,6 +15,7 @@
 #include "export/document_json.hpp"
 #include "export/export.hpp"
 #include "export/oxs.hpp"
+#include "export/text_chart.hpp"
 #include "pictures.hpp"
 
 namespace {

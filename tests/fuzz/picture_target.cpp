@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "chart/processor.hpp"
 #include "core/chart_options.hpp"
 #include "core/fileio.hpp"
 #include "decode/decode.hpp"
+#include "export/text_chart.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/processor.hpp"
+#include "export/text_chart.hpp"
 
 namespace readback {
 

@@ -66,10 +66,32 @@ TEST(ParseMessage, DeepNestingIsRefusedBeforeParsing) {
     }
 }
 
-TEST(EncodeReply, MarksResultsAndErrors) {
+// An error's reply carries its code's name before the message, which stays whole (colons too).
+TEST(EncodeReply, MarksResultsAndErrorsWithTheirCodes) {
     EXPECT_EQ(shell::encodeReply(std::string("\"x\"")), "R\"x\"");
-    EXPECT_EQ(shell::encodeReply(backend::fail(std::string("image: unknown format"))),
-              "Eimage: unknown format");
+    struct Case {
+        backend::ErrorCode Code;
+        const char* Message;
+        const char* Reply;
+    };
+    const Case cases[] = {
+        {backend::ErrorCode::Failed, "image: x", "EFailed:image: x"},
+        {backend::ErrorCode::NotAPicture, "image: unknown format",
+         "ENotAPicture:image: unknown format"},
+        {backend::ErrorCode::NotFound, "open /a:b: No such file or directory",
+         "ENotFound:open /a:b: No such file or directory"},
+        {backend::ErrorCode::NoSpace, "", "ENoSpace:"},
+        {backend::ErrorCode::NoPermission, "p", "ENoPermission:p"},
+        {backend::ErrorCode::Busy, "b", "EBusy:b"},
+        {backend::ErrorCode::Damaged, "d", "EDamaged:d"},
+        {backend::ErrorCode::NotAChart, "c", "ENotAChart:c"},
+        {backend::ErrorCode::TooLarge, "t", "ETooLarge:t"},
+        {backend::ErrorCode::Cancelled, "x", "ECancelled:x"},
+        {backend::ErrorCode::BadArgument, "a", "EBadArgument:a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell::encodeReply(backend::fail(std::string(c.Message), c.Code)), c.Reply);
+    }
 }
 
 TEST(BridgeScript, PublishesEveryBoundMethodAndOpenURL) {

@@ -18,6 +18,7 @@
 #include "backend/pictures.hpp"
 #include "backend/stitch_threads.hpp"
 #include "charts/chart_files.hpp"
+#include "charts/chart_pattern.hpp"
 #include "core/chart_text.hpp"
 #include "shell/scripted_dialogs.hpp"
 
@@ -172,9 +173,9 @@ std::string textOf(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A chart file opened in the window and saved again without an edit: the chart file and the
-// JPEG are what the command line writes from the same file, and every stitch of every kind, kept
-// ones too, names the thread it named (code and colour).
+// A chart file opened in the window and saved again without an edit: the chart file, the JPEG
+// and the PDF are what the command line writes from the same file, and every stitch of every kind,
+// kept ones too, names the thread it named (code and colour).
 TEST_F(ChartDocumentApp, AnUneditedChartFileSavesAsTheCommandLineSavesIt) {
     std::vector<const char*> files(std::begin(testpics::charts::otherProgramsCharts),
                                    std::end(testpics::charts::otherProgramsCharts));
@@ -190,12 +191,18 @@ TEST_F(ChartDocumentApp, AnUneditedChartFileSavesAsTheCommandLineSavesIt) {
         ASSERT_TRUE(call("SaveChart", json::array({opened})));
         dialogs->push(dir.file("window.jpg"));
         ASSERT_TRUE(call("SaveChartImage", json::array({opened, 20})));
+        dialogs->push(dir.file("window.pdf"));
+        ASSERT_TRUE(call("SaveChartPattern", json::array({opened, "a4", "color", "en"})));
 
         // What `tramelia-chart chart` and `export` do with the file.
         const auto document = charts::chartOf(path, 80, 24, backend::ChartOptions{});
         ASSERT_TRUE(document) << document.error().Message;
         ASSERT_TRUE(charts::saveChartFile(dir.file("command.oxs"), *document));
         ASSERT_TRUE(charts::saveChartImage(dir.file("command.jpg"), *document, 20));
+        // A chart without a title is titled with the PDF's file name: the same name, elsewhere.
+        testpics::TempDir elsewhere;
+        ASSERT_TRUE(charts::saveChartPattern(elsewhere.file("window.pdf"), *document,
+                                             pattern::PatternOptions{}));
 
         const auto stitches = testpics::stitchThreads(files[i]);
         ASSERT_GE(stitches.size(), 3u);
@@ -209,6 +216,7 @@ TEST_F(ChartDocumentApp, AnUneditedChartFileSavesAsTheCommandLineSavesIt) {
             EXPECT_NE(textOf(bytes("command.oxs")).find("DMC 699"), std::string::npos);
         }
         EXPECT_EQ(bytes("window.jpg"), bytes("command.jpg"));
+        EXPECT_EQ(bytes("window.pdf"), testpics::readFile(elsewhere.file("window.pdf")));
     }
 }
 

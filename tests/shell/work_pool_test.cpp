@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "core/parallel.hpp"
 
 namespace {
 
@@ -113,6 +117,43 @@ TEST(WorkPool, ThreadsAndWaitingJobsAreBounded) {
     EXPECT_EQ(refusal, "busy: 64 calls of App.GetImageBase64 are already waiting");
     EXPECT_LE(pool.threads(), 4u);
     g.openUp();
+}
+
+std::size_t tasks() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++n;
+    }
+    return n;
+}
+
+// The pool's places are the budget's calls; with every place running work that spreads over
+// the engine's helpers, the process holds no more threads than the budget.
+TEST(WorkPool, CallsAndTheirWorkStayWithinTheProcessBudget) {
+    const backend::threadBudget& budget = backend::processBudget();
+    shell::WorkPool pool;
+    EXPECT_EQ(pool.workers(), budget.Calls);
+    const std::size_t before = tasks() - backend::helperThreads();
+    std::atomic<std::size_t> done = 0;
+    const std::size_t calls = 3 * budget.Calls;
+    for (std::size_t i = 0; i < calls; ++i) {
+        ASSERT_TRUE(pool.submit(i % 2 ? "App.ProcessChart" : "App.SaveChart", [&] {
+            for (int round = 0; round < 50; ++round) {
+                backend::inFixedBands(64, 8,
+                                      [](std::size_t, std::size_t) { std::this_thread::yield(); });
+            }
+            ++done;
+        }));
+    }
+    std::size_t most = 0;
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (done < calls && std::chrono::steady_clock::now() < until) {
+        most = std::max(most, tasks());
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(done, calls);
+    EXPECT_LE(most, before + budget.total());
 }
 
 TEST(WorkPool, AFullLaneDoesNotHoldUpAnother) {

@@ -11,9 +11,9 @@
 #include <functional>
 #include <thread>
 
-#include "chart/processor.hpp"
 #include "export/canvas.hpp"
 #include "export/chart_json.hpp"
+#include "export/text_chart.hpp"
 #include "pattern/pattern.hpp"
 #include "pictures.hpp"
 

@@ -228,7 +228,7 @@ int convert(const chartCommand& opts) {
     if (!document) {
         return engineError(document.error());
     }
-    std::string json = backend::ChartJSON(backend::imageOf(*document).Image);
+    std::string json = backend::ChartJSON(backend::imageOf(*document));
     // A chart file's other kinds and its fabric in the document's form, their entries indices
     // into dmcList; a photo's chart has none and is the JSON it always was.
     json.insert(json.size() - 1, backend::KindsJSON(*document));

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "app/close_question.hpp"
-#include "chart/processor.hpp"
 #include "colour/colors.hpp"
 #include "core/chart_document.hpp"
 #include "core/chart_options.hpp"
+#include "export/text_chart.hpp"
 #include "shell/bind.hpp"
 #include "shell/close_guard.hpp"
 #include "shell/dialogs.hpp"

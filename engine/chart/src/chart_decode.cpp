@@ -57,11 +57,12 @@ Result<SampledPicture> decodeForChart(const std::string& path, std::int64_t widt
         return std::unexpected(picture.error());
     }
     if (noWidth) {
-        return fail("image: the picture has no width");
+        return fail("image: the picture has no width", ErrorCode::Damaged);
     }
     if (tooLarge) {
-        return fail("image: the chart would have more than " + std::to_string(maxStitches) +
-                    " stitches");
+        return fail(
+            "image: the chart would have more than " + std::to_string(maxStitches) + " stitches",
+            ErrorCode::TooLarge);
     }
     return picture;
 }

@@ -6,6 +6,28 @@
 
 namespace backend {
 
+namespace {
+
+// Calls visit with the thread of each of the eight neighbours of (x, y) that lie inside the
+// chart, row by row from the top-left, until visit returns false.
+template <typename Visit>
+void visitNeighbours(std::span<const threadIndex> rows, std::int64_t width, std::int64_t height,
+                     std::int64_t x, std::int64_t y, Visit visit) {
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            const std::int64_t nx = x + dx, ny = y + dy;
+            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) {
+                continue;
+            }
+            if (!visit(rows[static_cast<std::size_t>(ny * width + nx)])) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 double absorbLimit(Matching match) {
     // CIEDE2000 units, or RGB distance for the basic matching (about three times larger for
     // the same step to the eye in the mid tones).
@@ -67,31 +89,25 @@ std::int64_t absorbConfetti(const threadMatcher& matcher, std::span<const stitch
             }
             std::size_t kinds = 0;
             bool alone = true;
-            for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
-                for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                    const std::int64_t nx = x + dx, ny = y + dy;
-                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) {
-                        continue;
-                    }
-                    const threadIndex t = rows[static_cast<std::size_t>(ny * width + nx)];
-                    if (t == own) {
-                        alone = false;
-                        break;
-                    }
-                    if (t == noThread) {
-                        continue;
-                    }
-                    std::size_t k = 0;
-                    while (k < kinds && threads[k] != t) {
-                        ++k;
-                    }
-                    if (k == kinds) {
-                        threads[kinds] = t;
-                        held[kinds++] = 0;
-                    }
-                    ++held[k];
+            visitNeighbours(rows, width, height, x, y, [&](threadIndex t) {
+                if (t == own) {
+                    alone = false;
+                    return false;
                 }
-            }
+                if (t == noThread) {
+                    return true;
+                }
+                std::size_t k = 0;
+                while (k < kinds && threads[k] != t) {
+                    ++k;
+                }
+                if (k == kinds) {
+                    threads[kinds] = t;
+                    held[kinds++] = 0;
+                }
+                ++held[k];
+                return true;
+            });
             if (!alone || kinds == 0) {
                 continue;
             }
@@ -160,23 +176,14 @@ std::int64_t isolatedStitches(std::span<const threadIndex> rows, std::int64_t wi
                 continue;
             }
             bool alone = true, anyNeighbour = false;
-            for (std::int64_t dy = -1; dy <= 1 && alone; ++dy) {
-                for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                    const std::int64_t nx = x + dx, ny = y + dy;
-                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) {
-                        continue;
-                    }
-                    const threadIndex t = rows[static_cast<std::size_t>(ny * width + nx)];
-                    if (t == noThread) {
-                        continue;  // a stitch beside bare fabric is no confetti for that
-                    }
-                    anyNeighbour = true;
-                    if (t == own) {
-                        alone = false;
-                        break;
-                    }
+            visitNeighbours(rows, width, height, x, y, [&](threadIndex t) {
+                if (t == noThread) {
+                    return true;  // a stitch beside bare fabric is no confetti for that
                 }
-            }
+                anyNeighbour = true;
+                alone = t != own;
+                return alone;
+            });
             isolated += alone && anyNeighbour;
         }
     }

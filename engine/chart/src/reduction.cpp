@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <span>
 
 #include "core/parallel.hpp"
 
@@ -123,6 +124,25 @@ struct nearestKept {
 std::vector<std::size_t> refineWithPairs(const reductionSearch& search,
                                          std::vector<std::size_t> kept);
 
+// The slot whose thread, given up for the candidate, lowers the chart's total most, and by how
+// much: `shared` is what the candidate gains wherever it is kept, perSlot[s] what giving up slot s
+// costs beside it. Only a clear improvement counts, so rounding can never make two sets trade
+// places; without one the slot is perSlot.size().
+struct exchange {
+    std::size_t Slot;
+    double Delta;
+};
+
+exchange bestExchange(double shared, std::span<const double> perSlot, double total) {
+    exchange best{perSlot.size(), -1e-9 * std::max(total, 1.0)};
+    for (std::size_t slot = 0; slot < perSlot.size(); ++slot) {
+        if (shared + perSlot[slot] < best.Delta) {
+            best = {slot, shared + perSlot[slot]};
+        }
+    }
+    return best;
+}
+
 // Improves a kept set by exchanging one kept candidate for one dropped candidate while that
 // lowers the summed difference, until no single exchange helps or the rounds run out. Greedy
 // choices can lock in an early colour that a later pair makes redundant; this undoes that. Each
@@ -171,15 +191,7 @@ std::vector<std::size_t> refine(const reductionSearch& search, std::vector<std::
                 perSlot[near.FirstSlot[j]] +=
                     weights[j] * (std::min(d[j], near.Second[j]) - near.First[j] - gain);
             }
-            // Only a clear improvement counts, so rounding can never make two sets trade places.
-            double bestDelta = -1e-9 * std::max(total, 1.0);
-            std::size_t bestSlot = k;
-            for (std::size_t slot = 0; slot < k; ++slot) {
-                if (shared + perSlot[slot] < bestDelta) {
-                    bestDelta = shared + perSlot[slot];
-                    bestSlot = slot;
-                }
-            }
+            const auto [bestSlot, bestDelta] = bestExchange(shared, perSlot, total);
             if (bestSlot == k) {
                 continue;
             }
@@ -370,14 +382,7 @@ std::vector<std::size_t> refineWithPairs(const reductionSearch& search,
                     exchanged(partnerSlot);
                 }
             }
-            double bestDelta = -1e-9 * std::max(total, 1.0);
-            std::size_t bestSlot = k;
-            for (std::size_t slot = 0; slot < k; ++slot) {
-                if (shared + perSlot[slot] < bestDelta) {
-                    bestDelta = shared + perSlot[slot];
-                    bestSlot = slot;
-                }
-            }
+            const std::size_t bestSlot = bestExchange(shared, perSlot, total).Slot;
             if (bestSlot == k) {
                 continue;
             }

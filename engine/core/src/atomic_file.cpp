@@ -101,7 +101,7 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     registry& r = unfinished();
     std::lock_guard lock(r.mutex);
     if (r.closing) {
-        return fail("open " + excerpt(target) + ": the program is closing");
+        return fail("open " + excerpt(target) + ": the program is closing", ErrorCode::Cancelled);
     }
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -147,7 +147,8 @@ Status AtomicFile::commit() {
         registry& r = unfinished();
         std::lock_guard lock(r.mutex);
         if (r.closing || r.live.erase(temporary_) == 0) {
-            return fail("open " + excerpt(target_) + ": the program is closing");
+            return fail("open " + excerpt(target_) + ": the program is closing",
+                        ErrorCode::Cancelled);
         }
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
             const int err = errno;

@@ -68,15 +68,17 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
     }
     if (document.Width > limits.Side || document.Height > limits.Side) {
         return fail("chart: a chart is at most " + std::to_string(limits.Side) + " × " +
-                    std::to_string(limits.Side) + " stitches, not " +
-                    std::to_string(document.Width) + " × " + std::to_string(document.Height));
+                        std::to_string(limits.Side) + " stitches, not " +
+                        std::to_string(document.Width) + " × " + std::to_string(document.Height),
+                    ErrorCode::TooLarge);
     }
     if (document.Cells.size() != static_cast<std::size_t>(document.Width * document.Height)) {
         return fail("chart: the chart's cells do not match its size");
     }
     if (document.Palette.size() > limits.Entries) {
         return fail("chart: a chart has at most " + std::to_string(limits.Entries) +
-                    " palette entries, not " + std::to_string(document.Palette.size()));
+                        " palette entries, not " + std::to_string(document.Palette.size()),
+                    ErrorCode::TooLarge);
     }
     const auto entries = static_cast<std::int64_t>(document.Palette.size());
     for (std::size_t i = 0; i < document.Cells.size(); ++i) {
@@ -136,7 +138,8 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
     }
     if (document.Kept.size() > limits.KeptSections) {
         return fail("chart: a chart keeps at most " + std::to_string(limits.KeptSections) +
-                    " sections, not " + std::to_string(document.Kept.size()));
+                        " sections, not " + std::to_string(document.Kept.size()),
+                    ErrorCode::TooLarge);
     }
     for (const std::int32_t entry : entriesOfKinds(document)) {
         if (entry < 0 || entry >= entries) {
@@ -163,8 +166,9 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
             all += section.Count;
         }
         return fail("chart: a chart holds at most " + std::to_string(limits.Elements) +
-                    " stitches besides its full crosses and kept elements, not " +
-                    std::to_string(all));
+                        " stitches besides its full crosses and kept elements, not " +
+                        std::to_string(all),
+                    ErrorCode::TooLarge);
     }
     return {};
 }
@@ -226,8 +230,9 @@ Status checkChartFile(const ChartDocument& document, const ChartLimits& limits) 
                                 bytes % (std::int64_t{1} << 20) * 10 / (std::int64_t{1} << 20)) /
                 10.0);
         return fail("chart: the chart file would take at least " + std::string(shown) +
-                    " MB, more than the " + std::to_string(limits.FileBytes >> 20) +
-                    " MB a chart file may have");
+                        " MB, more than the " + std::to_string(limits.FileBytes >> 20) +
+                        " MB a chart file may have",
+                    ErrorCode::TooLarge);
     }
     return {};
 }

@@ -36,7 +36,7 @@ Result<std::pair<FileDescriptor, std::uint64_t>> openRegular(const std::string& 
     if (!S_ISREG(info.st_mode))
         return fail("open " + excerpt(path) + ": not a regular file");
     if (static_cast<std::uint64_t>(info.st_size) > kind.MaxBytes)
-        return fail(tooLarge(path, kind));
+        return fail(tooLarge(path, kind), ErrorCode::TooLarge);
     // A regular file never blocks; the flag goes so that stdio reads it as any file.
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     return std::pair{std::move(fd), static_cast<std::uint64_t>(info.st_size)};
@@ -66,7 +66,7 @@ Result<std::string> readInputFile(const std::string& path, const InputKind& kind
     for (;;) {
         if (filled == bytes.size()) {
             if (bytes.size() > most)
-                return fail(tooLarge(path, kind));
+                return fail(tooLarge(path, kind), ErrorCode::TooLarge);
             // The file may have grown since: look for more, a little at a time.
             bytes.resize(std::min(bytes.size() + (1 << 16), most + 1));
         }

@@ -17,10 +17,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "core/parallel.hpp"
 #include "decode/exif.hpp"
 #include "decode_sampler.hpp"
 #include "jpeg_cost.hpp"
@@ -48,6 +47,7 @@ struct jpegJob {
         jpeg_error_mgr manager;
         std::jmp_buf jump;
         char message[JMSG_LENGTH_MAX];
+        ErrorCode code;  // Failed unless the refusal is of a kind of its own
     } failure{};
     struct source {
         jpeg_source_mgr manager;
@@ -76,6 +76,7 @@ struct jpegJob {
     Sampler* sampler = nullptr;  // own, or the first decoder's when this one reads the bottom
     bool headerRead = false;     // past the markers before the first scan
     std::string refusal;         // our own error, when the picture is refused before decoding
+    ErrorCode refusalCode = ErrorCode::Failed;
     // The stored rows this decoder places: [firstRow, endRow). The decoder that reads the
     // bottom also reads the file to its end and checks it.
     std::uint32_t firstRow = 0;
@@ -103,6 +104,7 @@ void setMessage(j_common_ptr cinfo, const std::string& text) {
         // The coefficients of every scan do not fit in the memory allowed.
         const auto* c = reinterpret_cast<j_decompress_ptr>(cinfo);
         setMessage(cinfo, tooLarge(c->image_width, c->image_height));
+        failure->code = ErrorCode::TooLarge;
     } else {
         (*cinfo->err->format_message)(cinfo, failure->message);
     }
@@ -290,6 +292,7 @@ bool prepare(jpegJob& job) {
                                  job.sampling, *job.limits);
     if (!sampler) {
         job.refusal = sampler.error().Message;
+        job.refusalCode = sampler.error().Code;
         return false;
     }
     job.ownSampler.emplace(std::move(*sampler));
@@ -473,7 +476,7 @@ Status checkCost(jpegJob& job, int descriptor, off_t start) {
                   roundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
     }
     if (memory > static_cast<std::uint64_t>(job.limits->JPEGMemory)) {
-        return fail(tooLarge(c.image_width, c.image_height));
+        return fail(tooLarge(c.image_width, c.image_height), ErrorCode::TooLarge);
     }
     if (descriptor < 0) {
         return {};
@@ -545,18 +548,20 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
     job->chooseSize = &chooseSize;
     job->sampling = sampling;
     if (!readHeader(*job)) {
-        return fail(!job->refusal.empty() ? job->refusal : std::string(job->failure.message));
+        if (!job->refusal.empty()) {
+            return fail(job->refusal, job->refusalCode);
+        }
+        return fail(job->failure.message, job->failure.code);
     }
     const off_t start = static_cast<off_t>(position - static_cast<long>(headSize));
     if (auto affordable = checkCost(*job, seekable ? ::fileno(file) : -1, start); !affordable) {
         return std::unexpected(affordable.error());
     }
-    // Large sequential pictures: a helper decodes the bottom part at the same time.
+    // Large sequential pictures: a free helper decodes the bottom part at the same time.
     std::unique_ptr<jpegJob> bottom;
-    std::optional<std::jthread> helper;
+    std::optional<helperJob> helper;
     bool bottomRead = false;
-    const std::uint32_t split =
-        seekable && std::thread::hardware_concurrency() >= 2 ? splitRow(*job) : 0;
+    const std::uint32_t split = seekable && workerCount() >= 2 ? splitRow(*job) : 0;
     if (split > 0) {
         bottom = newJob(file, nullptr, 0, limits);
         bottom->input.descriptor = ::fileno(file);
@@ -566,24 +571,26 @@ Result<SampledPicture> decodeJPEG(std::FILE* file, const std::uint8_t* head, std
         bottom->firstRow = split;
         const std::uint32_t width = job->cinfo.image_width, height = job->cinfo.image_height;
         jpegJob* part = bottom.get();
-        try {
-            helper.emplace([part, width, height, &bottomRead] {
-                bottomRead = readHeader(*part) && part->cinfo.image_width == width &&
-                             part->cinfo.image_height == height && decodeRows(*part);
-            });
+        helper = onFreeHelper([part, width, height, &bottomRead] {
+            bottomRead = readHeader(*part) && part->cinfo.image_width == width &&
+                         part->cinfo.image_height == height && decodeRows(*part);
+        });
+        if (helper) {
             job->endRow = split;
-        } catch (const std::system_error&) {
+        } else {
             bottom.reset();  // decode alone
         }
     }
     const bool topRead = decodeRows(*job);
-    helper.reset();  // joins
+    helper.reset();  // waits for the bottom part
     if (!topRead) {
-        return fail(job->failure.message);
+        return fail(job->failure.message, job->failure.code);
     }
     if (bottom && !bottomRead) {
-        return fail(bottom->failure.message[0] != 0 ? std::string(bottom->failure.message)
-                                                    : "image: the picture changed while read");
+        if (bottom->failure.message[0] != 0) {
+            return fail(bottom->failure.message, bottom->failure.code);
+        }
+        return fail("image: the picture changed while read", ErrorCode::Busy);
     }
     return job->sampler->take();
 }

@@ -45,15 +45,14 @@ struct pngJob {
     std::optional<Sampler> sampler;
     std::vector<std::uint8_t> line;  // the sampler's working row
     std::string refusal;             // our own error, when the picture is refused before decoding
+    ErrorCode refusalCode = ErrorCode::Failed;
 
     // The header, read before any row.
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
     bool hasTransparentColor = false;  // grey or RGB tRNS: one colour that is fully transparent
     png_color_16 transparentColor{};
-    std::array<std::uint8_t, 256 * 3> palette{};  // premultiplied, black past the palette's end
-    // When the sampler weighs alpha: each entry's own colour and its alpha; opaque black past
-    // the palette's end.
+    // Each entry's own colour and its alpha; opaque black past the palette's end.
     std::array<std::uint8_t, 256 * 4> paletteWithAlpha{};
 
     // Reads go through one large buffer: libpng asks for a few bytes at a time.
@@ -128,150 +127,139 @@ inline std::uint8_t alpha8(std::uint32_t alpha16) {
     return static_cast<std::uint8_t>((alpha16 * 255 + 32767) / 65535);
 }
 
-// placeRow for a sampler that weighs alpha: every pixel's own colour and its alpha. A
-// transparent colour (tRNS of a grey or RGB picture) is that colour at alpha 0.
-void placeRowWithAlpha(pngJob& job, std::uint32_t row, const png_byte* data) {
-    Sampler& s = *job.sampler;
-    std::uint8_t* line = job.line.data();
-    const int depth = job.depth;
-    const bool keyed = job.hasTransparentColor;
-    const png_color_16& key = job.transparentColor;
-    switch (job.colorType) {
-        case PNG_COLOR_TYPE_PALETTE: {
-            const std::uint8_t* palette = job.paletteWithAlpha.data();
-            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                const std::uint32_t index = depth == 8 ? data[x] : packed(data, x, depth);
-                std::memcpy(out, palette + index * 4, 4);
-            });
-            break;
+// A stored pixel as its samples are: its own colour and its alpha, in `Bits` (8 or 16) bits.
+struct straightPixel {
+    std::uint32_t R, G, B, A;
+};
+
+// Places a stored row whose pixels `read(x)` gives, as the sampler wants them: each pixel's own
+// colour in 8 bits and its alpha when the sampler weighs alpha, else the colour premultiplied
+// by the alpha. `SeeThrough`: the picture may have pixels that are not opaque; without it the
+// colour is taken as it is (premultiplying by full alpha leaves it so).
+template <int Bits, bool SeeThrough, class Read>
+void placeWith(Sampler& s, std::uint32_t row, std::uint8_t* line, Read read) {
+    constexpr int drop = Bits - 8;
+    if (s.weighsAlpha()) {
+        s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+            const straightPixel p = read(x);
+            out[0] = static_cast<std::uint8_t>(p.R >> drop);
+            out[1] = static_cast<std::uint8_t>(p.G >> drop);
+            out[2] = static_cast<std::uint8_t>(p.B >> drop);
+            out[3] = Bits == 16 ? alpha8(p.A) : static_cast<std::uint8_t>(p.A);
+        });
+        return;
+    }
+    s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+        const straightPixel p = read(x);
+        if constexpr (!SeeThrough) {
+            out[0] = static_cast<std::uint8_t>(p.R >> drop);
+            out[1] = static_cast<std::uint8_t>(p.G >> drop);
+            out[2] = static_cast<std::uint8_t>(p.B >> drop);
+        } else if constexpr (Bits == 16) {
+            out[0] = premultiply16(p.R, p.A);
+            out[1] = premultiply16(p.G, p.A);
+            out[2] = premultiply16(p.B, p.A);
+        } else {
+            out[0] = premultiply8(p.R, p.A);
+            out[1] = premultiply8(p.G, p.A);
+            out[2] = premultiply8(p.B, p.A);
         }
-        case PNG_COLOR_TYPE_GRAY:
-            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                const greyPixel pixel = greyAt(data, x, depth);
-                out[0] = out[1] = out[2] = pixel.Grey;
-                out[3] = keyed && pixel.Raw == key.gray ? 0 : 255;
-            });
-            break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                if (depth == 16) {
-                    const png_byte* p = data + std::size_t{x} * 4;
-                    out[0] = out[1] = out[2] = static_cast<std::uint8_t>(be16(p) >> 8);
-                    out[3] = alpha8(be16(p + 2));
-                } else {
-                    const png_byte* p = data + std::size_t{x} * 2;
-                    out[0] = out[1] = out[2] = p[0];
-                    out[3] = p[1];
-                }
-            });
-            break;
-        case PNG_COLOR_TYPE_RGB:
-            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                if (depth == 16) {
-                    const png_byte* p = data + std::size_t{x} * 6;
-                    const std::uint32_t r = be16(p), g = be16(p + 2), b = be16(p + 4);
-                    out[0] = static_cast<std::uint8_t>(r >> 8);
-                    out[1] = static_cast<std::uint8_t>(g >> 8);
-                    out[2] = static_cast<std::uint8_t>(b >> 8);
-                    out[3] = keyed && r == key.red && g == key.green && b == key.blue ? 0 : 255;
-                } else {
-                    const png_byte* p = data + std::size_t{x} * 3;
-                    std::memcpy(out, p, 3);
-                    out[3] =
-                        keyed && p[0] == key.red && p[1] == key.green && p[2] == key.blue ? 0 : 255;
-                }
-            });
-            break;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            s.fillWithAlpha(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                if (depth == 16) {
-                    const png_byte* p = data + std::size_t{x} * 8;
-                    out[0] = static_cast<std::uint8_t>(be16(p) >> 8);
-                    out[1] = static_cast<std::uint8_t>(be16(p + 2) >> 8);
-                    out[2] = static_cast<std::uint8_t>(be16(p + 4) >> 8);
-                    out[3] = alpha8(be16(p + 6));
-                } else {
-                    std::memcpy(out, data + std::size_t{x} * 4, 4);
-                }
-            });
-            break;
-        default:
-            break;
+    });
+}
+
+// The same row, 8 or 16 bits a sample as the picture has them.
+template <bool SeeThrough, class Read8, class Read16>
+void placeAtDepth(Sampler& s, std::uint32_t row, std::uint8_t* line, int depth, Read8 read8,
+                  Read16 read16) {
+    if (depth == 16) {
+        placeWith<16, SeeThrough>(s, row, line, read16);
+    } else {
+        placeWith<8, SeeThrough>(s, row, line, read8);
     }
 }
 
+// Places stored row `row` of any kind of PNG. A transparent colour (tRNS of a grey or RGB
+// picture) is that colour at alpha 0.
 void placeRow(pngJob& job, std::uint32_t row, const png_byte* data) {
     Sampler& s = *job.sampler;
-    if (s.weighsAlpha()) {
-        placeRowWithAlpha(job, row, data);
-        return;
-    }
     std::uint8_t* line = job.line.data();
     const int depth = job.depth;
-    const bool keyed = job.hasTransparentColor;
-    const png_color_16& key = job.transparentColor;
+    const png_color_16 key = job.transparentColor;
     switch (job.colorType) {
         case PNG_COLOR_TYPE_PALETTE: {
-            const std::uint8_t* palette = job.palette.data();
-            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+            const std::uint8_t* palette = job.paletteWithAlpha.data();
+            placeWith<8, true>(s, row, line, [=](std::uint32_t x) {
                 const std::uint32_t index = depth == 8 ? data[x] : packed(data, x, depth);
-                std::memcpy(out, palette + index * 3, 3);
+                const std::uint8_t* entry = palette + index * 4;
+                return straightPixel{entry[0], entry[1], entry[2], entry[3]};
             });
             break;
         }
-        case PNG_COLOR_TYPE_GRAY:
-            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
+        case PNG_COLOR_TYPE_GRAY: {
+            auto grey = [=](std::uint32_t x, auto full, auto keyed) {
                 const greyPixel pixel = greyAt(data, x, depth);
-                out[0] = out[1] = out[2] = keyed && pixel.Raw == key.gray ? 0 : pixel.Grey;
-            });
+                const std::uint32_t g = depth == 16 ? pixel.Raw : pixel.Grey;
+                return straightPixel{g, g, g, keyed && pixel.Raw == key.gray ? 0u : full};
+            };
+            if (job.hasTransparentColor) {
+                placeAtDepth<true>(
+                    s, row, line, depth, [=](std::uint32_t x) { return grey(x, 255u, true); },
+                    [=](std::uint32_t x) { return grey(x, 65535u, true); });
+            } else {
+                placeAtDepth<false>(
+                    s, row, line, depth, [=](std::uint32_t x) { return grey(x, 255u, false); },
+                    [=](std::uint32_t x) { return grey(x, 65535u, false); });
+            }
             break;
+        }
         case PNG_COLOR_TYPE_GRAY_ALPHA:
-            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                std::uint8_t grey;
-                if (depth == 16) {
-                    const png_byte* p = data + std::size_t{x} * 4;
-                    grey = premultiply16(be16(p), be16(p + 2));
-                } else {
+            placeAtDepth<true>(
+                s, row, line, depth,
+                [=](std::uint32_t x) {
                     const png_byte* p = data + std::size_t{x} * 2;
-                    grey = premultiply8(p[0], p[1]);
-                }
-                out[0] = out[1] = out[2] = grey;
-            });
-            break;
-        case PNG_COLOR_TYPE_RGB:
-            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                if (depth == 16) {
-                    const png_byte* p = data + std::size_t{x} * 6;
-                    const std::uint32_t r = be16(p), g = be16(p + 2), b = be16(p + 4);
-                    const bool clear = keyed && r == key.red && g == key.green && b == key.blue;
-                    out[0] = clear ? 0 : static_cast<std::uint8_t>(r >> 8);
-                    out[1] = clear ? 0 : static_cast<std::uint8_t>(g >> 8);
-                    out[2] = clear ? 0 : static_cast<std::uint8_t>(b >> 8);
-                } else {
-                    const png_byte* p = data + std::size_t{x} * 3;
-                    const bool clear =
-                        keyed && p[0] == key.red && p[1] == key.green && p[2] == key.blue;
-                    out[0] = clear ? 0 : p[0];
-                    out[1] = clear ? 0 : p[1];
-                    out[2] = clear ? 0 : p[2];
-                }
-            });
-            break;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            s.fill(row, line, [=](std::uint32_t x, std::uint8_t* out) {
-                if (depth == 16) {
-                    const png_byte* p = data + std::size_t{x} * 8;
-                    const std::uint32_t a = be16(p + 6);
-                    out[0] = premultiply16(be16(p), a);
-                    out[1] = premultiply16(be16(p + 2), a);
-                    out[2] = premultiply16(be16(p + 4), a);
-                } else {
+                    return straightPixel{p[0], p[0], p[0], p[1]};
+                },
+                [=](std::uint32_t x) {
                     const png_byte* p = data + std::size_t{x} * 4;
-                    out[0] = premultiply8(p[0], p[3]);
-                    out[1] = premultiply8(p[1], p[3]);
-                    out[2] = premultiply8(p[2], p[3]);
-                }
-            });
+                    const std::uint32_t g = be16(p);
+                    return straightPixel{g, g, g, be16(p + 2)};
+                });
+            break;
+        case PNG_COLOR_TYPE_RGB: {
+            auto rgb8 = [=](std::uint32_t x, auto keyed) {
+                const png_byte* p = data + std::size_t{x} * 3;
+                const bool clear =
+                    keyed && p[0] == key.red && p[1] == key.green && p[2] == key.blue;
+                return straightPixel{p[0], p[1], p[2], clear ? 0u : 255u};
+            };
+            auto rgb16 = [=](std::uint32_t x, auto keyed) {
+                const png_byte* p = data + std::size_t{x} * 6;
+                const std::uint32_t r = be16(p), g = be16(p + 2), b = be16(p + 4);
+                const bool clear = keyed && r == key.red && g == key.green && b == key.blue;
+                return straightPixel{r, g, b, clear ? 0u : 65535u};
+            };
+            if (job.hasTransparentColor) {
+                placeAtDepth<true>(
+                    s, row, line, depth, [=](std::uint32_t x) { return rgb8(x, true); },
+                    [=](std::uint32_t x) { return rgb16(x, true); });
+            } else {
+                placeAtDepth<false>(
+                    s, row, line, depth, [=](std::uint32_t x) { return rgb8(x, false); },
+                    [=](std::uint32_t x) { return rgb16(x, false); });
+            }
+            break;
+        }
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            placeAtDepth<true>(
+                s, row, line, depth,
+                [=](std::uint32_t x) {
+                    const png_byte* p = data + std::size_t{x} * 4;
+                    return straightPixel{p[0], p[1], p[2], p[3]};
+                },
+                [=](std::uint32_t x) {
+                    const png_byte* p = data + std::size_t{x} * 8;
+                    return straightPixel{be16(p), be16(p + 2), be16(p + 4), be16(p + 6)};
+                });
             break;
         default:
             break;
@@ -289,15 +277,13 @@ bool prepare(pngJob& job, png_colorp palette, int paletteSize, png_bytep alphas,
                                  *job.limits, transparent);
     if (!sampler) {
         job.refusal = sampler.error().Message;
+        job.refusalCode = sampler.error().Code;
         return false;
     }
     job.sampler.emplace(std::move(*sampler));
     job.line.resize(job.sampler->lineBytes());
     for (int i = 0; i < paletteSize && i < 256; ++i) {
         const std::uint32_t alpha = i < alphaCount ? alphas[i] : 255;
-        job.palette[static_cast<std::size_t>(i) * 3] = premultiply8(palette[i].red, alpha);
-        job.palette[static_cast<std::size_t>(i) * 3 + 1] = premultiply8(palette[i].green, alpha);
-        job.palette[static_cast<std::size_t>(i) * 3 + 2] = premultiply8(palette[i].blue, alpha);
         const png_color& own = palette[i];
         const std::uint8_t withAlpha[4] = {own.red, own.green, own.blue,
                                            static_cast<std::uint8_t>(alpha)};
@@ -419,16 +405,16 @@ Result<SampledPicture> decodePNG(std::FILE* file, const ChooseSize& chooseSize, 
     job->png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, job.get(), decoderFailed, decoderWarned);
     if (job->png == nullptr) {
-        return fail("image: out of memory");
+        return fail("image: out of memory", ErrorCode::TooLarge);
     }
     job->info = png_create_info_struct(job->png);
     if (job->info == nullptr) {
-        return fail("image: out of memory");
+        return fail("image: out of memory", ErrorCode::TooLarge);
     }
     job->bytes.emplace(file, limits.HeaderBytes);
     if (!runDecoder(*job)) {
         if (!job->refusal.empty()) {
-            return fail(job->refusal);
+            return fail(job->refusal, job->refusalCode);
         }
         return fail(job->message);
     }

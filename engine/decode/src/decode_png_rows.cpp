@@ -8,9 +8,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "core/parallel.hpp"
 #include "decode_sampler.hpp"
 
 namespace backend {
@@ -317,6 +316,17 @@ Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,
     std::string helperError;
     std::vector<std::uint8_t> above(rowBytes, 0), row(rowBytes);
 
+    // Undoes row r's filter, in its ring slot, and hands it on; false on a bad filter.
+    auto undoRow = [&](std::uint32_t r) {
+        const std::uint8_t* slot = ring.data() + std::size_t{r % ringRows} * stride;
+        if (!unfilter(slot[0], slot + 1, above.data(), row.data(), rowBytes, pixelBytes)) {
+            helperError = "bad adaptive filter value";
+            return false;
+        }
+        onRow(r, row.data());
+        std::swap(above, row);
+        return true;
+    };
     auto undo = [&] {
         for (std::uint32_t r = 0; r < height; ++r) {
             std::uint32_t ready = inflated.load(std::memory_order_acquire);
@@ -327,15 +337,11 @@ Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,
             if (ready & stopped) {
                 return;  // the inflater gave up
             }
-            const std::uint8_t* slot = ring.data() + std::size_t{r % ringRows} * stride;
-            if (!unfilter(slot[0], slot + 1, above.data(), row.data(), rowBytes, pixelBytes)) {
-                helperError = "bad adaptive filter value";
+            if (!undoRow(r)) {
                 unfiltered.store(r | stopped, std::memory_order_release);
                 unfiltered.notify_one();
                 return;
             }
-            onRow(r, row.data());
-            std::swap(above, row);
             unfiltered.store(r + 1, std::memory_order_release);
             unfiltered.notify_one();
         }
@@ -343,17 +349,13 @@ Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,
 
     std::string error;
     {
-        std::optional<std::jthread> helper;
-        try {
-            helper.emplace(undo);
-        } catch (const std::system_error&) {
-            return fail("image: cannot start a decoding thread");
-        }
+        // Without a free helper this thread undoes each row's filter as soon as it is inflated.
+        const std::optional<helperJob> helper = onFreeHelper(undo);
         bool streamEnded = false;
         for (std::uint32_t r = 0; r < height && error.empty(); ++r) {
             // Wait for the slot to be free.
             std::uint32_t done = unfiltered.load(std::memory_order_acquire);
-            while ((done & stopped) == 0 && r - done >= ringRows) {
+            while (helper && (done & stopped) == 0 && r - done >= ringRows) {
                 unfiltered.wait(done, std::memory_order_acquire);
                 done = unfiltered.load(std::memory_order_acquire);
             }
@@ -380,6 +382,12 @@ Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,
                     break;
                 }
             }
+            if (!helper) {
+                if (error.empty() && !undoRow(r)) {
+                    break;
+                }
+                continue;
+            }
             // Rows are handed over in batches: waking the helper for every row costs more
             // than undoing a row's filter.
             if (error.empty() && ((r + 1) % handOver == 0 || r + 1 == height)) {
@@ -387,7 +395,7 @@ Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,
                 inflated.notify_one();
             }
         }
-        if (!error.empty()) {
+        if (helper && !error.empty()) {
             inflated.store(inflated.load() | stopped, std::memory_order_release);
             inflated.notify_one();
         }

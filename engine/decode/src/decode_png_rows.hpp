@@ -57,10 +57,11 @@ class pngBytes {
 
 // Reads the image data of a non-interlaced PNG from the first IDAT chunk's data, whose length
 // is `idatLength`, to the end of the file's IEND chunk. `onRow(row, bytes)` receives every
-// unfiltered row in order, on a helper thread, `rowBytes` bytes each; it must not touch anything
-// this thread uses until the call returns. `pixelBytes` is the filter unit (bytes per pixel,
-// at least 1). Errors use libpng's words: "Read Error", "IDAT: CRC error", "Not enough image
-// data", "IDAT: <zlib's message>", "bad adaptive filter value", "invalid chunk type",
+// unfiltered row in order, on a helper thread (or on this one when no helper is free),
+// `rowBytes` bytes each; it must not touch anything this thread uses until the call returns.
+// `pixelBytes` is the filter unit (bytes per pixel, at least 1). Errors use libpng's words: "Read
+// Error", "IDAT: CRC error", "Not enough image data", "IDAT: <zlib's message>", "bad adaptive
+// filter value", "invalid chunk type",
 // "<type>: unhandled critical chunk" and "<type>: out of place" (chunks after the image data that
 // a decoder must understand), or are the limit's refusal (pngBytes).
 Status readPNGRows(pngBytes& in, std::uint32_t idatLength, std::uint32_t height,

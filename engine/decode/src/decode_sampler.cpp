@@ -73,7 +73,7 @@ Status checkPictureSize(std::int64_t width, std::int64_t height, const PictureLi
         return fail("image: picture has no pixels " + sizeText(width, height));
     }
     if (width > limits.Side || height > limits.Side || width * height > limits.Pixels) {
-        return fail(tooLarge(width, height));
+        return fail(tooLarge(width, height), ErrorCode::TooLarge);
     }
     return {};
 }
@@ -118,7 +118,8 @@ Result<Sampler> Sampler::make(PictureSize stored, int orientation, const ChooseS
     }
     if (raster.Width > limits.Side * 10 || raster.Height > limits.Side * 10 ||
         raster.Width * raster.Height > limits.Pixels) {
-        return fail("image: raster too large " + sizeText(raster.Width, raster.Height));
+        return fail("image: raster too large " + sizeText(raster.Width, raster.Height),
+                    ErrorCode::TooLarge);
     }
     s.picture.Source = upright;
     s.picture.Width = raster.Width;
@@ -238,109 +239,85 @@ void Sampler::prepareArea(bool mirrorRow, bool mirrorColumn) {
 // A row's colours go into per-position sums first (a few hundred pixels each, safe in float),
 // and only those are added to the raster's sums, under the lock. Every pixel of a photo passes
 // through here, so the usual case (each stored column feeds one position, the columns of a
-// position side by side) sums each position's run of pixels in registers.
-void Sampler::addToFootprints(std::uint32_t row, const std::uint8_t* line) {
-    const std::size_t positions = alongCount.size();
-    thread_local std::vector<float> rowSums;
-    rowSums.assign(positions * 3, 0.0f);
-    float* out = rowSums.data();
-    const float* linear = linearOfByte.data();
-    if (alongSingle) {
-        std::uint32_t c = 0;
-        for (const columnRun& run : alongRuns) {
-            const std::uint32_t d = run.Position, end = run.End;
-            const std::uint8_t* p = line + std::size_t{c} * 3;
-            const std::uint8_t* const stop = line + std::size_t{end} * 3;
-            float r0 = 0, g0 = 0, b0 = 0, r1 = 0, g1 = 0, b1 = 0;
-            for (; p + 6 <= stop; p += 6) {
-                r0 += linear[p[0]];
-                g0 += linear[p[1]];
-                b0 += linear[p[2]];
-                r1 += linear[p[3]];
-                g1 += linear[p[4]];
-                b1 += linear[p[5]];
-            }
-            if (p < stop) {
-                r0 += linear[p[0]];
-                g0 += linear[p[1]];
-                b0 += linear[p[2]];
-            }
-            out[std::size_t{d} * 3] = r0 + r1;
-            out[std::size_t{d} * 3 + 1] = g0 + g1;
-            out[std::size_t{d} * 3 + 2] = b0 + b1;
-            c = end;
-        }
-    } else {
-        for (std::uint32_t c = 0; c < width; ++c, line += 3) {
-            const float r = linear[line[0]], g = linear[line[1]], b = linear[line[2]];
-            for (std::uint32_t d = alongFirst[c]; d < alongEnd[c]; ++d) {
-                out[std::size_t{d} * 3] += r;
-                out[std::size_t{d} * 3 + 1] += g;
-                out[std::size_t{d} * 3 + 2] += b;
-            }
-        }
-    }
-    const std::size_t rasterWidth = static_cast<std::size_t>(picture.Width);
-    std::lock_guard lock(sumsLock);
-    for (std::uint32_t l = lineFirst[row]; l < lineEnd[row]; ++l) {
-        for (std::size_t d = 0; d < positions; ++d) {
-            const std::size_t pixel = transposed ? d * rasterWidth + l : l * rasterWidth + d;
-            double* sum = sums.data() + pixel * 3;
-            sum[0] += out[d * 3];
-            sum[1] += out[d * 3 + 1];
-            sum[2] += out[d * 3 + 2];
-        }
-    }
-}
-
-// As addToFootprints, four bytes a pixel: each colour weighted by its alpha, the alpha summed
-// apart in whole 8-bit units so the half-coverage test is exact. Only pictures that can be
-// transparent come here.
-void Sampler::addToFootprintsByAlpha(std::uint32_t row, const std::uint8_t* line) {
+// position side by side) sums each position's run of pixels in registers. `ByAlpha`: four bytes
+// a pixel, each colour weighted by its alpha, the alpha summed apart in whole 8-bit units so the
+// half-coverage test is exact (only pictures that can be transparent come here); else three.
+template <bool ByAlpha>
+void Sampler::addToFootprintsOf(std::uint32_t row, const std::uint8_t* line) {
+    constexpr std::size_t bytes = ByAlpha ? 4 : 3;
     const std::size_t positions = alongCount.size();
     thread_local std::vector<float> rowSums;
     thread_local std::vector<std::uint32_t> rowAlpha;
     rowSums.assign(positions * 3, 0.0f);
-    rowAlpha.assign(positions, 0);
+    if constexpr (ByAlpha) {
+        rowAlpha.assign(positions, 0);
+    }
     float* out = rowSums.data();
     std::uint32_t* alphaOut = rowAlpha.data();
     const float* linear = linearOfByte.data();
     if (alongSingle) {
-        // The usual case, as in addToFootprints: each position's run summed in registers.
         std::uint32_t c = 0;
         for (const columnRun& run : alongRuns) {
-            const std::uint8_t* p = line + std::size_t{c} * 4;
-            const std::uint8_t* const stop = line + std::size_t{run.End} * 4;
-            float r = 0, g = 0, b = 0;
-            std::uint32_t a = 0;
-            for (; p < stop; p += 4) {
-                const float weight = static_cast<float>(p[3]) * (1.0f / 255.0f);
-                r += linear[p[0]] * weight;
-                g += linear[p[1]] * weight;
-                b += linear[p[2]] * weight;
-                a += p[3];
-            }
             const std::size_t d = run.Position;
-            out[d * 3] = r;
-            out[d * 3 + 1] = g;
-            out[d * 3 + 2] = b;
-            alphaOut[d] = a;
+            const std::uint8_t* p = line + std::size_t{c} * bytes;
+            const std::uint8_t* const stop = line + std::size_t{run.End} * bytes;
+            if constexpr (ByAlpha) {
+                float r = 0, g = 0, b = 0;
+                std::uint32_t a = 0;
+                for (; p < stop; p += 4) {
+                    const float weight = static_cast<float>(p[3]) * (1.0f / 255.0f);
+                    r += linear[p[0]] * weight;
+                    g += linear[p[1]] * weight;
+                    b += linear[p[2]] * weight;
+                    a += p[3];
+                }
+                out[d * 3] = r;
+                out[d * 3 + 1] = g;
+                out[d * 3 + 2] = b;
+                alphaOut[d] = a;
+            } else {
+                // Two pixels a step, in two sums each, for the opaque photos most charts are of.
+                float r0 = 0, g0 = 0, b0 = 0, r1 = 0, g1 = 0, b1 = 0;
+                for (; p + 6 <= stop; p += 6) {
+                    r0 += linear[p[0]];
+                    g0 += linear[p[1]];
+                    b0 += linear[p[2]];
+                    r1 += linear[p[3]];
+                    g1 += linear[p[4]];
+                    b1 += linear[p[5]];
+                }
+                if (p < stop) {
+                    r0 += linear[p[0]];
+                    g0 += linear[p[1]];
+                    b0 += linear[p[2]];
+                }
+                out[d * 3] = r0 + r1;
+                out[d * 3 + 1] = g0 + g1;
+                out[d * 3 + 2] = b0 + b1;
+            }
             c = run.End;
         }
     } else {
-        for (std::uint32_t c = 0; c < width; ++c, line += 4) {
-            const std::uint32_t alpha = line[3];
-            if (alpha == 0) {
-                continue;
+        for (std::uint32_t c = 0; c < width; ++c, line += bytes) {
+            float r = linear[line[0]], g = linear[line[1]], b = linear[line[2]];
+            std::uint32_t alpha = 0;
+            if constexpr (ByAlpha) {
+                alpha = line[3];
+                if (alpha == 0) {
+                    continue;
+                }
+                const float weight = static_cast<float>(alpha) * (1.0f / 255.0f);
+                r *= weight;
+                g *= weight;
+                b *= weight;
             }
-            const float weight = static_cast<float>(alpha) * (1.0f / 255.0f);
-            const float r = linear[line[0]] * weight, g = linear[line[1]] * weight,
-                        b = linear[line[2]] * weight;
             for (std::uint32_t d = alongFirst[c]; d < alongEnd[c]; ++d) {
                 out[std::size_t{d} * 3] += r;
                 out[std::size_t{d} * 3 + 1] += g;
                 out[std::size_t{d} * 3 + 2] += b;
-                alphaOut[d] += alpha;
+                if constexpr (ByAlpha) {
+                    alphaOut[d] += alpha;
+                }
             }
         }
     }
@@ -353,9 +330,19 @@ void Sampler::addToFootprintsByAlpha(std::uint32_t row, const std::uint8_t* line
             sum[0] += out[d * 3];
             sum[1] += out[d * 3 + 1];
             sum[2] += out[d * 3 + 2];
-            alphaSums[pixel] += alphaOut[d];
+            if constexpr (ByAlpha) {
+                alphaSums[pixel] += alphaOut[d];
+            }
         }
     }
+}
+
+void Sampler::addToFootprints(std::uint32_t row, const std::uint8_t* line) {
+    addToFootprintsOf<false>(row, line);
+}
+
+void Sampler::addToFootprintsByAlpha(std::uint32_t row, const std::uint8_t* line) {
+    addToFootprintsOf<true>(row, line);
 }
 
 std::uint32_t Sampler::nextWanted(std::uint32_t row) const {

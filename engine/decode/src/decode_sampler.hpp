@@ -71,11 +71,7 @@ class Sampler {
     // that each own a line may fill different stored rows at once, as their raster pixels differ.
     template <class PixelFn>
     void fill(std::uint32_t row, std::uint8_t* line, PixelFn&& pixel) {
-        std::uint8_t* out = line;
-        for (std::uint32_t column : storedColumns) {
-            pixel(column, out);
-            out += 3;
-        }
+        gather<3>(line, pixel);
         place(row, line);
     }
     std::size_t lineBytes() const { return storedColumns.size() * (alphaWeighed ? 4 : 3); }
@@ -87,11 +83,7 @@ class Sampler {
     bool weighsAlpha() const { return alphaWeighed; }
     template <class PixelFn>
     void fillWithAlpha(std::uint32_t row, std::uint8_t* line, PixelFn&& pixel) {
-        std::uint8_t* out = line;
-        for (std::uint32_t column : storedColumns) {
-            pixel(column, out);
-            out += 4;
-        }
+        gather<4>(line, pixel);
         addToFootprintsByAlpha(row, line);
     }
 
@@ -107,7 +99,17 @@ class Sampler {
     Sampler(Sampler&& other) noexcept;
 
   private:
+    // The sampled stored columns of a row into `line`, `Bytes` a pixel.
+    template <std::size_t Bytes, class PixelFn>
+    void gather(std::uint8_t* line, PixelFn& pixel) {
+        for (std::uint32_t column : storedColumns) {
+            pixel(column, line);
+            line += Bytes;
+        }
+    }
     void place(std::uint32_t row, const std::uint8_t* line);
+    template <bool ByAlpha>
+    void addToFootprintsOf(std::uint32_t row, const std::uint8_t* line);
     void addToFootprints(std::uint32_t row, const std::uint8_t* line);
     void addToFootprintsByAlpha(std::uint32_t row, const std::uint8_t* line);
     void prepareArea(bool mirrorRow, bool mirrorColumn);

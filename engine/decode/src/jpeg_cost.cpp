@@ -116,14 +116,16 @@ std::uint64_t countJPEGScans(const byteSource& read, std::uint64_t most) {
 Status checkJPEGWork(std::int64_t width, std::int64_t height, std::uint64_t scans,
                      const PictureLimits& limits) {
     if (scans > limits.JPEGScans) {
-        return fail("image: JPEG has too many scans (over " + std::to_string(limits.JPEGScans) +
-                    ")");
+        return fail(
+            "image: JPEG has too many scans (over " + std::to_string(limits.JPEGScans) + ")",
+            ErrorCode::TooLarge);
     }
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (scans > 1 && pixels > limits.JPEGScanPixels / scans) {
         return fail("image: JPEG is too costly to decode (" + sizeText(width, height) + ", " +
-                    std::to_string(scans) + " scans)");
+                        std::to_string(scans) + " scans)",
+                    ErrorCode::TooLarge);
     }
     return {};
 }

@@ -1,6 +1,5 @@
 #include "export/canvas.hpp"
 
-#include <algorithm>
 #include <charconv>
 
 #include "chart/document.hpp"
@@ -40,22 +39,6 @@ rgbColor cellColor(std::string_view text) {
         return canvasWhite;
     }
     return {hexPair(&text[1]), hexPair(&text[3]), hexPair(&text[5])};
-}
-
-canvasCells cellsOf(const ProcessedImage& chart) {
-    canvasCells cells;
-    cells.Width = std::max<std::int64_t>(chart.Width, 0);
-    cells.Height = std::max<std::int64_t>(chart.Height, 0);
-    cells.Colors.assign(static_cast<std::size_t>(cells.Width * cells.Height), canvasWhite);
-    const auto rows = std::min<std::int64_t>(cells.Height, std::ssize(chart.Pixels));
-    for (std::int64_t r = 0; r < rows; ++r) {
-        const auto& row = chart.Pixels[r];
-        const auto columns = std::min<std::int64_t>(cells.Width, std::ssize(row));
-        for (std::int64_t c = 0; c < columns; ++c) {
-            cells.Colors[r * cells.Width + c] = cellColor(row[c]);
-        }
-    }
-    return cells;
 }
 
 canvasCells cellsOf(const ChartDocument& document) {

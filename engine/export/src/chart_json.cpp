@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "chart/processor.hpp"
 #include "export/chart_json.hpp"
+#include "export/text_chart.hpp"
 #include "json_text.hpp"
 
 namespace backend {
@@ -99,29 +99,15 @@ std::string ChartJSON(const ProcessedImage& chart) {
     appendNumber(out, chart.Width);
     out.append(",\"height\":");
     appendNumber(out, chart.Height);
-    out.append(",\"pixels\":[");
-    for (std::size_t r = 0; r < chart.Pixels.size(); ++r) {
-        if (r > 0) {
-            out.push_back(',');
-        }
-        out.push_back('[');
-        const auto& row = chart.Pixels[r];
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c > 0) {
-                out.push_back(',');
-            }
-            appendString(out, row[c]);
-        }
-        out.push_back(']');
-    }
-    out.append("],\"dmcList\":[");
-    for (std::size_t i = 0; i < chart.DMCList.size(); ++i) {
-        if (i > 0) {
-            out.push_back(',');
-        }
-        appendColor(out, chart.DMCList[i]);
-    }
-    out.append("]}");
+    out.append(",\"pixels\":");
+    appendJSONList(out, chart.Pixels, [](std::string& o, const auto& row) {
+        appendJSONList(o, row,
+                       [](std::string& p, const std::string& hex) { appendString(p, hex); });
+    });
+    out.append(",\"dmcList\":");
+    appendJSONList(out, chart.DMCList,
+                   [](std::string& o, const auto& color) { appendColor(o, color); });
+    out.push_back('}');
     return out;
 }
 

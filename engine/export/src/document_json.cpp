@@ -32,15 +32,13 @@ void appendThread(std::string& out, const Thread& floss) {
 
 // [["name","value"],...]
 void appendAttributes(std::string& out, const Attributes& attributes) {
-    out.push_back('[');
-    for (std::size_t i = 0; i < attributes.size(); ++i) {
-        out.append(i > 0 ? ",[" : "[");
-        appendJSONString(out, attributes[i].Name);
-        out.push_back(',');
-        appendJSONString(out, attributes[i].Value);
-        out.push_back(']');
-    }
-    out.push_back(']');
+    appendJSONList(out, attributes, [](std::string& o, const Attribute& attribute) {
+        o.push_back('[');
+        appendJSONString(o, attribute.Name);
+        o.push_back(',');
+        appendJSONString(o, attribute.Value);
+        o.push_back(']');
+    });
 }
 
 // A coordinate: a whole number as one, a fraction as the shortest text that reads back the same.
@@ -71,18 +69,17 @@ void appendFabric(std::string& out, const ChartDocument& document) {
             }
         }
         if (!document.StitchExtras.empty()) {
-            out.append(comma).append("\"s\":[");
-            for (std::size_t i = 0; i < document.StitchExtras.size(); ++i) {
-                const StitchExtra& extra = document.StitchExtras[i];
-                out.append(i > 0 ? ",[" : "[");
-                appendJSONNumber(out, extra.X);
-                out.push_back(',');
-                appendJSONNumber(out, extra.Y);
-                out.push_back(',');
-                appendAttributes(out, extra.Extra);
-                out.push_back(']');
-            }
-            out.push_back(']');
+            out.append(comma).append("\"s\":");
+            appendJSONList(out, document.StitchExtras,
+                           [](std::string& o, const StitchExtra& extra) {
+                               o.push_back('[');
+                               appendJSONNumber(o, extra.X);
+                               o.push_back(',');
+                               appendJSONNumber(o, extra.Y);
+                               o.push_back(',');
+                               appendAttributes(o, extra.Extra);
+                               o.push_back(']');
+                           });
         }
         out.push_back('}');
     }
@@ -90,73 +87,67 @@ void appendFabric(std::string& out, const ChartDocument& document) {
 }
 
 void appendParts(std::string& out, const std::vector<PartStitch>& parts) {
-    out.append(",\"Parts\":[");
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const PartStitch& part = parts[i];
-        out.append(i > 0 ? ",[" : "[");
+    out.append(",\"Parts\":");
+    appendJSONList(out, parts, [](std::string& o, const PartStitch& part) {
+        o.push_back('[');
         for (const std::int64_t value :
              {std::int64_t{part.X}, std::int64_t{part.Y}, std::int64_t(part.Shape),
               std::int64_t(part.At), std::int64_t{part.Entry}}) {
-            appendJSONNumber(out, value);
-            out.push_back(',');
+            appendJSONNumber(o, value);
+            o.push_back(',');
         }
-        out.pop_back();
+        o.pop_back();
         if (part.Form != ElementForm::Own || !part.Extra.empty()) {
-            out.append(",{\"k\":[");
-            appendJSONNumber(out, static_cast<std::int64_t>(part.Form));
-            out.push_back(',');
-            appendAttributes(out, part.Extra);
-            out.append("]}");
+            o.append(",{\"k\":[");
+            appendJSONNumber(o, static_cast<std::int64_t>(part.Form));
+            o.push_back(',');
+            appendAttributes(o, part.Extra);
+            o.append("]}");
         }
-        out.push_back(']');
-    }
-    out.push_back(']');
+        o.push_back(']');
+    });
 }
 
 void appendLines(std::string& out, const std::vector<StitchLine>& lines) {
-    out.append(",\"Lines\":[");
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const StitchLine& line = lines[i];
-        out.append(i > 0 ? ",[" : "[");
+    out.append(",\"Lines\":");
+    appendJSONList(out, lines, [](std::string& o, const StitchLine& line) {
+        o.push_back('[');
         for (const double value : {line.From.X, line.From.Y, line.To.X, line.To.Y}) {
-            appendCoordinate(out, value);
-            out.push_back(',');
+            appendCoordinate(o, value);
+            o.push_back(',');
         }
-        appendJSONNumber(out, line.Entry);
-        out.push_back(',');
-        appendJSONNumber(out, static_cast<std::int64_t>(line.Kind));
+        appendJSONNumber(o, line.Entry);
+        o.push_back(',');
+        appendJSONNumber(o, static_cast<std::int64_t>(line.Kind));
         if (!line.Extra.empty()) {
-            out.append(",{\"k\":");
-            appendAttributes(out, line.Extra);
-            out.push_back('}');
+            o.append(",{\"k\":");
+            appendAttributes(o, line.Extra);
+            o.push_back('}');
         }
-        out.push_back(']');
-    }
-    out.push_back(']');
+        o.push_back(']');
+    });
 }
 
 void appendPoints(std::string& out, const std::vector<StitchPoint>& points) {
-    out.append(",\"Points\":[");
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const StitchPoint& point = points[i];
-        out.append(i > 0 ? ",[" : "[");
-        appendCoordinate(out, point.At.X);
-        out.push_back(',');
-        appendCoordinate(out, point.At.Y);
-        out.push_back(',');
-        appendJSONNumber(out, point.Entry);
-        out.push_back(',');
-        appendJSONNumber(out, static_cast<std::int64_t>(point.Kind));
+    out.append(",\"Points\":");
+    appendJSONList(out, points, [](std::string& o, const StitchPoint& point) {
+        o.push_back('[');
+        appendCoordinate(o, point.At.X);
+        o.push_back(',');
+        appendCoordinate(o, point.At.Y);
+        o.push_back(',');
+        appendJSONNumber(o, point.Entry);
+        o.push_back(',');
+        appendJSONNumber(o, static_cast<std::int64_t>(point.Kind));
         if (!point.Type.empty() || !point.Extra.empty()) {
-            out.append(",{\"k\":[");
-            appendJSONString(out, point.Type);
-            out.push_back(',');
-            appendAttributes(out, point.Extra);
-            out.append("]}");
+            o.append(",{\"k\":[");
+            appendJSONString(o, point.Type);
+            o.push_back(',');
+            appendAttributes(o, point.Extra);
+            o.append("]}");
         }
-        out.push_back(']');
-    }
-    out.push_back(']');
+        o.push_back(']');
+    });
 }
 
 }  // namespace
@@ -249,28 +240,21 @@ std::string DocumentJSON(const ChartDocument& document) {
             out.push_back('}');
         }
     }
-    out.append("],\"Cells\":[");
-    for (std::size_t i = 0; i < document.Cells.size(); ++i) {
-        if (i > 0) {
-            out.push_back(',');
-        }
-        appendJSONNumber(out, document.Cells[i]);
-    }
-    out.append("],\"Kept\":[");
-    for (std::size_t i = 0; i < document.Kept.size(); ++i) {
-        const KeptSection& section = document.Kept[i];
-        out.append(i > 0 ? "," : "");
-        appendField(out, "{\"Section\":", section.Name);
-        out.append(",\"Count\":");
-        appendJSONNumber(out, section.Count);
-        appendField(out, ",\"XML\":", section.XML);
+    out.append("],\"Cells\":");
+    appendJSONList(out, document.Cells,
+                   [](std::string& o, std::int32_t cell) { appendJSONNumber(o, cell); });
+    out.append(",\"Kept\":");
+    appendJSONList(out, document.Kept, [](std::string& o, const KeptSection& section) {
+        appendField(o, "{\"Section\":", section.Name);
+        o.append(",\"Count\":");
+        appendJSONNumber(o, section.Count);
+        appendField(o, ",\"XML\":", section.XML);
         if (!section.Extra.empty()) {
-            out.append(",\"Attributes\":");
-            appendAttributes(out, section.Extra);
+            o.append(",\"Attributes\":");
+            appendAttributes(o, section.Extra);
         }
-        out.push_back('}');
-    }
-    out.push_back(']');
+        o.push_back('}');
+    });
     out.append(KindsJSON(document));
     out.push_back('}');
     return out;

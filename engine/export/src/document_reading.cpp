@@ -13,6 +13,7 @@
 #include "core/excerpt.hpp"
 #include "export/document_json.hpp"
 #include "export/oxs.hpp"
+#include "oxs_elements.hpp"
 #include "oxs_names.hpp"
 
 namespace backend {
@@ -441,9 +442,6 @@ Result<const json*> elementList(const json& document, const char* key, std::size
     return &list;
 }
 
-const std::initializer_list<std::string_view> partFields{
-    "x", "y", "palindex1", "palindex2", "direction", "x1", "y1", "palindex", "objecttype", "petit"};
-
 Status readParts(const json& list, ChartDocument& document) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const json& item = list[i];
@@ -468,11 +466,22 @@ Status readParts(const json& list, ChartDocument& document) {
                 (*k)[0].get<std::int64_t>() < 0 || (*k)[0].get<std::int64_t>() > 2) {
                 return refuse(at + "'s last item must be the object {\"k\": ...} it was sent as");
             }
-            auto extra = readAttributes((*k)[1], at + ".k", partFields);
+            part.Form = static_cast<ElementForm>((*k)[0].get<std::int64_t>());
+            // The attributes the part's own element is written with, which its extra ones may
+            // not repeat.
+            const bool half =
+                part.Shape == PartShape::HalfForward || part.Shape == PartShape::HalfBackward;
+            auto extra = !isObjectPart(part)
+                             ? readAttributes((*k)[1], at + ".k",
+                                              {"x", "y", "palindex1", "palindex2", "direction"})
+                         : half
+                             ? readAttributes((*k)[1], at + ".k",
+                                              {"x1", "y1", "palindex", "objecttype", "direction"})
+                             : readAttributes((*k)[1], at + ".k",
+                                              {"x1", "y1", "palindex", "objecttype", "petit"});
             if (!extra) {
                 return fail(extra.error());
             }
-            part.Form = static_cast<ElementForm>((*k)[0].get<std::int64_t>());
             part.Extra = std::move(*extra);
         }
         document.Parts.push_back(std::move(part));

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "canvas_kinds.hpp"
-#include "chart/processor.hpp"
 #include "core/atomic_file.hpp"
 #include "core/fileio.hpp"
 #include "export/canvas.hpp"
 #include "export/export.hpp"
+#include "export/text_chart.hpp"
 #include "jpeg_writer.hpp"
 
 namespace backend {
@@ -203,7 +203,7 @@ Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t
     if (width > maxCanvasSide || height > maxCanvasSide || cellSize > maxCanvasSide ||
         canvasExtent(width, cellSize) > maxCanvasSide ||
         canvasExtent(height, cellSize) > maxCanvasSide) {
-        return fail("jpeg: image is too large to encode");
+        return fail("jpeg: image is too large to encode", ErrorCode::TooLarge);
     }
     const std::int64_t canvasWidth = canvasExtent(width, cellSize);
     const std::int64_t canvasHeight = canvasExtent(height, cellSize);
@@ -221,14 +221,14 @@ Status saveCanvas(const std::string& path, std::int64_t chartWidth, std::int64_t
     }
     return file->commit();
 } catch (const std::bad_alloc&) {
-    return fail("jpeg: not enough memory for the picture");
+    return fail("jpeg: not enough memory for the picture", ErrorCode::TooLarge);
 }
 
 }  // namespace
 
 Status SaveToJPG(const std::string& path, const ProcessedImage& chart, std::int64_t cellSize) {
     return saveCanvas(
-        path, chart.Width, chart.Height, cellSize, [&] { return cellsOf(chart); },
+        path, chart.Width, chart.Height, cellSize, [&] { return cellsOf(drawnDocumentOf(chart)); },
         [] { return canvasKinds(); });
 }
 

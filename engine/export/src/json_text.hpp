@@ -11,4 +11,20 @@ void appendJSONNumber(std::string& out, std::int64_t value);
 // Quotes, backslashes and control characters escaped; other bytes, UTF-8 included, as they are.
 void appendJSONString(std::string& out, std::string_view text);
 
+// "[", each item as appendItem(out, item) writes it with commas between, "]": every list the
+// writers make goes through here, so none writes its commas its own way.
+template <typename Items, typename AppendItem>
+void appendJSONList(std::string& out, const Items& items, AppendItem appendItem) {
+    out.push_back('[');
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) {
+            out.push_back(',');
+        }
+        first = false;
+        appendItem(out, item);
+    }
+    out.push_back(']');
+}
+
 }  // namespace backend

@@ -146,31 +146,35 @@ class oxsParser {
         xmlSAXHandler handler;
         std::memset(&handler, 0, sizeof handler);
         handler.initialized = XML_SAX2_MAGIC;
-        handler.startElementNs = &oxsParser::onStart;
-        handler.endElementNs = &oxsParser::onEnd;
-        handler.characters = &oxsParser::onCharacters;
-        handler.cdataBlock = &oxsParser::onCharacters;  // kept as text, which reads the same
-        handler.comment = &oxsParser::onComment;
-        handler.processingInstruction = &oxsParser::onInstruction;
-        handler.internalSubset = &oxsParser::onDoctype;
-        handler.serror = &oxsParser::onError;
+        handler.startElementNs = &guarded<&oxsParser::onStart>::call;
+        handler.endElementNs = &guarded<&oxsParser::onEnd>::call;
+        handler.characters = &guarded<&oxsParser::onCharacters>::call;
+        // CDATA is kept as text, which reads the same.
+        handler.cdataBlock = &guarded<&oxsParser::onCharacters>::call;
+        handler.comment = &guarded<&oxsParser::onComment>::call;
+        handler.processingInstruction = &guarded<&oxsParser::onInstruction>::call;
+        handler.internalSubset = &guarded<&oxsParser::onDoctype>::call;
+        handler.serror = &guarded<&oxsParser::onError>::call;
         // The whole file is at hand, so the parser knows where it ends: a tag cut short is never
         // taken for a whole one.
-        ctxt_ = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
-        if (ctxt_ == nullptr) {
-            return fail("chart: not enough memory to read the file");
+        HandlePtr<xmlParserCtxt, xmlFreeParserCtxt> owner(
+            xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+        if (!owner) {
+            return fail("chart: not enough memory to read the file", ErrorCode::TooLarge);
         }
+        ctxt_ = owner.get();
         // Without XML_PARSE_HUGE the parser gives up ("Huge input lookup") on a long attribute
         // value some 10 MB into a file, which a chart of many stitches and a comment box is;
         // the file's own size is bounded before the parse.
         xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE);
-        xmlSAXHandlerPtr own = ctxt_->sax;
-        ctxt_->sax = &handler;
+        *ctxt_->sax = handler;  // into the context's own handler, which goes with it
         ctxt_->userData = this;
         xmlParseDocument(ctxt_);
-        ctxt_->sax = own;
-        xmlFreeParserCtxt(ctxt_);
+        owner.reset();
         ctxt_ = nullptr;
+        if (outOfMemory_) {
+            return fail("chart: not enough memory to read the file", ErrorCode::TooLarge);
+        }
         if (error_) {
             // A file cut short makes libxml2 report whatever it was reading when the bytes ran
             // out; the stitcher's word for all of them is a file that ends too soon.
@@ -234,6 +238,25 @@ class oxsParser {
     }
 
     static oxsParser& self(void* data) { return *static_cast<oxsParser*>(data); }
+
+    // A callback as libxml2 calls it: nothing thrown leaves it into libxml2's C frames; a
+    // failure (memory, for a string that grows) stops the parser instead.
+    template <auto Callback>
+    struct guarded;
+    template <class... Args, void (*Callback)(void*, Args...)>
+    struct guarded<Callback> {
+        static void call(void* data, Args... args) noexcept {
+            try {
+                Callback(data, args...);
+            } catch (...) {
+                oxsParser& p = self(data);
+                p.outOfMemory_ = true;
+                if (p.ctxt_ != nullptr) {
+                    xmlStopParser(p.ctxt_);
+                }
+            }
+        }
+    };
 
     static void onDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
         oxsParser& p = self(data);
@@ -410,14 +433,22 @@ class oxsParser {
     }
 
     // A whole number attribute within [low, high]; refuses the element otherwise.
+    // `decimals`: a whole number may be written as a decimal one ("3.0", "3,0"), as a full
+    // stitch's coordinates are by some programs.
     std::optional<std::int64_t> number(const std::string& element, std::string_view name,
-                                       std::int64_t low, std::int64_t high) {
+                                       std::int64_t low, std::int64_t high, bool decimals = false) {
         const auto text = find(name);
         if (!text) {
             refuse(element, "it has no " + std::string(name));
             return std::nullopt;
         }
-        const auto value = wholeNumber(*text);
+        auto value = wholeNumber(*text);
+        if (!value && decimals) {
+            const auto decimal = decimalNumber(*text);
+            if (decimal && *decimal == std::floor(*decimal) && std::fabs(*decimal) < 1e15) {
+                value = static_cast<std::int64_t>(*decimal);
+            }
+        }
         if (!value || *value < low || *value > high) {
             refuse(element, std::string(name) + " must be a whole number from " +
                                 std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
@@ -1310,8 +1341,8 @@ class oxsParser {
     }
 
     void stitch(const std::string& element) {
-        const auto x = number(element, "x", 0, document_.Width - 1);
-        const auto y = x ? number(element, "y", 0, document_.Height - 1) : std::nullopt;
+        const auto x = number(element, "x", 0, document_.Width - 1, true);
+        const auto y = x ? number(element, "y", 0, document_.Height - 1, true) : std::nullopt;
         const auto index =
             y ? number(element, "palindex", 0, std::ssize(document_.Palette)) : std::nullopt;
         if (!index) {
@@ -1335,7 +1366,8 @@ class oxsParser {
     }
 
     bool keptOnly_;
-    xmlParserCtxtPtr ctxt_ = nullptr;
+    xmlParserCtxtPtr ctxt_ = nullptr;  // while parse() runs; owned there
+    bool outOfMemory_ = false;
     ChartDocument document_;
     std::optional<std::string> error_;
     int errorLine_ = 0;
@@ -1372,15 +1404,18 @@ class oxsParser {
 
 Result<ChartDocument> ParseOXS(std::string_view bytes) {
     if (static_cast<std::int64_t>(bytes.size()) > maxChartFileBytes) {
-        return fail("chart: the file is larger than 64 MB");
+        return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
     }
     oxsParser parser(false);
-    auto read = parser.parse(bytes);
+    auto document = parser.parse(bytes);
     // What the writer would refuse is refused here too, so every chart read can be saved again.
-    if (auto within = read ? checkChart(*read) : Status{}; !within) {
-        return std::unexpected(within.error());
+    if (auto within = document ? checkChart(*document) : Status{}; !within) {
+        document = std::unexpected(within.error());
     }
-    return read;
+    if (!document && document.error().Code == ErrorCode::Failed) {
+        document.error().Code = ErrorCode::NotAChart;
+    }
+    return document;
 }
 
 Result<ChartDocument> ReadOXS(const std::string& path) {

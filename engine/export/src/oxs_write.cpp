@@ -322,8 +322,11 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry) {
     for (const Attribute& a : entry.Extra) {
         if (a.Name == "number") {
             const threadNumber written = numberOf(a.Value);
-            const bool same = written.Brand == floss.Brand && written.Code == floss.Code &&
-                              (!entry.Blend || written.Marked);
+            // A blend's first thread written by its code alone is DMC's, as it was read.
+            const bool maker = written.Brand == floss.Brand ||
+                               (entry.Blend && written.Brand.empty() && floss.Brand == "DMC");
+            const bool same =
+                maker && written.Code == floss.Code && (!entry.Blend || written.Marked);
             appendAttribute(
                 out, a.Name,
                 same ? a.Value : (entry.Blend ? numberText(floss) + " [+]" : numberText(floss)));
@@ -352,9 +355,8 @@ void writeFileEntry(std::string& out, const PaletteEntry& entry) {
         appendAttribute(out, "number",
                         entry.Blend ? numberText(floss) + " [+]" : numberText(floss));
     }
-    if (!named && !floss.Name.empty()) {
-        appendAttribute(out, "name",
-                        entry.Blend ? floss.Name + " + " + entry.Blend->Name : floss.Name);
+    if (!named && !entry.Blend && !floss.Name.empty()) {  // a blend's item name says nothing
+        appendAttribute(out, "name", floss.Name);
     }
     if (!colored) {
         const rgb8 mix = entryColor(entry);

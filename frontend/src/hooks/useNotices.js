@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { fileName, reasonOf } from '../texts/noticeText.js';
+import { codeOf, fileName, reasonOf } from '../texts/noticeText.js';
 
 // Short messages to the stitcher about what just happened: a failure with the native side's
 // reason, the page's own refusal, or a finished save. A notice belongs to a flow ('open',
@@ -43,7 +43,8 @@ export function useNotices() {
 
   // `key` names the failed step's text: noticeOpenFailed, noticeReadFailed, noticeSaveFailed.
   const fail = useCallback(
-    (flow, key, failure, origin) => show({ kind: 'error', flow, key, detail: reasonOf(failure), origin }),
+    (flow, key, failure, origin) =>
+      show({ kind: 'error', flow, key, detail: reasonOf(failure), code: codeOf(failure), origin }),
     [show],
   );
   // A failure the page itself finds: `key` and the `values` its text is filled with.

@@ -10,6 +10,12 @@ export function reasonOf(failure) {
   return String(failure);
 }
 
+// The kind of failure the native side gave with it ('NoSpace', ...), or '' for none.
+export function codeOf(failure) {
+  if (failure && typeof failure === 'object' && 'code' in failure) return String(failure.code ?? '');
+  return '';
+}
+
 // The last part of a path, as the stitcher saw it in the save dialog.
 export const fileName = (path) => path.split('/').filter(Boolean).pop() ?? path;
 
@@ -24,6 +30,6 @@ export function noticeWords(t, language, notice) {
     return { text: fillText(t.noticeChartTooLarge, { size, limit: formatCount(language, limit) }), detail: '' };
   }
   if (!notice.detail) return { text: t[notice.key], detail: '' };
-  const sentence = reasonKey(notice.detail);
+  const sentence = reasonKey(notice.code ?? '');
   return { text: sentence ? `${t[notice.key]}. ${t[sentence]}` : `${t[notice.key]}.`, detail: notice.detail };
 }

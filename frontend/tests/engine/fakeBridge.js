@@ -181,5 +181,14 @@ export function fakeBridge(options) {
     openURL: (...a) => {
       record('openURL', a);
     },
+    // The codes the native side gives with the failures these tests make it reject with.
+    errorCode: (message) =>
+      [
+        [/: No such file or directory$/, 'NotFound'],
+        [/: Permission denied$/, 'NoPermission'],
+        [/: No space left on device$/, 'NoSpace'],
+        [/: Text file busy$/, 'Busy'],
+        [/^JPEG data ends too early$/, 'Damaged'],
+      ].find(([pattern]) => pattern.test(String(message)))?.[1] ?? '',
   };
 }

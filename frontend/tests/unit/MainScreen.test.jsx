@@ -221,7 +221,7 @@ describe('failures are logged and told', () => {
       await settle(call, 'resolve', step === 'PickFile' ? PATH : URL_);
     }
     await wait(1000);
-    expect(logged).toHaveBeenCalledWith(message);
+    expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message }));
     expect(failedNotices()).toEqual([notice]);
     expect(screen.queryByTestId('stitch-grid')).toBeNull();
     expect(screen.getByText(lang === 'pt' ? 'Aguardando imagem' : 'Waiting for image')).toBeTruthy();
@@ -245,7 +245,7 @@ describe('failures are logged and told', () => {
     move('Size (Stitches)', 90);
     await wait(500);
     await settle(fake.next('ProcessChart'), 'reject', 'open /home/ana/rosa.png: No such file or directory');
-    expect(logged).toHaveBeenCalledWith('open /home/ana/rosa.png: No such file or directory');
+    expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message: 'open /home/ana/rosa.png: No such file or directory' }));
     expect(chartWidth()).toBe('repeat(16, var(--zoom))');
     expect(photoShown()).toBe(URL_);
     expect(failedNotices()).toEqual([
@@ -309,7 +309,7 @@ describe('failures are logged and told', () => {
     move('Size (Stitches)', 31);
     await wait(500);
     await settle(older, 'reject', 'e');
-    expect(logged).toHaveBeenCalledWith('e');
+    expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message: 'e' }));
     expect(reasons()).toEqual(['a', 'c', 'd']);
   });
 });
@@ -391,7 +391,7 @@ describe('saving', () => {
     const save = () => screen.getByRole('button', { name: lang === 'pt' ? 'Salvar JPG' : 'Save JPG' });
     fireEvent.click(save());
     await settle(fake.next('SaveChartImage'), 'reject', 'create /nada/x.jpg: No such file or directory');
-    expect(logged).toHaveBeenCalledWith('create /nada/x.jpg: No such file or directory');
+    expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message: 'create /nada/x.jpg: No such file or directory' }));
     expect(save().disabled).toBe(false);
     expect(chartWidth()).toBe('repeat(80, var(--zoom))');
     expect(screen.getByRole('button', { name: lang === 'pt' ? 'Trocar Foto' : 'Change Photo' })).toBeTruthy();
@@ -526,7 +526,7 @@ describe('saving the PDF pattern', () => {
     await withChart();
     fireEvent.click(pdfButton());
     await settle(fake.next('SaveChartPattern'), 'reject', 'write /x.pdf: No space left on device');
-    expect(logged).toHaveBeenCalledWith('write /x.pdf: No space left on device');
+    expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message: 'write /x.pdf: No space left on device' }));
     expect(failedNotices()).toEqual(['The chart could not be saved. The disk is full.\nwrite /x.pdf: No space left on device']);
     expect(pdfButton().textContent).toBe('Save PDF');
     expect(chartWidth()).toBe('repeat(80, var(--zoom))');

@@ -1,5 +1,19 @@
 import { vi } from 'vitest';
 
+// The codes the native side gives with the failures these tests make it reject with: by the
+// system's reason, as the engine sets them from errno, and by the engine's own words.
+const FAILURE_CODES = [
+  [/: (No such file or directory|Not a directory)$/, 'NotFound'],
+  [/: (Permission denied|Operation not permitted)$/, 'NoPermission'],
+  [/: (No space left on device|Disk quota exceeded)$/, 'NoSpace'],
+  [/: (Device or resource busy|Text file busy)$/, 'Busy'],
+  [/^image: unknown format$|^not a PNG or JPEG picture$/, 'NotAPicture'],
+  [/^Premature end of JPEG file$|^IDAT: CRC error$|^JPEG data ends too early$/, 'Damaged'],
+  [/^image: picture too large/, 'TooLarge'],
+  [/^chart: /, 'NotAChart'],
+];
+export const failureCode = (message) => FAILURE_CODES.find(([pattern]) => pattern.test(String(message)))?.[1] ?? '';
+
 // A window.tramelia whose calls stay pending until the test settles them, so a test decides
 // the order in which the native side answers.
 export function installHost() {
@@ -30,6 +44,7 @@ export function installHost() {
       CloseWindow: vi.fn(() => Promise.resolve(null)),
     },
     openURL: vi.fn(),
+    errorCode: failureCode,
   };
   window.tramelia = host;
   return {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fileName, noticeWords, reasonOf } from '../../src/texts/noticeText.js';
+import { codeOf, fileName, noticeWords, reasonOf } from '../../src/texts/noticeText.js';
 import { reasonKey } from '../../src/texts/reasons.js';
 import { texts } from '../../src/texts/texts.js';
 import { visibleText } from '../../src/texts/visibleText.js';
@@ -15,6 +15,15 @@ describe('notice texts', () => {
   });
 
   it.each([
+    [{ message: 'write /x: No space left on device', code: 'NoSpace' }, 'NoSpace'],
+    [{ message: 'x', code: undefined }, ''],
+    ['write /x: No space left on device', ''],
+    [undefined, ''],
+  ])('the code of %j is %j', (failure, code) => {
+    expect(codeOf(failure)).toBe(code);
+  });
+
+  it.each([
     ['/home/ana/bordados/rosa.jpg', 'rosa.jpg'],
     ['rosa.jpg', 'rosa.jpg'],
     ['/tmp/dir/', 'dir'],
@@ -23,7 +32,7 @@ describe('notice texts', () => {
   });
 
   it('puts the step and the sentence together, the engine text apart, or "Saved" and the name', () => {
-    const failed = { kind: 'error', key: 'noticeSaveFailed', detail: 'create /x/y.jpg: Not a directory' };
+    const failed = { kind: 'error', key: 'noticeSaveFailed', detail: 'create /x/y.jpg: Not a directory', code: 'NotFound' };
     expect(noticeWords(texts.en, 'en', failed)).toEqual({
       text: 'The chart could not be saved. This file or folder does not exist.',
       detail: 'create /x/y.jpg: Not a directory',
@@ -49,52 +58,37 @@ describe('notice texts', () => {
   });
 });
 
-// Every reason a stitcher meets, as the engine words it, and the sentence she reads instead.
+// Every kind of failure a stitcher meets and the sentence she reads for it, chosen by the
+// failure's code whatever its text says (the system's words may be in any language).
 describe('reasons in the stitcher’s words', () => {
   const table = [
-    ['image: unknown format', 'reasonNotPicture'],
-    ['not a PNG or JPEG picture', 'reasonNotPicture'],
-    ['Not a PNG or JPEG picture', 'reasonNotPicture'],
-    ['Premature end of JPEG file', 'reasonDamaged'],
-    ['Corrupt JPEG data: bad Huffman code', 'reasonDamaged'],
-    ['Not a JPEG file: starts with 0x89 0x50', 'reasonDamaged'],
-    ['IHDR: CRC error', 'reasonDamaged'],
-    ['IDAT: incorrect data check', 'reasonDamaged'],
-    ['Invalid IHDR data', 'reasonDamaged'],
-    ['Not enough image data', 'reasonDamaged'],
-    ['bad adaptive filter value', 'reasonDamaged'],
-    ['image: PNG image data not found', 'reasonDamaged'],
-    ['image: PNG has no image data in its first 64 MB', 'reasonDamaged'],
-    ['image: the file holds far more data than a 10 x 10 picture needs', 'reasonDamaged'],
-    ['image: picture has no pixels (0 x 10)', 'reasonDamaged'],
-    ['image: picture too large (30000 x 30000)', 'reasonTooLarge'],
-    ['image: JPEG is too costly to decode (9000 x 9000, 40 scans)', 'reasonTooLarge'],
-    ['image: the chart would have more than 4194304 stitches', 'reasonTooLarge'],
-    ['read /home/ana/big.png: larger than the 256 MB a picture may have', 'reasonTooLarge'],
-    ['jpeg: image is too large to encode', 'reasonTooLarge'],
-    ['open /home/ana/foto.jpg: Permission denied', 'reasonNoPermission'],
-    ['create /root/x.jpg: Permission denied', 'reasonNoPermission'],
-    ['open /proc/astro.jpg: No such file or directory', 'reasonNoFolder'],
-    ['open /home/ana/a.png/b.jpg: Not a directory', 'reasonNoFolder'],
-    ['write /media/pen/x.pdf: No space left on device', 'reasonDiskFull'],
-    ['open /dev/sr0: Device or resource busy', 'reasonBusy'],
-    ['open /home/ana/prog: Text file busy', 'reasonBusy'],
-    ['chart: the file is not an OXS chart', 'reasonChartFile'],
-    ['chart: line 3: unknown palette', 'reasonChartFile'],
-    // Not listed: the detail alone. A path that names a format does not make a damaged picture.
-    ['busy: no worker thread could be started', ''],
-    ['pdf: out of memory', ''],
-    ['open /home/ana/PNG fotos/x.jpg: Input/output error', ''],
-    ['rename /home/ana/JPEG.jpg: Cross-device link', ''],
-    ['jpeg: image has no pixels', ''],
-    ['', ''],
+    ['NotAPicture', 'image: unknown format', 'reasonNotPicture'],
+    ['Damaged', 'Premature end of JPEG file', 'reasonDamaged'],
+    ['Damaged', 'IHDR: CRC error', 'reasonDamaged'],
+    ['TooLarge', 'image: picture too large (30000 x 30000)', 'reasonTooLarge'],
+    ['TooLarge', 'jpeg: image is too large to encode', 'reasonTooLarge'],
+    ['NoPermission', 'open /home/ana/foto.jpg: Permissão negada', 'reasonNoPermission'],
+    ['NotFound', 'open /proc/astro.jpg: Arquivo ou diretório inexistente', 'reasonNoFolder'],
+    ['NoSpace', 'write /media/pen/x.pdf: No space left on device', 'reasonDiskFull'],
+    ['Busy', 'open /dev/sr0: Device or resource busy', 'reasonBusy'],
+    ['NotAChart', 'chart: line 3: unknown palette', 'reasonChartFile'],
+    // No sentence of its own: the detail alone, whatever the text would suggest.
+    ['Failed', 'open /home/ana/PNG fotos/x.jpg: Input/output error', ''],
+    ['Cancelled', 'the window is closing', ''],
+    ['BadArgument', 'error parsing arguments: expected 3 arguments', ''],
+    ['', 'open /home/ana/foto.jpg: Permission denied', ''],
+    ['toString', 'x', ''],
   ];
-  it.each(table)('%j reads as %j', (reason, key) => {
-    expect(reasonKey(reason)).toBe(key);
+  it.each(table)('%j (%j) reads as %j', (code, message, key) => {
+    expect(reasonKey(code)).toBe(key);
+    const notice = { kind: 'error', key: 'noticeReadFailed', detail: message, code };
+    const words = noticeWords(texts.en, 'en', notice);
+    expect(words.text).toBe(key ? `${texts.en.noticeReadFailed}. ${texts.en[key]}` : `${texts.en.noticeReadFailed}.`);
+    expect(words.detail).toBe(message);
   });
 
   it('each sentence is there in both languages and differs between them', () => {
-    for (const key of new Set(table.map(([, k]) => k).filter(Boolean))) {
+    for (const key of new Set(table.map(([, , k]) => k).filter(Boolean))) {
       expect(texts.en[key], key).toMatch(/^[A-Z].*\.$/);
       expect(texts.pt[key], key).toMatch(/^[A-ZÀ-Ú].*\.$/);
       expect(texts.pt[key]).not.toBe(texts.en[key]);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/processor.hpp"
 #include "core/chart_document.hpp"
+#include "export/text_chart.hpp"
 
 namespace pattern {
 

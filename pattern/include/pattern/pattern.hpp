@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "chart/processor.hpp"
 #include "core/chart_document.hpp"
 #include "core/error.hpp"
+#include "export/text_chart.hpp"
 #include "pattern/language.hpp"
 #include "pattern/paper.hpp"
 

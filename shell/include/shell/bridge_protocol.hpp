@@ -3,12 +3,13 @@
 // objects, the messages it posts and the replies it receives. No GTK here; any thread.
 //
 // A call posts {"token", "object", "method", "args"} as JSON text and gets a text back: "R" and
-// the result's JSON, or "E" and the error message, which the script turns into a resolved or a
-// rejected promise. openURL posts {"token", "openURL"} and expects nothing; the script posts it
-// only while the page holds a stitcher's click or key press (its transient user activation), so
-// a script cannot open the browser on its own. The token is a secret of one window run that only
-// the script injected into our page's main frame knows, so a message from any other frame or
-// script is refused.
+// the result's JSON, or "E", the error's code name, ":" and the error message, which the script
+// turns into a resolved promise or one rejected with the message, a plain text as it was;
+// `errorCode(message)` beside the bound objects gives the code of a recent rejection's text.
+// openURL posts {"token", "openURL"} and expects nothing; the script posts it only while the page
+// holds a stitcher's click or key press (its transient user activation), so a script cannot open
+// the browser on its own. The token is a secret of one window run that only the script injected
+// into our page's main frame knows, so a message from any other frame or script is refused.
 
 #include <nlohmann/json.hpp>
 #include <string>

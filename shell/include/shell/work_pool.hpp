@@ -21,7 +21,10 @@ namespace shell {
 struct poolState;
 
 struct PoolLimits {
-    std::size_t Workers = 0;  // 0: the machine's processors, at least 4 and at most 32
+    // 0: the process's budget for calls (backend::processBudget().Calls: the machine's cores, at
+    // least 4 and at most 32); the engine's helpers that the calls' work takes are the rest of
+    // the budget, so the two together never hold more threads than it.
+    std::size_t Workers = 0;
     std::size_t QueuePerLane = 64;
 };
 

@@ -32,7 +32,8 @@ async function main() {
   o = await outcome(App.GetImageBase64(f.photo));
   check("GetImageBase64", o.value === f.photoDataURL, (o.value || "").slice(0, 40));
   rejectedWith("GetImageBase64 missing", await outcome(App.GetImageBase64(f.missing)),
-    (e) => e === "open " + f.missing + ": No such file or directory");
+    (e) => e === "open " + f.missing + ": No such file or directory" &&
+      window.tramelia.errorCode(e) === "NotFound");
 
   o = await outcome(App.ProcessImage(f.photo, 10, 24));
   const chart = o.value;
@@ -40,14 +41,15 @@ async function main() {
     chart.pixels.length === 5 && chart.pixels[0].length === 10 && Array.isArray(chart.dmcList) &&
     /^#[0-9a-f]{6}$/.test(chart.pixels[0][0]), JSON.stringify(o).slice(0, 200));
   rejectedWith("ProcessImage engine error", await outcome(App.ProcessImage(f.notPicture, 10, 24)),
-    (e) => e === "image: unknown format");
+    (e) => e === "image: unknown format" && window.tramelia.errorCode(e) === "NotAPicture");
 
   const bad = [[f.photo, 1.5, 24], [f.photo, "80", 24], [f.photo, 10], [f.photo, 10, 24, 1],
     [f.photo, 1e300, 24], [f.photo, null, 24], [f.photo, true, 24], [42, 10, 24]];
   for (const args of bad) {
     rejectedWith("ProcessImage bad arguments " + JSON.stringify(args), await outcome(App.ProcessImage(...args)),
-      (e) => e.startsWith("error parsing arguments: "));
+      (e) => e.startsWith("error parsing arguments: ") && window.tramelia.errorCode(e) === "BadArgument");
   }
+  check("no code for a text no call rejected with", window.tramelia.errorCode("image: x") === "");
 
   // Calls overlap: each runs on a worker of its own.
   const both = await Promise.all([App.ProcessImage(f.photo, 20, 8), App.ProcessImage(f.photo, 12, 3)]);

@@ -9,15 +9,24 @@
 
 namespace backend {
 
+// The page chooses the sentence a stitcher reads from the code, never from the message, which
+// may be the system's own words in any language.
 enum class ErrorCode {
     Failed,        // no more particular kind
     NotFound,      // no such file or folder
     NoPermission,  // refused by the system's permissions or a read-only file system
     NoSpace,       // the disk or the quota is full
-    Busy,          // the file or device is in use
+    Busy,          // the file, the device or the program is in use (a dialog open, calls queued)
     NotAPicture,   // neither PNG nor JPEG
+    Damaged,       // a PNG or JPEG that ends early or holds what no picture holds
+    NotAChart,     // a file that is no chart file Tramelia reads
+    TooLarge,      // beyond a limit: a picture's size or cost, a chart's stitches, memory
+    Cancelled,     // the window or the program closed before the call ended
     BadArgument,   // a call's arguments, as the page sent them
 };
+
+// The code's name as the page knows it: "Failed", "NotFound", ... as written above.
+const char* errorCodeName(ErrorCode code);
 
 struct Error {
     std::string Message;

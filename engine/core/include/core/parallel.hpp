@@ -1,78 +1,114 @@
 #pragma once
-// Work spread over threads: the one place where the engine starts them. Most work follows the
-// machine's cores: several workers per core only add thread starts and memory arenas, so there are
-// as many as the machine has cores (at most eight), and the calling thread does its share. The
-// basic chart instead runs a fixed number of workers whatever the machine, each on a thread of
-// its own while the caller waits. What the work computes must not depend on how it is split. Any
-// thread.
+// Work spread over threads: the one place where the process's work threads come from. The process
+// has one budget of threads, sized once from the machine's cores: the shell's call pool takes
+// `Calls` of them, and the engine's helpers, shared by every conversion, decoder and save of the
+// process, the other `Helpers`. A helper is started the first time it is needed and then kept;
+// no call starts threads of its own, so however many conversions run at once the process never
+// holds more than the budget.
+//
+// Work is cut into bands, whose number depends on the work alone (never on how busy the helpers
+// are), so what it computes never depends on how it is spread: the calling thread takes bands
+// itself and free helpers take the others; when every helper is busy, or a helper cannot be
+// started, the calling thread works through them all. A band may itself spread work (a band of a
+// band never waits for a free helper). Any thread.
 
 #include <algorithm>
 #include <cstddef>
-#include <thread>
-#include <vector>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace backend {
 
-inline std::size_t workerCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores, 1, 8);
-}
+struct threadBudget {
+    std::size_t Calls = 0;    // the shell's call pool: the machine's cores, at least 4, at most 32
+    std::size_t Helpers = 0;  // the engine's helpers: at least 7, so a basic chart has its 8
+    std::size_t total() const { return Calls + Helpers; }
+};
+
+// Sized on first use from the machine's cores, then the same for the life of the process.
+const threadBudget& processBudget();
+
+// The bands most work is cut into: as many as the machine has cores, at most eight.
+std::size_t workerCount();
+
+// Helper threads alive now (started and not yet ended): at most processBudget().Helpers.
+std::size_t helperThreads();
 
 namespace parallel_detail {
 
-// Runs work(worker) for worker = 0 .. workers - 1 and waits for all of them: worker 0 on the
-// calling thread when `callerWorks`, every other on a thread started for it. Throws
-// std::system_error when a thread cannot be started, after the started ones have ended.
-template <class Work>
-void runWorkers(std::size_t workers, bool callerWorks, Work& work) {
-    const std::size_t firstStarted = callerWorks ? 1 : 0;
-    std::vector<std::jthread> threads;
-    threads.reserve(workers > firstStarted ? workers - firstStarted : 0);
-    for (std::size_t i = firstStarted; i < workers; ++i) {
-        threads.emplace_back([&work, i] { work(i); });
-    }
-    if (callerWorks && workers > 0) {
-        work(std::size_t{0});
-    }
-}  // every started thread has ended here
-
-// Runs work(first, last) over [0, count) cut into `workers` bands of ceil(count / workers), band
-// i on worker i (empty once i * band is past the end), as runWorkers does.
-template <class Work>
-void runBands(std::size_t count, std::size_t workers, bool callerWorks, Work& work) {
-    const std::size_t band = (count + workers - 1) / workers;
-    auto one = [&](std::size_t i) {
-        const std::size_t first = std::min(count, i * band);
-        work(first, std::min(count, first + band));
-    };
-    runWorkers(workers, callerWorks, one);
-}
+// band(context, i) for i in [0, bands), spread as the header says; returns when every band has
+// ended. An exception of a band is caught where it is thrown and, once every band has ended,
+// thrown again on the calling thread (the first, when several throw).
+void runBands(std::size_t bands, void (*band)(void* context, std::size_t i), void* context);
 
 }  // namespace parallel_detail
 
-// Runs work(first, last) over [0, count) in one band a worker, and waits for all of them.
-// Throws std::system_error when a thread cannot be started (after the started ones have ended).
+// Runs work(first, last) over [0, count) cut into `bands` bands of ceil(count / bands), band i
+// from i * ceil(count / bands) (empty once that is past the end), and waits for all of them.
+template <class Work>
+void inBandsOf(std::size_t count, std::size_t bands, Work work) {
+    bands = std::max<std::size_t>(bands, 1);
+    struct context {
+        std::size_t count, size;
+        Work* work;
+    } ctx{count, (count + bands - 1) / bands, &work};
+    parallel_detail::runBands(
+        bands,
+        [](void* raw, std::size_t i) {
+            auto& c = *static_cast<context*>(raw);
+            const std::size_t first = std::min(c.count, i * c.size);
+            (*c.work)(first, std::min(c.count, first + c.size));
+        },
+        &ctx);
+}
+
+// Runs work(first, last) over [0, count) in workerCount() bands (fewer for fewer items).
 template <class Work>
 void inBands(std::size_t count, Work work) {
-    const std::size_t workers = std::min(workerCount(), std::max<std::size_t>(count, 1));
-    parallel_detail::runBands(count, workers, true, work);
+    inBandsOf(count, std::min(workerCount(), std::max<std::size_t>(count, 1)), std::move(work));
 }
 
-// Runs work(first, last) over [0, count) on exactly `workers` threads started for it, worker i
-// taking the band from i * ceil(count / workers) (none once that is past the end), while the
-// calling thread waits for all of them. For work whose number of workers is fixed whatever the
-// machine (at least one). Throws std::system_error as inBands does.
+// Runs work(first, last) over [0, count) as exactly `workers` workers (at least one), worker i
+// taking the band from i * ceil(count / workers) (none once that is past the end), whatever the
+// machine: for work whose number of workers is fixed. The calling thread is one of them.
 template <class Work>
 void inFixedBands(std::size_t count, std::size_t workers, Work work) {
-    parallel_detail::runBands(count, std::max<std::size_t>(workers, 1), false, work);
+    inBandsOf(count, workers, std::move(work));
 }
 
-// Runs work(helper, helpers) on every worker, helper = 0 .. helpers - 1, and waits for all.
+// Runs work(helper, helpers) for helper = 0 .. helpers - 1, helpers = workerCount(), and waits.
 template <class Work>
 void onEveryWorker(Work work) {
     const std::size_t workers = workerCount();
-    auto one = [&](std::size_t i) { work(i, workers); };
-    parallel_detail::runWorkers(workers, true, one);
+    inBandsOf(workers, workers, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            work(i, workers);
+        }
+    });
 }
+
+// A job running on a helper of its own, beside the calling thread, for work that must run at the
+// same time as the caller's (one side of a pipeline). Waits for the job on destruction.
+class helperJob {
+  public:
+    helperJob(helperJob&&) noexcept;
+    helperJob& operator=(helperJob&& other) noexcept;  // waits for its own job first
+    ~helperJob();
+    // Waits until the job has ended (it must not throw).
+    void wait();
+
+    struct state;
+
+  private:
+    friend std::optional<helperJob> onFreeHelper(std::move_only_function<void()> job);
+    explicit helperJob(std::shared_ptr<state> s);
+    std::shared_ptr<state> state_;
+};
+
+// `job` on a helper of the budget that is free now (one started when fewer than the budget are
+// alive); nothing, and the job not run, when every helper is busy or none can be started: the
+// caller then does without (decodes alone, or both sides in turn).
+std::optional<helperJob> onFreeHelper(std::move_only_function<void()> job);
 
 }  // namespace backend

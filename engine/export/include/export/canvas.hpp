@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/processor.hpp"
 #include "core/chart_document.hpp"
 
 namespace backend {
@@ -28,13 +27,12 @@ std::int64_t canvasExtent(std::int64_t count, std::int64_t cellSize);
 // digits counts as 0. Any text that is not 7 bytes starting with "#" leaves the square white.
 rgbColor cellColor(std::string_view text);
 
-// The chart's cells as colours, ready for drawing. Rows or texts missing from the chart are white.
+// The chart's cells as colours, ready for drawing.
 struct canvasCells {
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     std::vector<rgbColor> Colors;  // Height * Width, row-major
 };
-canvasCells cellsOf(const ProcessedImage& chart);
 // The document's cells; a cell without a stitch shows the fabric's colour (white by default).
 canvasCells cellsOf(const ChartDocument& document);
 

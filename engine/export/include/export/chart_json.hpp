@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "chart/processor.hpp"
+#include "export/text_chart.hpp"
 
 namespace backend {
 

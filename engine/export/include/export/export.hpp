@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/processor.hpp"
 #include "core/chart_document.hpp"
 #include "core/error.hpp"
+#include "export/text_chart.hpp"
 
 namespace backend {
 

@@ -1,4 +1,4 @@
-// The conversion with options: the basic chart unless the options ask for more.
+// The one pipeline: a photo into a chart of candidates, the basic chart one preset of it.
 //
 // Perceptual matching averages each stitch's whole footprint in linear light and matches the
 // mean, as 8-bit sRGB, by CIEDE2000; the colour limit then keeps the threads that leave the chart
@@ -6,15 +6,12 @@
 // stitches. A chart of a photo has far fewer distinct 8-bit colours than stitches (a 200 x 300
 // chart a few thousand), so each colour is converted, matched and weighed once.
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <new>
-#include <system_error>
 
+#include "basic_chart.hpp"
 #include "chart/cleanup.hpp"
-#include "chart/processor.hpp"
 #include "chart_decode.hpp"
 #include "colour/thread_match.hpp"
 #include "core/parallel.hpp"
@@ -33,29 +30,19 @@ constexpr std::int64_t rareMinimum = 10;
 // the rest of the conversion.
 constexpr std::size_t reductionBudget = 250'000;
 
-// Runs two jobs that need nothing of each other at once (one after the other on one core). An
-// exception of either is thrown again once both have ended.
+// Runs two jobs that need nothing of each other at once when a helper is free (else one after
+// the other). An exception of either is thrown again once both have ended.
 template <class First, class Second>
 void bothAtOnce(First first, Second second) {
-    std::array<std::exception_ptr, 2> failed;
-    inBands(2, [&](std::size_t from, std::size_t to) {
+    inBandsOf(2, 2, [&](std::size_t from, std::size_t to) {
         for (std::size_t job = from; job < to; ++job) {
-            try {
-                if (job == 0) {
-                    first();
-                } else {
-                    second();
-                }
-            } catch (...) {
-                failed[job] = std::current_exception();
+            if (job == 0) {
+                first();
+            } else {
+                second();
             }
         }
     });
-    for (const std::exception_ptr& e : failed) {
-        if (e) {
-            std::rethrow_exception(e);
-        }
-    }
 }
 
 // The stitches' colours, each distinct colour once and in ascending order of its 24-bit RGB
@@ -237,34 +224,6 @@ plainChart plainChartOf(std::span<const DMCColor> threads, Matching matching,
     return plain;
 }
 
-ProcessedImage chartOf(const stitchedChart& stitched) {
-    const threadMatcher& matcher = *stitched.Matcher;
-    ProcessedImage chart;
-    chart.Width = stitched.Width;
-    chart.Height = stitched.Height;
-    chart.Pixels.resize(static_cast<std::size_t>(chart.Height));
-    std::vector<bool> used(matcher.size(), false);
-    for (std::int64_t y = 0; y < chart.Height; ++y) {
-        auto& row = chart.Pixels[static_cast<std::size_t>(y)];
-        row.reserve(static_cast<std::size_t>(chart.Width));
-        for (std::int64_t x = 0; x < chart.Width; ++x) {
-            const threadIndex k = stitched.Rows[static_cast<std::size_t>(y * chart.Width + x)];
-            if (k == noThread) {
-                row.emplace_back();  // bare fabric, as a document's image has it
-                continue;
-            }
-            row.emplace_back(matcher.thread(k).Hex);
-            used[k] = true;
-        }
-    }
-    for (std::size_t k = 0; k < used.size(); ++k) {
-        if (used[k]) {
-            chart.DMCList.push_back(matcher.thread(k));
-        }
-    }
-    return chart;
-}
-
 }  // namespace
 
 Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
@@ -276,6 +235,13 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
         return fail("image: blends need the full range of threads and perceptual matching");
     }
     const bool blends = options.Blends;
+    if (options == ChartOptions{}) {
+        auto picture = decodeForChart(path, width, Sampling::Centre);
+        if (!picture) {
+            return std::unexpected(picture.error());
+        }
+        return basicChartOf(*picture, width, colorLimit);
+    }
     // Perceptual matching weighs each footprint by its alpha, so a mostly transparent one is
     // bare fabric; the basic rule composites onto black, as it always has.
     const Sampling sampling = perceptual ? Sampling::AreaByAlpha : Sampling::Centre;
@@ -335,26 +301,20 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
         absorbConfetti(matcher, colors, rows, picture->Width, absorbLimit(options.Match));
         mergeRare(matcher, colors, rows, rareMinimum);
     }
+    std::vector<bool> used(matcher.size(), false);
+    for (const threadIndex k : rows) {
+        if (k != noThread) {
+            used[k] = true;
+        }
+    }
+    for (std::size_t k = 0; k < used.size(); ++k) {
+        if (used[k]) {
+            stitched.Listed.push_back(static_cast<threadIndex>(k));
+        }
+    }
     return stitched;
 } catch (const std::bad_alloc&) {
-    return fail("image: not enough memory for the chart");
-} catch (const std::system_error& e) {
-    return fail(std::string("image: cannot start the conversion workers: ") + e.what());
-}
-
-Result<ProcessedImage> ProcessImageWith(const std::string& path, std::int64_t width,
-                                        std::int64_t colorLimit, const ChartOptions& options) {
-    if (options == ChartOptions{}) {
-        return ProcessImage(path, width, colorLimit);
-    }
-    if (options.Blends) {
-        return fail("image: a chart with blends is made as a document");
-    }
-    auto stitched = stitchChart(path, width, colorLimit, options);
-    if (!stitched) {
-        return std::unexpected(stitched.error());
-    }
-    return chartOf(*stitched);
+    return fail("image: not enough memory for the chart", ErrorCode::TooLarge);
 }
 
 }  // namespace backend
