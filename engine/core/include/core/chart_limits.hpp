@@ -53,9 +53,10 @@ InputKind chartFileInput(const ChartLimits& limits = chartLimits);
 // chart has at most 1000 palette entries, not 1001", a text's fault (core/chart_text.hpp,
 // naming the field as the page's document does: "Title", "Palette[2].Name",
 // "Palette[2].Blend.ID"), "Palette[2].ID ends in a blend's mark \"[+]\"", "Origin.Photo has no
-// file name", "Origin.Width must be from 0 to 1000,
-// not 1001", "Origin.ColorLimit must be from -1000000 to 1000000, not 1000001", "a chart keeps at
-// most 4 sections, not 5", "a chart holds at most 1000000 stitches and kept elements, not 1000001".
+// file name", "Origin.Width must be from 0 to 1000, not 1001", "Origin.ColorLimit must be from
+// -1000000 to 1000000, not 1000001", "a chart keeps at most 64 sections, not 65", "a part stitch,
+// line, knot or bead names no thread of the palette", "a chart holds at most 1000000 stitches
+// besides its full crosses and kept elements, not 1000001". Limits passed are TooLarge.
 Status checkChart(const ChartDocument& document, const ChartLimits& limits = chartLimits);
 
 // At most the size of the chart file Tramelia writes of `document`: what it surely holds (every
