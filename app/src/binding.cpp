@@ -12,8 +12,15 @@
 #include "export/chart_json.hpp"
 #include "export/document_json.hpp"
 #include "shell/bind.hpp"
+#include "symbols/palette_symbols.hpp"
 
 namespace {
+
+// The document as the page takes it, each palette entry with the symbol the PDF gives it, for the
+// chart's symbol views.
+std::string documentForPage(const backend::ChartDocument& document) {
+    return backend::DocumentJSON(document, backend::paletteSymbols(document));
+}
 
 // A text result as JSON. A text that is not valid UTF-8 (a file name in another encoding) is
 // refused rather than altered, since the page would hand back a name that opens nothing.
@@ -62,7 +69,7 @@ shell::BoundObject App::binding() {
         auto opened = OpenChart();
         if (!opened)
             return std::unexpected(opened.error());
-        return *opened ? backend::DocumentJSON(**opened) : std::string("null");
+        return *opened ? documentForPage(**opened) : std::string("null");
     };
     auto saveChart = [this](shell::JsonObject sent) {
         return withDocument(sent, [&](const document& d) { return SaveChart(d); });
@@ -137,7 +144,7 @@ shell::BoundObject App::binding() {
                     auto document = ProcessChart(path, width, colorLimit, options.Value);
                     if (!document)
                         return std::unexpected(document.error());
-                    return backend::DocumentJSON(*document);
+                    return documentForPage(*document);
                 }),
             shell::bindMethod<>("OpenChart", openChart),
             shell::bindMethod<shell::JsonObject>("SaveChart", saveChart),

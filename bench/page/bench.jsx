@@ -1,10 +1,9 @@
-// Times the chart grid against the same squares built straight with the DOM, in one engine.
-// Both get the same classes, tooltips, colours and style sheet; both change zoom through the
-// grid's --zoom variable. A run ends after layout and the next painted frame.
-import React from 'react';
-import { createRoot } from 'react-dom/client';
-import { flushSync } from 'react-dom';
-import ChartGrid from '../../frontend/src/components/ChartGrid.jsx';
+// Times the chart's painter against a plain canvas drawing the same squares, in one engine: both
+// draw the part of a 200 x 300 chart that shows in a 900 x 600 box, at zoom 10, and again at each
+// zoom. A run ends after the next painted frame.
+import { ChartPainter } from '../../frontend/src/chart/chartPainter.js';
+import { contentSide } from '../../frontend/src/chart/chartGeometry.js';
+import { plainCanvas } from '../window/page/probe_kit.js';
 import '../../frontend/src/styles.css';
 
 const stage = document.getElementById('stage');
@@ -13,76 +12,64 @@ const stage = document.getElementById('stage');
 function makeChart(width, height) {
   const palette = Array.from({ length: 40 }, (_, i) => {
     const v = (i * 2654435761) >>> 8;
-    return `#${(v & 0xffffff).toString(16).padStart(6, '0')}`;
+    const Hex = `#${(v & 0xffffff).toString(16).padStart(6, '0')}`;
+    return { ID: String(100 + i), Name: `T${i}`, Hex, R: 0, G: 0, B: 0, Brand: 'DMC' };
   });
-  const pixels = [];
-  for (let r = 0; r < height; r++) {
-    const row = [];
-    for (let c = 0; c < width; c++) row.push(palette[(Math.floor(r / 7) * 13 + Math.floor(c / 5) * 7) % 40]);
-    pixels.push(row);
-  }
-  return { width, height, pixels, dmcList: [] };
+  const cells = new Int32Array(width * height);
+  for (let r = 0; r < height; r++)
+    for (let c = 0; c < width; c++) cells[r * width + c] = (Math.floor(r / 7) * 13 + Math.floor(c / 5) * 7) % 40;
+  return { width, height, palette, cells };
 }
 
-const painted = () =>
-  new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
-// Milliseconds spent in script alone, and until the result was laid out and painted.
+// Milliseconds spent in script alone, and until the result was painted.
 async function timed(work) {
   await painted();
   const t0 = performance.now();
   work();
   const script = performance.now() - t0;
-  void stage.scrollHeight; // layout now
   await painted();
   return { script, total: performance.now() - t0 };
 }
 
-let root = null;
-let grid = null;
 let chart = null;
+let painter = null;
+let canvas = null;
+let plain = null;
 
-function squareClass(row, col) {
-  let name = 'stitch-pixel';
-  if (col % 10 === 0) name += ' major-grid-x';
-  if (row % 10 === 0) name += ' major-grid-y';
-  return name;
-}
+const view = (zoom) => ({
+  zoom,
+  left: 0,
+  top: 0,
+  width: Math.min(stage.clientWidth, contentSide(chart.width, zoom)),
+  height: Math.min(stage.clientHeight, contentSide(chart.height, zoom)),
+  ratio: 1,
+  view: 'colours',
+});
 
 const runs = {
-  reactBuild: () =>
+  viewBuild: () =>
     timed(() => {
-      root = createRoot(stage);
-      flushSync(() => root.render(<ChartGrid chart={chart} zoom={10} />));
+      canvas = document.createElement('canvas');
+      stage.appendChild(canvas);
+      painter = new ChartPainter(canvas, chart);
+      painter.setView(view(10));
     }),
-  reactZoom: (zoom) => timed(() => flushSync(() => root.render(<ChartGrid chart={chart} zoom={zoom} />))),
-  reactClear: () => {
-    root.unmount();
-    root = null;
+  viewZoom: (zoom) => timed(() => painter.setView(view(zoom))),
+  viewClear: () => {
+    canvas.remove();
+    painter = null;
   },
-  domBuild: () =>
+  plainBuild: () =>
     timed(() => {
-      grid = document.createElement('div');
-      grid.className = 'stitch-grid';
-      grid.style.setProperty('--zoom', '10px');
-      grid.style.gridTemplateColumns = `repeat(${chart.width}, var(--zoom))`;
-      grid.style.gridTemplateRows = `repeat(${chart.height}, var(--zoom))`;
-      for (let r = 0; r < chart.height; r++) {
-        const row = chart.pixels[r];
-        for (let c = 0; c < chart.width; c++) {
-          const sq = document.createElement('div');
-          sq.className = squareClass(r + 1, c + 1);
-          sq.title = `X: ${c + 1}, Y: ${r + 1} - Hex: ${row[c]}`;
-          sq.style.backgroundColor = row[c];
-          grid.appendChild(sq);
-        }
-      }
-      stage.appendChild(grid);
+      const colours = Array.from(chart.cells, (i) => chart.palette[i].Hex);
+      plain = plainCanvas(stage, chart.width, chart.height, colours, 10);
     }),
-  domZoom: (zoom) => timed(() => grid.style.setProperty('--zoom', `${zoom}px`)),
-  domClear: () => {
-    grid.remove();
-    grid = null;
+  plainZoom: (zoom) => timed(() => plain.zoom(zoom)),
+  plainClear: () => {
+    plain.remove();
+    plain = null;
   },
 };
 
@@ -90,6 +77,5 @@ window.bench = {
   setChart(width, height) {
     chart = makeChart(width, height);
   },
-  squares: () => stage.querySelectorAll('.stitch-pixel').length,
   run: (name, arg) => runs[name](arg),
 };

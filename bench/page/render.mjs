@@ -1,6 +1,7 @@
-// Chart grid render bench: a 200 x 300 chart (60,000 squares) through React against the same
-// squares built directly with the DOM, in headless Chromium; build and zoom change, median
-// of several rounds. Run: npm --prefix frontend run bench
+// Chart view render bench: the part of a 200 x 300 chart (60,000 squares) that shows in its box,
+// drawn by the page's painter against a plain canvas drawing the same squares, in headless
+// Chromium; first drawing and zoom change, median of several rounds.
+// Run: npm --prefix frontend run bench
 import path from 'node:path';
 import fs from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -31,14 +32,12 @@ await page.goto(`http://127.0.0.1:${server.address().port}/`);
 await page.waitForFunction(() => window.bench);
 await page.evaluate(([w, h]) => window.bench.setChart(w, h), [WIDTH, HEIGHT]);
 
-const samples = { reactBuild: [], domBuild: [], reactZoom: [], domZoom: [] };
+const samples = { viewBuild: [], plainBuild: [], viewZoom: [], plainZoom: [] };
 for (let round = 0; round < ROUNDS; round++) {
   // Alternate which goes first so neither always meets a warmer engine.
-  const order = round % 2 ? ['dom', 'react'] : ['react', 'dom'];
+  const order = round % 2 ? ['plain', 'view'] : ['view', 'plain'];
   for (const kind of order) {
     samples[`${kind}Build`].push(await page.evaluate((n) => window.bench.run(n), `${kind}Build`));
-    const squares = await page.evaluate(() => window.bench.squares());
-    if (squares !== WIDTH * HEIGHT) throw new Error(`${kind}: ${squares} squares`);
     for (const zoom of ZOOMS)
       samples[`${kind}Zoom`].push(await page.evaluate(([n, z]) => window.bench.run(n, z), [`${kind}Zoom`, zoom]));
     await page.evaluate((n) => window.bench.run(n), `${kind}Clear`);
@@ -63,10 +62,10 @@ const row = (what, react, dom, part, target) => {
   const ratio = (a, b) => (b >= 0.05 ? `${(a / b).toFixed(2)}x` : '-');
   return `| ${what} | ${cells.map(ms).join(' | ')} | ${ratio(cells[0], cells[1])} | ${ratio(cells[2], cells[3])} | ${target} |`;
 };
-console.log(`chart grid ${WIDTH} x ${HEIGHT} = ${WIDTH * HEIGHT} squares, headless Chromium, ${ROUNDS} rounds`);
-console.log('| what | React median | DOM median | React best | DOM best | ratio (median) | ratio (best) | target |');
+console.log(`chart view ${WIDTH} x ${HEIGHT} = ${WIDTH * HEIGHT} squares in a 900 x 600 box, headless Chromium, ${ROUNDS} rounds`);
+console.log('| what | painter median | plain canvas median | painter best | plain best | ratio (median) | ratio (best) | target |');
 console.log('| --- | --- | --- | --- | --- | --- | --- | --- |');
-console.log(row('appear: build, layout, paint', 'reactBuild', 'domBuild', 'total', '<= 2x'));
-console.log(row('zoom change: repaint', 'reactZoom', 'domZoom', 'total', '<= 2x'));
-console.log(row('script part of the build', 'reactBuild', 'domBuild', 'script', ''));
-console.log(row('script part of a zoom change', 'reactZoom', 'domZoom', 'script', ''));
+console.log(row('appear: draw, paint', 'viewBuild', 'plainBuild', 'total', '<= 1.3x'));
+console.log(row('zoom change: draw, paint', 'viewZoom', 'plainZoom', 'total', '<= 1.3x'));
+console.log(row('script part of the first drawing', 'viewBuild', 'plainBuild', 'script', ''));
+console.log(row('script part of a zoom change', 'viewZoom', 'plainZoom', 'script', ''));

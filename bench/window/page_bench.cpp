@@ -8,6 +8,14 @@
 // controls and reports through the bound object Probe. App is the real one, with the real engine;
 // its open dialog is scripted. Run with bench/window/page_bench.sh (Xvfb + openbox).
 //
+// Then a chart file of 1000 x 1000 stitches: from the open dialog's answer to the chart on
+// screen, the web process's memory beside the empty page's, a zoom step and scrolling frames, each
+// beside a plain canvas drawing the same squares in the same window.
+//
+// Then a chart file of 500 x 500 stitches with 50,000 backstitch segments beside the same chart
+// without them, opened in turns: from the open dialog's answer to the chart on screen, and a zoom
+// step, each chart's against the other's.
+//
 // With PAGE_BENCH_PROBE=edit the probe is page/edit_probe.js instead: the editing tools on a
 // 200 x 300 chart whose top half is one thread (a pencil drag, a fill of 30,000 stitches and its
 // undo, the memory after 200 fills), against plain DOM in the same window.
@@ -32,6 +40,8 @@
 #include "app/app.hpp"
 #include "app/image_request.hpp"
 #include "backend/pictures.hpp"
+#include "core/chart_document.hpp"
+#include "export/oxs.hpp"
 #include "shell/page_service.hpp"
 #include "shell/window.hpp"
 
@@ -224,6 +234,61 @@ std::optional<std::string> pageFile(const std::string& resourcePath) {
     return body;
 }
 
+// A chart file of `side` x `side` stitches as another program's would be: 24 threads in patches
+// and bands with a jitter, so that neighbouring stitches often differ, and a plain field of one
+// thread over its top left quarter.
+// With `lines`, that many backstitch segments of one stitch, across, down or diagonal, in two
+// threads, spread over the whole chart.
+std::string writeLargeChartFile(const std::string& path, std::int32_t side,
+                                std::int32_t lines = 0) {
+    backend::ChartDocument document;
+    document.Width = side;
+    document.Height = side;
+    document.Title = "large";
+    for (int i = 0; i < 24; ++i) {
+        backend::Thread floss;
+        floss.Code = std::to_string(100 + i);
+        floss.Name = "Thread " + std::to_string(i);
+        floss.R = std::uint8_t(40 + (i * 53) % 200);
+        floss.G = std::uint8_t(30 + (i * 97) % 210);
+        floss.B = std::uint8_t(20 + (i * 31) % 220);
+        document.Palette.push_back({floss, std::nullopt});
+    }
+    document.Cells.resize(std::size_t(side) * side);
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
+            h ^= h >> 15;
+            const bool field = x < side / 2 && y < side / 2;
+            document.Cells[std::size_t(y) * side + x] =
+                field ? 0 : std::int32_t((x / 9 + (y / 7) * 3 + (h & 3)) % 23 + 1);
+        }
+    }
+    std::uint32_t seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (std::int32_t i = 0; i < lines; ++i) {
+        const double x = next() % std::uint32_t(side);
+        const double y = next() % std::uint32_t(side);
+        const std::uint32_t way = next() % 3;
+        backend::StitchLine line;
+        line.From = {x, y};
+        line.To = {std::min<double>(side, x + (way != 1)), std::min<double>(side, y + (way != 0))};
+        if (line.To.X == line.From.X && line.To.Y == line.From.Y)
+            line.To = {x == 0 ? 1.0 : x - 1, y};
+        line.Entry = std::int32_t(1 + next() % 2);
+        document.Lines.push_back(line);
+    }
+    const std::vector<std::string> symbols(document.Palette.size());
+    if (auto saved = backend::SaveOXS(path, document, symbols); !saved) {
+        std::fprintf(stderr, "page bench: %s\n", saved.error().Message.c_str());
+        std::_Exit(1);
+    }
+    return path;
+}
+
 }  // namespace
 
 int main() {
@@ -237,6 +302,9 @@ int main() {
     writeManyColouredPNG(tall, 800, 1200, 1);
     std::string halfPlain = dir.file("half-plain.png");
     writeManyColouredPNG(halfPlain, 800, 1200, 2, 600);
+    const std::string large = writeLargeChartFile(dir.file("large.oxs"), 1000);
+    const std::string plain500 = writeLargeChartFile(dir.file("plain-500.oxs"), 500);
+    const std::string outlined500 = writeLargeChartFile(dir.file("outlined-500.oxs"), 500, 50000);
 
     std::printf("page bench: the shipped page in the real window; load average at start %.2f\n",
                 loadAverage());
@@ -256,11 +324,15 @@ int main() {
                                      {"squareB", squareB},
                                      {"tall", tall},
                                      {"halfPlain", halfPlain},
+                                     {"large", large},
+                                     {"plain500", plain500},
+                                     {"outlined500", outlined500},
                                      {"shots", std::getenv("SHOTS") != nullptr},
                                      // Extra style rules, for finding what costs.
                                      {"css", envOr("PAGE_BENCH_CSS", "")},
                                      // Some of the steps only, also for finding what costs.
-                                     {"steps", envOr("PAGE_BENCH_STEPS", "open,square,tall,drag")},
+                                     {"steps", envOr("PAGE_BENCH_STEPS",
+                                                     "open,square,tall,drag,large,outlined")},
                                      {"rounds", std::atoi(envOr("ROUNDS", "5").c_str())}}
                                      .dump();
                              }),

@@ -369,6 +369,17 @@ TEST(DocumentJSON, CellsAsIndicesAndAChartOfAPhotoTravelsSmall) {
         R"("Hex":"#0a0b0c","R":10,"G":11,"B":12,"Brand":"Anchor"}],)"
         R"("Cells":[0,1,2,-1,1,1,-1,0,2,2,2,2],"Kept":[]})");
 
+    // With symbols, an entry carries its own, one without a symbol nothing more.
+    const std::vector<std::string> symbols = {"+", "", "\u25b2"};
+    const std::string shown = backend::DocumentJSON(sampleChart(), symbols);
+    EXPECT_NE(shown.find(R"("Brand":"DMC","Symbol":"+"},{"ID":"BLANC")"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find(R"("Brand":"DMC"},{"ID":"403")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"Brand\":\"Anchor\",\"Symbol\":\"\u25b2\"}]"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.size(), json.size() + std::string(R"(,"Symbol":"+")").size() +
+                                std::string(",\"Symbol\":\"\u25b2\"").size());
+
     testpics::TempDir dir;
     const std::string photo = testpics::writeAsymmetricPNG(dir.file("photo.png"), 400, 600);
     const auto document = backend::MakeChart(

@@ -40,6 +40,7 @@ from harness import (
     write_photo_jpeg,
     write_photo_png,
     write_png,
+    write_chart_oxs,
     write_scene_png,
 )
 
@@ -78,8 +79,9 @@ TEXTS = {
         "reasonDamaged": "A imagem está danificada ou incompleta.",
         "reasonNotPicture": "Este arquivo não é uma imagem PNG ou JPEG.",
         "reasonNoFolder": "Este arquivo ou pasta não existe.",
-        "tooLarge": "Um gráfico de 80 × 8.384 pontos é grande demais para a janela, que mostra no máximo "
-                    "200.000 pontos. Escolha uma largura menor.",
+        "tooLarge": "Um gráfico de 80 × 8.384 pontos é grande demais: um gráfico tem no máximo 1.000 "
+                    "pontos de lado, como o seu arquivo. Escolha uma largura menor.",
+        "squareAt": "Coluna {col}, linha {row}: {thread}",
         "labelOriginal": "📷 ORIGINAL",
         "labelCrossStitch": "🧵 PONTO CRUZ",
         "noImage": "Nenhuma imagem",
@@ -94,6 +96,10 @@ TEXTS = {
         "openChart": "Abrir Gráfico",
         "saveChart": "Salvar Gráfico",
         "painted": "1 ponto pintado {thread}",
+        "drawn": "1 ponto atrás desenhado {thread}",
+        "knotMade": "1 nó francês feito {thread}",
+        "kindCounts": "3 pontos atrás, 1 nó",
+        "outlineCounts": "2 pontos atrás",
         "addThread": "Adicionar linha",
         "addThreadSearch": "Código ou nome da linha",
         "addThreadLoading": "Carregando linhas...",
@@ -133,8 +139,9 @@ TEXTS = {
         "reasonDamaged": "The picture is damaged or incomplete.",
         "reasonNotPicture": "This file is not a PNG or JPEG picture.",
         "reasonNoFolder": "This file or folder does not exist.",
-        "tooLarge": "A chart of 80 × 8,384 stitches is too large for the window, which shows at most "
-                    "200,000 stitches. Choose a smaller width.",
+        "tooLarge": "A chart of 80 × 8,384 stitches is too large: a chart has at most 1,000 stitches a "
+                    "side, as its chart file does. Choose a smaller width.",
+        "squareAt": "Column {col}, row {row}: {thread}",
         "labelOriginal": "📷 ORIGINAL",
         "labelCrossStitch": "🧵 CROSS STITCH",
         "noImage": "No image",
@@ -149,6 +156,10 @@ TEXTS = {
         "openChart": "Open Chart",
         "saveChart": "Save Chart",
         "painted": "1 stitch painted {thread}",
+        "drawn": "1 backstitch drawn {thread}",
+        "knotMade": "1 French knot made {thread}",
+        "kindCounts": "3 backstitches, 1 knot",
+        "outlineCounts": "2 backstitches",
         "addThread": "Add thread",
         "addThreadSearch": "Thread code or name",
         "addThreadLoading": "Loading threads...",
@@ -167,6 +178,24 @@ ONLY_IN = ["aboutBtn", "tagline", "openPhoto", "changePhoto", "donate", "toggle"
 
 OPEN_TITLE = "^Selecione uma imagem$"
 SAVE_TITLE = "^Salvar Gráfico de Ponto Cruz$"
+# A small chart of a red block under a black roof of backstitch (the black used for nothing else),
+# written by hand as another program writes one.
+KINDS_CHART = """<?xml version="1.0" encoding="UTF-8"?>
+<chart>
+<properties oxsversion="1.0" software="Other" chartwidth="20" chartheight="12" charttitle="Casa" palettecount="2"/>
+<palette>
+<palette_item index="0" number="cloth" name="cloth" color="f0e8d8"/>
+<palette_item index="1" number="DMC 321" name="Red" color="c72b3b"/>
+<palette_item index="2" number="DMC 310" name="Black" color="000000" bsstrands="1"/>
+</palette>
+<fullstitches>
+""" + "".join(f'<stitch x="{x}" y="{y}" palindex="1"/>\n' for y in range(3, 9) for x in range(4, 16)) + """</fullstitches>
+<backstitches>
+{lines}</backstitches>
+</chart>
+"""
+KINDS_LINES = ('<backstitch x1="4" y1="3" x2="10" y2="1" palindex="2" objecttype="backstitch"/>\n'
+               '<backstitch x1="10" y1="1" x2="16" y2="3" palindex="2" objecttype="backstitch"/>\n')
 CHART_OPEN_TITLE = "^Abrir Gráfico$"
 CHART_SAVE_TITLE = "^Salvar Gráfico$"
 
@@ -288,12 +317,20 @@ class Session:
             return None
         chips = []
         reading = re.compile(rf"^(\S+) (.+) ([\d.,]+) {self.t['stitches']}$|^(\S+) (.+) 1 \S+$")
+        # A thread with part stitches, lines, knots or beads: each kind's count in words, its full
+        # stitches first when it has any ("310 Black 12 stitches, 3 backstitches, 1 knot").
+        kinds = re.compile(rf"^(\S+) (.+?) ([\d.,]+) ([^,\d]+)((?:, [\d.,]+ [^,\d]+)+)?$")
         for i in range(chip_list.childCount):
             chip = chip_list.getChildAtIndex(i)
             # A chip is read as its name, or as the name of the button that chooses its thread.
             name = chip.name or (chip.childCount and chip.getChildAtIndex(0).name) or ""
             text = " ".join(name.split())
             match = reading.match(text)
+            other = None if match else kinds.match(text)
+            if other is not None:
+                full = other.group(4) == self.t["stitches"]
+                chips.append((other.group(1), other.group(2), int(re.sub(r"[.,]", "", other.group(3))) if full else 0))
+                continue
             if match is None:
                 raise Failure(f"a palette chip reads {text!r}: not a code, a name and a count of {self.t['stitches']}")
             if match.group(1):
@@ -606,7 +643,7 @@ class Session:
         """The zoom slider redraws the chart at the new square size, with the same stitches."""
         label = self.slider_label("zoomPoint")
         self.focus_slider(label)
-        self.desktop.key("Home")
+        self.desktop.key("Home", "Right", "Right", "Right")  # from the slider's 1 px
         self.wait_chart("4 px squares", lambda v: v.columns_and_square()[1] == 4)
         if self.program.slider_value(label) != 4:
             raise Failure("the zoom slider is not at 4")
@@ -869,6 +906,63 @@ class Session:
             raise Failure(f"the white thread counts {white}, expected {8 * height + 6 * (width - 8)}")
         log(f"chips: {chips[:3]} ... ({len(chips)})")
 
+    def step_huge_chart(self):
+        """A chart file of 1000 × 1000 stitches opens; Fit shows it whole; a fill and its undo show
+        at once; the keyboard's square is told to screen readers, its column, row and thread."""
+        path = os.path.join(self.pictures, "grande.oxs")
+        threads = [("DMC 310", "Black", "000000"), ("DMC 3865", "Winter White", "F9F7F1"), ("DMC 321", "Red", "C72B3B")]
+        write_chart_oxs(path, 1000, 1000, threads,
+                        lambda x, y: 2 if 450 <= x < 550 and 450 <= y < 550 else (0 if x < 500 else 1))
+        self.program.press("the Open Chart button", text=self.t["openChart"])
+        self.wait_dialog(CHART_OPEN_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+l")
+        time.sleep(0.3)
+        self.desktop.type(path)
+        time.sleep(0.3)
+        started = time.monotonic()
+        self.desktop.key("Return")
+        self.wait_dialog_closed(CHART_OPEN_TITLE)
+        self.page.wait("the 1000 × 1000 chart", role="image", pattern=r" 1000 × 1000 ", timeout=60)
+        log(f"1000 x 1000 chart file shown {time.monotonic() - started:.1f} s after Return")
+        self.program.press("the Fit button", text=self.t["fit"])
+
+        # Whole: a square picture inside its frame, black on the left, white on the right, red in
+        # the middle.
+        def whole(view):
+            left, top, right, bottom = view.box
+            side = right - left
+            if side < 300 or abs((bottom - top) - side) > 2:
+                return False
+            mid = (top + bottom) // 2
+            at = lambda fx: view.shot.pixel(left + int(side * fx), mid)  # noqa: E731
+            return near(at(0.2), (0, 0, 0), 30) and near(at(0.8), (249, 247, 241), 30) and near(at(0.5), (199, 43, 59), 40)
+
+        view = self.wait_chart("the whole 1000 × 1000 chart in its box", whole, timeout=30)
+        left, top, right, bottom = view.box
+        point = (left + (right - left) // 5, (top + bottom) // 2)
+        # The red picked from its square in the middle, then a fill of the black half: it turns red
+        # at once, and back with Ctrl+Z.
+        self.desktop.activate(self.program.window)
+        self.desktop.key("i")
+        self.desktop.click((left + right) // 2, (top + bottom) // 2)
+        wait_for("the red chosen", lambda: self.chip_button("321") is not None and
+                 self.chip_button("321").getState().contains(pyatspi.STATE_PRESSED), timeout=10)
+        self.desktop.key("f")
+        self.desktop.click(*point)
+        self.wait_chart("the fill on screen", lambda v: near(v.shot.pixel(*point), (199, 43, 59), 40), timeout=15)
+        self.desktop.key("ctrl+z")
+        self.wait_chart("the fill undone on screen", lambda v: near(v.shot.pixel(*point), (0, 0, 0), 30), timeout=15)
+        # The keyboard's square, told politely as it moves.
+        button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
+        button.acc.queryComponent().grabFocus()
+        wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
+        self.desktop.key("Tab", "Tab", "Tab", "Right", "Right", "Down")
+        said = self.t["squareAt"].format(col=2, row=2, thread="310 Black")
+        wait_for(f"the screen reader told {said!r}", lambda: said in self.page.live_texts("status bar"), timeout=15)
+        rss = web_process_rss(self.program.process.pid)
+        log(f"web process with the 1000 x 1000 chart: {rss // 1024} MB")
+
     def step_tall_picture(self):
         """A picture of 10 × 1048 pixels would make a chart of 80 × 8384 stitches: the page says
         so, with the size and the limit, draws no chart, and its process stays small."""
@@ -958,23 +1052,21 @@ class Session:
         self.wait_chart("the chart back at its start", lambda v: _white_start(v) == start)
 
     def step_fit(self):
-        """Fit sets the largest zoom at which the chart's whole width shows in its box."""
+        """Fit sets the largest zoom at which the whole chart shows in its box."""
         label = self.slider_label("zoomPoint")
         self.program.press("the Fit button", text=self.t["fit"])
         wait_for("the zoom to change", lambda: self.program.slider_value(label) != 10, timeout=10)
         zoom = self.program.slider_value(label)
+        rows = chart_height(self.chart_columns)
         view = self.wait_chart(
-            f"all {self.chart_columns} columns in view",
-            lambda v: v.columns_and_square() == (self.chart_columns, zoom),
+            f"all {self.chart_columns} × {rows} stitches in view",
+            lambda v: v.columns_and_square() == (self.chart_columns, zoom) and v.rows() == rows,
             timeout=20,
         )
-        box = view.box[2] - view.box[0]
-        if self.chart_columns * (zoom + 2) - 1 + 18 <= box:
-            raise Failure(f"Fit chose {zoom} px, yet {zoom + 1} px would fit the {box} px box")
-        log(f"Fit: zoom {zoom} in a box {box} px wide")
+        log(f"Fit: zoom {zoom}, the chart {view.box[2] - view.box[0]} × {view.box[3] - view.box[1]} px")
         # Back to 10 for the steps that follow.
         self.focus_slider(label)
-        self.desktop.key("Home", *["Right"] * 6)
+        self.desktop.key("Home", *["Right"] * 9)
         self.wait_chart("10 px squares again", lambda v: v.columns_and_square()[1] == 10)
 
     def step_about_escape(self):
@@ -1130,16 +1222,22 @@ class Session:
             raise Failure("the width slider is not at 200")
         if view.columns_and_square()[1] != 10:
             raise Failure(f"the 200-wide chart's squares are {view.columns_and_square()[1]} px at zoom 10")
-        # 200 columns need 1017 px at the slider's smallest zoom, more than the box has: Fit
-        # goes as far as the slider does.
+        # 200 columns need 1017 px at 4 px squares, more than the box has: Fit goes below them,
+        # squares edge to edge, and the whole chart shows, its frame as wide as 4 : 3 allows.
         self.program.press("the Fit button", text=self.t["fit"])
-        wait_for("Fit to set the smallest zoom", lambda: self.program.slider_value(self.slider_label("zoomPoint")) == 4)
-        self.wait_chart("the 200-wide chart at 4 px", lambda v: v.columns_and_square()[1] == 4 and _white_start(v) == big)
+        wait_for("Fit below 4 px", lambda: self.program.slider_value(self.slider_label("zoomPoint")) < 4)
+
+        def whole(view):
+            left, top, right, bottom = view.box
+            inner = (right - left - 18, bottom - top - 18)
+            return inner[0] > 200 and abs(inner[0] * 150 - inner[1] * 200) <= 2 * 200
+
+        self.wait_chart("the whole 200-wide chart", whole)
         self.focus_slider(self.slider_label("zoomPoint"))
-        self.desktop.key(*["Right"] * 6)
+        self.desktop.key("Home", *["Right"] * 9)
         self.wait_chart("the 200-wide chart at 10 px again", lambda v: v.columns_and_square()[1] == 10, timeout=60)
         self.focus_slider(self.slider_label("zoomPoint"))
-        self.desktop.key("Home")
+        self.desktop.key("Home", "Right", "Right", "Right")
         view = self.wait_chart(
             "the 200-wide chart at 4 px squares",
             lambda v: v.columns_and_square()[1] == 4 and _white_start(v) == big,
@@ -1427,6 +1525,82 @@ class Session:
         self.desktop.key("ctrl+z")
         wait_for("the title without its mark", lambda: not self.window_title().startswith("• "), timeout=10)
 
+    def open_chart_file(self, path):
+        self.program.press("the Open Chart button", text=self.t["openChart"])
+        self.wait_dialog(CHART_OPEN_TITLE)
+        time.sleep(0.5)
+        self.desktop.key("ctrl+l")
+        time.sleep(0.3)
+        self.desktop.type(path)
+        time.sleep(0.3)
+        self.desktop.key("Return")
+        self.wait_dialog_closed(CHART_OPEN_TITLE)
+
+    def chip_text(self, code):
+        """The chip of thread `code` as a screen reader reads it, or None."""
+        button = self.chip_button(code)
+        return button and " ".join((button.name or "").split())
+
+    def step_kinds(self):
+        """A chart file with backstitch shows it (the screen differs from the same chart without
+        it); a line drawn with the Backstitch tool and a knot placed with the keyboard are saved
+        in the chart file on their thread, and reopen with it."""
+        plain = os.path.join(self.saved, "casa sem contorno.oxs")
+        outlined = os.path.join(self.saved, "casa.oxs")
+        for path, lines in ((plain, ""), (outlined, KINDS_LINES)):
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(KINDS_CHART.format(lines=lines))
+        self.open_chart_file(plain)
+        wait_for("the chart without backstitch", lambda: self.chart_size() == (20, 12), timeout=20)
+        before = self.chart_on_screen()
+        self.open_chart_file(outlined)
+        black = wait_for("the black thread of the outline listed", lambda: self.chip_text("310"), timeout=20)
+        if not black.endswith(self.t["outlineCounts"]):
+            raise Failure(f"the outline's thread reads {black!r}")
+        after = self.chart_on_screen()
+        if changed_pixels(before["pixels"], after["pixels"], tolerance=40, step=1) == 0:
+            raise Failure("the chart with backstitch looks the same as the chart without it")
+        # The black chosen, the Backstitch tool, a drag along the block's bottom edge.
+        chip = self.chip_button("310")
+        chip.queryComponent().grabFocus()
+        wait_for("the focus on the 310 chip", lambda: chip.getState().contains(pyatspi.STATE_FOCUSED), timeout=5)
+        self.desktop.key("space", "b", delay=150)
+        view = self.chart()
+        left, top, _, _ = view.box
+        _, square = view.columns_and_square()
+        pitch = square + 1
+
+        def at(x, y):
+            return left + 9 + round(x * pitch), top + 9 + round(y * pitch)
+
+        self.desktop.xdotool("mousemove", *at(4.2, 9.1), "sleep", 0.2, "mousedown", 1, "sleep", 0.1,
+                             "mousemove", *at(9, 9.2), "sleep", 0.1, "mousemove", *at(15.8, 8.9), "sleep", 0.1,
+                             "mouseup", 1)
+        drawn = self.t["drawn"].format(thread="310 Black")
+        self.page.wait(f"the status {drawn!r}", role="status bar", text=drawn, timeout=10)
+        # The knot tool, the keyboard's square at (9, 5), Space.
+        self.desktop.key("k")
+        button = self.page.wait("the Save Chart button", role="push button", text=self.t["saveChart"])
+        button.acc.queryComponent().grabFocus()
+        wait_for("the focus on Save Chart", lambda: self.page.focused("push button", self.t["saveChart"]), timeout=5)
+        self.desktop.key("Tab", "Tab", "Tab")
+        self.desktop.key("Right", *["Right"] * 9, *["Down"] * 5, "space", delay=60)
+        made = self.t["knotMade"].format(thread="310 Black")
+        self.page.wait(f"the status {made!r}", role="status bar", text=made, timeout=10)
+        target = os.path.join(self.saved, "casa editada.oxs")
+        text = self.save_chart_file(target, lambda: self.desktop.key("ctrl+s"))
+        black = [e.get("index") for e in elements(text, "palette_item") if e.get("number") == "DMC 310"]
+        lines = [e.get("palindex") for e in elements(text, "backstitch")]
+        knots = [(e.get("x1"), e.get("y1"), e.get("palindex")) for e in elements(text, "object") if e.get("objecttype") == "knot"]
+        if len(black) != 1 or lines != black * 3 or knots != [("9", "5", black[0])]:
+            raise Failure(f"the saved chart's backstitches are on {lines}, its knots {knots}, 310 is {black}")
+        self.open_chart_file(target)
+        wait_for("the reopened chart's black thread with the drawn line and the knot",
+                 lambda: (self.chip_text("310") or "").endswith(self.t["kindCounts"]), timeout=20)
+        # The pencil and the photo's chart again, for the steps that follow.
+        self.desktop.key("p")
+        self.open_photo(self.photo)
+
     def step_sigterm(self):
         """SIGTERM prints the two lines and ends the program with status 0."""
         self.program.process.terminate()
@@ -1445,13 +1619,13 @@ class Session:
             "start", "read_empty", "cancel_open", "tall_picture", "open_png", "read_chart", "names", "chart_keys", "fit", "zoom",
             "width", "colours",
             "save_new", "save_pdf_colour", "save_over", "cancel_save", "about", "toggle_language", "damaged",
-            "failed_save", "save_chart_in_pause", "open_chart", "edit", "close",
+            "failed_save", "save_chart_in_pause", "open_chart", "edit", "kinds", "close",
         ],
         "en": [
             "start", "read_empty", "open_jpeg", "read_chart", "names", "chart_keys", "fit", "paper_a3_save",
             "save_pdf_bw", "damaged",
-            "failed_save", "about_escape", "chart_reach", "save_chart_in_pause", "open_chart", "edit", "readme_shot",
-            "big_chart", "sigterm",
+            "failed_save", "about_escape", "chart_reach", "save_chart_in_pause", "open_chart", "edit", "kinds", "readme_shot",
+            "big_chart", "huge_chart", "sigterm",
         ],
     }
 
@@ -1495,6 +1669,11 @@ class Session:
             f.write(f"{detail}\n--- page ---\n{texts}\n--- program stderr ---\n{stderr}\n")
         log(f"{self.lang}: {name} failed: {error}")
         log(f"evidence kept in {stem}.png and {stem}.txt")
+
+
+def elements(text, name):
+    """The attributes of every `name` element of an XML text, each as a dict."""
+    return [dict(re.findall(r'([\w:]+)="([^"]*)"', m.group(1))) for m in re.finditer(rf"<{name}\b([^>]*)/?>", text)]
 
 
 def _white_start(view):

@@ -131,6 +131,29 @@ def write_damaged_png(path):
         out.write(bytes((i * 37) & 0xFF for i in range(300)))
 
 
+def write_chart_oxs(path, width, height, threads, thread_at):
+    """Writes a chart file of `width` × `height` full stitches: `threads` are (number, name,
+    "rrggbb") after the cloth, `thread_at(x, y)` the index into them of each square's stitch (None
+    for bare fabric). Written row by row as another program would write it."""
+    with open(path, "w", encoding="utf-8") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<chart>\n')
+        out.write(f'<properties oxsversion="1.0" software="e2e" chartwidth="{width}" chartheight="{height}" '
+                  f'charttitle="grande" palettecount="{len(threads) + 1}"/>\n<palette>\n')
+        out.write('<palette_item index="0" number="cloth" name="cloth" color="FFFFFF"/>\n')
+        for i, (number, name, colour) in enumerate(threads, 1):
+            out.write(f'<palette_item index="{i}" number="{number}" name="{name}" color="{colour}" strands="2"/>\n')
+        out.write("</palette>\n<fullstitches>\n")
+        for y in range(height):
+            row = []
+            for x in range(width):
+                t = thread_at(x, y)
+                if t is not None:
+                    row.append(f'<stitch x="{x}" y="{y}" palindex="{t + 1}"/>')
+            out.write("\n".join(row))
+            out.write("\n")
+        out.write("</fullstitches>\n</chart>\n")
+
+
 def jpeg_size(path):
     """(width, height) from the frame header of a JPEG file; fails when there is none."""
     with open(path, "rb") as f:

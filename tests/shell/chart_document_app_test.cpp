@@ -20,7 +20,9 @@
 #include "charts/chart_files.hpp"
 #include "charts/chart_pattern.hpp"
 #include "core/chart_text.hpp"
+#include "export/document_json.hpp"
 #include "shell/scripted_dialogs.hpp"
+#include "symbols/palette_symbols.hpp"
 
 namespace {
 
@@ -82,6 +84,22 @@ TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {
     }
 }
 
+// Each entry of the document the page gets carries the symbol the PDF gives it, for the page's
+// symbol views, and the document goes back with them as the page got it.
+TEST_F(ChartDocumentApp, ThePagesDocumentNamesEachEntrysSymbol) {
+    const json sent = document();
+    const auto read = backend::ReadDocumentJSON(sent);
+    ASSERT_TRUE(read) << read.error().Message;
+    const std::vector<std::string> symbols = backend::paletteSymbols(*read);
+    ASSERT_EQ(sent["Palette"].size(), symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        ASSERT_FALSE(symbols[i].empty()) << i;  // every entry of a photo's chart has stitches
+        EXPECT_EQ(sent["Palette"][i]["Symbol"], symbols[i]) << i;
+    }
+    dialogs->push(dir.file("symbols.oxs"));
+    EXPECT_TRUE(call("SaveChart", json::array({sent})));
+}
+
 TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
     json sent = document(json::parse(R"({"threads":"full"})"));
     EXPECT_EQ(sent["Title"], "garden.png");
@@ -134,7 +152,12 @@ TEST_F(ChartDocumentApp, ASavedChartOpensAsTheSameDocument) {
     for (std::size_t i = 0; i < edited["Cells"].size(); ++i) {
         const int was = edited["Cells"][i];
         const int now = pruned["Cells"][i];
-        EXPECT_EQ(pruned["Palette"][now], sent["Palette"][was]) << i;
+        // The same thread; its symbol is the PDF's for the chart as it is now.
+        json thread = pruned["Palette"][now];
+        json before = sent["Palette"][was];
+        thread.erase("Symbol");
+        before.erase("Symbol");
+        EXPECT_EQ(thread, before) << i;
     }
 }
 

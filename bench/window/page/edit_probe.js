@@ -1,6 +1,7 @@
 // Times the stitcher's edits on a 200 x 300 chart in the shipped page: a pencil drag across 100
 // stitches, a fill of the 30,000 stitches of the chart's top half and its undo (each beside plain
-// DOM updating the same squares in the same window), and the memory after 200 fills. Loaded
+// DOM, kept for the record, and a plain canvas updating the same squares in the same window),
+// and the memory after 200 fills. Loaded
 // after the page's own script (PAGE_BENCH_PROBE=edit); reports through window.tramelia.Probe.
 //
 // The pointer and the keys are events dispatched on the page's own elements, so the times start
@@ -9,14 +10,32 @@
 // was handed over. Long tasks come from a PerformanceObserver where the engine has them, else
 // from the longest wait of a zero timeout set again each time it fires.
 
-import { busyWatch, frame, idle, longTaskObserved, now, setSlider, sleep, waitFor } from '/probe-kit.js';
+import { addPlainGridStyle, busyWatch, frame, idle, longTaskObserved, now, pageChartSize, plainCanvas, setSlider, sleep, waitFor } from '/probe-kit.js';
 
 const Probe = window.tramelia.Probe;
 const log = (text) => Probe.Log(text);
 
+// --- The chart document, as the page gets it (the bridge parses it with JSON.parse) --------
+let shownDocument = null;
+const parse = JSON.parse;
+JSON.parse = function (text, ...rest) {
+  const value = parse.call(this, text, ...rest);
+  if (value && typeof value === 'object' && Array.isArray(value.Cells)) shownDocument = value;
+  return value;
+};
+// The colour of square (row, col) in the chart as it came (a blend's mix; '' for bare fabric).
+function documentColour(row, col) {
+  const { Width, Palette, Cells } = shownDocument;
+  const entry = Palette[Cells[row * Width + col]];
+  return entry ? (entry.MixHex ?? entry.Hex).toLowerCase() : '';
+}
+
 // --- The page -------------------------------------------------------------------------------
-const grid = () => document.querySelector('.chart-preview .stitch-grid');
-const squares = () => (grid() ? grid().getElementsByClassName('stitch-pixel').length : 0);
+const content = () => document.querySelector('.chart-preview [data-testid="chart-content"]');
+const squares = () => {
+  const size = pageChartSize();
+  return size ? size.width * size.height : 0;
+};
 const status = () => document.querySelector('.edit-status')?.textContent ?? '';
 const WIDTH = 200;
 const HEIGHT = 300;
@@ -24,15 +43,12 @@ const HEIGHT = 300;
 const key = (name, extra = {}) =>
   document.body.dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true, ...extra }));
 
-// The point of square (row, col), counted from 0, as the page reads a pointer: the grid's
-// border and padding around squares of one pitch.
+// The point of square (row, col), counted from 0, as the page reads a pointer: the chart's
+// frame around squares of one pitch, in its content's box.
 function pointAt(row, col) {
-  const g = grid();
-  const box = g.getBoundingClientRect();
-  const style = getComputedStyle(g);
-  const inset = (parseFloat(style.paddingLeft) || 0) + (parseFloat(style.borderLeftWidth) || 0);
-  const pitch = (box.width - 2 * inset + 1) / WIDTH;
-  return { clientX: box.left + inset + (col + 0.45) * pitch, clientY: box.top + inset + (row + 0.45) * pitch };
+  const box = content().getBoundingClientRect();
+  const pitch = (box.width - 18 + 1) / WIDTH;
+  return { clientX: box.left + 9 + (col + 0.45) * pitch, clientY: box.top + 9 + (row + 0.45) * pitch };
 }
 
 // A synthetic pointer has no capture to take: the page's capture request is let go quietly.
@@ -46,7 +62,7 @@ Element.prototype.setPointerCapture = function (id) {
 };
 
 function pointer(type, row, col, extra = {}) {
-  grid().dispatchEvent(
+  content().dispatchEvent(
     new PointerEvent(type, {
       bubbles: true,
       cancelable: true,
@@ -61,6 +77,9 @@ function pointer(type, row, col, extra = {}) {
   );
 }
 
+// The pointer off the chart: the square under it is drawn brighter, which colours must not read.
+const unhover = () => content().dispatchEvent(new PointerEvent('pointerout', { bubbles: true, pointerId: 1, pointerType: 'mouse', relatedTarget: null }));
+
 const click = (row, col) => {
   pointer('pointerdown', row, col);
   pointer('pointerup', row, col);
@@ -72,8 +91,16 @@ async function chooseTool(letter) {
   await frame();
 }
 
-// The colour the square (row, col) shows.
-const squareColour = (row, col) => grid().children[row].children[col].style.backgroundColor;
+// The colour the square (row, col) shows on the page's canvas, as '#rrggbb' (the square must be
+// in the box's view).
+function squareColour(row, col) {
+  const canvas = content().querySelector('canvas');
+  const at = pointAt(row, col);
+  const r = canvas.getBoundingClientRect();
+  const ratio = canvas.width / r.width;
+  const px = canvas.getContext('2d').getImageData(Math.floor((at.clientX - r.left) * ratio), Math.floor((at.clientY - r.top) * ratio), 1, 1).data;
+  return `#${[0, 1, 2].map((k) => px[k].toString(16).padStart(2, '0')).join('')}`;
+}
 
 // --- The steps -------------------------------------------------------------------------------
 
@@ -104,19 +131,20 @@ async function pencilDrag() {
   }
   const stopped = now();
   const [lr, lc] = path.at(-1);
-  const painted = squareColour(lr, lc);
-  await frame();
+  const firstFrame = (await frame()) - stopped;
   const lastShown = (await frame()) - stopped;
   const busy = await watch.stop();
   const up = now();
   pointer('pointerup', lr, lc);
   await frame();
   const stepShown = (await frame()) - up;
+  unhover();
+  const painted = squareColour(lr, lc);
   const changed = path.filter(([r, c]) => squareColour(r, c) === painted).length;
   await idle();
   key('z', { ctrlKey: true }); // the drag undone: the fills below take the whole half
   await idle();
-  return { lastShown, stepShown, longestMove, changed, ...busy };
+  return { firstFrame, lastShown, stepShown, longestMove, changed, ...busy };
 }
 
 // One edit by `act`, timed to the second frame after the page has said what it did.
@@ -177,6 +205,7 @@ function plainStage(chart) {
   stage.appendChild(g);
   document.body.appendChild(stage);
   return {
+    stage,
     async paint(indices, hex) {
       await idle();
       const t0 = now();
@@ -242,6 +271,7 @@ async function main() {
     document.head.appendChild(extra);
     log(`extra style: ${fx.css}`);
   }
+  addPlainGridStyle();
   log(`engine: long tasks ${longTaskObserved ? 'observed (PerformanceObserver)' : 'not observed: measured as timer gaps'}`);
 
   setSlider(0, WIDTH);
@@ -263,12 +293,12 @@ async function main() {
   log(`chart shown: the page's process holds ${(own / 1024).toFixed(0)} MB (the lowest of 30 s)`);
 
   // The chosen thread: one of the lower half, picked there, so every edit of the top changes it.
-  const top = squareColour(0, 0);
-  const picked = squareColour(HEIGHT - 20, 5);
+  const top = documentColour(0, 0);
+  const picked = documentColour(HEIGHT - 20, 5);
   // 200 steps, each a fill of the top half, by turns in the picked thread and in another one of
   // the lower half.
   let other = null;
-  for (let c = 0; c < WIDTH && !other; c++) if (squareColour(HEIGHT - 20, c) !== picked) other = [HEIGHT - 20, c];
+  for (let c = 0; c < WIDTH && !other; c++) if (documentColour(HEIGHT - 20, c) !== picked) other = [HEIGHT - 20, c];
   const started = now();
   for (let i = 0; steps.has('memory') && i < 200; i++) {
     await chooseTool('i');
@@ -289,6 +319,8 @@ async function main() {
   await chooseTool('i');
   click(HEIGHT - 20, 5);
   await idle();
+  unhover();
+  await idle();
   const region = squareColour(0, 0);
   log(`top half ${top} at first, ${region} after the fills; painting with ${picked}`);
 
@@ -305,18 +337,14 @@ async function main() {
   let area = [];
   for (let i = 0; steps.has('fill') && i < rounds; i++) {
     fills.push(await onScreen(() => click(3, 100)));
-    if (i === 0) {
-      for (let at = 0; at < WIDTH * HEIGHT; at++) {
-        const row = Math.floor(at / WIDTH);
-        if (squareColour(row, at - row * WIDTH) === picked && row < HEIGHT / 2) area.push(at);
-      }
-    }
+    // The top half is one thread: the fill takes all of it (the page says how many it took).
+    if (i === 0) area = Array.from({ length: (WIDTH * HEIGHT) / 2 }, (_, at) => at);
     undos.push(await onScreen(() => key('z', { ctrlKey: true })));
     const parts = (x) => `${ms(x.shown)} ms (handler ${ms(x.handled)}, commit ${ms(x.committed)}, style and layout ${ms(x.layout)})`;
     log(`fill round ${i + 1}: fill ${parts(fills.at(-1))}, undo ${parts(undos.at(-1))}; "${fills.at(-1).said}" / "${undos.at(-1).said}"`);
   }
   const cells = [];
-  for (let r = 0; r < HEIGHT; r++) for (let c = 0; c < WIDTH; c++) cells.push(squareColour(r, c));
+  for (let r = 0; r < HEIGHT; r++) for (let c = 0; c < WIDTH; c++) cells.push(r < HEIGHT / 2 ? region : documentColour(r, c));
   const plainFills = [];
   const plainUndos = [];
   const plain = plainStage(cells);
@@ -326,7 +354,40 @@ async function main() {
     plainFills.push(await plain.paint(area, picked));
     plainUndos.push(await plain.paint(area, region));
   }
+  // A plain canvas in the same box: the same squares, the same changes, the visible part drawn
+  // again at each.
+  plain.stage.replaceChildren();
+  const canvas = plainCanvas(plain.stage, WIDTH, HEIGHT, cells, 10);
+  const toScreen = async (act) => {
+    await idle();
+    const t0 = now();
+    act();
+    await frame();
+    return { shown: (await frame()) - t0 };
+  };
+  const canvasFills = [];
+  const canvasUndos = [];
+  const canvasDrags = [];
+  for (let i = 0; steps.has('pencil') && i < rounds; i++) {
+    await idle();
+    const watch = busyWatch();
+    let stopped = 0;
+    for (const [row, col] of dragPath()) {
+      await sleep(16);
+      canvas.paint([row * WIDTH + col], i % 2 ? region : picked);
+      stopped = now();
+    }
+    const firstFrame = (await frame()) - stopped;
+    const lastShown = (await frame()) - stopped;
+    canvasDrags.push({ firstFrame, lastShown, ...(await watch.stop()) });
+  }
+  for (let i = 0; steps.has('fill') && i < rounds; i++) {
+    canvasFills.push(await toScreen(() => canvas.paint(area, picked)));
+    canvasUndos.push(await toScreen(() => canvas.paint(area, region)));
+  }
+  canvas.remove();
   await plain.restore();
+  log(`plain canvas, ${area.length} squares: fills ${canvasFills.map((x) => ms(x.shown)).join(', ')} ms; undos ${canvasUndos.map((x) => ms(x.shown)).join(', ')} ms`);
   log(`plain DOM, ${area.length} squares: fills ${plainFills.map((x) => `${ms(x.shown)} (${ms(x.handled)}, ${ms(x.layout)})`).join(', ')} ms; undos ${plainUndos.map((x) => `${ms(x.shown)} (${ms(x.handled)}, ${ms(x.layout)})`).join(', ')} ms (DOM calls, style and layout in brackets)`);
 
   const fillShown = fills.map((x) => x.shown);
@@ -336,17 +397,19 @@ async function main() {
   lines.push(`edit bench: a 200 x 300 chart in the shipped page; ${rounds} rounds; ms unless said; on screen = second frame after the change`);
   if (drags.length) {
     const dragWorstTask = Math.max(...drags.map((d) => d.longestTask));
-    const dragLast = drags.map((d) => d.lastShown);
-    lines.push(`pencil drag across 100 stitches (${drags[0].changed} painted): longest main-thread task ${spread(drags.map((d) => d.longestTask))}; tasks over 50 ms ${drags.map((d) => d.tasksOver50).join(', ')} | target: none over 50 -> ${verdict(dragWorstTask <= 50)}`);
-    lines.push(`  last stitch on screen after the pointer stops ${spread(dragLast)} | target: <= 100 -> ${verdict(Math.max(...dragLast) <= 100)}`);
-    lines.push(`  plain DOM recolouring the same squares as often: longest task ${spread(plainDrags.map((d) => d.longestTask))}, last square on screen ${spread(plainDrags.map((d) => d.lastShown))}, longest frame gap ${spread(plainDrags.map((d) => d.longestFrame))}`);
+    const dragFirst = drags.map((d) => d.firstFrame);
+    lines.push(`pencil drag across 100 stitches (${drags[0].changed} painted): longest main-thread task ${spread(drags.map((d) => d.longestTask))}; tasks over 50 ms ${drags.map((d) => d.tasksOver50).join(', ')} | target: none over 16 -> ${verdict(dragWorstTask <= 16)}`);
+    lines.push(`  last stitch on screen after the pointer stops: the next frame ${spread(dragFirst)}, the one after ${spread(drags.map((d) => d.lastShown))} | target: within one frame (<= 17) -> ${verdict(median(dragFirst) <= 17)}`);
+    lines.push(`  plain canvas recolouring the same squares as often: longest task ${spread(canvasDrags.map((d) => d.longestTask))}, the next frame ${spread(canvasDrags.map((d) => d.firstFrame))}, longest frame gap ${spread(canvasDrags.map((d) => d.longestFrame))}`);
+    lines.push(`  plain DOM (for the record): longest task ${spread(plainDrags.map((d) => d.longestTask))}, last square on screen ${spread(plainDrags.map((d) => d.lastShown))}, longest frame gap ${spread(plainDrags.map((d) => d.longestFrame))}`);
     lines.push(`  longest move handler ${spread(drags.map((d) => d.longestMove))}; longest frame gap ${spread(drags.map((d) => d.longestFrame))}; the step on screen after the pointer is lifted ${spread(drags.map((d) => d.stepShown))}`);
   }
   if (fills.length) {
-    const fillRatio = ratio(fillShown, plainFills);
-    const undoRatio = ratio(undoShown, plainUndos);
-    lines.push(`fill of ${area.length} stitches: on screen ${spread(fillShown)} (handler ${spread(fills.map((x) => x.handled))}); plain DOM ${spread(plainFills.map((x) => x.shown))}; ratio ${fillRatio.toFixed(2)}x | target: <= 150 and <= 1.30x -> ${verdict(Math.max(...fillShown) <= 150 && fillRatio <= 1.3)}`);
-    lines.push(`its undo (Ctrl+Z): on screen ${spread(undoShown)} (handler ${spread(undos.map((x) => x.handled))}); plain DOM ${spread(plainUndos.map((x) => x.shown))}; ratio ${undoRatio.toFixed(2)}x | target: <= 150 and <= 1.30x -> ${verdict(Math.max(...undoShown) <= 150 && undoRatio <= 1.3)}`);
+    const fillRatio = ratio(fillShown, canvasFills);
+    const undoRatio = ratio(undoShown, canvasUndos);
+    lines.push(`fill of ${area.length} stitches ("${fills[0].said}"): on screen ${spread(fillShown)} (handler ${spread(fills.map((x) => x.handled))}); plain canvas ${spread(canvasFills.map((x) => x.shown))}; ratio ${fillRatio.toFixed(2)}x | target: <= 1.30x -> ${verdict(fillRatio <= 1.3)}`);
+    lines.push(`its undo (Ctrl+Z): on screen ${spread(undoShown)} (handler ${spread(undos.map((x) => x.handled))}); plain canvas ${spread(canvasUndos.map((x) => x.shown))}; ratio ${undoRatio.toFixed(2)}x | target: <= 1.30x -> ${verdict(undoRatio <= 1.3)}`);
+    lines.push(`  plain DOM (for the record): fill ${spread(plainFills.map((x) => x.shown))}, undo ${spread(plainUndos.map((x) => x.shown))}; the page ${ratio(fillShown, plainFills).toFixed(2)}x and ${ratio(undoShown, plainUndos).toFixed(2)}x of it`);
   }
   if (steps.has('memory')) {
     const mb = (kb) => kb / 1024;

@@ -9,7 +9,7 @@
 // offsetHeight); paint (two animation frames later: the frame that draws the change, then the
 // next one, which the engine only starts once that drawing was handed over).
 
-import { busyWatch, frame, idle, now, setSlider, sleep, waitFor } from '/probe-kit.js';
+import { addPlainGridStyle, busyWatch, frame, idle, now, pageChartSize, plainCanvas, setSlider, sleep, waitFor } from '/probe-kit.js';
 
 const Probe = window.tramelia.Probe;
 
@@ -54,9 +54,17 @@ const callAfter = (method, t) => {
 
 // --- The page -------------------------------------------------------------------------------
 const chartBox = () => document.querySelector('.chart-preview');
+// The page's commits are watched on the whole page: a chart of the same size and threads as the
+// one before changes nothing in the chart's box but its canvas's pixels.
+const pageRoot = () => document.getElementById('root');
 const photoBox = () => document.querySelector('.preview-box');
 const grid = () => chartBox() && chartBox().querySelector('.stitch-grid');
 const squares = (root = grid()) => (root ? root.getElementsByClassName('stitch-pixel').length : 0);
+// The squares of the chart the page shows (its canvas names its size).
+const pageSquares = () => {
+  const size = pageChartSize();
+  return size ? size.width * size.height : 0;
+};
 // Resolves at the commit that makes `done()` true inside `box`, with the three timestamps.
 function nextCommit(box, done) {
   return new Promise((resolve) => {
@@ -103,7 +111,7 @@ const plainTimes = (m) => ({
 });
 
 function waitWidth(width) {
-  return () => bridge.chart && bridge.chart.width === width && squares() === width * bridge.chart.height;
+  return () => bridge.chart && bridge.chart.width === width && pageSquares() === width * bridge.chart.height;
 }
 
 async function setWidthAndSettle(width) {
@@ -111,7 +119,7 @@ async function setWidthAndSettle(width) {
   const t = now();
   setSlider(0, width);
   if (!bridge.chart) return sleep(1000); // no photo yet: nothing to convert
-  await waitFor(`a chart ${width} wide`, () => bridge.chartAt > t && squares() === width * bridge.chart.height);
+  await waitFor(`a chart ${width} wide`, () => bridge.chartAt > t && pageSquares() === width * bridge.chart.height);
   await idle();
 }
 
@@ -136,7 +144,7 @@ async function openPhoto(path, width) {
     observer.observe(photoBox(), { childList: true, subtree: true, attributes: true });
   });
   const started = now();
-  const chart = nextCommit(chartBox(), () => bridge.chartAt > started && squares() === width * bridge.chart.height);
+  const chart = nextCommit(pageRoot(), () => bridge.chartAt > started && pageSquares() === width * bridge.chart.height);
   document.querySelector('button.btn-primary').click();
   const m = await chart;
   const photoPaint = await photo;
@@ -265,22 +273,19 @@ async function bigChartRounds(path, rounds, samples, key) {
   await openPhoto(path, 10);
   for (let i = 0; i < rounds; i++) {
     const s = samples[key];
-    const build = await measure(chartBox(), () => setSlider(0, 200), waitWidth(200));
+    const build = await measure(pageRoot(), () => setSlider(0, 200), waitWidth(200));
     s.build.push(conversionTimes(build));
     log(`${key} round ${i + 1}: width 10->200 ${stringify(s.build.at(-1), digits)}`);
     const big = bridge.chart;
-    const last = grid().lastElementChild;
-    if (i === 0 && last && last.firstElementChild && last.checkVisibility)
-      log(`the last row is ${last.firstElementChild.checkVisibility({ contentVisibilityAuto: true }) ? 'drawn' : 'skipped'} while out of sight`);
     if (i === 0) {
       await shoot(`${key}-200`);
-      await shoot(`${key}-200-hover`, grid().getElementsByClassName('stitch-pixel')[200 * 12 + 12]);
+      await shoot(`${key}-200-hover`, chartBox().querySelector('canvas') ?? grid()?.getElementsByClassName('stitch-pixel')[200 * 12 + 12]);
       await shoot(`${key}-200-rest`);
     }
-    s.zoom.push(conversionOrZoom(await measure(chartBox(), () => setSlider(2, 14), () => true)));
-    s.zoom.push(conversionOrZoom(await measure(chartBox(), () => setSlider(2, 10), () => true)));
+    s.zoom.push(conversionOrZoom(await measure(pageRoot(), () => setSlider(2, 14), () => true)));
+    s.zoom.push(conversionOrZoom(await measure(pageRoot(), () => setSlider(2, 10), () => true)));
     log(`${key} round ${i + 1}: zoom ${stringify(s.zoom.slice(-2), digits)}`);
-    const down = await measure(chartBox(), () => setSlider(0, 10), waitWidth(10));
+    const down = await measure(pageRoot(), () => setSlider(0, 10), waitWidth(10));
     s.down.push(conversionTimes(down));
     log(`${key} round ${i + 1}: width 200->10 ${stringify(s.down.at(-1), digits)}`);
     const small = bridge.chart;
@@ -290,9 +295,27 @@ async function bigChartRounds(path, rounds, samples, key) {
     s.plainZoom.push(plainTimes(await plainZoom(plain.stage, 14)));
     s.plainZoom.push(plainTimes(await plainZoom(plain.stage, 10)));
     s.plainDown.push(plainTimes(await plainBuild(plain.stage, small, 10)));
+    plain.stage.replaceChildren();
+    const canvasBuild = await timedToScreen(() => {
+      s.canvas = plainCanvas(plain.stage, big.width, big.height, big.pixels.flat(), 10);
+    });
+    s.canvasBuild.push(canvasBuild);
+    s.canvasZoom.push(await timedToScreen(() => s.canvas.zoom(14)));
+    s.canvasZoom.push(await timedToScreen(() => s.canvas.zoom(10)));
+    s.canvas.remove();
     await plain.restore();
-    log(`${key} round ${i + 1}: plain build, zoom, zoom, down ${stringify([s.plainBuild.at(-1), ...s.plainZoom.slice(-2), s.plainDown.at(-1)], digits)}`);
+    log(`${key} round ${i + 1}: plain build, zoom, zoom, down ${stringify([s.plainBuild.at(-1), ...s.plainZoom.slice(-2), s.plainDown.at(-1)], digits)}; plain canvas build ${canvasBuild.toFixed(0)}, zoom ${s.canvasZoom.slice(-2).map((x) => x.toFixed(0)).join(', ')}`);
   }
+}
+
+// From `act` to the second frame after it; `scripts`, when given, gets the time of `act` itself.
+async function timedToScreen(act, scripts) {
+  await idle();
+  const t0 = now();
+  act();
+  scripts?.push(now() - t0);
+  await frame();
+  return (await frame()) - t0;
 }
 
 function conversionOrZoom(m) {
@@ -334,6 +357,16 @@ function table(samples, rounds) {
     row(`zoom 10<->14 on ${name}`, s.zoom, s.plainZoom, '<= 1.30x');
     row(`width 200->10 from ${name} (after pause)`, s.down, s.plainDown, '<= 300 ms');
   }
+  for (const [key, name] of [['square', '200x200'], ['tall', '200x300']]) {
+    const s = samples[key];
+    if (!s.canvasBuild.length) continue;
+    const pageBuild = median(s.build.map((x) => x.script + x.layout + x.paint));
+    const pageZoom = median(s.zoom.map((x) => x.afterPause));
+    lines.push(
+      `${`plain canvas, ${name}`.padEnd(42)}| drawn ${f(median(s.canvasBuild)).trim()} ms (the page's part of width 10->200: ${f(pageBuild).trim()} ms, ${r(pageBuild, median(s.canvasBuild)).trim()}); zoom ${f(median(s.canvasZoom)).trim()} ms (the page ${f(pageZoom).trim()} ms, ${r(pageZoom, median(s.canvasZoom)).trim()})`,
+    );
+  }
+  if (samples.large) lines.push(...samples.large);
   const spread = (key) => {
     const xs = samples.drag.map((d) => d[key]);
     return `median ${f(median(xs)).trim()}, worst ${f(Math.max(...xs)).trim()}`;
@@ -360,9 +393,16 @@ async function main() {
   }
   const samples = { open: [], openPlain: [], drag: [] };
   for (const key of ['square', 'tall'])
-    samples[key] = { build: [], zoom: [], down: [], plainBuild: [], plainZoom: [], plainDown: [] };
+    samples[key] = { build: [], zoom: [], down: [], plainBuild: [], plainZoom: [], plainDown: [], canvasBuild: [], canvasZoom: [] };
 
   const steps = new Set(fx.steps.split(','));
+  addPlainGridStyle();
+  // The web process of the empty page, before any chart: the lowest of 5 s.
+  let empty = await Probe.WebMemory();
+  for (let i = 0; steps.has('large') && i < 5; i++) {
+    await sleep(1000);
+    empty = Math.min(empty, await Probe.WebMemory());
+  }
   for (let i = 0; steps.has('open') && i < rounds + 1; i++) {
     const sample = await openPhoto(i % 2 ? fx.squareB : fx.squareA, 80);
     if (i === 0) {
@@ -388,7 +428,120 @@ async function main() {
     samples.drag.push(await drag(0, 200, 10));
     log(`drag round ${i + 1}: ${stringify(samples.drag.at(-1), digits)}`);
   }
-  return { lines: table(samples, rounds), samples };
+  if (steps.has('large')) samples.large = await largeChart(fx, rounds, empty);
+  if (steps.has('outlined')) samples.outlined = await outlinedChart(fx, rounds);
+  return { lines: [...table(samples, rounds), ...(samples.outlined ?? [])], samples };
+}
+
+// A chart file of 1000 x 1000 stitches: from the open dialog's answer to the chart on screen; the
+// web process beside the empty page's; zoom steps; scrolling one step a frame; then a plain canvas
+// drawing the same squares, zoomed and scrolled the same way.
+async function largeChart(fx, rounds, empty) {
+  const lines = [];
+  const opens = [];
+  let memory = 0;
+  const openButton = () => [...document.querySelectorAll('.file-actions button.btn-primary')][1];
+  for (let i = 0; i < rounds; i++) {
+    if (i > 0) {
+      // Another chart between two opens, so that each open replaces a chart.
+      await openPhoto(fx.squareA, Number(document.querySelectorAll('input[type=range]')[0].value));
+    }
+    await Probe.QueueOpen(fx.large);
+    await idle();
+    const t0 = now();
+    openButton().click();
+    await waitFor('the 1000 x 1000 chart', () => pageChartSize()?.width === 1000 && pageChartSize()?.height === 1000, 120000);
+    await frame();
+    opens.push((await frame()) - t0);
+    log(`large round ${i + 1}: on screen ${opens.at(-1).toFixed(0)} ms after the dialog's answer`);
+  }
+  const chart = bridge.chart;
+  memory = await Probe.WebMemory();
+  for (let i = 0; i < 10; i++) {
+    await sleep(1000);
+    memory = Math.min(memory, await Probe.WebMemory());
+  }
+  const zooms = [];
+  const zoomScripts = [];
+  for (let i = 0; i < rounds; i++) {
+    zooms.push(await timedToScreen(() => setSlider(2, 11), zoomScripts));
+    zooms.push(await timedToScreen(() => setSlider(2, 10), zoomScripts));
+  }
+  const scroll = async (box) => {
+    await idle();
+    const watch = busyWatch();
+    for (let i = 0; i < 60; i++) {
+      box.scrollTop += 30;
+      box.scrollLeft += 20;
+      await frame();
+    }
+    return watch.stop();
+  };
+  const box = chartBox();
+  box.scrollTo(0, 0);
+  const scrolls = [];
+  for (let i = 0; i < rounds; i++) {
+    scrolls.push(await scroll(box));
+    box.scrollTo(0, 0);
+  }
+  const plain = plainStage();
+  plain.stage.style.height = `${box.getBoundingClientRect().height}px`;
+  const canvas = plainCanvas(plain.stage, chart.width, chart.height, chart.pixels.flat(), 10);
+  const plainZooms = [];
+  const plainZoomScripts = [];
+  for (let i = 0; i < rounds; i++) {
+    plainZooms.push(await timedToScreen(() => canvas.zoom(11), plainZoomScripts));
+    plainZooms.push(await timedToScreen(() => canvas.zoom(10), plainZoomScripts));
+  }
+  const plainScrolls = [];
+  for (let i = 0; i < rounds; i++) {
+    plainScrolls.push(await scroll(plain.stage));
+    plain.stage.scrollTo(0, 0);
+  }
+  canvas.remove();
+  await plain.restore();
+  const f = (x) => x.toFixed(0);
+  const spread = (xs) => `median ${f(median(xs))}, worst ${f(Math.max(...xs))}`;
+  const verdict = (ok) => (ok ? 'meets' : 'MISSES');
+  const above = (memory - empty) / 1024;
+  const frameGaps = scrolls.map((x) => x.longestFrame);
+  lines.push(`chart file of 1000 x 1000 stitches, ${rounds} rounds:`);
+  lines.push(`  open: from the dialog's answer to the chart on screen ${spread(opens)} ms | target: <= 1500 -> ${verdict(median(opens) <= 1500)}`);
+  lines.push(`  web process ${f(memory / 1024)} MB with the chart, ${f(empty / 1024)} MB for the empty page: ${f(above)} MB above | target: <= 250 MB -> ${verdict(above <= 250)}`);
+  lines.push(`  zoom step 10<->11 on screen ${spread(zooms)} ms (script ${spread(zoomScripts)}); plain canvas ${spread(plainZooms)} ms (script ${spread(plainZoomScripts)}) | target: <= 50 -> ${verdict(median(zooms) <= 50)}`);
+  lines.push(`  scrolling a step a frame (60 frames): longest frame ${spread(frameGaps)} ms, longest task ${spread(scrolls.map((x) => x.longestTask))} ms; plain canvas longest frame ${spread(plainScrolls.map((x) => x.longestFrame))} ms | target: frames <= 20 -> ${verdict(median(frameGaps) <= 20)}`);
+  return lines;
+}
+
+// A chart file of 500 x 500 stitches with 50,000 backstitch segments and the same chart without
+// them, opened in turns (a photo's chart between two opens, so that each replaces a chart of
+// another size): from the open dialog's answer to the chart on screen, then zoom steps 10 <-> 11.
+async function outlinedChart(fx, rounds) {
+  const openButton = () => [...document.querySelectorAll('.file-actions button.btn-primary')][1];
+  const times = { plain500: { open: [], zoom: [] }, outlined500: { open: [], zoom: [] } };
+  for (let i = 0; i < rounds; i++) {
+    for (const key of i % 2 ? ['outlined500', 'plain500'] : ['plain500', 'outlined500']) {
+      await openPhoto(fx.squareA, Number(document.querySelectorAll('input[type=range]')[0].value));
+      await Probe.QueueOpen(fx[key]);
+      await idle();
+      const t0 = now();
+      openButton().click();
+      await waitFor('the 500 x 500 chart', () => pageChartSize()?.width === 500 && pageChartSize()?.height === 500, 120000);
+      await frame();
+      times[key].open.push((await frame()) - t0);
+      times[key].zoom.push(await timedToScreen(() => setSlider(2, 11)));
+      times[key].zoom.push(await timedToScreen(() => setSlider(2, 10)));
+      log(`outlined round ${i + 1}, ${key}: on screen ${times[key].open.at(-1).toFixed(0)} ms, zoom ${times[key].zoom.slice(-2).map((x) => x.toFixed(0)).join(', ')} ms`);
+    }
+  }
+  const f = (x) => x.toFixed(0);
+  const ratio = (what) => median(times.outlined500[what]) / median(times.plain500[what]);
+  const verdict = (r) => (r <= 1.5 ? 'meets' : 'MISSES');
+  return [
+    `chart file of 500 x 500 stitches with 50,000 backstitches beside it without them, ${rounds} rounds:`,
+    `  open: with ${f(median(times.outlined500.open))} ms, without ${f(median(times.plain500.open))} ms (medians): ${ratio('open').toFixed(2)}x | target: <= 1.5x -> ${verdict(ratio('open'))}`,
+    `  zoom step 10<->11: with ${f(median(times.outlined500.zoom))} ms, without ${f(median(times.plain500.zoom))} ms (medians): ${ratio('zoom').toFixed(2)}x | target: <= 1.5x -> ${verdict(ratio('zoom'))}`,
+  ];
 }
 
 main()

@@ -171,7 +171,7 @@ std::string KindsJSON(const ChartDocument& document) {
     return out;
 }
 
-std::string DocumentJSON(const ChartDocument& document) {
+std::string DocumentJSON(const ChartDocument& document, std::span<const std::string> symbols) {
     std::string out;
     out.reserve(256 + document.Cells.size() * 3 + document.Palette.size() * 110 +
                 document.Parts.size() * 16 + document.Lines.size() * 24 +
@@ -237,6 +237,11 @@ std::string DocumentJSON(const ChartDocument& document) {
                 appendAttributes(out, entry.Extra);
                 out.push_back('}');
             }
+            out.push_back('}');
+        }
+        if (i < symbols.size() && !symbols[i].empty()) {
+            out.pop_back();
+            appendField(out, ",\"Symbol\":", symbols[i]);
             out.push_back('}');
         }
     }

@@ -198,11 +198,13 @@ Result<Attributes> readAttributes(const json& value, const std::string& field,
     return out;
 }
 
-// One thread; an entry's own fields may add a blend's ("Blend", "MixHex") and what a file wrote.
+// One thread; an entry's own fields may add a blend's ("Blend", "MixHex"), what a file wrote, and
+// the symbol the page was given for it ("Symbol", passed over: the PDF works its symbols out from
+// the chart as it is).
 Result<Thread> readThread(const json& value, const std::string& field, bool entry) {
-    static constexpr std::array<std::string_view, 12> keys{
-        "ID",    "Name",  "R",      "G",       "B",           "Hex",
-        "Brand", "Blend", "MixHex", "Strands", "LineStrands", "Keep"};
+    static constexpr std::array<std::string_view, 13> keys{
+        "ID",    "Name",   "R",       "G",           "B",    "Hex",   "Brand",
+        "Blend", "MixHex", "Strands", "LineStrands", "Keep", "Symbol"};
     static constexpr std::array<std::string_view, 7> threadKeys{"ID", "Name", "R",    "G",
                                                                 "B",  "Hex",  "Brand"};
     if (auto wrong =

@@ -1,15 +1,17 @@
 import { compareCodes } from './threadOrder.js';
 
 // The chart document as the page holds it. The native side sends a document ({ Width, Height,
-// Title, Designer, Copyright, Origin, Palette, Cells, Kept }); the page keeps it as a chart:
+// Title, Designer, Copyright, Origin, Palette, Cells, Kept, and Fabric, Parts, Lines, Points
+// when it has them }); the page keeps it as a chart:
 //   width, height   stitches
 //   palette         the document's entries ({ ID, Name, Hex, R, G, B, Brand }), in its order; a
 //                   blend's entry is its first thread's, with the second thread in Blend (the same
 //                   form) and the colour the two strands show together in MixHex
+//                   (an entry's Strands, LineStrands and Keep travel with it unread)
 //   cells           Int32Array of width × height palette indices, row by row, NO_STITCH for bare fabric
+//   parts, lines, points  the other kinds of stitch, as the document writes them (stitchKinds.js)
+//   fabric          the document's Fabric ({ Hex, Name, Kind, Count, Keep }), or null
 //   title, designer, copyright, origin (null for a chart not made from a photo), kept
-//   fabric, parts, lines, points   the other kinds of stitch and the cloth (Fabric, Parts, Lines,
-//                   Points of the document), kept as they came
 // and sends it back whole to save, so that every save writes the chart on screen.
 
 export const NO_STITCH = -1;
@@ -32,36 +34,44 @@ export function chartOf(document) {
     copyright: document.Copyright ?? '',
     origin: document.Origin ?? null,
     kept: document.Kept ?? [],
-    // The other kinds of stitch and the fabric, as the native side sends them (absent: none);
-    // sent back as they came, with what a file wrote of them.
     fabric: document.Fabric ?? null,
+    // The document's own lists, not copies: the document is the chart's from here on (edits
+    // change an element's entry in place, never its trailing opaque object).
     parts: document.Parts ?? [],
     lines: document.Lines ?? [],
     points: document.Points ?? [],
   };
 }
 
-// A palette entry's fields the native side reads back; what a file wrote of the thread in Keep.
-const ENTRY_FIELDS = ['ID', 'Name', 'Hex', 'R', 'G', 'B', 'Brand', 'Blend', 'MixHex', 'Strands', 'LineStrands', 'Keep'];
-const entryDocument = (entry) => Object.fromEntries(ENTRY_FIELDS.filter((k) => entry[k] !== undefined).map((k) => [k, entry[k]]));
+// A palette entry as the native side takes it back: what the page knows of it, and what it
+// keeps unread.
+function entryBack({ ID, Name, Hex, R, G, B, Brand, Blend, MixHex, Strands, LineStrands, Keep }) {
+  const out = Blend ? { ID, Name, Hex, R, G, B, Brand, Blend, MixHex } : { ID, Name, Hex, R, G, B, Brand };
+  if (Strands !== undefined) out.Strands = Strands;
+  if (LineStrands !== undefined) out.LineStrands = LineStrands;
+  if (Keep !== undefined) out.Keep = Keep;
+  return out;
+}
 
 // The document of a chart, as the native side takes it back.
 export function documentOf(chart) {
-  return {
+  const document = {
     Width: chart.width,
     Height: chart.height,
     Title: chart.title,
     Designer: chart.designer,
     Copyright: chart.copyright,
     Origin: chart.origin,
-    Palette: chart.palette.map(entryDocument),
+    Palette: chart.palette.map(entryBack),
     Cells: Array.from(chart.cells),
     Kept: chart.kept,
-    ...(chart.fabric ? { Fabric: chart.fabric } : {}),
-    ...(chart.parts?.length ? { Parts: chart.parts } : {}),
-    ...(chart.lines?.length ? { Lines: chart.lines } : {}),
-    ...(chart.points?.length ? { Points: chart.points } : {}),
   };
+  // A chart with none of the other kinds sends the document it sent before they were drawn.
+  if (chart.fabric) document.Fabric = chart.fabric;
+  if (chart.parts?.length) document.Parts = chart.parts;
+  if (chart.lines?.length) document.Lines = chart.lines;
+  if (chart.points?.length) document.Points = chart.points;
+  return document;
 }
 
 const lower = (hex) => String(hex).toLowerCase();
@@ -100,17 +110,22 @@ export function countThreads(cells, entries) {
   return counts;
 }
 
-// The threads the page lists: every entry with at least one stitch, each { index, entry, count }.
+// The threads the page lists: every entry with at least one stitch of any kind, each { index,
+// entry, count, kinds } (`kinds`: StitchKinds' counts of the other kinds, KIND_NOUNS' order, when
+// `kinds` (a StitchKinds) is given).
 // A chart made with the basic threads lists them in the document's order (the order the engine
 // gave); one made with the full range, or opened from a file, in the order of the PDF's key.
 // `kept`, a thread the stitcher has just added, is listed with no stitches too: as { index,
 // entry, count } when the palette has it, else with index -1 (it joins the palette with its
 // first stitch).
-export function listedThreads(chart, counts, kept = null) {
+export function listedThreads(chart, counts, kept = null, kinds = null) {
   const listed = [];
   chart.palette.forEach((entry, index) => {
-    if (counts[index] > 0 || (kept && sameThread(kept, entry)))
-      listed.push({ index, entry, count: counts[index], ID: threadCode(entry) });
+    if (counts[index] > 0 || kinds?.uses(index) || (kept && sameThread(kept, entry))) {
+      const thread = { index, entry, count: counts[index], ID: threadCode(entry) };
+      if (kinds) thread.kinds = kinds.countsOf(index);
+      listed.push(thread);
+    }
   });
   if (kept && !listed.some((t) => sameThread(t.entry, kept)))
     listed.push({ index: -1, entry: kept, count: 0, ID: threadCode(kept) });

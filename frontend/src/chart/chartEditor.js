@@ -1,4 +1,5 @@
 import { NO_STITCH, sameThread } from './chartDocument.js';
+import { StitchKinds } from './stitchKinds.js';
 
 // The stitcher's edits of a chart (see chartDocument.js): pencil, fill, replace, eraser, erase
 // area and pick, with undo and redo. The editor changes the chart's cells and palette in place
@@ -18,6 +19,21 @@ import { NO_STITCH, sameThread } from './chartDocument.js';
 // many, the thread painted and its palette entry, null for the eraser; an undo names the entry
 // even when it took a thread out of the palette) or null when it changed nothing (no step is
 // kept then).
+//
+// The editor is a store for the screen: `subscribe(listener)` hears every change of what the
+// screen shows about it, `snapshot` is an object that is replaced (never changed) with each:
+// { counts, canUndo, canRedo, edited, steps, kinds } (steps: the number of steps done; kinds:
+// StitchKinds' count of changes, which the counts of the other kinds follow). A stroke's
+// middle squares are not told (its start and end are): a drag redraws its squares through
+// `onCells(listener)`, which hears every square changed, as the indices changed, at once.
+//
+// Part stitches, lines and points (stitchKinds.js, edited by stitchTools.js) share the history: a
+// step may carry `kinds` (a change of those lists, reverted on undo), `thread` (the thread it
+// placed, when its squares were only cleared: a part stitch takes its square's full cross out),
+// `noun` (what it made, for the status line) and `count` (how many things it changed, when not
+// only squares). A stroke takes out the part stitches of every square it changes, and the
+// eraser's stroke those of every square it crosses; replace gives every kind the new thread.
+// `pending` is an edit still open (a joined line), ended as a step before any other.
 
 export const MAX_STEPS = 250;
 
@@ -31,6 +47,56 @@ export class ChartEditor {
     this.dropped = false; // steps went beyond MAX_STEPS since the save
     this.detailsChanged = false;
     this.stroke = null;
+    this.kinds = new StitchKinds(chart);
+    this.pending = null;
+    this.listeners = new Set();
+    this.cellListeners = new Set();
+    this.kindListeners = new Set();
+    this.current = null;
+  }
+
+  subscribe = (listener) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  onCells(listener) {
+    this.cellListeners.add(listener);
+    return () => this.cellListeners.delete(listener);
+  }
+
+  // `listener(ops)` hears every change of the part stitches, lines and points, as the operations
+  // that made it (stitchKinds.js), as it happens.
+  onKinds(listener) {
+    this.kindListeners.add(listener);
+    return () => this.kindListeners.delete(listener);
+  }
+
+  get snapshot() {
+    this.current ??= {
+      counts: Int32Array.from(this.counts),
+      canUndo: this.canUndo,
+      canRedo: this.canRedo,
+      edited: this.edited,
+      steps: this.done.length,
+      kinds: this.kinds.changes,
+    };
+    return this.current;
+  }
+
+  getSnapshot = () => this.snapshot;
+
+  changed() {
+    this.current = null;
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  cellsChanged(indices) {
+    if (indices.length > 0) for (const listener of [...this.cellListeners]) listener(indices);
+  }
+
+  kindsChanged(ops) {
+    if (ops?.length > 0) for (const listener of [...this.kindListeners]) listener(ops);
   }
 
   get canUndo() {
@@ -43,13 +109,14 @@ export class ChartEditor {
 
   // Whether the chart differs from the one last saved or opened.
   get edited() {
-    return this.dropped || this.detailsChanged || this.done.length !== this.savedAt || this.stroke !== null;
+    return this.dropped || this.detailsChanged || this.done.length !== this.savedAt || this.stroke !== null || this.pending !== null;
   }
 
   markSaved() {
     this.savedAt = this.done.length;
     this.dropped = false;
     this.detailsChanged = false;
+    this.changed();
   }
 
   // The chart's title, designer and copyright ({ title, designer, copyright }): not a step of
@@ -59,6 +126,7 @@ export class ChartEditor {
     if (['title', 'designer', 'copyright'].every((k) => chart[k] === details[k])) return false;
     Object.assign(chart, { title: details.title, designer: details.designer, copyright: details.copyright });
     this.detailsChanged = true;
+    this.changed();
     return true;
   }
 
@@ -70,9 +138,11 @@ export class ChartEditor {
   // Pencil and eraser: a stroke starts on a square, goes on through every square between the
   // last one and the next (a line, so a fast pointer leaves no gap), and ends as one step.
   strokeStart(index, thread) {
-    this.strokeEnd();
-    this.stroke = { thread, before: new Map(), last: index, added: null };
-    return this.strokeTo(index);
+    this.endPending();
+    this.stroke = { thread, before: new Map(), last: index, added: null, kinds: [], parts: 0 };
+    const changed = this.strokeTo(index);
+    this.changed();
+    return changed;
   }
 
   strokeTo(index) {
@@ -80,15 +150,24 @@ export class ChartEditor {
     if (!stroke) return [];
     const { width } = this.chart;
     const changed = [];
+    const kindsBefore = stroke.kinds.length;
     for (const at of lineBetween(stroke.last, index, width)) {
       const was = this.chart.cells[at];
       const value = this.threadValue(stroke);
-      if (was === value) continue;
+      const parts = this.kinds.partsOf(at).length > 0;
+      if (was === value && !parts) continue;
+      if (parts) {
+        const op = this.kinds.removeWhere('parts', (p) => p[1] * width + p[0] === at);
+        stroke.kinds.push(op);
+        stroke.parts += op.removed.length;
+      }
       if (!stroke.before.has(at)) stroke.before.set(at, was);
       this.set(at, value);
       changed.push(at);
     }
     stroke.last = index;
+    this.cellsChanged(changed);
+    if (stroke.kinds.length > kindsBefore) this.kindsChanged(stroke.kinds.slice(kindsBefore));
     return changed;
   }
 
@@ -104,11 +183,14 @@ export class ChartEditor {
         indices.push(at);
         before.push(was);
       }
-    if (indices.length === 0) {
+    if (indices.length === 0 && stroke.parts === 0) {
       if (stroke.added) this.dropAdded();
+      this.changed();
       return null;
     }
-    return this.keep({ kind: 'paint', indices: Int32Array.from(indices), before: compact(before), after: this.valueOf(stroke), added: stroke.added });
+    const step = { kind: 'paint', indices: Int32Array.from(indices), before: compact(before), after: this.valueOf(stroke), added: stroke.added };
+    if (stroke.parts > 0) Object.assign(step, { kinds: stroke.kinds, count: indices.length + stroke.parts });
+    return this.keep(step);
   }
 
   // Fill (and, with NO_STITCH, erase area): the squares of the clicked square's thread that
@@ -120,36 +202,64 @@ export class ChartEditor {
     return this.paintAll('fill', area, from, thread);
   }
 
-  // Replace: every square of the clicked square's thread becomes `thread`.
-  replace(index, thread) {
-    const from = this.chart.cells[index];
+  // Replace: every square, part stitch, line and point of the clicked square's thread (or of
+  // thread `from`, what the pointer is over) becomes `thread`. Bare fabric has no thread to
+  // replace but its squares.
+  replace(index, thread, from = this.chart.cells[index]) {
     if (typeof thread === 'number' && from === thread) return null;
     const { cells } = this.chart;
     const all = [];
     for (let i = 0; i < cells.length; i++) if (cells[i] === from) all.push(i);
-    return this.paintAll('replace', Int32Array.from(all), from, thread);
+    const holder = { thread, added: null };
+    const value = this.threadValue(holder);
+    const kinds = from === NO_STITCH || value === from ? [] : this.kinds.recolourAll(from, value);
+    const recoloured = kinds.reduce((n, op) => n + op.recoloured.length, 0);
+    if (value === from || all.length + recoloured === 0) {
+      if (holder.added) this.dropAdded();
+      return null;
+    }
+    for (const at of all) this.set(at, value);
+    this.cellsChanged(all);
+    this.kindsChanged(kinds);
+    const step = { kind: 'replace', indices: Int32Array.from(all), before: from, after: value, added: holder.added };
+    if (recoloured > 0) Object.assign(step, { kinds, count: all.length + recoloured });
+    return this.keep(step);
   }
 
   undo() {
-    this.strokeEnd();
+    this.endPending();
     const step = this.done.pop();
     if (!step) return null;
     const { indices, before } = step;
-    const entry = this.entryOf(step.after);
+    const result = this.resultOf(step);
     for (let i = 0; i < indices.length; i++) this.set(indices[i], typeof before === 'number' ? before : before[i]);
+    if (step.kinds) this.kinds.revert(step.kinds);
     if (step.added) this.dropAdded();
     this.undone.push(step);
-    return { kind: step.kind, changed: indices, count: indices.length, thread: step.after, entry, undone: true };
+    this.cellsChanged(indices);
+    this.kindsChanged(step.kinds);
+    this.changed();
+    return { ...result, undone: true };
   }
 
   redo() {
-    this.strokeEnd();
+    this.endPending();
     const step = this.undone.pop();
     if (!step) return null;
     if (step.added) this.addThread(step.added);
     for (const at of step.indices) this.set(at, step.after);
+    if (step.kinds) this.kinds.apply(step.kinds);
     this.done.push(step);
-    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after, entry: this.entryOf(step.after) };
+    this.cellsChanged(step.indices);
+    this.kindsChanged(step.kinds);
+    this.changed();
+    return this.resultOf(step);
+  }
+
+  // Ends the stroke or joined line still open, as a step.
+  endPending() {
+    this.strokeEnd();
+    this.pending?.end();
   }
 
   // Internals -------------------------------------------------------------------------------
@@ -159,6 +269,7 @@ export class ChartEditor {
     const value = this.threadValue(holder);
     if (value === from) return null;
     for (const at of indices) this.set(at, value);
+    this.cellsChanged(indices);
     return this.keep({ kind, indices, before: from, after: value, added: holder.added });
   }
 
@@ -210,7 +321,16 @@ export class ChartEditor {
       this.savedAt--;
       if (this.savedAt < 0) this.dropped = true;
     }
-    return { kind: step.kind, changed: step.indices, count: step.indices.length, thread: step.after, entry: this.entryOf(step.after) };
+    this.changed();
+    return this.resultOf(step);
+  }
+
+  resultOf(step) {
+    const thread = step.thread ?? step.after;
+    const result = { kind: step.kind, changed: step.indices, count: step.count ?? step.indices.length, thread, entry: this.entryOf(thread) };
+    if (step.noun) result.noun = step.noun;
+    if (step.kinds) result.kinds = step.kinds;
+    return result;
   }
 
   entryOf(thread) {

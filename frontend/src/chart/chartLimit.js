@@ -1,14 +1,15 @@
-// The most squares the page draws. Every square is an element of the page; a chart of a very
-// tall picture (10 x 1048 pixels gives 80 x 8384 stitches at the default width) would take
-// gigabytes of the web view's memory and minutes to lay out. The engine's own limit stays for
-// the command line and the saves.
-export const MAX_SHOWN_STITCHES = 200000;
+// The largest chart the page takes: at most MAX_CHART_SIDE stitches a side, the engine's limit
+// for a chart file, so that every chart on screen can be saved as one and read back. The view
+// draws only what shows in its box, so a chart of 1000 × 1000 is no heavier on screen than a
+// small one; a photo far taller than wide (10 × 1048 pixels is 80 × 8384 stitches at the default
+// width) is refused before the engine is asked.
+export const MAX_CHART_SIDE = 1000;
 
 // The chart's height for `width` stitches of a picture of `picture` pixels ({ width, height }),
 // by the engine's rule: the ratio first, then the product, truncated.
 export const chartHeightFor = (width, picture) => Math.trunc(width * (picture.height / picture.width));
 
-// { width, height, limit } when a chart of that size is too large to draw, else null.
+// { width, height, limit } when a chart of that size is too large, else null.
 export function tooLargeToShow(width, height) {
-  return width * height > MAX_SHOWN_STITCHES ? { width, height, limit: MAX_SHOWN_STITCHES } : null;
+  return width > MAX_CHART_SIDE || height > MAX_CHART_SIDE ? { width, height, limit: MAX_CHART_SIDE } : null;
 }

@@ -5,8 +5,9 @@ import { scrollTarget } from '../chart/scrollKeys.js';
 // scrolls with the arrows, Page Up/Down and Home/End, so a chart larger than the box can be
 // seen whole without a pointer. The keys are handled here rather than left to the engine,
 // which scrolls a focused box only in some versions and by steps of its own.
-// `onKey(e)` sees each key first and answers true for one it has handled (the editing cursor).
-function ChartBox({ focusable, label, onKey, children }, ref) {
+// `onKey(e)` sees each key first and answers true for one it has handled (the editing cursor);
+// `onScroll` hears every scroll.
+function ChartBox({ focusable, label, onKey, onScroll, children }, ref) {
   const onKeyDown = (e) => {
     if (onKey?.(e)) {
       e.preventDefault();
@@ -27,6 +28,7 @@ function ChartBox({ focusable, label, onKey, children }, ref) {
       role={focusable ? 'region' : undefined}
       aria-label={focusable ? label : undefined}
       onKeyDown={focusable ? onKeyDown : undefined}
+      onScroll={onScroll}
     >
       {children}
     </div>

@@ -10,6 +10,12 @@ const ICONS = {
   eraser: 'M8 20l-4-4L14 6l6 6-8 8zM4 20h16',
   eraseArea: 'M3 3h7v7H3zM14 14h7v7h-7zM14 3l7 7M21 3l-7 7',
   pick: 'M14 4l6 6-3 3-6-6zM11 7l-7 7v4h4l7-7',
+  backstitch: 'M3 19l4-5M9 12l3-4M14 6l2-2M17 20l4-4',
+  half: 'M4 4h16v16H4zM4 20L20 4',
+  quarter: 'M4 4h16v16H4zM4 20l8-8',
+  threeQuarter: 'M4 4h16v16H4zM4 20L20 4M4 4l8 8',
+  knot: 'M9 12a3 3 0 1 0 6 0a3 3 0 1 0-6 0M12 9V4M12 4l2 2',
+  bead: 'M6 12a6 6 0 1 0 12 0a6 6 0 1 0-12 0M10 12a2 2 0 1 0 4 0a2 2 0 1 0-4 0',
   undo: 'M9 14L4 9l5-5M4 9h10a6 6 0 0 1 0 12h-3',
   redo: 'M15 14l5-5-5-5M20 9H10a6 6 0 0 0 0 12h3',
 };

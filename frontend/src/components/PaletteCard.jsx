@@ -1,9 +1,11 @@
 import React, { memo } from 'react';
 import { threadName } from '../chart/chartDocument.js';
-import { formatCount, stitchWord } from '../texts/texts.js';
+import { formatCount, kindCountsText, stitchWord } from '../texts/texts.js';
 
-// The threads of the chart on screen (`threads`: listedThreads' { index, entry, count, ID }),
-// each with the number of stitches worked in it. For a screen reader the chips are a list, each
+// The threads of the chart on screen (`threads`: listedThreads' { index, entry, count, ID,
+// kinds }), each with the number of stitches worked in it ("1,063"), or, for a thread with other
+// kinds too, the count of every kind it has in words ("1,063 stitches, 12 backstitches, 3 knots";
+// a thread of lines only: "12 backstitches"). For a screen reader the chips are a list, each
 // read as its code, name and "N stitches". With `onChoose`, a click on a chip chooses its thread
 // for the editing tools: the chip is then a button, pressed while its thread is `chosen`.
 // A blend's chip shows both strands' swatches, both codes ("310 + 413") and both names.
@@ -32,15 +34,22 @@ function PaletteCard({ threads, t, language, inert, chosen, onChoose, adder, chi
     <div className="glass-card palette-card" inert={inert ? '' : undefined}>
       <h3 className="palette-heading">{heading}</h3>
       <div role="list" className="chip-list">
-        {threads.map(({ index, entry, count, ID }) => {
+        {threads.map(({ index, entry, count, ID, kinds }) => {
+          const others = kindCountsText(language, 0, kinds);
           const parts = (
             <>
               <Swatches entry={entry} />
               <span className="chip-code">{ID}</span>
               <span className="chip-name">{threadName(entry)}</span>
               <span className="chip-count" data-testid="chip-count">
-                {formatCount(language, count)}
-                <span className="visually-hidden">{` ${stitchWord(language, count)}`}</span>
+                {others ? (
+                  kindCountsText(language, count, kinds)
+                ) : (
+                  <>
+                    {formatCount(language, count)}
+                    <span className="visually-hidden">{` ${stitchWord(language, count)}`}</span>
+                  </>
+                )}
               </span>
             </>
           );

@@ -1,11 +1,12 @@
 import { useCallback, useReducer, useRef } from 'react';
 
-export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4', threads: 'basic', cleanup: false, blends: false };
+export const DEFAULTS = { width: 80, colorLimit: 24, zoom: 10, paper: 'A4', threads: 'basic', cleanup: false, blends: false, view: 'colours' };
 
 // Everything the main screen chooses and shows apart from the chart itself:
 //   language       'pt' or 'en'
 //   photo          { path, url }: the photo chosen and its picture ('' while none)
-//   width, colorLimit, zoom, paper, threads, cleanup, blends, patternStyle: the stitcher's choices
+//   width, colorLimit, zoom, paper, threads, cleanup, blends, patternStyle, view (the chart's
+//                  view: 'colours', 'symbols', 'symbolsOnly'): the stitcher's choices
 //   saving         '' while nothing is saved, else which save runs: 'jpg' or 'pdf'
 //   aboutOpen      whether the About panel is up
 export function initialScreen(language) {

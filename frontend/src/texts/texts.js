@@ -1,5 +1,8 @@
+import { threadCode, threadName } from '../chart/chartDocument.js';
 // Every word the screen shows, by key, in Portuguese and English. Both columns hold the same
 // keys; the emoji, the dashes and the "..." are part of the texts.
+
+import { KIND_NOUNS, nounOf } from '../chart/stitchKinds.js';
 
 export const texts = {
   pt: {
@@ -66,7 +69,7 @@ export const texts = {
     blendsTip: 'Um ponto pode levar dois tons vizinhos na agulha, um fio de cada, quando ficam bem mais perto da foto; Qtd. Cores DMC conta então as linhas a comprar',
     blendsNeedFull: 'As misturas precisam da DMC completa.',
     noticeChartTooLarge:
-      'Um gráfico de {size} pontos é grande demais para a janela, que mostra no máximo {limit} pontos. Escolha uma largura menor.',
+      'Um gráfico de {size} pontos é grande demais: um gráfico tem no máximo {limit} pontos de lado, como o seu arquivo. Escolha uma largura menor.',
     noticeRestarted: 'A visualização teve que reiniciar. Abra a foto de novo para continuar.',
     reasonNotPicture: 'Este arquivo não é uma imagem PNG ou JPEG.',
     reasonDamaged: 'A imagem está danificada ou incompleta.',
@@ -80,7 +83,13 @@ export const texts = {
     styleLabel: 'Estilo do PDF',
     switchLanguage: 'Mudar para inglês',
     fit: 'Ajustar',
-    fitTitle: 'Mostrar a largura inteira do gráfico',
+    fitTitle: 'Mostrar o gráfico inteiro',
+    viewLabel: 'Vista',
+    viewColours: 'Cores',
+    viewSymbols: 'Símbolos',
+    viewSymbolsOnly: 'Só símbolos',
+    squareAt: 'Coluna {col}, linha {row}: {thread}',
+    squareBare: 'tecido sem ponto',
     openChart: 'Abrir Gráfico',
     saveChart: 'Salvar Gráfico',
     fromChartFile: 'Este gráfico veio de um arquivo: estes controles fazem um gráfico a partir de uma foto. “Abrir Foto” começa um novo gráfico.',
@@ -112,6 +121,18 @@ export const texts = {
     eraserTip: 'Deixa pontos sem bordar; com Shift, a área ligada',
     eraseAreaTip: 'Deixa a área ligada sem bordar: um clique tira um fundo',
     pickTip: 'Escolhe a linha do ponto clicado',
+    toolBackstitch: 'Ponto atrás',
+    toolHalf: 'Meio ponto',
+    toolQuarter: 'Quarto de ponto',
+    toolThreeQuarter: 'Três quartos de ponto',
+    toolKnot: 'Nó francês',
+    toolBead: 'Miçanga',
+    backstitchTip: 'Arraste para uma linha entre pontos da grade; cliques seguidos fazem uma linha emendada, que Esc, Enter ou um clique duplo terminam; com Shift, também meios e centros dos quadrados',
+    halfTip: 'Meio ponto / ou \\ pela diagonal mais perto do clique (no teclado, Espaço faz / e Shift+Espaço \\)',
+    quarterTip: 'Quarto de ponto no canto do quadrado mais perto do clique',
+    threeQuarterTip: 'Três quartos de ponto no canto do quadrado mais perto do clique',
+    knotTip: 'Nó francês no ponto da grade mais perto do clique; com Shift, também meios e centros',
+    beadTip: 'Miçanga no ponto da grade mais perto do clique; com Shift, também meios e centros',
     chosenThread: 'Linha escolhida:',
     addThread: 'Adicionar linha',
     addThreadSearch: 'Código ou nome da linha',
@@ -130,6 +151,47 @@ export const texts = {
     statusUndone: 'Desfeito:',
     statusRedone: 'Refeito:',
     statusPicked: 'Linha escolhida:',
+    statusDrawnBackstitchOne: 'ponto atrás desenhado',
+    statusDrawnBackstitchMany: 'pontos atrás desenhados',
+    statusPlacedHalfOne: 'meio ponto feito',
+    statusPlacedHalfMany: 'meios pontos feitos',
+    statusPlacedQuarterOne: 'quarto de ponto feito',
+    statusPlacedQuarterMany: 'quartos de ponto feitos',
+    statusPlacedThreeQuarterOne: 'três quartos de ponto feito',
+    statusPlacedThreeQuarterMany: 'três quartos de ponto feitos',
+    statusPlacedKnotOne: 'nó francês feito',
+    statusPlacedKnotMany: 'nós franceses feitos',
+    statusPlacedBeadOne: 'miçanga posta',
+    statusPlacedBeadMany: 'miçangas postas',
+    statusErasedBackstitchOne: 'ponto atrás apagado',
+    statusErasedBackstitchMany: 'pontos atrás apagados',
+    statusErasedStraightOne: 'ponto reto apagado',
+    statusErasedStraightMany: 'pontos retos apagados',
+    statusErasedKnotOne: 'nó francês apagado',
+    statusErasedKnotMany: 'nós franceses apagados',
+    statusErasedBeadOne: 'miçanga apagada',
+    statusErasedBeadMany: 'miçangas apagadas',
+    countStitchOne: 'ponto',
+    countStitchMany: 'pontos',
+    countHalfOne: 'meio ponto',
+    countHalfMany: 'meios pontos',
+    countQuarterOne: 'quarto de ponto',
+    countQuarterMany: 'quartos de ponto',
+    countThreeQuarterOne: 'três quartos de ponto',
+    countThreeQuarterMany: 'três quartos de ponto',
+    countPetiteOne: 'ponto petit',
+    countPetiteMany: 'pontos petit',
+    countBackstitchOne: 'ponto atrás',
+    countBackstitchMany: 'pontos atrás',
+    countStraightOne: 'ponto reto',
+    countStraightMany: 'pontos retos',
+    countKnotOne: 'nó',
+    countKnotMany: 'nós',
+    countBeadOne: 'miçanga',
+    countBeadMany: 'miçangas',
+    underBare: 'sem ponto',
+    underLines: 'linhas:',
+    underPoints: 'nós e miçangas:',
     chartCursor: 'Gráfico (setas movem o cursor, Espaço aplica a ferramenta)',
     replaceEdited: 'Substituir o gráfico editado?',
     answerSave: 'Salvar',
@@ -207,7 +269,7 @@ export const texts = {
     blendsTip: 'A stitch may take two neighbouring shades in the needle, one strand of each, where they come clearly closer to the photo; DMC Colors Qty then counts the threads to buy',
     blendsNeedFull: 'Blends need Full DMC.',
     noticeChartTooLarge:
-      'A chart of {size} stitches is too large for the window, which shows at most {limit} stitches. Choose a smaller width.',
+      'A chart of {size} stitches is too large: a chart has at most {limit} stitches a side, as its chart file does. Choose a smaller width.',
     noticeRestarted: 'The view had to restart. Open your photo again to carry on.',
     reasonNotPicture: 'This file is not a PNG or JPEG picture.',
     reasonDamaged: 'The picture is damaged or incomplete.',
@@ -221,7 +283,13 @@ export const texts = {
     styleLabel: 'PDF style',
     switchLanguage: 'Switch to Portuguese',
     fit: 'Fit',
-    fitTitle: 'Show the whole width of the chart',
+    fitTitle: 'Show the whole chart',
+    viewLabel: 'View',
+    viewColours: 'Colours',
+    viewSymbols: 'Symbols',
+    viewSymbolsOnly: 'Symbols only',
+    squareAt: 'Column {col}, row {row}: {thread}',
+    squareBare: 'bare fabric',
     openChart: 'Open Chart',
     saveChart: 'Save Chart',
     fromChartFile: 'This chart came from a file: these controls make a chart from a photo. “Open Photo” starts a new chart.',
@@ -253,6 +321,18 @@ export const texts = {
     eraserTip: 'Leaves squares as bare fabric; with Shift, the connected area',
     eraseAreaTip: 'Leaves the connected area as bare fabric: one click removes a background',
     pickTip: 'Chooses the thread of the clicked square',
+    toolBackstitch: 'Backstitch',
+    toolHalf: 'Half stitch',
+    toolQuarter: 'Quarter stitch',
+    toolThreeQuarter: 'Three-quarter stitch',
+    toolKnot: 'French knot',
+    toolBead: 'Bead',
+    backstitchTip: 'Drag for a line between grid points; clicks one after another make a joined line that Escape, Enter or a double click ends; with Shift, also the squares’ edge midpoints and centres',
+    halfTip: 'A half stitch / or \\ by the diagonal nearer the click (by keyboard, Space makes / and Shift+Space \\)',
+    quarterTip: 'A quarter stitch in the corner of the square nearest the click',
+    threeQuarterTip: 'A three-quarter stitch in the corner of the square nearest the click',
+    knotTip: 'A French knot at the grid point nearest the click; with Shift, also edge midpoints and centres',
+    beadTip: 'A bead at the grid point nearest the click; with Shift, also edge midpoints and centres',
     chosenThread: 'Chosen thread:',
     addThread: 'Add thread',
     addThreadSearch: 'Thread code or name',
@@ -271,6 +351,47 @@ export const texts = {
     statusUndone: 'Undone:',
     statusRedone: 'Redone:',
     statusPicked: 'Chosen thread:',
+    statusDrawnBackstitchOne: 'backstitch drawn',
+    statusDrawnBackstitchMany: 'backstitches drawn',
+    statusPlacedHalfOne: 'half stitch made',
+    statusPlacedHalfMany: 'half stitches made',
+    statusPlacedQuarterOne: 'quarter stitch made',
+    statusPlacedQuarterMany: 'quarter stitches made',
+    statusPlacedThreeQuarterOne: 'three-quarter stitch made',
+    statusPlacedThreeQuarterMany: 'three-quarter stitches made',
+    statusPlacedKnotOne: 'French knot made',
+    statusPlacedKnotMany: 'French knots made',
+    statusPlacedBeadOne: 'bead placed',
+    statusPlacedBeadMany: 'beads placed',
+    statusErasedBackstitchOne: 'backstitch erased',
+    statusErasedBackstitchMany: 'backstitches erased',
+    statusErasedStraightOne: 'straight stitch erased',
+    statusErasedStraightMany: 'straight stitches erased',
+    statusErasedKnotOne: 'French knot erased',
+    statusErasedKnotMany: 'French knots erased',
+    statusErasedBeadOne: 'bead erased',
+    statusErasedBeadMany: 'beads erased',
+    countStitchOne: 'stitch',
+    countStitchMany: 'stitches',
+    countHalfOne: 'half stitch',
+    countHalfMany: 'half stitches',
+    countQuarterOne: 'quarter stitch',
+    countQuarterMany: 'quarter stitches',
+    countThreeQuarterOne: 'three-quarter stitch',
+    countThreeQuarterMany: 'three-quarter stitches',
+    countPetiteOne: 'petite stitch',
+    countPetiteMany: 'petite stitches',
+    countBackstitchOne: 'backstitch',
+    countBackstitchMany: 'backstitches',
+    countStraightOne: 'straight stitch',
+    countStraightMany: 'straight stitches',
+    countKnotOne: 'knot',
+    countKnotMany: 'knots',
+    countBeadOne: 'bead',
+    countBeadMany: 'beads',
+    underBare: 'bare',
+    underLines: 'lines:',
+    underPoints: 'knots and beads:',
     chartCursor: 'Chart (the arrows move the cursor, Space applies the tool)',
     replaceEdited: 'Replace your edited chart?',
     answerSave: 'Save',
@@ -297,6 +418,23 @@ export function chartLabel(language, width, height, threads) {
   return `${t.chartLabel}, ${width} × ${height} ${t.stitchMany}, ${formatCount(language, threads)} ${
     threads === 1 ? t.threadOne : t.threadMany
   }`;
+}
+
+// The square at cell `index` of `chart` in words: "Column 12, row 4: 310 Black", counted from 1
+// at the top-left corner as the PDF counts; its thread as the chart has it now.
+// With `under` (StitchTools.under's { cell, parts, lines, points }), what else the square holds
+// follows: "Column 3, row 4: 310 Black; half stitch 321 Red; lines: backstitch 310 Black".
+export function squareText(language, chart, index, under = null) {
+  const t = texts[language];
+  const col = (index % chart.width) + 1;
+  const row = Math.floor(index / chart.width) + 1;
+  const cell = chart.cells[index];
+  const entry = cell < 0 ? null : chart.palette[cell];
+  const thread = entry ? `${threadCode(entry)} ${threadName(entry)}` : t.squareBare;
+  const said = fillText(t.squareAt, { col: formatCount(language, col), row: formatCount(language, row), thread });
+  if (!under || under.parts.length + under.lines.length + under.points.length === 0) return said;
+  const nameOf = (i) => (chart.palette[i] ? `${threadCode(chart.palette[i])} ${threadName(chart.palette[i])}` : '');
+  return `${said}; ${underText(language, { ...under, cell: -1 }, nameOf)}`;
 }
 
 // What a chart file had that the window keeps without drawing, e.g. "4 part stitches, 1 comment".
@@ -334,17 +472,52 @@ export function languageFor(tag) {
 export const otherLanguage = (language) => (language === 'pt' ? 'en' : 'pt');
 
 // What an edit did, e.g. "12 stitches painted 310 Black", "Undone: 1 stitch erased".
-// `status` is { kind, count, threadName, undone, redone }; kind 'pick' names the chosen thread.
+// "3 backstitches drawn 310 Black", "1 bead erased".
+// `status` is { kind, noun, count, threadName, undone, redone }; kind 'pick' names the chosen
+// thread; `noun` (stitchKinds' KIND_NOUNS) names what a 'draw', 'place' or 'erase' made or took.
 const STATUS_WORDS = { paint: 'statusPainted', fill: 'statusFilled', replace: 'statusReplaced' };
+const NOUN_VERBS = { draw: 'statusDrawn', place: 'statusPlaced', erase: 'statusErased' };
 export function editStatusText(language, status) {
   if (!status) return '';
   const t = texts[language];
   if (status.kind === 'pick') return `${t.statusPicked} ${status.threadName}`;
   const erased = status.threadName === '';
-  const key = erased ? 'statusErased' : STATUS_WORDS[status.kind];
+  let key = erased ? 'statusErased' : STATUS_WORDS[status.kind];
+  if (status.noun) key = `${NOUN_VERBS[status.kind]}${status.noun[0].toUpperCase()}${status.noun.slice(1)}`;
   const words = t[`${key}${status.count === 1 ? 'One' : 'Many'}`];
   const what = `${formatCount(language, status.count)} ${words}${erased ? '' : ` ${status.threadName}`}`;
   if (status.undone) return `${t.statusUndone} ${what}`;
   if (status.redone) return `${t.statusRedone} ${what}`;
   return what;
+}
+
+// A thread's stitches of every kind, e.g. "1,063 backstitches, 10 knots" (`count`: its full
+// stitches; `kinds`: stitchKinds' counts in KIND_NOUNS' order). Kinds it has none of are left out.
+export function kindCountsText(language, count, kinds) {
+  const t = texts[language];
+  const said = [];
+  const say = (n, noun) => {
+    if (n > 0) said.push(`${formatCount(language, n)} ${t[`count${noun}${n === 1 ? 'One' : 'Many'}`]}`);
+  };
+  say(count, 'Stitch');
+  KIND_NOUNS.forEach((noun, i) => say(kinds?.[i] ?? 0, noun[0].toUpperCase() + noun.slice(1)));
+  return said.join(', ');
+}
+
+// What the keyboard's square holds, for a screen reader: "310 Black; half stitch 321 Red; lines:
+// backstitch 310 Black; knots and beads: French knot 310 Black", or "bare". `under` is
+// StitchTools.under's { cell, parts, lines, points }; `nameOf(entry)` names a palette entry.
+export function underText(language, { cell, parts, lines, points }, nameOf) {
+  const t = texts[language];
+  const named = (list) => (element) => {
+    const noun = KIND_NOUNS[nounOf(list, element)];
+    const word = noun ? t[`count${noun[0].toUpperCase()}${noun.slice(1)}One`] : '';
+    return `${word} ${nameOf(element[list === 'points' ? 2 : 4])}`.trim();
+  };
+  const said = [];
+  if (cell >= 0) said.push(nameOf(cell));
+  said.push(...parts.map(named('parts')));
+  if (lines.length > 0) said.push(`${t.underLines} ${lines.map(named('lines')).join(', ')}`);
+  if (points.length > 0) said.push(`${t.underPoints} ${points.map(named('points')).join(', ')}`);
+  return said.length > 0 ? said.join('; ') : t.underBare;
 }

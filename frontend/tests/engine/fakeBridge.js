@@ -9,7 +9,11 @@
 //   failConvert    -> conversions of a path ending in this text reject with "JPEG data ends too early"
 //   pickFiles      -> the paths PickFile gives, one per call (the last one repeats)
 //   chartFile      -> what OpenChart gives: { width, height, title, kept } of a chart file drawn
-//                     from the same landscape with a bare top row (default 60 x 40), or null
+//                     from the same landscape with a bare top row (default 60 x 40), or null;
+//                     with `bare`, every square bare; with `kinds` ({ Parts, Lines, Points,
+//                     Fabric } as the document writes them, but a thread code such as '310' in
+//                     place of each palette index), those too, a thread not in the palette
+//                     joining it
 // The document operations answer with documents (cells as palette indices, -1 for no stitch);
 // ProcessChart with blends makes the sky's lightest blue a blend of it and Winter White.
 // ThreadRange answers the landscape's threads and a few more.
@@ -91,7 +95,23 @@ export function fakeBridge(options) {
   function chartFile() {
     const file = { width: 60, height: 40, title: 'jardim.oxs', kept: [], ...options.chartFile };
     const document = documentFor(chartFor(file.width, file.height), { Title: file.title, Kept: file.kept });
-    for (let c = 0; c < file.width; c++) document.Cells[c] = -1;
+    for (let c = 0; c < (file.bare ? document.Cells.length : file.width); c++) document.Cells[c] = -1;
+    const entryOf = (code) => {
+      let at = document.Palette.findIndex((e) => e.ID === code);
+      if (at < 0) {
+        const [ID, Name, Hex] = threads.find((t) => t[0] === code);
+        const n = parseInt(Hex.slice(1), 16);
+        document.Palette.push({ ID, Name, Hex, R: n >> 16, G: (n >> 8) & 255, B: n & 255, Brand: 'DMC' });
+        at = document.Palette.length - 1;
+      }
+      return at;
+    };
+    const { Parts, Lines, Points, Fabric } = file.kinds ?? {};
+    const withEntry = (list, place) => list.map((e) => e.map((v, i) => (i === place ? entryOf(v) : v)));
+    if (Parts) document.Parts = withEntry(Parts, 4);
+    if (Lines) document.Lines = withEntry(Lines, 4);
+    if (Points) document.Points = withEntry(Points, 2);
+    if (Fabric) document.Fabric = Fabric;
     return document;
   }
   const calls = (window.__calls = []);

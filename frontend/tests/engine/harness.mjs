@@ -100,7 +100,7 @@ export async function startPage() {
 // Opens a photo through the page's own button and waits for its chart.
 export async function openPhoto(page) {
   await page.getByRole('button', { name: /Open Photo|Abrir Foto/ }).click();
-  await page.waitForSelector('.stitch-pixel');
+  await page.waitForSelector('[data-testid="chart-canvas"]');
 }
 
 // Reads one pixel of a screenshot (PNG decoded by the page's own engine).
@@ -121,3 +121,34 @@ export async function pixelsOf(page, clip) {
     { b64: png.toString('base64'), w: clip.width, h: clip.height },
   );
 }
+
+// Where square (col, row) from 0 of the chart on screen is, in the window ({ x, y, width,
+// height }), from its content's box as the page lays it out (squares from 4 px up).
+export function squareBox(page, col, row) {
+  return page.evaluate(
+    ([c, r]) => {
+      const content = document.querySelector('[data-testid="chart-content"]');
+      const canvas = content.querySelector('canvas');
+      const [, w] = /(\d+) ×/.exec(canvas.getAttribute('aria-label'));
+      const rect = content.getBoundingClientRect();
+      const drawn = canvas.getBoundingClientRect();
+      // The canvas shows the content from its own place in it (it stays in the box's view),
+      // moved by less than a pixel onto the screen's pixels.
+      const left = drawn.left - Math.round(drawn.left - rect.left);
+      const top = drawn.top - Math.round(drawn.top - rect.top);
+      const pitch = (rect.width - 18 + 1) / Number(w);
+      return { x: left + 9 + c * pitch, y: top + 9 + r * pitch, width: pitch - 1, height: pitch - 1 };
+    },
+    [col, row],
+  );
+}
+
+// The colour '#rrggbb' the window shows at the middle of square (col, row).
+export async function squareColour(page, col, row) {
+  const b = await squareBox(page, col, row);
+  const px = await pixelsOf(page, { x: Math.floor(b.x + b.width / 2), y: Math.floor(b.y + b.height / 2), width: 1, height: 1 });
+  return `#${px.slice(0, 3).map((v) => v.toString(16).padStart(2, '0')).join('')}`;
+}
+
+// Waits for two frames of the page: what a scroll or a key asked for is drawn by then.
+export const frames = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));

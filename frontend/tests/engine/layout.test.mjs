@@ -1,7 +1,7 @@
 // Layout facts that only a real engine shows, checked in headless Chromium.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { openPhoto, pixelsOf, startPage } from './harness.mjs';
+import { frames, openPhoto, pixelsOf, squareBox, squareColour, startPage } from './harness.mjs';
 
 let pages;
 before(async () => {
@@ -82,33 +82,27 @@ test('preview boxes follow the page height down to 350 px', async () => {
 
 test('at zoom 4 a tenth-column square shows 2 px of colour and 2 px of major line', async () => {
   // 1300 px wide keeps every box edge on a whole pixel; 200 stitches overflow the box, so
-  // the grid starts at its left edge instead of being centred on a half pixel.
+  // the chart starts at its left edge instead of being centred on a half pixel.
   await withPage({ width: 1300 }, async (page) => {
     await openPhoto(page);
     await page.getByRole('slider', { name: 'Size (Stitches)' }).fill('200');
-    await page.waitForFunction(() =>
-      document.querySelector('.stitch-grid').style.gridTemplateColumns.startsWith('repeat(200,'),
-    );
+    await page.getByRole('img', { name: /^Chart, 200 × 150 stitches/ }).waitFor();
     await page.getByRole('slider', { name: 'Stitch Zoom' }).fill('4');
     await page.mouse.move(1, 1);
     await settled(page);
     const hex = await page.evaluate(() => window.__chartFor(200).pixels[0][9]);
-    const square = page.getByTitle(`X: 10, Y: 1 - Hex: ${hex}`);
-    const look = await square.evaluate((el) => {
-      const s = getComputedStyle(el);
-      return [s.width, s.height, s.borderRightWidth, s.borderBottomWidth, s.borderRightColor];
-    });
-    assert.deepEqual(look, ['4px', '4px', '2px', '0px', 'rgba(0, 0, 0, 0.7)']);
-    const box = await square.boundingBox();
+    const box = await squareBox(page, 9, 0);
+    assert.deepEqual([box.width, box.height], [4, 4]);
     assert.ok(Number.isInteger(box.x), `square starts on a whole pixel (${box.x})`);
     const y = Math.floor(box.y + box.height / 2);
-    const row = await pixelsOf(page, { x: box.x, y, width: 4, height: 1 });
+    const row = await pixelsOf(page, { x: box.x, y, width: 5, height: 1 });
     const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
     const expected = [
       [r, g, b],
       [r, g, b],
       [r * 0.3, g * 0.3, b * 0.3],
       [r * 0.3, g * 0.3, b * 0.3],
+      [0x44, 0x44, 0x44],
     ];
     expected.forEach((want, px) => {
       const got = row.slice(px * 4, px * 4 + 3);
@@ -124,21 +118,33 @@ test('a chart larger than its box scrolls both ways, its grid whole', async () =
     const sizes = await preview.evaluate((el) => ({
       overflowX: el.scrollWidth > el.clientWidth,
       overflowY: el.scrollHeight > el.clientHeight,
-      grid: el.querySelector('.stitch-grid').getBoundingClientRect().width,
+      chart: el.querySelector('[data-testid="chart-content"]').getBoundingClientRect().width,
     }));
     // 80 squares of 10 px, 79 gaps of 1 px, 8 px padding and 1 px border on each side.
-    assert.deepEqual(sizes, { overflowX: true, overflowY: true, grid: 897 });
-    const inBox = (title) =>
-      preview.evaluate((el, t) => {
-        const outer = el.getBoundingClientRect();
-        const sq = el.querySelector(`[title^="${t}"]`).getBoundingClientRect();
-        return sq.left >= outer.left && sq.right <= outer.right && sq.top >= outer.top && sq.bottom <= outer.bottom;
-      }, title);
-    assert.equal(await inBox('X: 1, Y: 1 -'), true);
-    assert.equal(await inBox('X: 80, Y: 60 -'), false);
+    assert.deepEqual(sizes, { overflowX: true, overflowY: true, chart: 897 });
+    const outer = await preview.evaluate((el) => {
+      const r = el.getBoundingClientRect();
+      return { left: r.left + el.clientLeft, top: r.top + el.clientTop, right: r.left + el.clientLeft + el.clientWidth, bottom: r.top + el.clientTop + el.clientHeight };
+    });
+    const inBox = async (c, r) => {
+      const sq = await squareBox(page, c, r);
+      return sq.x >= outer.left && sq.x + sq.width <= outer.right && sq.y >= outer.top && sq.y + sq.height <= outer.bottom;
+    };
+    const hex = (c, r) => page.evaluate(([x, y]) => window.__chartFor(80).pixels[y][x], [c, r]);
+    assert.equal(await inBox(0, 0), true);
+    assert.equal(await squareColour(page, 0, 0), await hex(0, 0));
+    assert.equal(await inBox(79, 59), false);
     await preview.evaluate((el) => el.scrollTo(el.scrollWidth, el.scrollHeight));
-    assert.equal(await inBox('X: 80, Y: 60 -'), true);
-    assert.equal(await inBox('X: 1, Y: 1 -'), false);
+    await page.waitForFunction(() => document.querySelector('[data-testid="chart-preview"]').scrollTop > 0);
+    await frames(page);
+    assert.equal(await inBox(79, 59), true);
+    assert.equal(await inBox(0, 0), false);
+    // Drawn where it has come into the box: the last column and row in their threads' colours
+    // (the overview lies over the last corner).
+    await page.mouse.move(1, 1);
+    assert.equal(await squareColour(page, 79, 30), await hex(79, 30));
+    assert.equal(await squareColour(page, 60, 59), await hex(60, 59));
+    assert.equal(await squareColour(page, 40, 30), await hex(40, 30));
   });
 });
 
@@ -274,7 +280,7 @@ test('a notice sits between the header\'s controls, covering none; the busy mark
     assert.ok(at.x + at.width < frame.x + frame.width && at.x + at.width > frame.x + frame.width - 40);
     await preview.evaluate((el) => el.scrollTo(el.scrollWidth, el.scrollHeight));
     assert.deepEqual(await mark.boundingBox(), at);
-    assert.equal(await page.locator('.stitch-pixel').count(), 80 * 60);
+    assert.equal(await page.getByRole('img', { name: /^Chart, 80 × 60 stitches/ }).count(), 1);
   });
 });
 
@@ -415,30 +421,37 @@ test('the focus comes back to the control that started a dialog, a save or a not
   });
 });
 
-test('Fit shows the whole width when the box allows it; Tab reaches the chart, the keys scroll it', async () => {
+test('Fit shows the whole chart, however large; Tab reaches the chart, the keys scroll it', async () => {
   await withPage({ width: 1600, height: 1000 }, async (page) => {
     await openPhoto(page); // 80 x 60 at zoom 10: wider than the box
     const preview = page.getByTestId('chart-preview');
     const sizes = () =>
-      preview.evaluate((el) => ({
-        box: el.clientWidth,
-        grid: el.querySelector('.stitch-grid').getBoundingClientRect().width,
-        scrolls: el.scrollWidth > el.clientWidth,
-      }));
+      preview.evaluate((el) => {
+        const chart = el.querySelector('[data-testid="chart-content"]').getBoundingClientRect();
+        return { box: [el.clientWidth, el.clientHeight], chart: [chart.width, chart.height], scrolls: el.scrollWidth > el.clientWidth || el.scrollHeight > el.clientHeight };
+      });
     const zoom = () => page.getByRole('slider', { name: 'Stitch Zoom' }).inputValue();
     assert.equal((await sizes()).scrolls, true);
     await page.getByRole('button', { name: 'Fit' }).click();
     const fitted = Number(await zoom());
-    const { box, grid, scrolls } = await sizes();
+    const { box, chart, scrolls } = await sizes();
     assert.equal(scrolls, false);
-    assert.ok(grid <= box && 80 * (fitted + 2) - 1 + 18 > box, `zoom ${fitted}: grid ${grid} in ${box}`);
+    // Whole, and one pixel more a square would not fit one way or the other.
+    assert.ok(chart[0] <= box[0] && chart[1] <= box[1], `zoom ${fitted}: chart ${chart} in ${box}`);
+    assert.ok(80 * (fitted + 2) - 1 + 18 > box[0] || 60 * (fitted + 2) - 1 + 18 > box[1], `zoom ${fitted} in ${box}`);
+    assert.equal(await page.getByTestId('chart-overview').count(), 0);
     await shot(page, 'fit-80');
 
-    // 200 stitches need 1017 px at the slider's smallest zoom: Fit goes as far as the slider.
+    // 200 × 150 needs squares below 4 px here: Fit goes below the slider, the whole chart shows.
     await page.getByRole('slider', { name: 'Size (Stitches)' }).fill('200');
-    await page.waitForFunction(() => document.querySelector('.stitch-grid').style.gridTemplateColumns.startsWith('repeat(200,'));
+    await page.getByRole('img', { name: /^Chart, 200 × 150 stitches/ }).waitFor();
     await page.getByRole('button', { name: 'Fit' }).click();
-    assert.equal(await zoom(), '4');
+    await page.waitForFunction(() => Number(document.querySelector('input[type=range][aria-valuetext$="px"]')?.getAttribute('aria-valuetext')?.replace('px', '')) < 4);
+    const whole = await sizes();
+    assert.equal(whole.scrolls, false);
+    assert.ok(whole.chart[0] > whole.box[0] * 0.7 || whole.chart[1] > whole.box[1] * 0.9, `${whole.chart} in ${whole.box}`);
+    await page.getByRole('slider', { name: 'Stitch Zoom' }).fill('4');
+    await preview.evaluate((el) => el.scrollTo(0, 0));
 
     // Tab from the last save button reaches the tool bar, Details, then the chart's box; the arrows move
     // the keyboard's square over the chart, and Space paints there with the pencil.
@@ -456,15 +469,18 @@ test('Fit shows the whole width when the box allows it; Tab reaches the chart, t
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowDown');
-    const cursor = await page.getByTestId('chart-cursor').boundingBox();
-    const square = await page.locator('.stitch-row').nth(1).locator('.stitch-pixel').nth(1).boundingBox();
-    assert.deepEqual(cursor, square);
+    // The keyboard's square is ringed in white, and said.
+    const square = await squareBox(page, 1, 1);
+    const ring = await pixelsOf(page, { x: square.x - 2, y: square.y + 2, width: 1, height: 1 });
+    assert.deepEqual(ring.slice(0, 3), [255, 255, 255]);
     const chosen = await page.locator('.chip-choose[aria-pressed="true"] .chip-swatch').evaluate((el) => getComputedStyle(el).getPropertyValue('--swatch'));
+    const said = page.getByTestId('square-said');
+    assert.match(await said.textContent(), /^Column 2, row 2: /);
     await page.keyboard.press('Space');
-    const painted = await page.locator('.stitch-row').nth(1).locator('.stitch-pixel').nth(1).evaluate((el) => getComputedStyle(el).backgroundColor);
-    const hex = (rgb) => `#${rgb.match(/\d+/g).map((n) => Number(n).toString(16).padStart(2, '0')).join('')}`;
-    assert.equal(hex(painted), chosen.trim());
+    assert.equal(await squareColour(page, 1, 1), chosen.trim());
     assert.match(await page.getByTestId('edit-status').textContent(), /^1 stitch painted /);
+    const name = await page.getByTestId('chosen-thread').evaluate((el) => el.textContent.replace(/^Chosen thread: /, ''));
+    assert.equal(await said.textContent(), `Column 2, row 2: ${name}`);
     await page.keyboard.press('End');
     const bottom = await preview.evaluate((el) => el.scrollHeight - el.clientHeight);
     await page.waitForFunction((b) => document.querySelector('[data-testid="chart-preview"]').scrollTop === b, bottom);
@@ -486,7 +502,7 @@ for (const locale of ['en-US', 'pt-BR']) {
     await withPage({ width: 1024, height: 700, locale, bridge: { chartFile: { kept } } }, async (page) => {
       const pt = locale === 'pt-BR';
       await page.getByRole('button', { name: pt ? 'Abrir Gráfico' : 'Open Chart' }).click();
-      await page.waitForSelector('.stitch-pixel');
+      await page.waitForSelector('[data-testid="chart-canvas"]');
       await page.evaluate(() => document.getAnimations().forEach((a) => a.finish()));
       await shot(page, `chart-file-${locale}`);
       assert.deepEqual(await layoutFaults(page), []);
@@ -503,10 +519,12 @@ for (const locale of ['en-US', 'pt-BR']) {
       assert.equal(await sliders.nth(2).evaluate((el) => getComputedStyle(el).opacity), '1');
       // A bare square is the cloth's off-white with a darker hole at its middle.
       await page.getByRole('slider').nth(2).fill('20');
-      const bare = page.locator('.stitch-pixel.no-stitch').first();
-      await bare.scrollIntoViewIfNeeded();
+      // The chart file's top row is bare.
+      await page.getByTestId('chart-preview').scrollIntoViewIfNeeded();
+      await page.getByTestId('chart-preview').evaluate((el) => el.scrollTo(0, 0));
+      await frames(page);
       await page.mouse.move(0, 0);
-      const square = await bare.boundingBox();
+      const square = await squareBox(page, 0, 0);
       const px = await pixelsOf(page, { x: Math.round(square.x), y: Math.round(square.y), width: 20, height: 20 });
       const at = (x, y) => px.slice((y * 20 + x) * 4, (y * 20 + x) * 4 + 3);
       assert.deepEqual(at(2, 2), [0xf6, 0xf3, 0xea]);
@@ -518,12 +536,22 @@ for (const locale of ['en-US', 'pt-BR']) {
   });
 }
 
-// The square at column x, row y (from 0) of the chart on screen.
-const squareAt = (page, x, y) => page.locator('.stitch-row').nth(y).locator('.stitch-pixel').nth(x);
+// The colour of every square of the chart on screen, row by row, read from one screenshot of
+// the chart's canvas (the whole chart in the box).
+async function squareColours(page, width, height) {
+  const first = await squareBox(page, 0, 0);
+  const pitch = first.width + 1;
+  const clip = { x: Math.floor(first.x), y: Math.floor(first.y), width: Math.ceil(width * pitch), height: Math.ceil(height * pitch) };
+  const px = await pixelsOf(page, clip);
+  return Array.from({ length: height }, (_, r) =>
+    Array.from({ length: width }, (_, c) => {
+      const i = ((Math.floor(r * pitch + first.height / 2)) * clip.width + Math.floor(c * pitch + first.width / 2)) * 4;
+      return `#${px.slice(i, i + 3).map((v) => v.toString(16).padStart(2, '0')).join('')}`;
+    }),
+  );
+}
 const colourOf = (hexOrRgb) =>
   hexOrRgb.startsWith('#') ? hexOrRgb : `#${hexOrRgb.match(/\d+/g).slice(0, 3).map((n) => Number(n).toString(16).padStart(2, '0')).join('')}`;
-const squareColours = (page) =>
-  page.$$eval('.stitch-row', (rows) => rows.map((row) => [...row.children].map((sq) => getComputedStyle(sq).backgroundColor)));
 
 // Adds thread `code` through Add thread, typing its code and taking it with Enter.
 async function addThread(page, code, pt = false) {
@@ -603,10 +631,13 @@ test('a pencil drag with the real mouse paints every square it crosses, however 
   await withPage({ width: 1280, height: 800 }, async (page) => {
     await openPhoto(page); // 80 x 60 at zoom 10
     await addThread(page, '413'); // a grey the landscape has nowhere
-    const before = await squareColours(page);
+    // Zoom 5: the whole chart in the box, so that one screenshot reads every square.
+    await page.getByRole('slider', { name: 'Stitch Zoom' }).fill('5');
+    await page.getByTestId('chart-preview').scrollIntoViewIfNeeded();
+    await page.mouse.move(1, 1);
+    const before = await squareColours(page, 80, 60);
     const centre = async (x, y) => {
-      await squareAt(page, x, y).scrollIntoViewIfNeeded();
-      const b = await squareAt(page, x, y).boundingBox();
+      const b = await squareBox(page, x, y);
       return [b.x + b.width / 2, b.y + b.height / 2];
     };
     // All within the box's first view: the pointer never leaves the grid.
@@ -624,8 +655,9 @@ test('a pencil drag with the real mouse paints every square it crosses, however 
     for (let x = 2; x <= 30; x++) expected.add(`${x},3`);
     for (let y = 3; y <= 20; y++) expected.add(`30,${y}`);
     for (let k = 0; k <= 15; k++) expected.add(`${30 - k},${20 + k}`);
-    const after = await squareColours(page);
-    const grey = 'rgb(86, 86, 90)';
+    await page.mouse.move(1, 1);
+    const after = await squareColours(page, 80, 60);
+    const grey = '#56565a';
     const painted = [];
     after.forEach((row, y) => row.forEach((c, x) => c === grey && painted.push(`${x},${y}`)));
     assert.deepEqual(painted.sort(), [...expected].sort());
@@ -635,10 +667,12 @@ test('a pencil drag with the real mouse paints every square it crosses, however 
 
     // One step: one undo gives every square its thread back, one redo paints them all again.
     await page.getByRole('button', { name: 'Undo' }).click();
-    assert.deepEqual(await squareColours(page), before);
+    await page.mouse.move(1, 1);
+    assert.deepEqual(await squareColours(page, 80, 60), before);
     assert.equal(await page.getByRole('button', { name: 'Undo' }).isDisabled(), true);
     await page.getByRole('button', { name: 'Redo' }).click();
-    assert.deepEqual(await squareColours(page), after);
+    await page.mouse.move(1, 1);
+    assert.deepEqual(await squareColours(page, 80, 60), after);
   });
 });
 
@@ -673,7 +707,10 @@ test('Blends wait for Full DMC; a blend’s chip shows its two strands side by s
     assert.equal(await at(second), '#f9f7f1');
     await shot(page, 'blend-chip');
     // The sky's squares of the blend show the mix of its two strands.
-    const sky = await page.$$eval('.stitch-pixel', (els) => els.filter((el) => el.title.endsWith('#dbe6ed')).length);
+    await page.getByRole('slider', { name: 'Stitch Zoom' }).fill('5');
+    await page.getByTestId('chart-preview').scrollIntoViewIfNeeded();
+    await page.mouse.move(1, 1);
+    const sky = (await squareColours(page, 80, 60)).flat().filter((c) => c === '#dbe6ed').length;
     assert.ok(sky > 0);
     assert.deepEqual(await layoutFaults(page), []);
   });

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import MainScreen from '../../src/components/MainScreen.jsx';
 import { SAVED_NOTICE_MS } from '../../src/hooks/useNotices.js';
+import { pixelAt } from './fakeCanvas.js';
 import { documentOf, installHost, makeChart } from './fakeHost.js';
 
 const PATH = '/home/ana/rosa.png';
@@ -12,10 +13,18 @@ const URL_ = 'data:image/png;base64,AAAA';
 
 let fake;
 let logged;
+// jsdom lays nothing out: the chart's box is given the inside of a box on a 1280 × 800 window.
+const BOX = { width: 800, height: 600 };
 beforeEach(() => {
   vi.useFakeTimers();
   fake = installHost();
   logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+  const inside = (side) =>
+    function size() {
+      return this.dataset?.testid === 'chart-preview' ? BOX[side] : 0;
+    };
+  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(inside('width'));
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(inside('height'));
 });
 afterEach(() => vi.useRealTimers());
 
@@ -42,7 +51,12 @@ async function openPhoto(path = PATH) {
 const paperSelector = () => screen.getByRole('combobox', { name: /^(Paper|Papel)$/ });
 const styleSelector = () => screen.getByRole('combobox', { name: /^(PDF style|Estilo do PDF)$/ });
 
-const chartWidth = () => screen.getByTestId('stitch-grid').style.gridTemplateColumns;
+// The chart on screen: its canvas, its size as its name says it ("16 × 12"), and the colour its
+// square at column c, row r (from 0) shows at the start zoom of 10 (squares of 10 px, 1 px
+// apart, inside 9 px of frame), or null when no chart shows.
+const chartCanvas = () => screen.queryByTestId('chart-canvas');
+const chartSize = () => /(\d+) × (\d+)/.exec(chartCanvas()?.getAttribute('aria-label') ?? '')?.slice(1).join(' × ') ?? null;
+const shownColour = (c, r) => pixelAt(chartCanvas(), 9 + c * 11 + 5, 9 + r * 11 + 5);
 const busy = () => {
   const mark = screen.getByTestId('busy');
   return { shown: mark.classList.contains('is-busy'), text: mark.textContent };
@@ -72,7 +86,7 @@ describe('opening a photo', () => {
     expect(paperSelector().selectedOptions[0].textContent).toBe('A4 Paper (300 DPI)');
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(20, 15));
     expect(screen.queryByText('Processing...')).toBeNull();
-    expect(document.querySelectorAll('.stitch-pixel')).toHaveLength(300);
+    expect(chartSize()).toBe('20 × 15');
   });
 
   it('changes nothing when the dialog is cancelled', async () => {
@@ -93,9 +107,9 @@ describe('opening a photo', () => {
     expect(fake.args('ProcessChart')[1]).toEqual(['/home/ana/outra.jpg', 80, 24, BASIC]);
     expect(within(screen.getByTestId('chart-preview')).queryByText('Processing...')).toBeNull();
     expect(busy()).toEqual({ shown: true, text: 'Processing...' });
-    expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(chartSize()).toMatch(/^16 × /);
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 20));
-    expect(chartWidth()).toBe('repeat(30, var(--zoom))');
+    expect(chartSize()).toMatch(/^30 × /);
   });
 
   it('drops the picture of a photo that was replaced while it was read', async () => {
@@ -174,10 +188,10 @@ describe('overlapping conversions', () => {
     await wait(500);
     const second = fake.next('ProcessChart');
     await settle(first, 'resolve', makeChart(16, 12));
-    expect(screen.queryByTestId('stitch-grid')).toBeNull();
+    expect(chartCanvas()).toBeNull();
     expect(screen.getByText('Processing...')).toBeTruthy();
     await settle(second, 'resolve', makeChart(40, 30));
-    expect(chartWidth()).toBe('repeat(40, var(--zoom))');
+    expect(chartSize()).toMatch(/^40 × /);
     expect(screen.queryByText('Processing...')).toBeNull();
   });
 
@@ -189,7 +203,7 @@ describe('overlapping conversions', () => {
     await wait(500);
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(40, 30));
     await settle(first, 'resolve', makeChart(16, 12));
-    expect(chartWidth()).toBe('repeat(40, var(--zoom))');
+    expect(chartSize()).toMatch(/^40 × /);
     expect(screen.getByRole('heading', { level: 3 }).textContent).toBe('DMC Palette Used (1 colors)');
   });
 });
@@ -223,7 +237,7 @@ describe('failures are logged and told', () => {
     await wait(1000);
     expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message }));
     expect(failedNotices()).toEqual([notice]);
-    expect(screen.queryByTestId('stitch-grid')).toBeNull();
+    expect(chartCanvas()).toBeNull();
     expect(screen.getByText(lang === 'pt' ? 'Aguardando imagem' : 'Waiting for image')).toBeTruthy();
     expect(screen.getByText(lang === 'pt' ? 'Nenhuma imagem' : 'No image')).toBeTruthy();
     expect(screen.getByRole('button', { name: openButton })).toBeTruthy();
@@ -246,7 +260,7 @@ describe('failures are logged and told', () => {
     await wait(500);
     await settle(fake.next('ProcessChart'), 'reject', 'open /home/ana/rosa.png: No such file or directory');
     expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message: 'open /home/ana/rosa.png: No such file or directory' }));
-    expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(chartSize()).toMatch(/^16 × /);
     expect(photoShown()).toBe(URL_);
     expect(failedNotices()).toEqual([
       'This picture could not be read. This file or folder does not exist.\nopen /home/ana/rosa.png: No such file or directory',
@@ -265,7 +279,7 @@ describe('failures are logged and told', () => {
     expect(photoShown()).toBe('data:image/jpeg;base64,/9j/');
     await settle(fake.next('ProcessChart'), 'reject', 'Premature end of JPEG file');
     expect(photoShown()).toBe(URL_);
-    expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(chartSize()).toMatch(/^16 × /);
     expect(failedNotices()).toEqual([
       'This picture could not be read. The picture is damaged or incomplete.\nPremature end of JPEG file',
     ]);
@@ -393,7 +407,7 @@ describe('saving', () => {
     await settle(fake.next('SaveChartImage'), 'reject', 'create /nada/x.jpg: No such file or directory');
     expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message: 'create /nada/x.jpg: No such file or directory' }));
     expect(save().disabled).toBe(false);
-    expect(chartWidth()).toBe('repeat(80, var(--zoom))');
+    expect(chartSize()).toMatch(/^80 × /);
     expect(screen.getByRole('button', { name: lang === 'pt' ? 'Trocar Foto' : 'Change Photo' })).toBeTruthy();
     await wait(SAVED_NOTICE_MS * 3);
     expect(failedNotices()).toEqual([text]);
@@ -529,7 +543,7 @@ describe('saving the PDF pattern', () => {
     expect(logged).toHaveBeenCalledWith(expect.objectContaining({ message: 'write /x.pdf: No space left on device' }));
     expect(failedNotices()).toEqual(['The chart could not be saved. The disk is full.\nwrite /x.pdf: No space left on device']);
     expect(pdfButton().textContent).toBe('Save PDF');
-    expect(chartWidth()).toBe('repeat(80, var(--zoom))');
+    expect(chartSize()).toMatch(/^80 × /);
   });
 
   it('does nothing before the first chart arrives', async () => {
@@ -542,62 +556,54 @@ describe('saving the PDF pattern', () => {
   });
 });
 
-describe('chart grid', () => {
+describe('chart view', () => {
   async function showChart(chart) {
     renderScreen();
     await openPhoto();
     await settle(fake.next('ProcessChart'), 'resolve', chart);
-    return screen.getByTestId('stitch-grid');
+    return chartCanvas();
   }
-  const columnsWith = (grid, cls) =>
-    [...grid.querySelectorAll('.stitch-pixel')]
-      .slice(0, Number(/repeat\((\d+)/.exec(grid.style.gridTemplateColumns)[1]))
-      .map((el, i) => (el.classList.contains(cls) ? i + 1 : 0))
-      .filter(Boolean);
+  const hexAt = (r, c) => `#${(0x300000 + r * 16 + c).toString(16).padStart(6, '0')}`;
+  const darker = (hex) => `#${[1, 3, 5].map((i) => Math.round(parseInt(hex.slice(i, i + 2), 16) * 0.3).toString(16).padStart(2, '0')).join('')}`;
+  // The colour of the right edge of square c of the first row, and of the bottom edge of row r.
+  const rightEdge = (c) => pixelAt(chartCanvas(), 9 + c * 11 + 9, 9 + 5);
+  const bottomEdge = (r) => pixelAt(chartCanvas(), 9 + 5, 9 + r * 11 + 9);
 
   it.each([
     [25, [10, 20]],
     [30, [10, 20, 30]],
     [9, []],
-  ])('%i columns carry major lines after %j', async (width, cols) => {
-    const grid = await showChart(makeChart(width, 3));
-    expect(columnsWith(grid, 'major-grid-x')).toEqual(cols);
+  ])('%i columns carry heavier lines after %j, counted from the left', async (width, cols) => {
+    await showChart(makeChart(width, 3, () => '#aa0000'));
+    const heavy = Array.from({ length: width }, (_, c) => (rightEdge(c) === darker('#aa0000') ? c + 1 : 0)).filter(Boolean);
+    expect(heavy).toEqual(cols);
+    expect(rightEdge(0)).toBe('#aa0000');
   });
 
-  it('marks rows that are multiples of 10 and titles each square from 1', async () => {
-    const hexAt = (r, c) => `#${(r * 16 + c).toString(16).padStart(6, '0')}`;
-    const grid = await showChart(makeChart(12, 21, hexAt));
-    const squares = grid.querySelectorAll('.stitch-pixel');
-    expect(squares).toHaveLength(12 * 21);
-    const rowsY = [...squares].map((el, i) => (el.classList.contains('major-grid-y') ? Math.floor(i / 12) + 1 : 0));
-    expect([...new Set(rowsY.filter(Boolean))]).toEqual([10, 20]);
-    const sq = squares[9 * 12 + 9]; // row 10, column 10
-    expect(sq.getAttribute('title')).toBe(`X: 10, Y: 10 - Hex: ${hexAt(9, 9)}`);
-    expect(sq.className).toBe('stitch-pixel major-grid-x major-grid-y');
-    expect(sq.style.backgroundColor).toBe('rgb(0, 0, 153)');
-    expect(squares[0].getAttribute('title')).toBe('X: 1, Y: 1 - Hex: #000000');
+  it('draws each square in its thread’s colour, rows heavier every ten; the pointer’s square is told in words', async () => {
+    await showChart(makeChart(12, 21, hexAt));
+    for (const [r, c] of [[0, 0], [9, 9], [20, 11], [13, 4]]) expect(shownColour(c, r)).toBe(hexAt(r, c));
+    const heavyRows = Array.from({ length: 21 }, (_, r) => (bottomEdge(r) === darker(hexAt(r, 0)) ? r + 1 : 0)).filter(Boolean);
+    expect(heavyRows).toEqual([10, 20]);
+    // A gap between two squares is the grid's dark grey.
+    expect(pixelAt(chartCanvas(), 9 + 10, 9 + 5)).toBe('#444444');
+    fireEvent.pointerMove(screen.getByTestId('chart-content'), { clientX: 9 + 9 * 11 + 3, clientY: 9 + 9 * 11 + 3 });
+    expect(screen.getByTestId('square-info').textContent).toBe('Column 10, row 10: 217 Thread 117');
+    fireEvent.pointerLeave(screen.getByTestId('chart-content'));
+    expect(screen.queryByTestId('square-info')).toBeNull();
   });
 
-  it('a zoom change resizes through one variable and keeps every square node', async () => {
-    const grid = await showChart(makeChart(20, 15));
-    const squaresOf = (g) => [...g.querySelectorAll('.stitch-pixel')];
-    const before = squaresOf(grid);
-    expect(before).toHaveLength(20 * 15);
-    const attrs = before.map((el) => el.outerHTML).join('');
-    expect(grid.style.getPropertyValue('--zoom')).toBe('10px');
+  it('a zoom change draws the squares at the new size and asks the engine nothing', async () => {
+    await showChart(makeChart(20, 15, (r, c) => (c === 1 ? '#00bb00' : '#aa0000')));
     move('Stitch Zoom', 25);
     expect(screen.getByText('25px')).toBeTruthy();
-    expect(grid.style.getPropertyValue('--zoom')).toBe('25px');
-    expect(grid.style.gridTemplateRows).toBe('repeat(15, var(--zoom))');
-    const after = squaresOf(screen.getByTestId('stitch-grid'));
-    expect(after.every((el, i) => el === before[i])).toBe(true);
-    expect(after.map((el) => el.outerHTML).join('')).toBe(attrs);
+    const at = (x) => pixelAt(chartCanvas(), x, 9 + 12);
+    expect([at(9 + 24), at(9 + 25), at(9 + 26), at(9 + 26 + 24), at(9 + 52)]).toEqual(['#aa0000', '#444444', '#00bb00', '#00bb00', '#aa0000']);
     expect(fake.count('ProcessChart')).toBe(1);
   });
 
-  it('a new chart replaces every square of the old one, wide to narrow and back', async () => {
-    const grid = await showChart(makeChart(30, 20, () => '#aa0000'));
-    const titles = () => [...grid.querySelectorAll('.stitch-pixel')].map((el) => el.getAttribute('title'));
+  it('a new chart replaces the old one, wide to narrow and back', async () => {
+    await showChart(makeChart(30, 20, () => '#aa0000'));
     for (const [width, height, hex] of [
       [12, 7, '#00bb00'],
       [30, 20, '#0000cc'],
@@ -605,12 +611,10 @@ describe('chart grid', () => {
       move('Size (Stitches)', width);
       await wait(500);
       await settle(fake.next('ProcessChart'), 'resolve', makeChart(width, height, () => hex));
-      const shown = titles();
-      expect(shown).toHaveLength(width * height);
-      expect(shown[0]).toBe(`X: 1, Y: 1 - Hex: ${hex}`);
-      expect(shown.at(-1)).toBe(`X: ${width}, Y: ${height} - Hex: ${hex}`);
-      expect(shown.every((t) => t.endsWith(hex))).toBe(true);
-      expect(grid.style.gridTemplateColumns).toBe(`repeat(${width}, var(--zoom))`);
+      expect(chartSize()).toBe(`${width} × ${height}`);
+      expect([shownColour(0, 0), shownColour(width - 1, height - 1)]).toEqual([hex, hex]);
+      // Past the chart's last square: its frame, then nothing of the chart before it.
+      expect(pixelAt(chartCanvas(), 9 + width * 11 + 2, 12)).toBe('#444444');
     }
   });
 
@@ -657,12 +661,12 @@ describe('chart grid', () => {
     renderScreen(lang);
     await openPhoto();
     await settle(fake.next('ProcessChart'), 'resolve', counted);
-    expect(screen.getByRole('img', { name: label })).toBe(screen.getByTestId('stitch-grid'));
+    expect(screen.getByRole('img', { name: label })).toBe(chartCanvas());
     const one = makeChart(10, 12);
     move(lang === 'pt' ? 'Tamanho (Pontos)' : 'Size (Stitches)', 10);
     await wait(500);
     await settle(fake.next('ProcessChart'), 'resolve', one);
-    expect(screen.getByTestId('stitch-grid').getAttribute('aria-label')).toBe(
+    expect(chartCanvas().getAttribute('aria-label')).toBe(
       lang === 'pt' ? 'Gráfico, 10 × 12 pontos, 1 cor' : 'Chart, 10 × 12 stitches, 1 thread',
     );
   });
@@ -872,11 +876,10 @@ describe('thread choice and clean-up', () => {
     const swatches = (chip) => [...chip.querySelectorAll('.chip-swatch')].map((el) => el.style.getPropertyValue('--swatch'));
     expect(swatches(chips[0])).toEqual(['#000000']);
     expect(swatches(chips[1])).toEqual(['#000000', '#56565a']);
-    const squares = [...document.querySelectorAll('.stitch-pixel')];
-    expect(squares.map((sq) => sq.style.backgroundColor)).toEqual(
-      ['rgb(0, 0, 0)', 'rgb(63, 63, 66)', 'rgb(63, 63, 66)', 'rgb(0, 0, 0)', 'rgb(0, 0, 0)', 'rgb(63, 63, 66)'],
-    );
-    expect(squares[1].title).toBe('X: 2, Y: 1 - Hex: #3f3f42');
+    const squares = [0, 1, 2, 3, 4, 5].map((i) => shownColour(i % 3, Math.floor(i / 3)));
+    expect(squares).toEqual(['#000000', '#3f3f42', '#3f3f42', '#000000', '#000000', '#3f3f42']);
+    fireEvent.pointerMove(screen.getByTestId('chart-content'), { clientX: 9 + 11 + 5, clientY: 9 + 5 });
+    expect(screen.getByTestId('square-info').textContent).toBe('Column 2, row 1: 310 + 413 Black + Dark Pewter Gray');
     fireEvent.click(screen.getByRole('button', { name: /^310 \+ 413/ }));
     expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 310 + 413 Black + Dark Pewter Gray');
     expect([...screen.getByTestId('chosen-thread').querySelectorAll('.chip-swatch')]).toHaveLength(2);
@@ -1024,16 +1027,16 @@ describe('charts too large to draw', () => {
     await wait(500);
     await settle(fake.next('ProcessChart'), 'resolve', { Width: 200, Height: 1001, Palette: [], Cells: [] });
     expect(failedNotices()).toEqual([
-      'Um gráfico de 200 × 1.001 pontos é grande demais para a janela, que mostra no máximo 200.000 pontos. Escolha uma largura menor.',
+      'Um gráfico de 200 × 1.001 pontos é grande demais: um gráfico tem no máximo 1.000 pontos de lado, como o seu arquivo. Escolha uma largura menor.',
     ]);
-    expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(chartSize()).toMatch(/^16 × /);
     expect(busy().shown).toBe(false);
     // A smaller width draws again and takes the notice away (200 x 1000 is still drawn: the
     // limit's own table is in chart.test.js; so many squares are slow to build in jsdom).
     move('Tamanho (Pontos)', 60);
     await wait(500);
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(60, 45));
-    expect(chartWidth()).toBe('repeat(60, var(--zoom))');
+    expect(chartSize()).toMatch(/^60 × /);
     expect(failedNotices()).toEqual([]);
   });
 
@@ -1041,20 +1044,20 @@ describe('charts too large to draw', () => {
     renderScreen();
     await openPhoto();
     const img = screen.getByRole('img', { name: 'Original' });
-    Object.defineProperties(img, { naturalWidth: { value: 10 }, naturalHeight: { value: 1048 } });
+    Object.defineProperties(img, { naturalWidth: { value: 10 }, naturalHeight: { value: 300 } });
     fireEvent.load(img);
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(16, 12));
-    move('Size (Stitches)', 30); // 30 x 3144 = 94,320: asked
+    move('Size (Stitches)', 30); // 30 x 900: asked
     await wait(500);
     expect(fake.count('ProcessChart')).toBe(2);
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 20));
-    move('Size (Stitches)', 80); // 80 x 8384 = 670,720: refused at once
+    move('Size (Stitches)', 80); // 80 x 2400: refused at once
     await wait(500);
     expect(fake.count('ProcessChart')).toBe(2);
     expect(failedNotices()).toEqual([
-      'A chart of 80 × 8,384 stitches is too large for the window, which shows at most 200,000 stitches. Choose a smaller width.',
+      'A chart of 80 × 2,400 stitches is too large: a chart has at most 1,000 stitches a side, as its chart file does. Choose a smaller width.',
     ]);
-    expect(chartWidth()).toBe('repeat(30, var(--zoom))');
+    expect(chartSize()).toMatch(/^30 × /);
     expect(busy().shown).toBe(false);
   });
 
@@ -1062,7 +1065,7 @@ describe('charts too large to draw', () => {
     renderScreen();
     await openPhoto();
     await settle(fake.next('ProcessChart'), 'resolve', { Width: 80, Height: 8384, Palette: [], Cells: [] });
-    expect(screen.queryByTestId('stitch-grid')).toBeNull();
+    expect(chartCanvas()).toBeNull();
     expect(screen.getByText('Waiting for image')).toBeTruthy();
     expect(photoShown()).toBeNull();
     expect(failedNotices()[0]).toMatch(/^A chart of 80 × 8,384 stitches/);
@@ -1158,7 +1161,7 @@ describe('the chart document', () => {
     renderScreen(lang);
     await openChartFile();
     expect(photoShown()).toBeNull();
-    expect(chartWidth()).toBe('repeat(12, var(--zoom))');
+    expect(chartSize()).toMatch(/^12 × /);
     const caption = screen.getByText(why);
     for (const name of lang === 'pt' ? ['Tamanho (Pontos)', 'Qtd. Cores DMC'] : ['Size (Stitches)', 'DMC Colors Qty']) {
       expect(slider(name).disabled).toBe(true);
@@ -1175,7 +1178,9 @@ describe('the chart document', () => {
     expect(screen.getByTestId('kept-note').textContent).toBe(kept);
     // Bare squares are drawn as fabric and counted nowhere; the window is named after the chart,
     // its control characters written out and its direction isolated.
-    expect(document.querySelectorAll('.stitch-pixel.no-stitch')).toHaveLength(24);
+    const fabric = [];
+    for (let r = 0; r < 10; r++) for (let c = 0; c < 12; c++) if (shownColour(c, r) === '#f6f3ea') fabric.push(r);
+    expect(fabric).toEqual(Array.from({ length: 24 }, (_, i) => (i < 12 ? 0 : 1)));
     expect(chips()).toEqual(lang === 'pt' ? ['100Thread 048 pontos', '101Thread 148 pontos'] : ['100Thread 048 stitches', '101Thread 148 stitches']);
     expect(document.title).toBe('\u2068Rosa\\u202Egpj.oxs\u2069 — tramelia');
     expect(screen.getByRole('button', { name: lang === 'pt' ? 'Abrir Foto' : 'Open Photo' })).toBeTruthy();
@@ -1207,7 +1212,7 @@ describe('the chart document', () => {
     expect(fake.count('SaveChart')).toBe(0);
     fireEvent.click(openChartButton());
     await settle(fake.next('OpenChart'), 'resolve', null);
-    expect(screen.queryByTestId('stitch-grid')).toBeNull();
+    expect(chartCanvas()).toBeNull();
     expect(document.title).toBe('tramelia');
   });
 
@@ -1220,7 +1225,7 @@ describe('the chart document', () => {
     expect(failedNotices()).toEqual([
       'Não foi possível abrir o gráfico. Este arquivo de gráfico não pode ser lido.\nchart: line 3: <chart>: not a chart file',
     ]);
-    expect(chartWidth()).toBe('repeat(16, var(--zoom))');
+    expect(chartSize()).toMatch(/^16 × /);
     expect(photoShown()).toBe(URL_);
     expect(document.title).toBe('\u2068rosa.png\u2069 — tramelia');
   });
@@ -1235,12 +1240,12 @@ describe('the chart document', () => {
     // Both conversions asked before the chart was opened answer after it: neither is drawn.
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(80, 60));
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 22));
-    expect(chartWidth()).toBe('repeat(12, var(--zoom))');
+    expect(chartSize()).toMatch(/^12 × /);
     expect(busy().shown).toBe(false);
     await openPhoto('/home/ana/nova.png');
     expect(fake.args('ProcessChart')[2]).toEqual(['/home/ana/nova.png', 30, 24, BASIC]);
     await settle(fake.next('ProcessChart'), 'resolve', makeChart(30, 22));
-    expect(chartWidth()).toBe('repeat(30, var(--zoom))');
+    expect(chartSize()).toMatch(/^30 × /);
     expect(slider('Size (Stitches)').disabled).toBe(false);
     expect(screen.queryByTestId('kept-note')).toBeNull();
     expect(screen.getByRole('button', { name: 'Change Photo' })).toBeTruthy();
@@ -1248,9 +1253,9 @@ describe('the chart document', () => {
 
   it('a chart file too large to draw is refused and the screen keeps what it had', async () => {
     renderScreen();
-    await openChartFile({ Width: 1000, Height: 1000, Palette: [], Cells: [] });
-    expect(failedNotices()[0]).toMatch(/^A chart of 1000 × 1,000 stitches is too large/);
-    expect(screen.queryByTestId('stitch-grid')).toBeNull();
+    await openChartFile({ Width: 1001, Height: 10, Palette: [], Cells: [] });
+    expect(failedNotices()[0]).toMatch(/^A chart of 1001 × 10 stitches is too large/);
+    expect(chartCanvas()).toBeNull();
   });
 });
 
@@ -1267,17 +1272,17 @@ describe('editing the chart', () => {
   const key = (k, more = {}) => fireEvent.keyDown(box(), { key: k, ...more });
   const page = (k, more = {}) => fireEvent.keyDown(document.body, { key: k, ...more });
   const squareColours = () =>
-    [...document.querySelectorAll('.stitch-row')].map((row) =>
-      [...row.children].map((sq) => (sq.classList.contains('no-stitch') ? '.' : sq.style.backgroundColor === 'rgb(170, 0, 0)' ? 'r' : 'g')).join(''),
+    Array.from({ length: 4 }, (_, r) =>
+      Array.from({ length: 6 }, (_, c) => ({ '#f6f3ea': '.', '#aa0000': 'r', '#00bb00': 'g' })[shownColour(c, r)] ?? '?').join(''),
     );
   const counts = () => within(screen.getByRole('list')).getAllByRole('listitem').map((chip) => chip.textContent);
   const toolbar = (name) => screen.getByRole('toolbar', { name });
   const status = () => screen.getByTestId('edit-status').textContent;
 
   it.each([
-    ['en', 'Editing tools', ['Pencil', 'Fill', 'Replace', 'Eraser', 'Erase area', 'Pick', 'Undo', 'Redo']],
-    ['pt', 'Ferramentas de edição', ['Lápis', 'Preencher', 'Substituir', 'Borracha', 'Apagar área', 'Conta-gotas', 'Desfazer', 'Refazer']],
-  ])('a tool bar of named buttons, the pencil pressed; P F R E I choose a tool (%s)', async (lang, name, names) => {
+    ['en', 'Editing tools', ['Pencil', 'Fill', 'Replace', 'Eraser', 'Erase area', 'Pick', 'Backstitch', 'Half stitch', 'Quarter stitch', 'Three-quarter stitch', 'French knot', 'Bead', 'Undo', 'Redo']],
+    ['pt', 'Ferramentas de edição', ['Lápis', 'Preencher', 'Substituir', 'Borracha', 'Apagar área', 'Conta-gotas', 'Ponto atrás', 'Meio ponto', 'Quarto de ponto', 'Três quartos de ponto', 'Nó francês', 'Miçanga', 'Desfazer', 'Refazer']],
+  ])('a tool bar of named buttons, the pencil pressed; each tool’s key chooses it (%s)', async (lang, name, names) => {
     await withChart(lang);
     const bar = toolbar(name);
     const buttons = within(bar).getAllByRole('button');
@@ -1285,14 +1290,15 @@ describe('editing the chart', () => {
     const pressed = () => buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent);
     expect(pressed()).toEqual([names[0]]);
     expect(buttons[0].title).toMatch(/\(P\)$/);
-    for (const [k, i] of [['f', 1], ['r', 2], ['e', 3], ['i', 5], ['p', 0]]) {
+    for (const [k, i] of [['f', 1], ['r', 2], ['e', 3], ['i', 5], ['b', 6], ['h', 7], ['q', 8], ['t', 9], ['k', 10], ['o', 11], ['p', 0]]) {
       page(k);
       expect(pressed()).toEqual([names[i]]);
     }
     fireEvent.click(buttons[4]);
     expect(pressed()).toEqual([names[4]]);
     // Undo and redo wait for something to undo or redo.
-    expect(buttons[6].disabled && buttons[7].disabled).toBe(true);
+    expect(buttons[12].disabled && buttons[13].disabled).toBe(true);
+    expect(buttons.slice(6, 12).map((b) => b.title.slice(-3))).toEqual(['(B)', '(H)', '(Q)', '(T)', '(K)', '(O)']);
   });
 
   it('a chip click chooses its thread; the keyboard paints, the counts, label and title follow, undo and redo', async () => {
@@ -1307,7 +1313,9 @@ describe('editing the chart', () => {
     key(' ');
     key('ArrowRight');
     key(' ');
-    expect(screen.getByTestId('chart-cursor')).toBeTruthy();
+    // The keyboard's square is told to screen readers, its thread as it is now.
+    expect(screen.getByTestId('square-said').textContent).toBe('Column 2, row 2: 101 Thread 1');
+    expect(screen.getByTestId('square-said').closest('[role="status"]')).toBeTruthy(); // polite
     expect(squareColours()).toEqual(['......', 'rrgggg', 'ggrrgg', 'ggrrgg']);
     expect(status()).toBe('1 stitch painted 101 Thread 1');
     expect(counts()).toEqual(['100Thread 012 stitches', '101Thread 16 stitches']);

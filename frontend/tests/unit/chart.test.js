@@ -1,32 +1,51 @@
 import { describe, expect, it } from 'vitest';
-import { chartHeightFor, MAX_SHOWN_STITCHES, tooLargeToShow } from '../../src/chart/chartLimit.js';
-import { fitZoom, gridSide } from '../../src/chart/fitZoom.js';
+import { contentSide, fitWhole, pointOf, squareAtPoint, zoomStep, zoomText } from '../../src/chart/chartGeometry.js';
+import { chartHeightFor, MAX_CHART_SIDE, tooLargeToShow } from '../../src/chart/chartLimit.js';
 import { scrollTarget } from '../../src/chart/scrollKeys.js';
 import { compareCodes, inKeyOrder } from '../../src/chart/threadOrder.js';
 
-describe('fit zoom', () => {
-  it('measures a grid as the page draws it: squares, 1 px gaps, padding and border', () => {
-    expect(gridSide(80, 10)).toBe(897);
-    expect(gridSide(200, 4)).toBe(1017);
+describe('where the squares lie, and the zooms', () => {
+  it('measures the chart as the page always drew it from 4 px up: squares, 1 px gaps, frame', () => {
+    expect(contentSide(80, 10)).toBe(897);
+    expect(contentSide(200, 4)).toBe(1017);
+    // Below 4 px the squares lie edge to edge, 1.25 × zoom each.
+    expect(contentSide(1000, 0.4)).toBe(1000 * 0.5 + 18);
+    expect(squareAtPoint({ width: 80, height: 60 }, 10, 9, 9)).toEqual({ col: 0, row: 0 });
+    expect(squareAtPoint({ width: 80, height: 60 }, 10, 9 + 10, 9 + 21)).toEqual({ col: 0, row: 1 }); // a gap: the square before
+    expect(squareAtPoint({ width: 80, height: 60 }, 10, 8, 9)).toBeNull();
+    expect(squareAtPoint({ width: 80, height: 60 }, 10, 9 + 80 * 11, 9)).toBeNull();
+    expect(pointOf(10, 1.5, 2)).toEqual({ x: 9 + 16.5, y: 9 + 22 });
   });
 
   it.each([
-    // columns, room, zoom
-    [80, 715, 7], // 80 x 8 - 1 + 18 = 657 fits, at 8: 737 does not
-    [80, 737, 8],
-    [80, 736, 7],
-    [10, 2000, 30], // never above the slider's top
-    [200, 715, 4], // never below its bottom, even when the width cannot fit
-    [120, 715, 4],
-    [100, 715, 5],
-  ])('%i columns in %i px: zoom %i', (columns, room, zoom) => {
-    expect(fitZoom(columns, () => room)).toBe(zoom);
+    // chart, room, zoom: the largest whole zoom from 4 to 60 at which both sides fit, or below 4
+    // the exact one (to a hundredth) however large the chart
+    [[80, 60], [715, 700], 7], // 80 × 8 - 1 + 18 = 657; at 8, 737
+    [[80, 60], [737, 700], 8],
+    [[80, 60], [2000, 600], 8], // the rows decide: 60 × 9 - 1 + 18 = 557
+    [[10, 8], [2000, 2000], 60],
+    [[200, 150], [715, 500], 2.57], // the rows: (500 - 18) / 187.5, floored
+    [[1000, 1000], [700, 420], 0.32], // (420 - 18) / 1250, floored
+  ])('%j in %j: zoom %d', ([width, height], [w, h], zoom) => {
+    const chart = { width, height };
+    const fitted = fitWhole(chart, { width: w, height: h });
+    expect(fitted).toBe(zoom);
+    expect(contentSide(width, fitted) <= w && contentSide(height, fitted) <= h).toBe(true);
   });
 
-  it('takes the room the box gives at each zoom (a scroll bar once the chart is taller)', () => {
-    const room = (zoom) => (zoom >= 7 ? 715 - 15 : 715);
-    expect(fitZoom(80, room)).toBe(7);
-    expect(fitZoom(80, (zoom) => (zoom >= 7 ? 640 : 715))).toBe(6);
+  it('steps in and out by about a fifth, whole from 4 px up, between the whole chart and 60 px', () => {
+    const walk = (from, dir, floor, n) => {
+      const seen = [from];
+      for (let k = 0; k < n; k++) seen.push(zoomStep(seen.at(-1), dir, floor));
+      return seen;
+    };
+    expect(walk(10, 1, 1, 10)).toEqual([10, 13, 16, 20, 25, 31, 39, 49, 60, 60, 60]);
+    expect(walk(10, -1, 0.32, 12)).toEqual([10, 8, 6, 5, 4, 3.2, 2.56, 2.05, 1.64, 1.31, 1.05, 0.84, 0.67]);
+    expect(walk(0.5, -1, 0.32, 4)).toEqual([0.5, 0.4, 0.32, 0.32, 0.32]);
+    expect(walk(3.2, 1, 1, 2)).toEqual([3.2, 4, 5]);
+    expect(zoomText(0.32)).toBe('0.32');
+    expect(zoomText(2.56)).toBe('2.6');
+    expect(zoomText(10)).toBe('10');
   });
 });
 
@@ -42,11 +61,12 @@ describe('chart size the page draws', () => {
 
   it.each([
     [200, 1000, false],
+    [1000, 1000, false],
     [200, 1001, true],
+    [1001, 1, true],
     [80, 8384, true],
-    [10, 20000, false],
-  ])('%i x %i too large to draw: %s', (width, height, refused) => {
-    expect(tooLargeToShow(width, height)).toEqual(refused ? { width, height, limit: MAX_SHOWN_STITCHES } : null);
+  ])('%i x %i too large: %s', (width, height, refused) => {
+    expect(tooLargeToShow(width, height)).toEqual(refused ? { width, height, limit: MAX_CHART_SIDE } : null);
   });
 });
 

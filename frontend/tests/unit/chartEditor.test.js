@@ -263,3 +263,43 @@ describe('a thread from the whole range', () => {
     expect(rowsOf(chart)).toEqual([[2, 0, 0], [0, 1, 1]]);
   });
 });
+
+describe('the editor as the screen’s store', () => {
+  it('gives a new snapshot for each change a listener hears, and tells every square changed once', () => {
+    const chart = chartOf([
+      [0, 0, 1],
+      [0, 2, 1],
+    ]);
+    const ed = new ChartEditor(chart);
+    const heard = [];
+    const cells = [];
+    const stop = ed.subscribe(() => heard.push(ed.getSnapshot()));
+    ed.onCells((indices) => cells.push([...indices]));
+    const first = ed.getSnapshot();
+    expect(ed.getSnapshot()).toBe(first); // unchanged: the same object
+    expect(first).toMatchObject({ canUndo: false, canRedo: false, edited: false, steps: 0 });
+    expect([...first.counts]).toEqual([3, 2, 1]);
+
+    ed.strokeStart(0, 2); // heard: the chart is being edited
+    ed.strokeTo(1); // not heard by the store; its square is told
+    ed.strokeEnd();
+    expect(heard).toHaveLength(2);
+    expect(heard[0].edited).toBe(true);
+    expect(heard[0].steps).toBe(0);
+    expect(heard[1]).toMatchObject({ canUndo: true, edited: true, steps: 1 });
+    expect([...heard[1].counts]).toEqual([1, 2, 3]);
+    expect([...first.counts]).toEqual([3, 2, 1]); // a snapshot never changes
+    ed.fill(2, 0);
+    ed.undo();
+    ed.redo();
+    ed.markSaved();
+    expect(heard.map((s) => s.steps)).toEqual([0, 1, 2, 1, 2, 2]);
+    expect(heard.at(-1).edited).toBe(false);
+    expect(cells).toEqual([[0], [1], [2, 5], [2, 5], [2, 5]]);
+    expect(ed.fill(0, 2)).toBeNull(); // nothing changes: nothing heard
+    expect(heard).toHaveLength(6);
+    stop();
+    ed.undo();
+    expect(heard).toHaveLength(6);
+  });
+});

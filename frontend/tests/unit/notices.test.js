@@ -50,10 +50,10 @@ describe('notice texts', () => {
   });
 
   it.each([
-    ['en', 'A chart of 200 × 1,200 stitches is too large for the window, which shows at most 200,000 stitches. Choose a smaller width.'],
-    ['pt', 'Um gráfico de 200 × 1.200 pontos é grande demais para a janela, que mostra no máximo 200.000 pontos. Escolha uma largura menor.'],
+    ['en', 'A chart of 200 × 1,200 stitches is too large: a chart has at most 1,000 stitches a side, as its chart file does. Choose a smaller width.'],
+    ['pt', 'Um gráfico de 200 × 1.200 pontos é grande demais: um gráfico tem no máximo 1.000 pontos de lado, como o seu arquivo. Escolha uma largura menor.'],
   ])('names the size and the limit of a chart too large to show (%s)', (lang, text) => {
-    const notice = { kind: 'error', key: 'noticeChartTooLarge', detail: '', values: { width: 200, height: 1200, limit: 200000 } };
+    const notice = { kind: 'error', key: 'noticeChartTooLarge', detail: '', values: { width: 200, height: 1200, limit: 1000 } };
     expect(noticeWords(texts[lang], lang, notice)).toEqual({ text, detail: '' });
   });
 });

@@ -33,7 +33,7 @@ async function run() {
   await waitFor(`the page in ${fx.lang}`, () => document.querySelector('.language-toggle').textContent.includes(wanted));
 
   document.querySelector('button.btn-primary').click();
-  await waitFor('the chart', () => document.querySelector('.stitch-grid .stitch-pixel'));
+  await waitFor('the chart', () => document.querySelector('.chart-preview canvas[role="img"]'));
 
   key(document.body, 'e');
   await waitFor('the eraser chosen', () => document.querySelectorAll('.edit-tools [aria-pressed]')[3]?.getAttribute('aria-pressed') === 'true');

@@ -23,8 +23,13 @@
 // object {"k": ...} with what the file wrote of it: the page sends all of them back as it got
 // them, and makes none. Strands and LineStrands are 0 where the file does not say. The fields
 // after "Kept" are written only when the chart has them, and absent ones mean none.
+//
+// With `symbols` (one per palette entry, as backend::paletteSymbols gives them), each entry whose
+// symbol is not empty also carries it, "Symbol":"+", for the page's symbol views; a document sent
+// back may keep it, and it is passed over.
 
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 
 #include "core/chart_document.hpp"
@@ -33,7 +38,7 @@
 
 namespace backend {
 
-std::string DocumentJSON(const ChartDocument& document);
+std::string DocumentJSON(const ChartDocument& document, std::span<const std::string> symbols = {});
 
 // The fields of the document's JSON after "Kept" (",\"Fabric\":{...},\"Parts\":[...]" ...), those
 // the chart has; empty for a chart of full crosses on plain cloth, as a photo's chart is.
