@@ -5,7 +5,13 @@
 // Prints the best of three runs of each and the peak memory of the process that wrote and read
 // it; the targets are read <= 2x xmllint, write <= 2x xmllint's parse, peak memory <= 150 MB for
 // the full crosses alone and <= 200 MB with the other kinds.
+// Before them, the worst inputs the chart limits answer (a FIFO named .oxs, page documents
+// of 2048 x 2048 and of 1000 x 1000, kept sections past the file size, a palette past the entry
+// limit, a file refused at its last element, one of 16 million tiny kept elements, the largest
+// file read), each in a process of its own: its time and peak memory beside the targets (1 s,
+// 300 MB).
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +22,12 @@
 #include <random>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "colour/dmc_full.hpp"
 #include "core/chart_document.hpp"
+#include "core/chart_limits.hpp"
+#include "export/document_json.hpp"
 #include "export/oxs.hpp"
 
 namespace {
@@ -152,12 +162,167 @@ void print(const char* name, const figures& f, double peakTarget) {
     std::printf("  peak memory    %.0f MB  (target <= %.0f)\n", f.PeakMB, peakTarget);
 }
 
+// Runs `work` in a child process and prints its wall time and peak memory; `work` answers
+// whether it was refused (or read) as it should be.
+template <class Work>
+void worstCase(const char* what, Work work) {
+    std::fflush(stdout);
+    const auto start = clock_type::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::_Exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+    std::printf("  %-58s %7.3f s %6.0f MB%s\n", what, seconds,
+                static_cast<double>(usage.ru_maxrss) / 1024.0,
+                WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  (not as expected)");
+}
+
+// Runs `work` in a child process and waits for it: files made for a worst case are made there,
+// so that this process stays small for the next child.
+template <class Work>
+void inChild(Work work) {
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+bool refusedWith(const backend::Status& status, const std::string& start) {
+    return !status && status.error().Message.starts_with(start);
+}
+
+void worstCases(const std::filesystem::path& folder) {
+    std::printf("worst cases (each in its own process; targets <= 1 s, <= 300 MB):\n");
+    const std::string fifo = (folder / "f.oxs").string();
+    ::mkfifo(fifo.c_str(), 0600);
+    worstCase("a FIFO named .oxs, read", [&] {
+        const auto read = backend::ReadOXS(fifo);
+        return !read && read.error().Message.ends_with("not a regular file");
+    });
+    worstCase("a page document of 2048 x 2048, parsed and checked", [] {
+        std::string text = R"({"Width":2048,"Height":2048,"Palette":[],"Cells":[)";
+        for (int i = 0; i < 2048 * 2048; ++i) {
+            text += i == 0 ? "-1" : ",-1";
+        }
+        text += "]}";
+        const auto value = nlohmann::json::parse(text);
+        const auto document = backend::ReadDocumentJSON(value);
+        return !document && document.error().Message.starts_with("chart: Width must be");
+    });
+    worstCase("a page document of 1000 x 1000, parsed, checked and saved", [&] {
+        std::string text = R"({"Width":1000,"Height":1000,"Palette":[)";
+        for (int i = 0; i < 60; ++i) {
+            text += std::string(i == 0 ? "" : ",") + R"({"ID":")" + std::to_string(100 + i) +
+                    R"(","Name":"Thread","R":1,"G":2,"B":)" + std::to_string(i) + "}";
+        }
+        text += R"(],"Cells":[)";
+        for (int i = 0; i < 1000 * 1000; ++i) {
+            text += (i == 0 ? "" : ",") + std::to_string(i % 61 - 1);
+        }
+        text += "]}";
+        const auto value = nlohmann::json::parse(text);
+        text = {};
+        const auto document = backend::ReadDocumentJSON(value);
+        return document && backend::SaveOXS((folder / "page.oxs").string(), *document);
+    });
+    worstCase("a page document with 4 kept sections of 30 MB", [] {
+        nlohmann::json value = {{"Width", 1},
+                                {"Height", 1},
+                                {"Palette", nlohmann::json::array()},
+                                {"Cells", {-1}},
+                                {"Kept", nlohmann::json::array()}};
+        const char* names[] = {"partstitches", "backstitches", "ornaments_inc_knots_and_beads",
+                               "commentboxes"};
+        const std::string xml(30'000'000, ' ');
+        for (const char* name : names) {
+            value["Kept"].push_back({{"Section", name}, {"Count", 1}, {"XML", "<a/>" + xml}});
+        }
+        const auto document = backend::ReadDocumentJSON(value);
+        return !document && document.error().Message.starts_with("chart: the kept sections hold");
+    });
+    worstCase("a palette of 16,546 entries, checked before it is written", [&] {
+        backend::ChartDocument chart;
+        chart.Width = chart.Height = 200;
+        chart.Palette.assign(16'546, {{"DMC", "310", "Black", 0, 0, 0}, std::nullopt});
+        chart.Cells.assign(200 * 200, 0);
+        const std::string out = (folder / "many.oxs").string();
+        return refusedWith(backend::SaveOXS(out, chart, {}),
+                           "chart: a chart has at most 1000 palette entries") &&
+               !std::filesystem::exists(out);
+    });
+    const std::string lastElement = (folder / "last.oxs").string();
+    inChild([&] {
+        backend::ChartDocument chart = largeChart();
+        for (auto& cell : chart.Cells) {
+            cell = 0;
+        }
+        std::string text = backend::OXSText(chart, {});
+        // A million comment boxes besides the full stitches, and one more.
+        std::string comments = "<commentboxes>";
+        for (int i = 0; i <= 1'000'000; ++i) {
+            comments += "<commentbox/>";
+        }
+        comments += "</commentboxes>\n";
+        text.insert(text.rfind("</chart>"), comments);
+        FILE* out = std::fopen(lastElement.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    });
+    worstCase("a 1000 x 1000 file refused at its last element", [&] {
+        const auto read = backend::ReadOXS(lastElement);
+        return !read && read.error().Message.ends_with("kept elements");
+    });
+    const std::string tiny = (folder / "tiny.oxs").string();
+    inChild([&] {
+        std::string text =
+            "<chart>\n<properties chartwidth=\"1\" chartheight=\"1\"/>\n<backstitches>";
+        while (text.size() < std::size_t{64} * 1024 * 1024 - 64) {
+            text += "<b/>";
+        }
+        text += "</backstitches>\n</chart>\n";
+        FILE* out = std::fopen(tiny.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    });
+    worstCase("a 64 MB file of 16 million kept elements", [&] {
+        const auto read = backend::ReadOXS(tiny);
+        return !read && read.error().Message.ends_with("kept elements");
+    });
+    const std::string largest = (folder / "kept.oxs").string();
+    inChild([&] {
+        backend::ChartDocument chart;
+        chart.Width = chart.Height = 1;
+        chart.Cells = {backend::noStitch};
+        backend::KeptSection kept{"commentboxes", 60'000, ""};
+        const std::string one = "<commentbox text=\"" + std::string(1000, 'c') + "\"/>\n";
+        for (int i = 0; i < 60'000; ++i) {
+            kept.XML += one;
+        }
+        chart.Kept = {std::move(kept)};
+        (void)backend::SaveOXS(largest, chart, {});
+    });
+    worstCase("the largest file read: 63 MB of kept elements", [&] {
+        const auto read = backend::ReadOXS(largest);
+        return read && read->Kept.front().Count == 60'000;
+    });
+}
+
 }  // namespace
 
 int main() {
     char folderName[] = "/tmp/tramelia-chart-bench.XXXXXX";
     const std::filesystem::path folder = ::mkdtemp(folderName);
     const std::string path = (folder / "large.oxs").string();
+    // First, while this process is small, so that each child's memory is its own.
+    worstCases(folder);
     const figures full = inChild(0, 0, path);
     const figures kinds = inChild(200'000, 100'000, path);
     std::filesystem::remove_all(folder);

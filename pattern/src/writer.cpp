@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/atomic_file.hpp"
+#include "core/chart_text.hpp"
 #include "core/excerpt.hpp"
 #include "core/fileio.hpp"
 #include "draw.hpp"
@@ -67,8 +68,10 @@ backend::Result<Style> parseStyle(std::string_view text) {
 }
 
 std::string patternTitle(const std::string& photoPath) {
+    // A name the system gave may hold any byte; the PDF's texts are UTF-8.
     const auto slash = photoPath.rfind('/');
-    return slash == std::string::npos ? photoPath : photoPath.substr(slash + 1);
+    return backend::nameAsText(slash == std::string::npos ? photoPath
+                                                          : photoPath.substr(slash + 1));
 }
 
 std::string photoDate(const std::string& photoPath) {

@@ -1,8 +1,11 @@
 #include "shell/bridge_protocol.hpp"
 
+#include <arpa/inet.h>
 #include <glib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <random>
 
 #include "core/excerpt.hpp"
@@ -165,6 +168,54 @@ std::string newToken() {
     return out;
 }
 
+namespace {
+
+// The host as the browser reads it, its %-escapes decoded; "localhost" when it holds %00, so
+// that it is refused.
+std::string plainHost(const char* host) {
+    CharsPtr plain(g_uri_unescape_string(host, nullptr));
+    return plain ? std::string(plain.get()) : std::string("localhost");
+}
+
+}  // namespace
+
+bool isLocalHost(std::string_view host) {
+    std::string name(host);
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']')
+        name = name.substr(1, name.size() - 2);
+    while (!name.empty() && name.back() == '.')
+        name.pop_back();
+    // localhost, its subdomains, and the names Debian's /etc/hosts gives this machine.
+    if (name == "localhost" || name.ends_with(".localhost") || name == "localhost.localdomain" ||
+        name == "ip6-localhost" || name == "ip6-loopback")
+        return true;
+    const auto privateV4 = [](const std::array<std::uint8_t, 4>& a) {
+        return a[0] == 0 || a[0] == 127 || a[0] == 10 || (a[0] == 172 && (a[1] & 0xF0) == 16) ||
+               (a[0] == 192 && a[1] == 168) || (a[0] == 169 && a[1] == 254);
+    };
+    // inet_aton reads the forms a browser also takes for IPv4: "127.1", "0x7f.0.0.1",
+    // "2130706433".
+    in_addr v4{};
+    if (::inet_aton(name.c_str(), &v4) != 0) {
+        const std::uint32_t value = ntohl(v4.s_addr);
+        return privateV4({static_cast<std::uint8_t>(value >> 24),
+                          static_cast<std::uint8_t>(value >> 16),
+                          static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
+    }
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, name.c_str(), &v6) != 1)
+        return false;
+    const std::uint8_t* b = v6.s6_addr;
+    // ::, ::1 and IPv4 addresses in IPv6 form (::127.0.0.1, ::ffff:127.0.0.1) are IPv4's.
+    const bool zeroes = std::all_of(b, b + 10, [](std::uint8_t x) { return x == 0; });
+    if (zeroes && ((b[10] == 0 && b[11] == 0) || (b[10] == 0xFF && b[11] == 0xFF)))
+        return privateV4({b[12], b[13], b[14], b[15]});
+    return (b[0] & 0xFE) == 0xFC ||                    // fc00::/7, unique local
+           (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) ||  // fe80::/10, link local
+           (b[0] == 0xFE && (b[1] & 0xC0) == 0xC0);    // fec0::/10, site local
+}
+
 bool isWebAddress(std::string_view address) {
     bool printable = std::ranges::all_of(address, [](char c) {
         auto u = static_cast<unsigned char>(c);
@@ -180,7 +231,7 @@ bool isWebAddress(std::string_view address) {
     const char* host = g_uri_get_host(uri.get());
     return scheme &&
            (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0) &&
-           host && *host && !g_uri_get_userinfo(uri.get());
+           host && *host && !g_uri_get_userinfo(uri.get()) && !isLocalHost(plainHost(host));
 }
 
 }  // namespace shell

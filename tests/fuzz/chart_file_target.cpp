@@ -1,10 +1,12 @@
 // Fuzz target: any bytes as a chart file. A file that is read gives a whole chart (every cell an
-// index of its palette or bare), and that chart written and read again is the same chart.
+// index of its palette or bare) within the chart limits, and that chart written (no smaller than
+// what the limits count of it) and read again is the same chart.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "core/chart_limits.hpp"
 #include "export/oxs.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,7 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const auto again = backend::ParseOXS(backend::OXSText(chart, {}));
+    if (!backend::checkChart(chart)) {
+        std::abort();
+    }
+    const std::string written = backend::OXSText(chart, {});
+    if (static_cast<std::int64_t>(written.size()) < backend::chartFileBytesAtLeast(chart)) {
+        std::abort();
+    }
+    const auto again = backend::ParseOXS(written);
     if (!again || *again != chart) {
         std::abort();
     }

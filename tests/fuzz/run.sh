@@ -20,7 +20,7 @@ cmake --build "$build" -j"$(nproc)"
 rm -rf "$build/seeds"
 "$seeder" "$build/seeds"
 status=0
-for target in picture exif chart_file bridge; do
+for target in picture exif chart_file bridge document; do
     # The corpus grows from run to run in the build folder; the generated inputs start it.
     mkdir -p "$build/corpus/$target"
     echo "== fuzz_$target for ${seconds}s"

@@ -1,8 +1,8 @@
 // Writes the fuzz targets' seed corpora, made by code: small pictures of every kind the
 // decoders read (each behind the two bytes that choose the chart), EXIF blocks of every
-// orientation and byte order, bridge messages of every shape the page posts, and chart files.
-// Usage: fuzz_seeds <folder>; writes <folder>/picture, <folder>/exif, <folder>/bridge and
-// <folder>/chart_file.
+// orientation and byte order, bridge messages of every shape the page posts, chart files and the
+// chart documents the page sends back. Usage: fuzz_seeds <folder>; writes <folder>/picture,
+// <folder>/exif, <folder>/bridge, <folder>/chart_file and <folder>/document.
 
 #include <algorithm>
 #include <cstdint>
@@ -177,6 +177,35 @@ void chartFiles(const fs::path& folder) {
     }
 }
 
+// Chart documents as the page sends them back: a photo's chart, a blend, kept sections, texts
+// that need escaping, bare fabric.
+void documents(const fs::path& folder) {
+    const char* texts[] = {
+        R"({"Width":3,"Height":2,"Title":"garden.png","Designer":"","Copyright":"",
+"Origin":{"Photo":"/home/ana/garden.png","Width":3,"ColorLimit":24,
+"Options":{"threads":"basic","match":"rgb","cleanup":false}},
+"Palette":[{"ID":"310","Name":"Black","Hex":"#000000","R":0,"G":0,"B":0,"Brand":"DMC"},
+{"ID":"BLANC","Name":"White","R":252,"G":251,"B":248}],"Cells":[0,1,-1,1,0,0]})",
+        R"({"Width":2,"Height":1,"Title":"Rosa & "Maio" <1>	2","Designer":"Ana
+Lúcia",
+"Copyright":"© 2026","Origin":null,
+"Palette":[{"ID":"158","Name":"Cornflower","R":76,"G":82,"B":140,"Brand":"DMC",
+"Blend":{"ID":"3865","Name":"Winter White","R":249,"G":247,"B":241,"Brand":"DMC"}},
+{"ID":"403","Name":"Black","R":30,"G":30,"B":30,"Brand":"Anchor Mouliné"}],"Cells":[0,1],
+"Kept":[{"Section":"backstitches","Count":2,
+"XML":"<backstitch x1="0" y1="0" x2="1" y2="1" palindex="1"/><backstitch x1="1"/>"},
+{"Section":"commentboxes","Count":1,"XML":"<commentbox text="a &amp; b"><line>c</line></commentbox>"}]})",
+        R"({"Width":1,"Height":1,"Palette":[],"Cells":[-1],
+"Origin":{"Photo":"a.png","Width":1,"ColorLimit":-1,
+"Options":{"threads":"full","match":"perceptual","cleanup":true,"blends":true}}})",
+    };
+    int n = 0;
+    for (const char* text : texts) {
+        const std::string document(text);
+        put(folder, "document-" + std::to_string(n++), bytes(document.begin(), document.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,5 +218,6 @@ int main(int argc, char** argv) {
     exifBlocks(root / "exif");
     bridgeMessages(root / "bridge");
     chartFiles(root / "chart_file");
+    documents(root / "document");
     return 0;
 }

@@ -145,6 +145,51 @@ TEST(IsWebAddress, OnlyWellFormedHttpAndHttps) {
     };
     for (const auto& r : rows)
         EXPECT_EQ(shell::isWebAddress(r.address), r.web) << r.address;
+    // Hosts on this machine or a private network, in every form a browser reads them.
+    const row hosts[] = {
+        {"http://localhost/", false},
+        {"http://LOCALHOST:8080/", false},
+        {"http://localhost./", false},
+        {"http://app.localhost/", false},
+        {"http://ip6-localhost/", false},
+        {"http://127.0.0.1/", false},
+        {"http://127.255.255.254:631/", false},
+        {"http://127.1/", false},
+        {"http://2130706433/", false},
+        {"http://0x7f.0.0.1/", false},
+        {"http://0177.0.0.1/", false},
+        {"http://%31%32%37.0.0.1/", false},
+        {"http://0.0.0.0/", false},
+        {"http://[::1]/", false},
+        {"http://[::]/", false},
+        {"http://[::ffff:127.0.0.1]/", false},
+        {"http://[::ffff:7f00:1]/", false},
+        {"http://[0:0:0:0:0:0:0:1]/", false},
+        {"http://10.0.0.1/", false},
+        {"http://10.255.255.255/", false},
+        {"http://172.16.0.1/", false},
+        {"http://172.31.255.255/", false},
+        {"http://192.168.1.1/", false},
+        {"http://169.254.169.254/latest/meta-data/", false},
+        {"http://[::ffff:192.168.0.1]/", false},
+        {"http://[fc00::1]/", false},
+        {"http://[fd12:3456::1]/", false},
+        {"http://[fe80::1]/", false},
+        {"http://[febf::1]/", false},
+        // Public neighbours of the private ranges stay open.
+        {"http://172.15.255.255/", true},
+        {"http://172.32.0.1/", true},
+        {"http://192.169.0.1/", true},
+        {"http://169.255.0.1/", true},
+        {"http://11.0.0.1/", true},
+        {"http://128.0.0.1/", true},
+        {"http://[2001:db8::1]/", true},
+        {"http://[fb00::1]/", true},
+        {"http://localhost.example.org/", true},
+        {"http://mylocalhost/", true},
+    };
+    for (const auto& r : hosts)
+        EXPECT_EQ(shell::isWebAddress(r.address), r.web) << r.address;
     using namespace std::string_literals;
     EXPECT_FALSE(shell::isWebAddress("https://example.org/\0.evil.test"s));
     EXPECT_FALSE(shell::isWebAddress("https://example.org\0"s));

@@ -3,8 +3,12 @@
 // not be able to save.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +19,7 @@
 #include "backend/stitch_threads.hpp"
 #include "charts/chart_files.hpp"
 #include "charts/chart_pattern.hpp"
+#include "core/chart_text.hpp"
 #include "export/document_json.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "symbols/palette_symbols.hpp"
@@ -256,12 +261,12 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
         {changed([](json& d) { d["Extra"] = 1; }),
          "chart: the document has an unknown field \"Extra\""},
         {changed([](json& d) { d["Width"] = 0; }),
-         "chart: Width must be a whole number from 1 to 4194304, got 0"},
+         "chart: Width must be a whole number from 1 to 1000, got 0"},
         {changed([](json& d) {
              d["Width"] = 4096;
              d["Height"] = 4096;
          }),
-         "chart: a chart has at most 4194304 stitches, not 4096 x 4096"},
+         "chart: Width must be a whole number from 1 to 1000, got 4096"},
         {changed([](json& d) { d["Width"] = 21; }),
          "chart: Cells must be a list of Width x Height = 315 palette indices"},
         {changed([](json& d) { d["Cells"][12] = static_cast<int>(d["Palette"].size()); }),
@@ -310,6 +315,7 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
          "own fields"},
     };
     for (const auto& [sent, message] : cases) {
+        SCOPED_TRACE(message);
         EXPECT_EQ(call("SaveChart", json::array({sent})).error().Message, message);
         EXPECT_EQ(call("SaveChartImage", json::array({sent, 20})).error().Message, message);
         EXPECT_EQ(
@@ -333,6 +339,152 @@ TEST_F(ChartDocumentApp, DocumentsThatCannotBeSavedAreRefusedBeforeAnyDialog) {
     dialogs->push(std::string());
     EXPECT_EQ(call("SaveChart", json::array({rich})).value(), "\"\"");
     EXPECT_EQ(dialogs->log().back().options.DefaultFilename, "Jardim de inverno 🌸.oxs");
+}
+
+// The page's document holds the chart file's limits and texts: what it sends is either refused
+// with the field and the limit named, or saved as a chart file that reads back as it was sent.
+TEST_F(ChartDocumentApp, TheDocumentHoldsTheChartFilesLimits) {
+    const json good = document();
+    const auto changed = [&](const std::function<void(json&)>& change) {
+        json d = good;
+        change(d);
+        return d;
+    };
+    // A square chart of `side` stitches a side, every thread of the palette stitched.
+    const auto square = [](int side) {
+        return [side](json& d) {
+            d["Width"] = side;
+            d["Height"] = side;
+            std::vector<int> cells(static_cast<std::size_t>(side) * side);
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                cells[i] = static_cast<int>(i % d["Palette"].size());
+            d["Cells"] = cells;
+        };
+    };
+    const auto kept = [](std::size_t sections, std::size_t elements, std::size_t bytes) {
+        return [=](json& d) {
+            const char* names[] = {"partstitches", "backstitches", "ornaments_inc_knots_and_beads",
+                                   "commentboxes"};
+            std::string one = "<a n=\"" + std::string(bytes - 9, 'n') + "\"/>";
+            std::string xml;
+            for (std::size_t i = 0; i < elements; ++i)
+                xml += one;
+            d["Kept"] = json::array();
+            for (std::size_t i = 0; i < sections; ++i)
+                d["Kept"].push_back({{"Section", names[i]}, {"Count", elements}, {"XML", xml}});
+        };
+    };
+    std::vector<std::pair<json, std::string>> cases = {
+        // Refused on its size, before any of its 4,194,304 cells is read.
+        {changed([](json& d) {
+             d["Width"] = 2048;
+             d["Height"] = 2048;
+         }),
+         "chart: Width must be a whole number from 1 to 1000, got 2048"},
+        {changed([](json& d) { d["Height"] = 1001; }),
+         "chart: Height must be a whole number from 1 to 1000, got 1001"},
+        {changed([](json& d) { d["Origin"]["ColorLimit"] = 1000001; }),
+         "chart: Origin.ColorLimit must be a whole number from -1000000 to 1000000, got 1000001"},
+        {changed([](json& d) { d["Origin"]["Width"] = 1001; }),
+         "chart: Origin.Width must be a whole number from 0 to 1000, got 1001"},
+        {changed([](json& d) {
+             d["Kept"] =
+                 json::array({{{"Section", "backstitches"}, {"Count", 1000001}, {"XML", "<a/>"}}});
+         }),
+         "chart: Kept[0].Count must be a whole number from 0 to 1000000, got 1000001"},
+    };
+    // A control character or a non-character in every text the page sends.
+    const std::pair<std::string, std::function<json&(json&)>> fields[] = {
+        {"Title", [](json& d) -> json& { return d["Title"]; }},
+        {"Designer", [](json& d) -> json& { return d["Designer"]; }},
+        {"Copyright", [](json& d) -> json& { return d["Copyright"]; }},
+        {"Palette[1].ID", [](json& d) -> json& { return d["Palette"][1]["ID"]; }},
+        {"Palette[1].Name", [](json& d) -> json& { return d["Palette"][1]["Name"]; }},
+        {"Palette[1].Brand",
+         [](json& d) -> json& {
+             d["Palette"][1]["Brand"] = "DMC";
+             return d["Palette"][1]["Brand"];
+         }},
+    };
+    for (const auto& [field, text] : fields) {
+        for (const auto& [bad, fault] :
+             {std::pair<std::string, std::string>{"\x1b", "holds the control character U+001B"},
+              {"\x7f", "holds the control character U+007F"},
+              {"\xc2\x85", "holds the control character U+0085"},
+              {"\xef\xbf\xbe", "holds U+FFFE, which is not a character"},
+              {"\xef\xb7\x90", "holds U+FDD0, which is not a character"}}) {
+            cases.push_back({changed([&, text = text, bad = bad](json& d) {
+                                 json& t = text(d);
+                                 t = t.get<std::string>() + bad;
+                             }),
+                             "chart: " + field + " " + fault});
+        }
+    }
+    for (const auto& [sent, message] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(call("SaveChart", json::array({sent})).error().Message, message);
+        EXPECT_EQ(call("SaveChartImage", json::array({sent, 20})).error().Message, message);
+    }
+    // Kept sections past the file, made one at a time (they are large): on their own, and
+    // within the file on their own but past it with the stitches and the palette.
+    const std::pair<std::function<void(json&)>, std::string> large[] = {
+        {kept(4, 1, 18'000'000),
+         "chart: the kept sections hold 69 MB, more than the 64 MB a chart file may have"},
+        {[&](json& d) {
+             square(999)(d);
+             kept(1, 1, 30'000'000)(d);
+         },
+         "chart: the chart file would take at least 65.5 MB, more than the 64 MB a chart file "
+         "may have"},
+    };
+    for (const auto& [change, message] : large) {
+        EXPECT_EQ(call("SaveChart", json::array({changed(change)})).error().Message, message);
+    }
+    EXPECT_TRUE(dialogs->log().empty());
+
+    // At the limits, and with a photo whose name holds an escape character: saved, read back by
+    // Tramelia and by xmllint as it was sent.
+    const json atLimits[] = {
+        changed(square(1000)),
+        changed([](json& d) {
+            d["Title"] = "Rosa\tde\nMaio\r & <Junho>";
+            d["Origin"]["Photo"] = "/fotos/ga\x1brden.png";
+            d["Origin"]["ColorLimit"] = -1000000;
+        }),
+    };
+    for (const json& sent : atLimits) {
+        const std::string path = dir.file("limit.oxs");
+        dialogs->push(path);
+        ASSERT_EQ(call("SaveChart", json::array({sent})).value(), json(path).dump());
+        EXPECT_EQ(std::system(("xmllint --noout --stream '" + path + "' 2>/dev/null").c_str()), 0);
+        dialogs->push(path);
+        json expected = sent;
+        const std::string photo = sent["Origin"]["Photo"];
+        expected["Origin"]["Photo"] = backend::nameAsText(photo.substr(photo.rfind('/') + 1));
+        // Each entry's symbol is the PDF's for the chart as it is now.
+        json opened = json::parse(call("OpenChart", json::array()).value());
+        for (json* document : {&opened, &expected}) {
+            for (auto& entry : (*document)["Palette"]) {
+                entry.erase("Symbol");
+            }
+        }
+        EXPECT_TRUE(opened == expected);
+    }
+}
+
+// A FIFO named as a chart file is refused at once, and the worker is free for the next chart.
+TEST_F(ChartDocumentApp, AFIFONamedAsAChartIsRefusedAtOnce) {
+    const std::string fifo = dir.file("pipe.oxs");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&] {
+        dialogs->push(fifo);
+        return call("OpenChart", json::array());
+    });
+    if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "OpenChart held by a FIFO";
+        std::_Exit(1);  // the stuck thread cannot be joined
+    }
+    EXPECT_EQ(opened.get().error().Message, "open " + fifo + ": not a regular file");
 }
 
 TEST_F(ChartDocumentApp, ABlendedChartTravelsToThePageAndBack) {

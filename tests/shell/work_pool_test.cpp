@@ -1,5 +1,6 @@
 // The bridge's worker pool: bounded threads and queues, turns between lanes, lent places, and a
-// machine that cannot start threads.
+// machine that cannot start threads. Every test waits for the jobs it gave the pool before it
+// returns (jobTracker), so no worker reads a variable of a test that has ended.
 #include "shell/work_pool.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -47,6 +49,45 @@ struct gate {
     }
 };
 
+// The jobs a test gives the pool, each counted until the pool frees it (once it has run, or
+// unrun): the tracker's end waits for them all, so that a test returns only when no worker can
+// touch its variables any more. Declared after what the jobs use, it ends before them.
+class jobTracker {
+  public:
+    ~jobTracker() {
+        std::unique_lock lock(state_->mutex);
+        if (!state_->changed.wait_for(lock, 10s, [&] { return state_->alive == 0; }))
+            ADD_FAILURE() << state_->alive << " jobs outlived their test";
+    }
+
+    template <class F>
+    shell::WorkPool::Job operator()(F body) {
+        {
+            std::lock_guard lock(state_->mutex);
+            ++state_->alive;
+        }
+        return
+            [body = std::move(body), held = std::make_shared<ticket>(state_)]() mutable { body(); };
+    }
+
+  private:
+    struct counts {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int alive = 0;
+    };
+    struct ticket {
+        explicit ticket(std::shared_ptr<counts> c) : state(std::move(c)) {}
+        ~ticket() {
+            std::lock_guard lock(state->mutex);
+            --state->alive;
+            state->changed.notify_all();
+        }
+        std::shared_ptr<counts> state;
+    };
+    std::shared_ptr<counts> state_ = std::make_shared<counts>();
+};
+
 template <class T>
 bool ready(std::future<T>& f, std::chrono::seconds within = 10s) {
     return f.wait_for(within) == std::future_status::ready;
@@ -57,10 +98,11 @@ TEST(WorkPool, ThreadsAndWaitingJobsAreBounded) {
     // calls beyond a lane's queue are refused at once with the pool's text.
     shell::WorkPool pool({.Workers = 4, .QueuePerLane = 64});
     gate g;
+    jobTracker track;
     int accepted = 0;
     std::string refusal;
     auto call = [&] {
-        auto queued = pool.submit("App.GetImageBase64", [&] { g.pass(); });
+        auto queued = pool.submit("App.GetImageBase64", track([&] { g.pass(); }));
         if (queued)
             ++accepted;
         else
@@ -119,12 +161,13 @@ TEST(WorkPool, AFullLaneDoesNotHoldUpAnother) {
     // the place the conversions leave free.
     shell::WorkPool pool({.Workers = 4, .QueuePerLane = 300});
     gate g;
-    for (int i = 0; i < 300; ++i)
-        ASSERT_TRUE(pool.submit("App.ProcessImage", [&] { g.pass(); }));
-    ASSERT_TRUE(g.reached(3));
     std::promise<void> served;
+    jobTracker track;
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(pool.submit("App.ProcessImage", track([&] { g.pass(); })));
+    ASSERT_TRUE(g.reached(3));
     auto done = served.get_future();
-    ASSERT_TRUE(pool.submit("App.PickFile", [&] { served.set_value(); }));
+    ASSERT_TRUE(pool.submit("App.PickFile", track([&] { served.set_value(); })));
     EXPECT_TRUE(ready(done));
     g.openUp();
 }
@@ -136,21 +179,22 @@ TEST(WorkPool, LanesTakeTurns) {
     gate g;
     std::mutex m;
     std::vector<char> order;
-    ASSERT_TRUE(pool.submit("first", [&] { g.pass(); }));
+    std::promise<void> last;
+    jobTracker track;
+    ASSERT_TRUE(pool.submit("first", track([&] { g.pass(); })));
     ASSERT_TRUE(g.reached(1));
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(pool.submit("a", [&] {
-            std::lock_guard l(m);
-            order.push_back('a');
-        }));
+        ASSERT_TRUE(pool.submit("a", track([&] {
+                                    std::lock_guard l(m);
+                                    order.push_back('a');
+                                })));
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(pool.submit("b", [&] {
-            std::lock_guard l(m);
-            order.push_back('b');
-        }));
-    std::promise<void> last;
+        ASSERT_TRUE(pool.submit("b", track([&] {
+                                    std::lock_guard l(m);
+                                    order.push_back('b');
+                                })));
     auto done = last.get_future();
-    ASSERT_TRUE(pool.submit("b", [&] { last.set_value(); }));
+    ASSERT_TRUE(pool.submit("b", track([&] { last.set_value(); })));
     g.openUp();
     ASSERT_TRUE(ready(done));
     std::lock_guard l(m);
@@ -158,21 +202,21 @@ TEST(WorkPool, LanesTakeTurns) {
 }
 
 TEST(WorkPool, AJobWaitingForTheStitcherLendsItsPlace) {
-    // Every place held by a call waiting for a dialog: the next call still runs.
+    // Every place held by a call waiting for a dialog: the next call still runs. The test ends
+    // only once its workers have let go of the gate.
     shell::WorkPool pool({.Workers = 2, .QueuePerLane = 10});
     gate g;
-    ASSERT_TRUE(pool.submit("App.PickFile", [&] {
-        shell::WorkPool::Waiting waiting;
-        g.pass();
-    }));
-    ASSERT_TRUE(pool.submit("App.SaveImage", [&] {
-        shell::WorkPool::Waiting waiting;
-        g.pass();
-    }));
-    ASSERT_TRUE(g.reached(2));
     std::promise<void> served;
+    jobTracker track;
+    for (const char* lane : {"App.PickFile", "App.SaveImage"}) {
+        ASSERT_TRUE(pool.submit(lane, track([&] {
+                                    shell::WorkPool::Waiting waiting;
+                                    g.pass();
+                                })));
+    }
+    ASSERT_TRUE(g.reached(2));
     auto done = served.get_future();
-    ASSERT_TRUE(pool.submit("App.ProcessImage", [&] { served.set_value(); }));
+    ASSERT_TRUE(pool.submit("App.ProcessImage", track([&] { served.set_value(); })));
     EXPECT_TRUE(ready(done));
     g.openUp();
 }
@@ -201,11 +245,12 @@ TEST(WorkPool, NoThreadToStartIsAnErrorNotAnAbort) {
     };
     shell::WorkPool one({.Workers = 4}, once);
     gate g;
-    ASSERT_TRUE(one.submit("a", [&] { g.pass(); }));
-    ASSERT_TRUE(g.reached(1));
     std::promise<void> served;
+    jobTracker track;
+    ASSERT_TRUE(one.submit("a", track([&] { g.pass(); })));
+    ASSERT_TRUE(g.reached(1));
     auto done = served.get_future();
-    ASSERT_TRUE(one.submit("b", [&] { served.set_value(); }));
+    ASSERT_TRUE(one.submit("b", track([&] { served.set_value(); })));
     g.openUp();
     EXPECT_TRUE(ready(done));
 }
@@ -213,11 +258,12 @@ TEST(WorkPool, NoThreadToStartIsAnErrorNotAnAbort) {
 TEST(WorkPool, StoppingFreesQueuedJobsUnrunAndRefusesNewOnes) {
     shell::WorkPool pool({.Workers = 1, .QueuePerLane = 10});
     gate g;
-    ASSERT_TRUE(pool.submit("a", [&] { g.pass(); }));
+    bool ran = false;
+    jobTracker track;
+    ASSERT_TRUE(pool.submit("a", track([&] { g.pass(); })));
     ASSERT_TRUE(g.reached(1));
     auto witness = std::make_shared<int>(0);
-    bool ran = false;
-    ASSERT_TRUE(pool.submit("a", [&, witness] { ran = true; }));
+    ASSERT_TRUE(pool.submit("a", track([&, witness] { ran = true; })));
     EXPECT_EQ(witness.use_count(), 2);
     pool.stop();
     EXPECT_EQ(witness.use_count(), 1);  // freed on the stopping thread

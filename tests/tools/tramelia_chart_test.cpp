@@ -388,6 +388,136 @@ TEST(ChartTool, PicturesThatCouldHoldItAreRefusedAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
 }
 
+// A FIFO named as a chart file is refused at once by every command, as a picture's would be.
+TEST(ChartTool, AFIFONamedAsAChartIsRefusedAtOnce) {
+    testpics::TempDir dir;
+    const auto fifo = dir.file("f.oxs");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> commands[] = {
+        {"convert", fifo},
+        {"export", fifo, dir.file("out.jpg")},
+        {"pattern", fifo, dir.file("out.pdf")},
+        {"chart", fifo, dir.file("out.oxs")},
+    };
+    for (const auto& args : commands) {
+        const auto result = chartWithin10s(dir, args);
+        EXPECT_EQ(result.Status, 1) << args[0];
+        EXPECT_EQ(result.Err, "tramelia-chart: open " + fifo + ": not a regular file\n");
+    }
+    EXPECT_EQ(temporaries(dir.path()), 0);
+}
+
+// What a chart file could not hold is refused before any file is made, with the limit named;
+// what is written is read back by the command and by xmllint.
+TEST(ChartTool, AChartFileIsWrittenOnlyWithinTheChartLimits) {
+    testpics::TempDir dir;
+    const auto picture = photo(dir);
+    const auto out = dir.file("out.oxs");
+    struct refusal {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Err;
+    };
+    const refusal refused[] = {
+        {{"chart", "--width", "1001", picture, out},
+         2,
+         "tramelia-chart: --width is at most 1000 stitches for a chart file, not 1001\n"},
+        {{"chart", "--colors=1000001", picture, out},
+         2,
+         "tramelia-chart: --colors is from -1000000 to 1000000 for a chart file, not 1000001\n"},
+        {{"chart", "--colors", "-1000001", picture, out},
+         2,
+         "tramelia-chart: --colors is from -1000000 to 1000000 for a chart file, not -1000001\n"},
+        // 64 × 48 at 1000 wide is 750 tall; a photo twice as tall as wide is not.
+        {{"chart", "--width", "600", dir.file("tall.png"), out},
+         1,
+         "tramelia-chart: chart: a chart is at most 1000 × 1000 stitches, not 600 × 1200\n"},
+    };
+    testpics::writeAsymmetricPNG(dir.file("tall.png"), 20, 40);
+    for (const auto& r : refused) {
+        const auto result = chart(dir, r.Args);
+        EXPECT_EQ(result.Status, r.Status) << r.Err;
+        EXPECT_EQ(result.Err.substr(0, result.Err.find('\n') + 1), r.Err);
+        EXPECT_FALSE(std::filesystem::exists(out)) << r.Err;
+    }
+    // Blends without a limit on a noisy photo stay within the entries a chart file holds: the
+    // file is written and reads back.
+    testpics::PngImage noise;
+    noise.Width = noise.Height = 60;
+    noise.Kind = testpics::PngKind::RGB;
+    std::uint32_t state = 7;
+    for (int i = 0; i < 60 * 60 * 3; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.Samples.push_back(static_cast<std::uint8_t>(state >> 24));
+    }
+    testpics::writePNG(dir.file("noise.png"), noise);
+    const auto blends =
+        chart(dir, {"chart", "--width", "60", "--colors", "0", "--threads", "full", "--match",
+                    "perceptual", "--blends", dir.file("noise.png"), dir.file("noise.oxs")});
+    ASSERT_EQ(blends.Status, 0) << blends.Err;
+    EXPECT_EQ(std::system(
+                  ("xmllint --noout --stream '" + dir.file("noise.oxs") + "' 2>/dev/null").c_str()),
+              0);
+    EXPECT_EQ(chart(dir, {"chart", dir.file("noise.oxs"), dir.file("noise-again.oxs")}).Status, 0);
+    EXPECT_EQ(testpics::readFile(dir.file("noise.oxs")),
+              testpics::readFile(dir.file("noise-again.oxs")));
+    // The same options mean what they always did for the other commands.
+    EXPECT_EQ(chart(dir, {"convert", "--width", "1001", "--colors", "2000000", picture}).Status, 0);
+
+    // At the limits: written, then read back by Tramelia and by xmllint.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"chart", "--width", "1000", "--colors", "1000000", picture, out},
+          {"chart", "--width", "10", "--colors", "-1000000", picture, out}}) {
+        const auto made = chart(dir, args);
+        ASSERT_EQ(made.Status, 0) << made.Err;
+        EXPECT_EQ(std::system(("xmllint --noout --stream '" + out + "' 2>/dev/null").c_str()), 0);
+        const auto again = chart(dir, {"chart", out, dir.file("again.oxs")});
+        ASSERT_EQ(again.Status, 0) << again.Err;
+        EXPECT_EQ(testpics::readFile(out), testpics::readFile(dir.file("again.oxs")));
+    }
+}
+
+// A photo named with bytes that are no text and an escape character: the chart file and the
+// PDF carry its name as valid text, and both read back.
+TEST(ChartTool, APhotosNameThatIsNoTextIsWrittenAsText) {
+    testpics::TempDir dir;
+    const auto picture = dir.file("ga\xff\x1brden.png");
+    std::filesystem::copy_file(photo(dir), picture);
+    const auto made = chart(dir, {"chart", "--width", "12", picture, dir.file("a.oxs")});
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_EQ(
+        std::system(("xmllint --noout --stream '" + dir.file("a.oxs") + "' 2>/dev/null").c_str()),
+        0);
+    const auto bytes = testpics::readFile(dir.file("a.oxs"));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("charttitle=\"ga\xef\xbf\xbd\xef\xbf\xbdrden.png\""), std::string::npos);
+    EXPECT_NE(text.find("tramelia_photo=\"ga\xef\xbf\xbd\xef\xbf\xbdrden.png\""),
+              std::string::npos);
+    ASSERT_EQ(chart(dir, {"chart", dir.file("a.oxs"), dir.file("b.oxs")}).Status, 0);
+    EXPECT_EQ(testpics::readFile(dir.file("a.oxs")), testpics::readFile(dir.file("b.oxs")));
+
+    // The PDF of the photo, and of a chart file without a title under a name that is no text
+    // (the pattern is titled by its source), saved under such a name too: no warning, and its
+    // title is text.
+    const auto pdf = chart(dir, {"pattern", "--width", "12", picture, dir.file("p.pdf")});
+    ASSERT_EQ(pdf.Status, 0) << pdf.Err;
+    EXPECT_EQ(pdf.Err, "");
+    std::string untitled(text);
+    untitled.replace(untitled.find("charttitle=\""), 12 + 16 + 1, "charttitle=\"\"");
+    const std::vector<std::uint8_t> untitledBytes(untitled.begin(), untitled.end());
+    testpics::writeFile(dir.file("\xfeuntitled.oxs"), untitledBytes);
+    const auto named = chart(dir, {"pattern", dir.file("\xfeuntitled.oxs"), dir.file("\xfe.pdf")});
+    ASSERT_EQ(named.Status, 0) << named.Err;
+    EXPECT_EQ(named.Err, "");
+    for (const auto& file : {dir.file("p.pdf"), dir.file("\xfe.pdf")}) {
+        const std::string command = "pdfinfo '" + file + "' >'" + dir.file("info") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << file;
+        const auto shown = testpics::readFile(dir.file("info"));
+        const std::string infoText(shown.begin(), shown.end());
+        EXPECT_NE(infoText.find("\xef\xbf\xbd"), std::string::npos) << infoText;
+    }
+}
+
 // A picture far wider than tall gives a chart without rows: nothing is saved as if it were one.
 TEST(ChartTool, AnEmptyChartIsNeverSaved) {
     testpics::TempDir dir;

@@ -8,6 +8,7 @@
 
 #include "chart/document.hpp"
 #include "charts/chart_files.hpp"
+#include "core/chart_limits.hpp"
 #include "core/excerpt.hpp"
 #include "export/chart_json.hpp"
 #include "export/document_json.hpp"
@@ -326,6 +327,19 @@ std::variant<chartCommand, int> readCommandLine(int argc, char** argv) {
         }
         return usageError(opts.Command == "export" ? "export needs a PHOTO and an OUT.jpg"
                                                    : "pattern needs a PHOTO and an OUT.pdf");
+    }
+    if (opts.Command == "chart" && !charts::isChartFile(opts.Files[0])) {
+        // What a chart file cannot hold is refused before the photo is even opened.
+        const auto& limits = backend::chartLimits;
+        if (opts.Width > limits.Side) {
+            return usageError("--width is at most " + std::to_string(limits.Side) +
+                              " stitches for a chart file, not " + std::to_string(opts.Width));
+        }
+        if (opts.Colors < -limits.ColorLimit || opts.Colors > limits.ColorLimit) {
+            return usageError("--colors is from " + std::to_string(-limits.ColorLimit) + " to " +
+                              std::to_string(limits.ColorLimit) + " for a chart file, not " +
+                              std::to_string(opts.Colors));
+        }
     }
     if (charts::isChartFile(opts.Files[0])) {
         for (const auto& given : opts.Given) {

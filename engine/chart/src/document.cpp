@@ -4,6 +4,7 @@
 
 #include "chart/cleanup.hpp"
 #include "colour/dmc_full.hpp"
+#include "core/chart_text.hpp"
 #include "stitch_chart.hpp"
 
 namespace backend {
@@ -70,7 +71,8 @@ Result<ChartDocument> MakeChart(const std::string& path, std::int64_t width,
         return std::unexpected(chart.error());
     }
     ChartDocument document = documentOf(*chart);
-    document.Title = fileNameOf(path);
+    // The photo's name as the system gave it may hold any byte; the title is text.
+    document.Title = nameAsText(fileNameOf(path));
     document.Origin = {path, width, colorLimit, options};
     return document;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "chart/document.hpp"
+#include "core/chart_limits.hpp"
+#include "core/chart_text.hpp"
 #include "core/excerpt.hpp"
 #include "export/document_json.hpp"
 #include "export/oxs.hpp"
@@ -84,13 +86,29 @@ bool unwritable(std::string_view text) {
     return false;
 }
 
+// A text that goes into the chart file as it is, checked as every chart's text is
+// (core/chart_text.hpp).
 Result<std::string> text(const json& value, const std::string& field) {
     if (!value.is_string()) {
         return refuse(field + " must be a text, got " + shown(value));
     }
     std::string out = value.get<std::string>();
-    if (out.size() > maxTextBytes) {
-        return refuse(field + " is longer than " + std::to_string(maxTextBytes) + " bytes");
+    if (auto bad = checkChartText(field, out); !bad) {
+        return std::unexpected(bad.error());
+    }
+    return out;
+}
+
+// A photo's path: only its file name is written, made text by nameAsText, so any name the
+// system gave (one holding an escape character) comes back as it was sent.
+Result<std::string> path(const json& value, const std::string& field) {
+    if (!value.is_string()) {
+        return refuse(field + " must be a text, got " + shown(value));
+    }
+    std::string out = value.get<std::string>();
+    if (out.size() > chartLimits.TextBytes) {
+        return refuse(field + " is longer than " + std::to_string(chartLimits.TextBytes) +
+                      " bytes");
     }
     if (out.find('\0') != std::string::npos) {
         return refuse(field + " holds a NUL character");
@@ -324,7 +342,7 @@ Result<ChartOrigin> readOrigin(const json& value) {
         return fail(wrong.error());
     }
     ChartOrigin origin;
-    auto photo = text(value["Photo"], "Origin.Photo");
+    auto photo = path(value["Photo"], "Origin.Photo");
     if (!photo) {
         return fail(photo.error());
     }
@@ -332,9 +350,10 @@ Result<ChartOrigin> readOrigin(const json& value) {
         return refuse("Origin.Photo is empty");
     }
     origin.Photo = *photo;
-    auto width = whole(value["Width"], "Origin.Width", 0, maxDocumentStitches);
-    auto limit =
-        width ? whole(value["ColorLimit"], "Origin.ColorLimit", INT64_MIN, INT64_MAX) : width;
+    auto width = whole(value["Width"], "Origin.Width", 0, chartLimits.Side);
+    auto limit = width ? whole(value["ColorLimit"], "Origin.ColorLimit", -chartLimits.ColorLimit,
+                               chartLimits.ColorLimit)
+                       : width;
     if (!limit) {
         return fail(limit.error());
     }
@@ -648,14 +667,12 @@ Result<ChartDocument> readDocument(const json& value) {
         return fail(wrong.error());
     }
     ChartDocument document;
-    auto width = whole(value["Width"], "Width", 1, maxDocumentStitches);
-    auto height = width ? whole(value["Height"], "Height", 1, maxDocumentStitches) : width;
+    // The chart file's limits, so that whatever the page sends can be saved as a chart file.
+    const ChartLimits& limits = chartLimits;
+    auto width = whole(value["Width"], "Width", 1, limits.Side);
+    auto height = width ? whole(value["Height"], "Height", 1, limits.Side) : width;
     if (!height) {
         return fail(height.error());
-    }
-    if (*width * *height > maxDocumentStitches) {
-        return refuse("a chart has at most " + std::to_string(maxDocumentStitches) +
-                      " stitches, not " + std::to_string(*width) + " x " + std::to_string(*height));
     }
     document.Width = *width;
     document.Height = *height;
@@ -718,6 +735,20 @@ Result<ChartDocument> readDocument(const json& value) {
             return refuse("Kept must be a list of at most " + std::to_string(maxKeptSections) +
                           " sections");
         }
+        // Sections that could not fit in a chart file together are refused before any is
+        // parsed.
+        std::int64_t bytes = 0;
+        for (const json& section : kept) {
+            if (section.is_object() && section.contains("XML") && section["XML"].is_string()) {
+                bytes +=
+                    static_cast<std::int64_t>(section["XML"].get_ref<const std::string&>().size());
+            }
+        }
+        if (bytes > limits.FileBytes) {
+            return refuse("the kept sections hold " +
+                          std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB, more than the " +
+                          std::to_string(limits.FileBytes >> 20) + " MB a chart file may have");
+        }
         for (std::size_t i = 0; i < kept.size(); ++i) {
             auto section =
                 readKept(kept[i], "Kept[" + std::to_string(i) + "]", document.Palette.size());
@@ -752,6 +783,10 @@ Result<ChartDocument> readDocument(const json& value) {
     }
     if (auto read = readPoints(**points, document); !read) {
         return fail(read.error());
+    }
+    // All together: the elements of every kind and the file they make.
+    if (auto within = checkChartFile(document, limits); !within) {
+        return std::unexpected(within.error());
     }
     return document;
 }

@@ -18,7 +18,10 @@
 
 #include "chart/document.hpp"
 #include "colour/dmc_full.hpp"
+#include "core/chart_limits.hpp"
+#include "core/chart_text.hpp"
 #include "core/fileio.hpp"
+#include "core/input_file.hpp"
 #include "export/oxs.hpp"
 #include "oxs_attribute_count.hpp"
 #include "oxs_elements.hpp"
@@ -160,7 +163,10 @@ class oxsParser {
             return fail("chart: not enough memory to read the file", ErrorCode::TooLarge);
         }
         ctxt_ = owner.get();
-        xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+        // Without XML_PARSE_HUGE the parser gives up ("Huge input lookup") on a long attribute
+        // value some 10 MB into a file, which a chart of many stitches and a comment box is;
+        // the file's own size is bounded before the parse.
+        xmlCtxtUseOptions(ctxt_, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE);
         *ctxt_->sax = handler;  // into the context's own handler, which goes with it
         ctxt_->userData = this;
         xmlParseDocument(ctxt_);
@@ -1113,7 +1119,8 @@ class oxsParser {
         photo.erase(0, photo.rfind('/') == std::string::npos ? 0 : photo.rfind('/') + 1);
         if (!photo.empty()) {
             ChartOrigin& origin = document_.Origin;
-            origin.Photo = std::move(photo);
+            // As the writer writes it, so that a name read is written back unchanged.
+            origin.Photo = nameAsText(photo);
             const auto made = number(element, widthAttribute, 0, maxChartSide);
             const auto limit =
                 made ? number(element, colorsAttribute, -1'000'000, 1'000'000) : std::nullopt;
@@ -1401,6 +1408,10 @@ Result<ChartDocument> ParseOXS(std::string_view bytes) {
     }
     oxsParser parser(false);
     auto document = parser.parse(bytes);
+    // What the writer would refuse is refused here too, so every chart read can be saved again.
+    if (auto within = document ? checkChart(*document) : Status{}; !within) {
+        document = std::unexpected(within.error());
+    }
     if (!document && document.error().Code == ErrorCode::Failed) {
         document.error().Code = ErrorCode::NotAChart;
     }
@@ -1408,31 +1419,11 @@ Result<ChartDocument> ParseOXS(std::string_view bytes) {
 }
 
 Result<ChartDocument> ReadOXS(const std::string& path) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return failFile("open", path, errno);
+    auto bytes = readInputFile(path, chartFileInput());
+    if (!bytes) {
+        return std::unexpected(bytes.error());
     }
-    std::string bytes;
-    // Read into a string of the file's own size: growing by doubling would hold half as much again.
-    struct stat info {};
-    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
-        if (info.st_size > maxChartFileBytes) {
-            return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
-        }
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
-        if (static_cast<std::int64_t>(bytes.size()) > maxChartFileBytes) {
-            return fail("chart: the file is larger than 64 MB", ErrorCode::TooLarge);
-        }
-    }
-    if (std::ferror(file.get())) {
-        return failFile("read", path, errno);
-    }
-    return ParseOXS(bytes);
+    return ParseOXS(*bytes);
 }
 
 Status checkKeptSection(const KeptSection& section) {

@@ -10,6 +10,8 @@
 
 #include "chart/document.hpp"
 #include "core/atomic_file.hpp"
+#include "core/chart_limits.hpp"
+#include "core/chart_text.hpp"
 #include "core/fileio.hpp"
 #include "export/oxs.hpp"
 #include "oxs_elements.hpp"
@@ -126,7 +128,7 @@ void appendOrigin(std::string& out, const ChartOrigin& origin) {
         return;
     }
     // Only the file name: the folders of the stitcher's disk stay on her disk.
-    appendAttribute(out, photoAttribute, fileNameOf(origin.Photo));
+    appendAttribute(out, photoAttribute, nameAsText(fileNameOf(origin.Photo)));
     appendAttribute(out, widthAttribute, origin.Width);
     appendAttribute(out, colorsAttribute, origin.ColorLimit);
     for (const std::string_view option : chartOptionNames()) {
@@ -580,8 +582,8 @@ std::string OXSText(const ChartDocument& document, std::span<const std::string> 
 
 Status SaveOXS(const std::string& path, const ChartDocument& document,
                std::span<const std::string> symbols) try {
-    if (document.Width <= 0 || document.Height <= 0) {
-        return fail("chart: the chart is empty");
+    if (auto within = checkChartFile(document); !within) {
+        return within;
     }
     auto file = AtomicFile::create(path);
     if (!file) {
@@ -606,6 +608,11 @@ std::string OXSText(const ChartDocument& document) {
 }
 
 Status SaveOXS(const std::string& path, const ChartDocument& document) try {
+    // Refused before the symbols are worked out, which for a palette past the limit would take
+    // longer than the refusal.
+    if (auto within = checkChartFile(document); !within) {
+        return within;
+    }
     return SaveOXS(path, document, paletteSymbols(document));
 } catch (const std::bad_alloc&) {
     return fail("chart: not enough memory to write the chart");

@@ -1,7 +1,11 @@
 import React, { useEffect, useId, useRef, useState } from 'react';
+import { chartTextFault } from '../chart/chartText.js';
+import { fillText } from '../texts/texts.js';
 
 // The chart's title, designer and copyright, kept in the chart file and printed on the pattern.
-// Done keeps what was typed, Cancel or Escape leaves them as they were.
+// Done keeps what was typed, Cancel or Escape leaves them as they were. A character a chart file
+// cannot keep (a control character pasted in) is named under its field, and Done waits until it
+// is gone, so the save never fails on it.
 export default function DetailsForm({ t, details, onDone }) {
   const titleId = useId();
   const [shown, setShown] = useState(details);
@@ -16,17 +20,40 @@ export default function DetailsForm({ t, details, onDone }) {
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
   }, [onDone]);
+  const faults = {};
+  for (const [name, label] of [
+    ['title', t.detailsChartTitle],
+    ['designer', t.detailsDesigner],
+    ['copyright', t.detailsCopyright],
+  ]) {
+    const fault = chartTextFault(shown[name] ?? '');
+    if (fault)
+      faults[name] = fillText(fault.kind === 'control' ? t.detailsControl : t.detailsNonCharacter, {
+        field: label,
+        code: fault.code,
+      });
+  }
+  const blocked = Object.keys(faults).length > 0;
+  // The problem sits beside the input, not in its label, so the field's name stays its label.
   const field = (name, label, ref) => (
-    <label className="details-field">
-      <span>{label}</span>
+    <div className="details-field">
+      <label htmlFor={`${titleId}-${name}`}>{label}</label>
       <input
+        id={`${titleId}-${name}`}
         ref={ref}
         type="text"
         maxLength={1000}
         value={shown[name]}
+        aria-invalid={faults[name] ? 'true' : undefined}
+        aria-describedby={faults[name] ? `${titleId}-${name}-problem` : undefined}
         onChange={(e) => setShown({ ...shown, [name]: e.target.value })}
       />
-    </label>
+      {faults[name] && (
+        <span id={`${titleId}-${name}-problem`} className="details-problem" role="alert">
+          {faults[name]}
+        </span>
+      )}
+    </div>
   );
   return (
     <div className="modal-overlay">
@@ -37,7 +64,7 @@ export default function DetailsForm({ t, details, onDone }) {
         className="question-card"
         onSubmit={(e) => {
           e.preventDefault();
-          onDone(shown);
+          if (!blocked) onDone(shown);
         }}
       >
         <h2 id={titleId} className="question-title">
@@ -47,7 +74,7 @@ export default function DetailsForm({ t, details, onDone }) {
         {field('designer', t.detailsDesigner)}
         {field('copyright', t.detailsCopyright)}
         <div className="question-actions">
-          <button type="submit" className="btn-primary">
+          <button type="submit" className="btn-primary" disabled={blocked}>
             {t.detailsDone}
           </button>
           <button type="button" className="btn-secondary" onClick={() => onDone(null)}>

@@ -231,6 +231,8 @@ export const texts = {
     detailsDesigner: 'Designer',
     detailsCopyright: 'Direitos autorais',
     detailsDone: 'Concluir',
+    detailsControl: '{field} tem o caractere de controle {code}, que um arquivo de gráfico não guarda.',
+    detailsNonCharacter: '{field} tem {code}, que não é um caractere e um arquivo de gráfico não guarda.',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -457,6 +459,8 @@ export const texts = {
     detailsDesigner: 'Designer',
     detailsCopyright: 'Copyright',
     detailsDone: 'Done',
+    detailsControl: '{field} holds the control character {code}, which a chart file cannot keep.',
+    detailsNonCharacter: '{field} holds {code}, which is not a character and a chart file cannot keep.',
   },
 };
 

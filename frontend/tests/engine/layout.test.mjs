@@ -724,3 +724,26 @@ test('Blends wait for Full DMC; a blend’s chip shows its two strands side by s
 });
 
 const CSS_escape = (id) => id.replace(/:/g, '\\:');
+
+test('the Details form names a character a chart file cannot keep inside its card, in both languages', async () => {
+  for (const [locale, open, title, done] of [
+    ['en-US', 'Details', 'Title', 'Done'],
+    ['pt-BR', 'Detalhes', 'Título', 'Concluir'],
+  ]) {
+    await withPage({ width: 1024, height: 700, locale }, async (page) => {
+      await openPhoto(page);
+      await page.getByRole('button', { name: open, exact: true }).click();
+      await page.getByRole('textbox', { name: title }).fill('Rosa\u001b[1m vermelha');
+      const problem = page.getByRole('alert').filter({ hasText: 'U+001B' });
+      await problem.waitFor();
+      const [card, box] = await Promise.all([
+        page.locator('.question-card').boundingBox(),
+        problem.boundingBox(),
+      ]);
+      assert.ok(box.x >= card.x && box.x + box.width <= card.x + card.width, JSON.stringify({ card, box }));
+      assert.ok(box.y >= card.y && box.y + box.height <= card.y + card.height, JSON.stringify({ card, box }));
+      assert.equal(await page.getByRole('button', { name: done }).isDisabled(), true);
+      await shot(page, `details-problem-${locale}`);
+    });
+  }
+});

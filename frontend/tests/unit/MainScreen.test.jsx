@@ -1582,4 +1582,34 @@ describe('the chart’s details', () => {
     fireEvent.click(screen.getByRole('button', { name: lang === 'pt' ? 'Cancelar' : 'Cancel' }));
     expect(document.title).toBe('\u2068Rosa vermelha\u2069 — tramelia');
   });
+  it.each([
+    ['en', 'Details', 'Title', 'Designer', 'Done',
+      'Title holds the control character U+001B, which a chart file cannot keep.',
+      'Designer holds U+FFFE, which is not a character and a chart file cannot keep.'],
+    ['pt', 'Detalhes', 'Título', 'Designer', 'Concluir',
+      'Título tem o caractere de controle U+001B, que um arquivo de gráfico não guarda.',
+      'Designer tem U+FFFE, que não é um caractere e um arquivo de gráfico não guarda.'],
+  ])('name a character a chart file cannot keep and wait until it is gone (%s)', async (lang, open, title, designer, done, control, nonCharacter) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(4, 3));
+    fireEvent.click(screen.getByRole('button', { name: open }));
+    const form = screen.getByRole('dialog');
+    fireEvent.change(screen.getByRole('textbox', { name: title }), { target: { value: 'Rosa\u001b[1m' } });
+    fireEvent.change(screen.getByRole('textbox', { name: designer }), { target: { value: 'Ana\ufffe' } });
+    expect(within(form).getAllByRole('alert').map((a) => a.textContent)).toEqual([control, nonCharacter]);
+    expect(screen.getByRole('textbox', { name: title }).getAttribute('aria-invalid')).toBe('true');
+    const doneButton = within(form).getByRole('button', { name: done });
+    expect(doneButton.disabled).toBe(true);
+    fireEvent.submit(form);
+    expect(screen.getByRole('dialog')).toBe(form);
+    // Tabs and line breaks are kept; once the others are gone the details are taken.
+    fireEvent.change(screen.getByRole('textbox', { name: title }), { target: { value: 'Rosa\tvermelha' } });
+    fireEvent.change(screen.getByRole('textbox', { name: designer }), { target: { value: 'Ana' } });
+    expect(within(form).queryAllByRole('alert')).toEqual([]);
+    fireEvent.click(doneButton);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
+    expect(fake.args('SaveChartFile')[0][0]).toMatchObject({ Title: 'Rosa\tvermelha', Designer: 'Ana' });
+  });
 });

@@ -54,7 +54,14 @@ std::string bridgeScript(std::string_view global, std::string_view handlerName,
 std::string newToken();
 
 // An absolute, well-formed http or https address with a host and no user information, written
-// in printable ASCII alone (no control character, NUL, blank, backslash or byte above 0x7E).
+// in printable ASCII alone (no control character, NUL, blank, backslash or byte above 0x7E),
+// whose host is not this machine or a private network (isLocalHost).
 bool isWebAddress(std::string_view address);
+
+// Whether `host` (as an address holds it, IPv6 in brackets or not) names this machine or a
+// private network: localhost and its subdomains, 0/8, 127/8, 10/8, 172.16/12, 192.168/16,
+// 169.254/16, ::, ::1, fc00::/7, fe80::/10, fec0::/10, IPv4 addresses in IPv6 form, and the
+// short and numeric forms of IPv4 a browser also reads ("127.1", "2130706433").
+bool isLocalHost(std::string_view host);
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chart_limits.hpp"
 #include "core/chart_options.hpp"
 
 namespace backend {
@@ -179,18 +180,5 @@ ChartDocument withoutUnusedEntries(const ChartDocument& document);
 // name none or the section holds no stitches. Empty when an index is not a whole number. The
 // section's XML must be well-formed.
 std::optional<std::int64_t> largestKeptIndex(const KeptSection& section);
-
-// Limits on a chart from outside (a file, the page): larger would be no embroidery anyone stitches,
-// and every writer stays fast and small within them.
-inline constexpr std::int64_t maxChartSide = 1000;  // a chart file's width and height
-inline constexpr std::int64_t maxDocumentStitches = std::int64_t{1} << 22;  // any chart's
-inline constexpr std::size_t maxPaletteEntries = 1000;
-inline constexpr std::size_t maxTextBytes = 4096;            // a title, a name, a copyright line
-inline constexpr std::int64_t maxChartElements = 1'000'000;  // a file's stitches of all kinds
-// An XML element's attributes and namespace declarations: libxml2's checks of both grow with the
-// square of their number, so a file with more is refused before it is parsed far.
-inline constexpr std::size_t maxElementAttributes = 256;
-inline constexpr std::size_t maxKeptSections = 64;  // a file's sections, its own and others'
-inline constexpr std::size_t maxNamespaceDeclarations = 64;
 
 }  // namespace backend

@@ -1,8 +1,9 @@
 #pragma once
 // The one way a picture file is opened, for the chart, the page's preview and image request, the
-// saves and the command line: regular files only, opened without waiting, within the size a
-// picture may have. A FIFO, a device (/dev/zero), a socket or a folder is refused at once,
-// before a byte is read, so that no path can hold a worker for ever. Any thread; keeps nothing.
+// saves and the command line: the input file opener (core/input_file.hpp) within the size a
+// picture may have: regular files only, opened without waiting. A FIFO, a device (/dev/zero), a
+// socket or a folder is refused at once, before a byte is read, so that no path can hold a worker
+// for ever. Any thread; keeps nothing.
 
 #include <string>
 

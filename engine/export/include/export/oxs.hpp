@@ -21,12 +21,14 @@
 namespace backend {
 
 // The largest chart file read, in bytes.
-inline constexpr std::int64_t maxChartFileBytes = 64 * 1024 * 1024;
+inline constexpr std::int64_t maxChartFileBytes = chartLimits.FileBytes;
 
-// Reads the chart file at `path`. Nothing is kept from a file that is refused. Errors: the open
-// or read error ("open <path>: <reason>"), and texts starting with "chart: " that say what is
-// wrong and where ("chart: line N: <element>: ..."): a file over 64 MB, text that is not UTF-8 or
-// not well-formed XML, a DTD (entities are never expanded and nothing is ever fetched), an
+// Reads the chart file at `path`, opened as every input file is (core/input_file.hpp: a FIFO or
+// a device is refused at once). Nothing is kept from a file that is refused. Errors: the open
+// or read error ("open <path>: <reason>", "open <path>: not a regular file"), checkChart's for a
+// chart beyond the chart limits (core/chart_limits.hpp), and texts starting with "chart: " that say
+// what is wrong and where ("chart: line N: <element>: ..."): a file over 64 MB, text that is not
+// UTF-8 or not well-formed XML, a DTD (entities are never expanded and nothing is ever fetched), an
 // element with more than 256 attributes or 64 namespace declarations (found before the XML is
 // parsed), a root other than <chart>, a chart larger than 1000 x 1000 stitches, a palette of
 // more than 1000 threads, more than 64 sections, a number, coordinate or colour that cannot be
@@ -52,8 +54,10 @@ Status checkKeptSection(const KeptSection& section);
 std::string OXSText(const ChartDocument& document, std::span<const std::string> symbols);
 
 // Writes the chart file to `path`: complete or not at all, an existing file untouched on failure.
-// Errors: "open <path>: <reason>", "write <path>: <reason>", "chart: the chart is empty",
-// "chart: the chart file would be larger than 64 MB, more than any chart file read".
+// A chart beyond the chart limits (checkChartFile) is refused before the file is made, and a text
+// that still grows past 64 MB is not kept. Errors: checkChartFile's ("chart: the chart is
+// empty", ...), "open <path>: <reason>", "write <path>: <reason>", "chart: the chart file would
+// be larger than 64 MB, more than any chart file read".
 Status SaveOXS(const std::string& path, const ChartDocument& document,
                std::span<const std::string> symbols);
 
