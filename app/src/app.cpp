@@ -331,10 +331,14 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
     std::string name = document.Title;
     if (name.empty())
         name = nameOf(document.Origin.Photo);
-    if (name.empty()) {
+    if (document.Origin.Photo.empty()) {
+        // A chart from a file, untitled: the pattern is titled with that file's name, as the
+        // command line titles it, never with the PDF's own.
         std::lock_guard lock(mutex_);
-        name = nameOf(chartFile_);
+        look->Source = chartFile_;
     }
+    if (name.empty())
+        name = nameOf(look->Source);
     return saveThrough(chartPatternDialogOptions(name, lang),
                        [&](const std::string& target) -> backend::Status {
                            return charts::saveChartPattern(target, document, *look);

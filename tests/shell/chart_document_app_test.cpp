@@ -228,10 +228,13 @@ TEST_F(ChartDocumentApp, AnUneditedChartFileSavesAsTheCommandLineSavesIt) {
         ASSERT_TRUE(document) << document.error().Message;
         ASSERT_TRUE(charts::saveChartFile(dir.file("command.oxs"), *document));
         ASSERT_TRUE(charts::saveChartImage(dir.file("command.jpg"), *document, 20));
-        // A chart without a title is titled with the PDF's file name: the same name, elsewhere.
+        // A chart without a title is titled with its chart file's name, as `pattern` titles it:
+        // in the window that is the file it was just saved as. The PDF is written elsewhere under
+        // the same name, so only the source can name it.
         testpics::TempDir elsewhere;
-        ASSERT_TRUE(charts::saveChartPattern(elsewhere.file("window.pdf"), *document,
-                                             pattern::PatternOptions{}));
+        pattern::PatternOptions look;
+        look.Source = dir.file("window.oxs");
+        ASSERT_TRUE(charts::saveChartPattern(elsewhere.file("window.pdf"), *document, look));
 
         const auto stitches = testpics::stitchThreads(files[i]);
         ASSERT_GE(stitches.size(), 3u);

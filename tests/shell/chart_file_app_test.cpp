@@ -3,6 +3,7 @@
 // in, the dialogs' language, and the file the program was started with.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -131,6 +132,38 @@ TEST_F(ChartFileApp, AnOpenedChartFileIsTheOneSaveWrites) {
     const auto notChart = call("OpenChartFile", json::array()).error();
     EXPECT_EQ(notChart.Message, "chart: line 1: <x>: a chart file's root is <chart>");
     EXPECT_EQ(notChart.Code, backend::ErrorCode::NotAChart);
+}
+
+// The first line of the PDF's text: its cover's title.
+std::string patternTitleIn(const std::string& pdf) {
+    const std::string command = "pdftotext -l 1 '" + pdf + "' - 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr)
+        return {};
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    pclose(out);
+    std::string title = read ? line : "";
+    while (!title.empty() && (title.back() == '\n' || title.back() == '\r'))
+        title.pop_back();
+    return title;
+}
+
+TEST_F(ChartFileApp, AnUntitledChartFilesPatternIsTitledWithTheFilesName) {
+    speak("en");
+    json chart = document();
+    chart["Title"] = "";
+    chart["Origin"] = nullptr;  // drawn, not made from a photo
+    dialogs->push(dir.file("rose garden.oxs"));
+    ASSERT_TRUE(call("SaveChart", json::array({chart})));
+    dialogs->push(dir.file("rose garden.oxs"));
+    const json opened = json::parse(call("OpenChartFile", json::array()).value());
+    ASSERT_EQ(opened["Document"]["Title"], "");
+
+    dialogs->push(dir.file("printed.pdf"));
+    ASSERT_TRUE(call("SaveChartPattern", json::array({opened["Document"], "a4", "color", "en"})));
+    EXPECT_EQ(dialogs->log().back().options.DefaultFilename, "rose garden.pdf");
+    EXPECT_EQ(patternTitleIn(dir.file("printed.pdf")), "rose garden.oxs");
 }
 
 TEST_F(ChartFileApp, EveryDialogStartsInTheLastFolderChosenAndSpeaksThePagesLanguage) {
