@@ -12,6 +12,7 @@
 #include "export/export.hpp"
 #include "export/oxs.hpp"
 #include "export/text_chart.hpp"
+#include "other_programs_charts.hpp"
 #include "pictures.hpp"
 
 namespace {
@@ -137,42 +138,8 @@ TEST(ChartFile, APhotosChartNamesTheThreadOfTheJSONChartAtEveryStitch) {
     }
 }
 
-// In the style of other programs: padded codes, colours with "#", a cloth item, elements and
-// sections Tramelia does not draw, attributes in their own order.
-constexpr const char* otherProgramsFile = R"(<?xml version="1.0" encoding="UTF-8"?>
-<chart>
-<format comments01="written by hand"/>
-<properties oxsversion="1.0" software="Other" chartwidth="3" chartheight="2" charttitle="Owl" author="Bea" copyright="" palettecount="3"/>
-<palette>
-<palette_item index="0" number="cloth" name="cloth" color="#f0e8d8"/>
-<palette_item index="1" number="DMC    310" name="Black" color="000000" symbol="X"/>
-<palette_item index="2" number="Anchor 403" name="Black" color="#1E1E1E"/>
-<palette_item index="3" number="DMC  BLANC" name="White" color="ffffff"/>
-</palette>
-<fullstitches>
-<stitch x="0" y="0" palindex="1"/>
-<stitch x="2" y="1" palindex="2"/>
-<stitch palindex="3" y="0" x="1"/>
-</fullstitches>
-<partstitches>
-<partstitch x="1" y="1" palindex1="1" palindex2="0" direction="3"/>
-</partstitches>
-<backstitches>
-<backstitch x1="0" y1="0" x2="2" y2="2" palindex="1" objecttype="backstitch" sequence="0"/>
-<backstitch x1="2" y1="2" x2="4" y2="0" palindex="2" objecttype="backstitch" sequence="1"/>
-</backstitches>
-<ornaments_inc_knots_and_beads>
-<object x1="3" y1="1" palindex="3" objecttype="knot"/>
-</ornaments_inc_knots_and_beads>
-<commentboxes>
-<commentbox x="0" y="0" width="4" height="2" text="eyes &amp; beak"><line>two &lt;strands&gt;</line></commentbox>
-<commentbox xmlns:ed="urn:editor" x="1" y="1" ed:colour="red"><![CDATA[a < b]]></commentbox>
-</commentboxes>
-</chart>
-)";
-
 TEST(ChartFile, OtherProgramsFilesOpenAndKeepWhatIsNotDrawn) {
-    const auto read = backend::ParseOXS(otherProgramsFile);
+    const auto read = backend::ParseOXS(testpics::charts::paddedFile);
     ASSERT_TRUE(read) << read.error().Message;
     EXPECT_EQ(read->Width, 3);
     EXPECT_EQ(read->Height, 2);
