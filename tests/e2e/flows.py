@@ -301,11 +301,34 @@ class Session:
         return ChartView(self.desktop.screenshot())
 
     def wait_chart(self, what, check, timeout=20):
+        seen = []
+
         def probe():
             view = self.chart(settle=False)
+            seen[:] = [view.columns_and_square() if view.present else "no chart grid on screen"]
             return view if view.present and check(view) else None
 
-        return wait_for(what, probe, timeout=timeout, interval=0.3)
+        try:
+            return wait_for(what, probe, timeout=timeout, interval=0.3)
+        except Failure as failure:
+            raise Failure(f"{failure}; last seen (columns, square px): {seen[0] if seen else 'nothing'}") from None
+
+    def choose_zoom(self, zoom, timeout=20):
+        """Moves the zoom slider to `zoom` with the keyboard and waits for its squares. The
+        slider's own value is checked before the chart: a key that reached something else
+        is told apart from a chart that did not follow."""
+        label = self.slider_label("zoomPoint")
+        for attempt in range(2):
+            self.focus_slider(label)
+            self.desktop.key("Home", *["Right"] * (zoom - 1))
+            try:
+                wait_for(f"the zoom slider at {zoom}", lambda: self.program.slider_value(label) == zoom, timeout=10)
+                break
+            except Failure:
+                if attempt:
+                    raise Failure(f"the zoom slider stays at {self.program.slider_value(label)}, not {zoom}") from None
+                log(f"the zoom slider at {self.program.slider_value(label)} after its keys, not {zoom}: again")
+        return self.wait_chart(f"{zoom} px squares", lambda v: v.columns_and_square()[1] == zoom, timeout=timeout)
 
     def palette(self):
         """(count in the palette card's heading, number of chips under it), or None."""
@@ -1089,9 +1112,7 @@ class Session:
         )
         log(f"Fit: zoom {zoom}, the chart {view.box[2] - view.box[0]} × {view.box[3] - view.box[1]} px")
         # Back to 10 for the steps that follow.
-        self.focus_slider(label)
-        self.desktop.key("Home", *["Right"] * 9)
-        self.wait_chart("10 px squares again", lambda v: v.columns_and_square()[1] == 10)
+        self.choose_zoom(10)
 
     def step_about_escape(self):
         """Escape closes the About panel and the keyboard is back on its button."""
@@ -1257,9 +1278,7 @@ class Session:
             return inner[0] > 200 and abs(inner[0] * 150 - inner[1] * 200) <= 2 * 200
 
         self.wait_chart("the whole 200-wide chart", whole)
-        self.focus_slider(self.slider_label("zoomPoint"))
-        self.desktop.key("Home", *["Right"] * 9)
-        self.wait_chart("the 200-wide chart at 10 px again", lambda v: v.columns_and_square()[1] == 10, timeout=60)
+        self.choose_zoom(10, timeout=60)
         self.focus_slider(self.slider_label("zoomPoint"))
         self.desktop.key("Home", "Right", "Right", "Right")
         view = self.wait_chart(
