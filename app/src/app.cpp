@@ -261,11 +261,10 @@ backend::Result<std::optional<startingFile>> App::StartFile() {
     return startingFile{"", std::move(*opened)};
 }
 
-backend::Status App::writeChartFile(const std::string& target,
-                                    const backend::ChartDocument& document) {
+backend::Status App::writeChartFile(const std::string& target, const backend::CheckedChart& chart) {
     // Threads the stitcher's edits left without stitches are not hers to buy or read past in
     // the key: the file leaves them out.
-    const auto kept = backend::withoutUnusedEntries(document);
+    const auto kept = backend::withoutUnusedEntries(chart);
     if (auto saved = charts::saveChartFile(target, kept); !saved)
         return backend::fail(saved.error());
     std::lock_guard lock(mutex_);
@@ -273,12 +272,12 @@ backend::Status App::writeChartFile(const std::string& target,
     return {};
 }
 
-backend::Result<std::string> App::SaveChart(const backend::ChartDocument& document) {
-    return saveThrough(chartSaveDialogOptions(document.Title, language()),
-                       [&](const std::string& target) { return writeChartFile(target, document); });
+backend::Result<std::string> App::SaveChart(const backend::CheckedChart& chart) {
+    return saveThrough(chartSaveDialogOptions(chart->Title, language()),
+                       [&](const std::string& target) { return writeChartFile(target, chart); });
 }
 
-backend::Result<std::string> App::SaveChartFile(const backend::ChartDocument& document,
+backend::Result<std::string> App::SaveChartFile(const backend::CheckedChart& chart,
                                                 const std::string& path) {
     bool known = false;
     {
@@ -286,13 +285,13 @@ backend::Result<std::string> App::SaveChartFile(const backend::ChartDocument& do
         known = !path.empty() && path == chartFile_;
     }
     if (!known)
-        return SaveChart(document);
-    if (auto written = writeChartFile(path, document); !written)
+        return SaveChart(chart);
+    if (auto written = writeChartFile(path, chart); !written)
         return backend::fail(written.error());
     return path;
 }
 
-backend::Result<std::string> App::SaveChartAs(const backend::ChartDocument& document,
+backend::Result<std::string> App::SaveChartAs(const backend::CheckedChart& chart,
                                               const std::string& path) {
     bool known = false;
     {
@@ -300,21 +299,21 @@ backend::Result<std::string> App::SaveChartAs(const backend::ChartDocument& docu
         known = !path.empty() && path == chartFile_;
     }
     auto dialog =
-        chartSaveAsDialogOptions(known ? nameOf(path) : std::string(), document.Title, language());
+        chartSaveAsDialogOptions(known ? nameOf(path) : std::string(), chart->Title, language());
     if (known)
         dialog.DefaultDirectory = folderOf(path);
     return saveThrough(std::move(dialog),
-                       [&](const std::string& target) { return writeChartFile(target, document); });
+                       [&](const std::string& target) { return writeChartFile(target, chart); });
 }
 
-backend::Result<std::string> App::SaveChartImage(const backend::ChartDocument& document,
+backend::Result<std::string> App::SaveChartImage(const backend::CheckedChart& chart,
                                                  std::int64_t cellSize) {
     return saveThrough(saveDialogOptions(), [&](const std::string& target) -> backend::Status {
-        return charts::saveChartImage(target, document, cellSize);
+        return charts::saveChartImage(target, *chart, cellSize);
     });
 }
 
-backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument& document,
+backend::Result<std::string> App::SaveChartPattern(const backend::CheckedChart& chart,
                                                    const std::string& paper,
                                                    const std::string& style,
                                                    const std::string& lang) {
@@ -325,13 +324,11 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
     if (!language)
         return std::unexpected(language.error());
     look->Lang = *language;
-    if (auto printable = charts::checkPrintable(document); !printable)
-        return std::unexpected(printable.error());
     // The PDF is named as the chart is: its title, else the photo's or the chart file's name.
-    std::string name = document.Title;
+    std::string name = chart->Title;
     if (name.empty())
-        name = nameOf(document.Origin.Photo);
-    if (document.Origin.Photo.empty()) {
+        name = nameOf(chart->Origin.Photo);
+    if (chart->Origin.Photo.empty()) {
         // A chart from a file, untitled: the pattern is titled with that file's name, as the
         // command line titles it, never with the PDF's own.
         std::lock_guard lock(mutex_);
@@ -341,7 +338,7 @@ backend::Result<std::string> App::SaveChartPattern(const backend::ChartDocument&
         name = nameOf(look->Source);
     return saveThrough(chartPatternDialogOptions(name, lang),
                        [&](const std::string& target) -> backend::Status {
-                           return charts::saveChartPattern(target, document, *look);
+                           return charts::saveChartPattern(target, chart, *look);
                        });
 }
 

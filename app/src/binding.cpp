@@ -80,7 +80,7 @@ shell::CallResult openedJSON(const openedChart& opened) {
 shell::BoundObject App::binding() {
     using std::int64_t;
     using std::string;
-    using document = backend::ChartDocument;
+    using document = backend::CheckedChart;
     auto openChart = [this]() -> shell::CallResult {
         auto opened = OpenChart();
         if (!opened)

@@ -2,6 +2,6 @@
 
 #include "export/document_json.hpp"
 
-backend::Result<backend::ChartDocument> readChartDocument(const nlohmann::json& value) {
-    return backend::ReadDocumentJSON(value);
+backend::Result<backend::CheckedChart> readChartDocument(const nlohmann::json& value) {
+    return backend::ReadCheckedDocumentJSON(value);
 }

@@ -40,6 +40,10 @@ backend::Status saveChartFile(const std::string& path, const backend::ChartDocum
     return backend::SaveOXS(path, document);
 }
 
+backend::Status saveChartFile(const std::string& path, const backend::CheckedChart& chart) {
+    return backend::SaveOXS(path, chart);
+}
+
 backend::Status saveChartImage(const std::string& path, const backend::ChartDocument& document,
                                std::int64_t cellSize) {
     return backend::SaveChartJPG(path, document, backend::printableCellSize(cellSize));

@@ -1,16 +1,14 @@
 #include "charts/chart_pattern.hpp"
 
+#include <utility>
+
 namespace charts {
 
-backend::Status checkPrintable(const backend::ChartDocument& document) {
-    return pattern::checkDocument(document);
-}
+namespace {
 
-backend::Status saveChartPattern(const std::string& path, const backend::ChartDocument& document,
-                                 pattern::PatternOptions look) {
-    if (auto printable = checkPrintable(document); !printable) {
-        return printable;
-    }
+// The document's own title, credits and photo's date over `look`'s.
+pattern::PatternOptions withDocumentsWords(const backend::ChartDocument& document,
+                                           pattern::PatternOptions look) {
     look.Title = document.Title;
     if (look.Source.empty()) {
         look.Source = document.Origin.Photo;
@@ -20,7 +18,21 @@ backend::Status saveChartPattern(const std::string& path, const backend::ChartDo
     if (!document.Origin.Photo.empty()) {
         look.CreationDate = pattern::photoDate(document.Origin.Photo);
     }
-    return pattern::SaveDocumentPattern(path, document, look);
+    return look;
+}
+
+}  // namespace
+
+backend::Status saveChartPattern(const std::string& path, const backend::ChartDocument& document,
+                                 pattern::PatternOptions look) {
+    // The pattern checks the document before anything is read or written.
+    return pattern::SaveDocumentPattern(path, document,
+                                        withDocumentsWords(document, std::move(look)));
+}
+
+backend::Status saveChartPattern(const std::string& path, const backend::CheckedChart& chart,
+                                 pattern::PatternOptions look) {
+    return pattern::SaveDocumentPattern(path, chart, withDocumentsWords(*chart, std::move(look)));
 }
 
 }  // namespace charts

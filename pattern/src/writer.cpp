@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cmath>
 #include <ctime>
-#include <limits>
 
 #include "core/atomic_file.hpp"
+#include "core/chart_limits.hpp"
 #include "core/chart_text.hpp"
 #include "core/excerpt.hpp"
 #include "core/fileio.hpp"
@@ -100,48 +100,11 @@ backend::Status SavePattern(const std::string& path, const backend::ProcessedIma
     return SaveDocumentPattern(path, printedDocument(chart), options);
 }
 
-backend::Status checkDocument(const backend::ChartDocument& document) {
-    if (document.Width < 1 || document.Height < 1)
-        return backend::fail("pattern: the chart is empty");
-    if (document.Width > std::numeric_limits<std::int32_t>::max() / document.Height ||
-        document.Cells.size() != static_cast<std::size_t>(document.Width * document.Height))
-        return backend::fail("pattern: the chart's rows do not match its size");
-    const auto entries = static_cast<std::int64_t>(document.Palette.size());
-    const auto names = [&](std::int32_t entry) { return entry >= 0 && entry < entries; };
-    for (const std::int32_t cell : document.Cells) {
-        if (cell != backend::noStitch && !names(cell))
-            return backend::fail("pattern: a stitch names no thread of the chart");
-    }
-    const auto inside = [&](const backend::ChartPoint& p) {
-        return std::isfinite(p.X) && std::isfinite(p.Y) && p.X >= 0 && p.Y >= 0 &&
-               p.X <= static_cast<double>(document.Width) &&
-               p.Y <= static_cast<double>(document.Height);
-    };
-    for (const backend::PartStitch& part : document.Parts) {
-        if (!names(part.Entry))
-            return backend::fail("pattern: a stitch names no thread of the chart");
-        if (part.X < 0 || part.Y < 0 || part.X >= document.Width || part.Y >= document.Height)
-            return backend::fail("pattern: a stitch lies outside the chart");
-    }
-    for (const backend::StitchLine& line : document.Lines) {
-        if (!names(line.Entry))
-            return backend::fail("pattern: a stitch names no thread of the chart");
-        if (!inside(line.From) || !inside(line.To))
-            return backend::fail("pattern: a stitch lies outside the chart");
-    }
-    for (const backend::StitchPoint& point : document.Points) {
-        if (!names(point.Entry))
-            return backend::fail("pattern: a stitch names no thread of the chart");
-        if (!inside(point.At))
-            return backend::fail("pattern: a stitch lies outside the chart");
-    }
-    return {};
-}
+namespace {
 
-backend::Status SaveDocumentPattern(const std::string& path, const backend::ChartDocument& document,
-                                    const PatternOptions& options) {
-    if (auto drawable = checkDocument(document); !drawable)
-        return drawable;
+// The pattern of a whole chart (backend::checkChartForm).
+backend::Status writePattern(const std::string& path, const backend::ChartDocument& document,
+                             const PatternOptions& options) {
     const Key key = buildKey(document);
     const GridLayout layout = layoutGrid(options.Sheet, document.Width, document.Height);
     const PaperSize upright = paperSize(options.Sheet);
@@ -228,6 +191,20 @@ backend::Status SaveDocumentPattern(const std::string& path, const backend::Char
     if (status != CAIRO_STATUS_SUCCESS)
         return backend::fail(std::string("pdf: ") + cairo_status_to_string(status));
     return file->commit();
+}
+
+}  // namespace
+
+backend::Status SaveDocumentPattern(const std::string& path, const backend::ChartDocument& document,
+                                    const PatternOptions& options) {
+    if (auto drawable = backend::checkChartForm(document); !drawable)
+        return drawable;
+    return writePattern(path, document, options);
+}
+
+backend::Status SaveDocumentPattern(const std::string& path, const backend::CheckedChart& chart,
+                                    const PatternOptions& options) {
+    return writePattern(path, *chart, options);
 }
 
 }  // namespace pattern

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "chart/document.hpp"
 #include "colour/blend.hpp"
+#include "core/chart_limits.hpp"
 #include "export/oxs.hpp"
 #include "pattern/key.hpp"
 #include "pattern/pattern.hpp"
@@ -182,24 +184,49 @@ TEST(DocumentPattern, HalfStitchesShareTheSkeinArithmetic) {
 }
 
 TEST(DocumentPattern, ADocumentItCannotDrawIsRefusedBeforeAnyFile) {
+    const auto with = [](auto change) {
+        backend::ChartDocument document = documentOf(2, 1, {{black, {}}}, {0, 0});
+        change(document);
+        return document;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         backend::ChartDocument Document;
         const char* Message;
     } rows[] = {
-        {documentOf(0, 3, {{black, {}}}, {}), "pattern: the chart is empty"},
+        {documentOf(0, 3, {{black, {}}}, {}), "chart: the chart is empty"},
         {documentOf(2, 2, {{black, {}}}, {0, 0, 0}),
-         "pattern: the chart's rows do not match its size"},
-        {documentOf(2, 1, {{black, {}}}, {0, 1}), "pattern: a stitch names no thread of the chart"},
+         "chart: the chart's cells do not match its size"},
+        {documentOf(2, 1, {{black, {}}}, {0, 1}),
+         "chart: the stitch at x 1, y 0 names no thread of the palette"},
         {documentOf(2, 1, {{black, {}}}, {0, -2}),
-         "pattern: a stitch names no thread of the chart"},
+         "chart: the stitch at x 1, y 0 names no thread of the palette"},
+        {with([](auto& d) { d.Parts.push_back({.X = 0, .Y = 0, .Entry = 1}); }),
+         "chart: a part stitch, line, knot or bead names no thread of the palette"},
+        {with([](auto& d) { d.Parts.push_back({.X = 2, .Y = 0}); }),
+         "chart: a part stitch, line, knot or bead lies outside the chart"},
+        {with([](auto& d) {
+             d.Lines.push_back({{0, 0}, {2, 1.5}});
+         }),
+         "chart: a part stitch, line, knot or bead lies outside the chart"},
+        {with([&](auto& d) {
+             d.Points.push_back({{nan, 0}});
+         }),
+         "chart: a part stitch, line, knot or bead lies outside the chart"},
     };
     testpics::TempDir dir;
     for (const auto& row : rows) {
-        EXPECT_EQ(pattern::checkDocument(row.Document).error().Message, row.Message);
+        EXPECT_EQ(backend::checkChartForm(row.Document).error().Message, row.Message);
         const std::string pdf = dir.file("refused.pdf");
         EXPECT_EQ(pattern::SaveDocumentPattern(pdf, row.Document, {}).error().Message, row.Message);
         EXPECT_FALSE(std::filesystem::exists(pdf));
     }
+    // A chart wider than a chart file may be still prints: the pattern asks only that it be whole.
+    backend::ChartDocument wide =
+        documentOf(1001, 1, {{black, {}}}, std::vector<std::int32_t>(1001, 0));
+    wide.Lines.push_back({{0, 0}, {1001, 1}});
+    EXPECT_TRUE(backend::checkChartForm(wide));
+    EXPECT_FALSE(backend::checkChart(wide));
 }
 
 // Threads a stitcher buys, from a blended chart's document: each thread once, its strands alone

@@ -112,25 +112,27 @@ class App {
     // without a title, "cross_stitch.oxs" in English) and writes the chart file there, without the
     // palette entries no stitch takes (withoutUnusedEntries); it is then the chart file Save
     // writes. The saved path, or "" when cancelled.
-    backend::Result<std::string> SaveChart(const backend::ChartDocument& document);
+    backend::Result<std::string> SaveChart(const backend::CheckedChart& chart);
     // Save: when `path` is the chart file the page's chart was opened from or last saved to, the
     // chart is written there again, atomically and without a dialog; otherwise (a photo's chart
     // before its first save, "") it is asked for as SaveChart asks. The saved path, or "".
-    backend::Result<std::string> SaveChartFile(const backend::ChartDocument& document,
+    backend::Result<std::string> SaveChartFile(const backend::CheckedChart& chart,
                                                const std::string& path);
     // Save As: always asks, in the page's language, offering the chart file's own name in its
     // folder when `path` is that file, else what SaveChart offers. The saved path, or "".
-    backend::Result<std::string> SaveChartAs(const backend::ChartDocument& document,
+    backend::Result<std::string> SaveChartAs(const backend::CheckedChart& chart,
                                              const std::string& path);
     // SaveImageWith for the document: the same dialog, the same JPEG for a chart just made from
     // a photo with the same settings.
-    backend::Result<std::string> SaveChartImage(const backend::ChartDocument& document,
+    backend::Result<std::string> SaveChartImage(const backend::CheckedChart& chart,
                                                 std::int64_t cellSize);
-    // SavePatternWith for the document: the same checks, the same PDF for a chart just made from
-    // a photo. `lang`: "en" or "pt", the pattern's language and its dialog's; others are refused
-    // before any dialog. The dialog offers the chart's title as the PDF's name (its photo's, or
-    // the chart file's, without one).
-    backend::Result<std::string> SaveChartPattern(const backend::ChartDocument& document,
+    // The chart saves take the page's document as its reader checked it (backend::CheckedChart)
+    // and check it no more.
+    // SavePatternWith for the document: the same PDF for a chart just made from a photo. `lang`:
+    // "en" or "pt", the pattern's language and its dialog's; others are refused before any dialog.
+    // The dialog offers the chart's title as the PDF's name (its photo's, or the chart file's,
+    // without one).
+    backend::Result<std::string> SaveChartPattern(const backend::CheckedChart& chart,
                                                   const std::string& paper,
                                                   const std::string& style,
                                                   const std::string& lang);
@@ -170,8 +172,7 @@ class App {
     // The chart file at `path`, read; a picture is refused as OpenChartFile says.
     backend::Result<openedChart> readChartFile(const std::string& path);
     // Writes the chart file at `target` without the unused entries, and remembers it.
-    backend::Status writeChartFile(const std::string& target,
-                                   const backend::ChartDocument& document);
+    backend::Status writeChartFile(const std::string& target, const backend::CheckedChart& chart);
 
     shell::WindowContext ctx;
     mutable std::mutex mutex_;  // guards the four below

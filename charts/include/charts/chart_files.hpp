@@ -24,6 +24,8 @@ backend::Result<backend::ChartDocument> chartOf(const std::string& path, std::in
 
 // The chart file, every thread with the symbol the PDF pattern gives it.
 backend::Status saveChartFile(const std::string& path, const backend::ChartDocument& document);
+// The same for a chart already checked, which is not checked again.
+backend::Status saveChartFile(const std::string& path, const backend::CheckedChart& chart);
 
 // The printable JPEG, at the cell size the export uses for `cellSize` (printableCellSize).
 backend::Status saveChartImage(const std::string& path, const backend::ChartDocument& document,

@@ -9,13 +9,14 @@
 
 namespace charts {
 
-// Whether the pattern can print `document`, asked before a dialog: pattern::checkDocument.
-backend::Status checkPrintable(const backend::ChartDocument& document);
-
 // Writes the pattern of `document` with `look`'s paper, style and language, with the document's
 // title, designer and copyright, dated from the photo it was made of (the default date for a chart
 // of no photo), so a chart just made from a photo gives the photo-based pattern byte for byte.
+// Errors: those of pattern::SaveDocumentPattern, which checks the document first.
 backend::Status saveChartPattern(const std::string& path, const backend::ChartDocument& document,
+                                 pattern::PatternOptions look);
+// The same for a chart already checked (the window's document), which is not checked again.
+backend::Status saveChartPattern(const std::string& path, const backend::CheckedChart& chart,
                                  pattern::PatternOptions look);
 
 }  // namespace charts

@@ -185,4 +185,15 @@ ChartDocument withoutUnusedEntries(const ChartDocument& document) {
     return kept;
 }
 
+Result<CheckedChart> checkedChart(ChartDocument document) {
+    if (auto within = checkChartFile(document); !within) {
+        return std::unexpected(within.error());
+    }
+    return CheckedChart(std::move(document));
+}
+
+CheckedChart withoutUnusedEntries(const CheckedChart& chart) {
+    return CheckedChart(withoutUnusedEntries(*chart));
+}
+
 }  // namespace backend

@@ -1,6 +1,7 @@
 #include "core/chart_limits.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -62,23 +63,13 @@ InputKind chartFileInput(const ChartLimits& limits) {
             }};
 }
 
-Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
+Status checkChartForm(const ChartDocument& document) {
     if (document.Width < 1 || document.Height < 1) {
         return fail("chart: the chart is empty");
     }
-    if (document.Width > limits.Side || document.Height > limits.Side) {
-        return fail("chart: a chart is at most " + std::to_string(limits.Side) + " × " +
-                        std::to_string(limits.Side) + " stitches, not " +
-                        std::to_string(document.Width) + " × " + std::to_string(document.Height),
-                    ErrorCode::TooLarge);
-    }
-    if (document.Cells.size() != static_cast<std::size_t>(document.Width * document.Height)) {
+    if (document.Width > std::ssize(document.Cells) / document.Height ||
+        std::ssize(document.Cells) != document.Width * document.Height) {
         return fail("chart: the chart's cells do not match its size");
-    }
-    if (document.Palette.size() > limits.Entries) {
-        return fail("chart: a chart has at most " + std::to_string(limits.Entries) +
-                        " palette entries, not " + std::to_string(document.Palette.size()),
-                    ErrorCode::TooLarge);
     }
     const auto entries = static_cast<std::int64_t>(document.Palette.size());
     for (std::size_t i = 0; i < document.Cells.size(); ++i) {
@@ -91,6 +82,46 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
             return fail("chart: the stitch at x " + std::to_string(at % document.Width) + ", y " +
                         std::to_string(at / document.Width) + " names no thread of the palette");
         }
+    }
+    for (const std::int32_t entry : entriesOfKinds(document)) {
+        if (entry < 0 || entry >= entries) {
+            return fail("chart: a part stitch, line, knot or bead names no thread of the palette");
+        }
+    }
+    const auto width = static_cast<double>(document.Width);
+    const auto height = static_cast<double>(document.Height);
+    const auto onChart = [&](const ChartPoint& p) {
+        return std::isfinite(p.X) && std::isfinite(p.Y) && p.X >= 0 && p.Y >= 0 && p.X <= width &&
+               p.Y <= height;
+    };
+    const bool partsOn = std::ranges::all_of(document.Parts, [&](const PartStitch& p) {
+        return p.X >= 0 && p.Y >= 0 && p.X < document.Width && p.Y < document.Height;
+    });
+    const bool linesOn = std::ranges::all_of(
+        document.Lines, [&](const StitchLine& l) { return onChart(l.From) && onChart(l.To); });
+    const bool pointsOn =
+        std::ranges::all_of(document.Points, [&](const StitchPoint& p) { return onChart(p.At); });
+    if (!partsOn || !linesOn || !pointsOn) {
+        return fail("chart: a part stitch, line, knot or bead lies outside the chart");
+    }
+    return {};
+}
+
+Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
+    if (document.Width >= 1 && document.Height >= 1 &&
+        (document.Width > limits.Side || document.Height > limits.Side)) {
+        return fail("chart: a chart is at most " + std::to_string(limits.Side) + " × " +
+                        std::to_string(limits.Side) + " stitches, not " +
+                        std::to_string(document.Width) + " × " + std::to_string(document.Height),
+                    ErrorCode::TooLarge);
+    }
+    if (auto whole = checkChartForm(document); !whole) {
+        return whole;
+    }
+    if (document.Palette.size() > limits.Entries) {
+        return fail("chart: a chart has at most " + std::to_string(limits.Entries) +
+                        " palette entries, not " + std::to_string(document.Palette.size()),
+                    ErrorCode::TooLarge);
     }
     const std::pair<const char*, const std::string*> texts[] = {{"Title", &document.Title},
                                                                 {"Designer", &document.Designer},
@@ -140,11 +171,6 @@ Status checkChart(const ChartDocument& document, const ChartLimits& limits) {
         return fail("chart: a chart keeps at most " + std::to_string(limits.KeptSections) +
                         " sections, not " + std::to_string(document.Kept.size()),
                     ErrorCode::TooLarge);
-    }
-    for (const std::int32_t entry : entriesOfKinds(document)) {
-        if (entry < 0 || entry >= entries) {
-            return fail("chart: a part stitch, line, knot or bead names no thread of the palette");
-        }
     }
     // Each count is at most the limit, so the sum cannot overflow before it is compared.
     const auto bounded = [&](std::int64_t n) {

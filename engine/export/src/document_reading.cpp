@@ -659,7 +659,7 @@ Status readFabric(const json& value, ChartDocument& document) {
     return {};
 }
 
-Result<ChartDocument> readDocument(const json& value) {
+Result<CheckedChart> readDocument(const json& value) {
     static constexpr std::array<std::string_view, 13> keys{
         "Width",  "Height", "Palette", "Cells", "Title", "Designer", "Copyright",
         "Origin", "Kept",   "Fabric",  "Parts", "Lines", "Points"};
@@ -785,16 +785,21 @@ Result<ChartDocument> readDocument(const json& value) {
         return fail(read.error());
     }
     // All together: the elements of every kind and the file they make.
-    if (auto within = checkChartFile(document, limits); !within) {
-        return std::unexpected(within.error());
-    }
-    return document;
+    return checkedChart(std::move(document));
 }
 
 }  // namespace
 
-Result<ChartDocument> ReadDocumentJSON(const json& value) {
+Result<CheckedChart> ReadCheckedDocumentJSON(const json& value) {
     return readDocument(value);
+}
+
+Result<ChartDocument> ReadDocumentJSON(const json& value) {
+    auto document = readDocument(value);
+    if (!document) {
+        return std::unexpected(document.error());
+    }
+    return std::move(*document).release();
 }
 
 Result<ChartOptions> ChartOptionsJSON(const json& value) {

@@ -580,11 +580,11 @@ std::string OXSText(const ChartDocument& document, std::span<const std::string> 
     return text;
 }
 
-Status SaveOXS(const std::string& path, const ChartDocument& document,
-               std::span<const std::string> symbols) try {
-    if (auto within = checkChartFile(document); !within) {
-        return within;
-    }
+namespace {
+
+// The file of a chart already checked.
+Status writeOXS(const std::string& path, const ChartDocument& document,
+                std::span<const std::string> symbols) try {
     auto file = AtomicFile::create(path);
     if (!file) {
         return std::unexpected(file.error());
@@ -603,19 +603,37 @@ Status SaveOXS(const std::string& path, const ChartDocument& document,
     return fail("chart: not enough memory to write the chart");
 }
 
+// The symbols are worked out only once the chart is checked: for a palette past the limit that
+// would take longer than the refusal.
+Status writeOXS(const std::string& path, const ChartDocument& document) try {
+    return writeOXS(path, document, paletteSymbols(document));
+} catch (const std::bad_alloc&) {
+    return fail("chart: not enough memory to write the chart");
+}
+
+}  // namespace
+
+Status SaveOXS(const std::string& path, const ChartDocument& document,
+               std::span<const std::string> symbols) {
+    if (auto within = checkChartFile(document); !within) {
+        return within;
+    }
+    return writeOXS(path, document, symbols);
+}
+
 std::string OXSText(const ChartDocument& document) {
     return OXSText(document, paletteSymbols(document));
 }
 
-Status SaveOXS(const std::string& path, const ChartDocument& document) try {
-    // Refused before the symbols are worked out, which for a palette past the limit would take
-    // longer than the refusal.
+Status SaveOXS(const std::string& path, const ChartDocument& document) {
     if (auto within = checkChartFile(document); !within) {
         return within;
     }
-    return SaveOXS(path, document, paletteSymbols(document));
-} catch (const std::bad_alloc&) {
-    return fail("chart: not enough memory to write the chart");
+    return writeOXS(path, document);
+}
+
+Status SaveOXS(const std::string& path, const CheckedChart& chart) {
+    return writeOXS(path, *chart);
 }
 
 }  // namespace backend

@@ -48,15 +48,13 @@ struct PatternOptions {
 // stitches (a blend's row names both threads, and a blend table and the threads to buy follow
 // the key), no-stitch cells as empty squares. The file appears complete or not at all; an
 // existing file is left untouched on failure. Errors: "open <path>: <reason>",
-// "write <path>: <reason>", "pdf: <cairo's reason>", and those of checkDocument.
+// "write <path>: <reason>", "pdf: <cairo's reason>", and for a document that is not a whole chart
+// those of backend::checkChartForm ("chart: the chart is empty", ...).
 backend::Status SaveDocumentPattern(const std::string& path, const backend::ChartDocument& document,
                                     const PatternOptions& options);
-
-// Whether the pattern can draw `document`: "pattern: the chart is empty",
-// "pattern: the chart's rows do not match its size" (cells not Width x Height),
-// "pattern: a stitch names no thread of the chart" (a cell, part stitch, line, knot or bead
-// outside the palette), "pattern: a stitch lies outside the chart".
-backend::Status checkDocument(const backend::ChartDocument& document);
+// The same for a chart already checked, which is not checked again.
+backend::Status SaveDocumentPattern(const std::string& path, const backend::CheckedChart& chart,
+                                    const PatternOptions& options);
 
 // Writes `chart` to `path` as a PDF: SaveDocumentPattern of the chart as a document
 // (printedDocument), so a photo's chart prints as its document does. Errors:

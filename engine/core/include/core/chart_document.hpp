@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/chart_limits.hpp"
 #include "core/chart_options.hpp"
+#include "core/error.hpp"
 
 namespace backend {
 
@@ -174,6 +176,32 @@ struct ChartDocument {
 // points) renumbered to match; everything else as it was. References must be indices into the
 // palette (cells may be noStitch).
 ChartDocument withoutUnusedEntries(const ChartDocument& document);
+
+// A document checkChartFile accepted: whole (checkChartForm) and within the chart limits, so that
+// every writer can write it as it is. The window's saves read the page's document into one and
+// hand it on, and the writers that take one do not ask again. Made only by checkedChart (and kept
+// by withoutUnusedEntries, which leaves a checked chart checked); it cannot be changed.
+class CheckedChart {
+  public:
+    const ChartDocument& operator*() const { return document_; }
+    const ChartDocument* operator->() const { return &document_; }
+    // The document itself, for a caller that goes on to change it unchecked.
+    ChartDocument release() && { return std::move(document_); }
+
+  private:
+    explicit CheckedChart(ChartDocument document) : document_(std::move(document)) {}
+    friend Result<CheckedChart> checkedChart(ChartDocument document);
+    friend CheckedChart withoutUnusedEntries(const CheckedChart& chart);
+
+    ChartDocument document_;
+};
+
+// `document` checked by checkChartFile, its errors as they are.
+Result<CheckedChart> checkedChart(ChartDocument document);
+
+// withoutUnusedEntries of a checked chart, still checked: dropping entries no stitch takes and
+// renumbering the rest leaves every reference within the palette and the file no larger.
+CheckedChart withoutUnusedEntries(const CheckedChart& chart);
 
 // The largest palette item number (the first entry's is 1, the cloth's 0) the elements of a kept
 // stitch section (partstitches, backstitches, ornaments_inc_knots_and_beads) name; 0 when they

@@ -47,16 +47,23 @@ inline constexpr std::size_t maxNamespaceDeclarations = chartLimits.NamespaceDec
 // with "chart: the file is larger than 64 MB".
 InputKind chartFileInput(const ChartLimits& limits = chartLimits);
 
+// Whether `document` is a whole chart, of any size: what every writer and the pattern need to
+// draw it. Errors: "chart: the chart is empty", "chart: the chart's cells do not match its size"
+// (not Width x Height of them), "chart: the stitch at x 3, y 4 names no thread of the palette",
+// "chart: a part stitch, line, knot or bead names no thread of the palette", "chart: a part
+// stitch, line, knot or bead lies outside the chart" (a part stitch's square off the chart, a
+// line's end, knot or bead beyond its edges).
+Status checkChartForm(const ChartDocument& document);
+
 // Whether `document` is a whole chart within `limits`. Errors, each starting with "chart: ":
-// "the chart is empty", "a chart is at most 1000 × 1000 stitches, not 1001 × 3", "the chart's
-// cells do not match its size", "the stitch at x 3, y 4 names no thread of the palette", "a
-// chart has at most 1000 palette entries, not 1001", a text's fault (core/chart_text.hpp,
+// "a chart is at most 1000 × 1000 stitches, not 1001 × 3", checkChartForm's, "a chart has at
+// most 1000 palette entries, not 1001", a text's fault (core/chart_text.hpp,
 // naming the field as the page's document does: "Title", "Palette[2].Name",
 // "Palette[2].Blend.ID"), "Palette[2].ID ends in a blend's mark \"[+]\"", "Origin.Photo has no
 // file name", "Origin.Width must be from 0 to 1000, not 1001", "Origin.ColorLimit must be from
-// -1000000 to 1000000, not 1000001", "a chart keeps at most 64 sections, not 65", "a part stitch,
-// line, knot or bead names no thread of the palette", "a chart holds at most 1000000 stitches
-// besides its full crosses and kept elements, not 1000001". Limits passed are TooLarge.
+// -1000000 to 1000000, not 1000001", "a chart keeps at most 64 sections, not 65", "a chart holds at
+// most 1000000 stitches besides its full crosses and kept elements, not 1000001". Limits passed are
+// TooLarge.
 Status checkChart(const ChartDocument& document, const ChartLimits& limits = chartLimits);
 
 // At most the size of the chart file Tramelia writes of `document`: what it surely holds (every

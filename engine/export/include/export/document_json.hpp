@@ -51,6 +51,9 @@ std::string KindsJSON(const ChartDocument& document);
 // `chart: Lines[3] has no length`.
 Result<ChartDocument> ReadDocumentJSON(const nlohmann::json& value);
 
+// ReadDocumentJSON with the proof of its check, for a save that hands the document to a writer.
+Result<CheckedChart> ReadCheckedDocumentJSON(const nlohmann::json& value);
+
 // The chart options object as the page sends it: {"threads": "basic"|"full", "match": "rgb"|
 // "perceptual", "cleanup": true|false, "blends": true|false}. A missing key keeps the basic
 // default; an unknown key or a wrong value is refused with the reason, e.g. `unknown option

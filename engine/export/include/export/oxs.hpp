@@ -65,5 +65,7 @@ Status SaveOXS(const std::string& path, const ChartDocument& document,
 // symbols/palette_symbols.hpp).
 std::string OXSText(const ChartDocument& document);
 Status SaveOXS(const std::string& path, const ChartDocument& document);
+// SaveOXS of a chart already checked, which is not checked again.
+Status SaveOXS(const std::string& path, const CheckedChart& chart);
 
 }  // namespace backend
