@@ -198,15 +198,23 @@ backend::Result<backend::ChartDocument> App::ProcessChart(const std::string& pat
     return backend::MakeChart(path, width, colorLimit, options);
 }
 
-backend::Result<std::optional<backend::ChartDocument>> App::OpenChart() {
+backend::Result<std::string> App::pickChartFile() {
     if (!ctx)
         return backend::fail("the window is not ready");
     auto picked = ctx->openFile(inThisRun(chartOpenDialogOptions(language())));
     if (!picked)
         return backend::fail(picked.error());
+    if (!picked->empty())
+        chosen(*picked);
+    return std::move(*picked);
+}
+
+backend::Result<std::optional<backend::ChartDocument>> App::OpenChart() {
+    auto picked = pickChartFile();
+    if (!picked)
+        return std::unexpected(picked.error());
     if (picked->empty())
         return std::nullopt;
-    chosen(*picked);
     auto document = backend::ReadOXS(*picked);
     if (!document)
         return std::unexpected(document.error());
@@ -230,14 +238,11 @@ backend::Result<openedChart> App::readChartFile(const std::string& path) {
 }
 
 backend::Result<std::optional<openedChart>> App::OpenChartFile() {
-    if (!ctx)
-        return backend::fail("the window is not ready");
-    auto picked = ctx->openFile(inThisRun(chartOpenDialogOptions(language())));
+    auto picked = pickChartFile();
     if (!picked)
-        return backend::fail(picked.error());
+        return std::unexpected(picked.error());
     if (picked->empty())
         return std::nullopt;
-    chosen(*picked);
     auto opened = readChartFile(*picked);
     if (!opened)
         return std::unexpected(opened.error());

@@ -59,6 +59,13 @@ std::string threadsJSON(std::span<const backend::DMCColor> threads) {
     return list.dump();
 }
 
+// The first operations' chart as its JSON.
+shell::CallResult asChartJSON(const backend::Result<backend::ProcessedImage>& chart) {
+    if (!chart)
+        return backend::fail(chart.error());
+    return backend::ChartJSON(*chart);
+}
+
 // A text as a JSON string, refused as asCall refuses it.
 backend::Result<std::string> jsonText(const std::string& text) {
     auto call = asCall(text);
@@ -140,11 +147,8 @@ shell::BoundObject App::binding() {
                                       [this](string path) { return asCall(GetImageBase64(path)); }),
             shell::bindMethod<string, int64_t, int64_t>(
                 "ProcessImage",
-                [this](string path, int64_t width, int64_t colorLimit) -> shell::CallResult {
-                    auto chart = ProcessImage(path, width, colorLimit);
-                    if (!chart)
-                        return backend::fail(chart.error());
-                    return backend::ChartJSON(*chart);
+                [this](string path, int64_t width, int64_t colorLimit) {
+                    return asChartJSON(ProcessImage(path, width, colorLimit));
                 }),
             shell::bindMethod<string, int64_t, int64_t, int64_t>(
                 "SaveImage",
@@ -170,11 +174,8 @@ shell::BoundObject App::binding() {
             shell::bindMethod<string, int64_t, int64_t, chartOptionsArgument>(
                 "ProcessImageWith",
                 [this](string path, int64_t width, int64_t colorLimit,
-                       chartOptionsArgument options) -> shell::CallResult {
-                    auto chart = ProcessImageWith(path, width, colorLimit, options.Value);
-                    if (!chart)
-                        return backend::fail(chart.error());
-                    return backend::ChartJSON(*chart);
+                       chartOptionsArgument options) {
+                    return asChartJSON(ProcessImageWith(path, width, colorLimit, options.Value));
                 }),
             shell::bindMethod<string, int64_t, int64_t, int64_t, chartOptionsArgument>(
                 "SaveImageWith",

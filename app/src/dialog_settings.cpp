@@ -1,5 +1,7 @@
 #include "dialog_settings.hpp"
 
+#include <utility>
+
 #include "charts/chart_files.hpp"
 
 namespace {
@@ -18,6 +20,15 @@ shell::DialogFilter chartFilter(const std::string& lang) {
     return {"OXS charts (*.oxs)", "*.oxs"};
 }
 
+// The save dialogs of a photo's chart, in their fixed words whatever the page's language.
+shell::DialogOptions photoSaveOptions(const char* name, shell::DialogFilter filter) {
+    shell::DialogOptions options;
+    options.Title = "Salvar Gráfico de Ponto Cruz";
+    options.DefaultFilename = name;
+    options.Filters = {std::move(filter)};
+    return options;
+}
+
 }  // namespace
 
 shell::DialogOptions openDialogOptions() {
@@ -28,19 +39,11 @@ shell::DialogOptions openDialogOptions() {
 }
 
 shell::DialogOptions saveDialogOptions() {
-    shell::DialogOptions options;
-    options.Title = "Salvar Gráfico de Ponto Cruz";
-    options.DefaultFilename = "ponto_cruz.jpg";
-    options.Filters = {{"Imagens JPG", "*.jpg"}};
-    return options;
+    return photoSaveOptions("ponto_cruz.jpg", {"Imagens JPG", "*.jpg"});
 }
 
 shell::DialogOptions patternDialogOptions() {
-    shell::DialogOptions options;
-    options.Title = "Salvar Gráfico de Ponto Cruz";
-    options.DefaultFilename = "ponto_cruz.pdf";
-    options.Filters = {{"Documentos PDF", "*.pdf"}};
-    return options;
+    return photoSaveOptions("ponto_cruz.pdf", {"Documentos PDF", "*.pdf"});
 }
 
 shell::DialogOptions chartPatternDialogOptions(const std::string& name, const std::string& lang) {

@@ -169,6 +169,9 @@ class App {
     // A file the stitcher chose or was given: its folder is where the next dialog starts.
     void chosen(const std::string& path);
     std::string language() const;
+    // The chart file the stitcher picks in the open dialog (remembered as chosen), "" when she
+    // cancels; "the window is not ready" without a window.
+    backend::Result<std::string> pickChartFile();
     // The chart file at `path`, read; a picture is refused as OpenChartFile says.
     backend::Result<openedChart> readChartFile(const std::string& path);
     // Writes the chart file at `target` without the unused entries, and remembers it.

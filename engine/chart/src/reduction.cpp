@@ -151,6 +151,10 @@ exchange bestExchange(double shared, std::span<const double> perSlot, double tot
 // nearest. An exchange that helps is made at once, and only the colours whose nearest or
 // second-nearest was the one removed are worked out again.
 std::vector<std::size_t> refine(const reductionSearch& search, std::vector<std::size_t> kept) {
+    // An exchange needs a kept candidate and a dropped one.
+    if (kept.empty() || kept.size() >= search.Differences.candidates()) {
+        return kept;
+    }
     if (search.Pairs != nullptr) {
         return refineWithPairs(search, std::move(kept));
     }
@@ -158,9 +162,6 @@ std::vector<std::size_t> refine(const reductionSearch& search, std::vector<std::
     const std::size_t n = differences.colours();
     const std::size_t count = differences.candidates();
     const std::size_t k = kept.size();
-    if (k == 0 || k >= count) {
-        return kept;
-    }
     const double* weights = search.Weights.data();
     std::vector<double> scratch;
     nearestKept near(n);
@@ -299,9 +300,10 @@ struct nearestOffer {
     }
 };
 
-// refine with blends: the same single exchanges, each dropped candidate weighed against every kept
-// one in one pass over the colours. Taking candidate c into slot s offers c and its blends with
-// the kept candidates but s; dropping s takes away s and every blend with it.
+// refine with blends (some candidates kept, some dropped): the same single exchanges, each dropped
+// candidate weighed against every kept one in one pass over the colours. Taking candidate c into
+// slot s offers c and its blends with the kept candidates but s; dropping s takes away s and every
+// blend with it.
 std::vector<std::size_t> refineWithPairs(const reductionSearch& search,
                                          std::vector<std::size_t> kept) {
     const reductionDifferences& differences = search.Differences;
@@ -309,9 +311,6 @@ std::vector<std::size_t> refineWithPairs(const reductionSearch& search,
     const std::size_t n = differences.colours();
     const std::size_t count = differences.candidates();
     const std::size_t k = kept.size();
-    if (k == 0 || k >= count) {
-        return kept;
-    }
     const double* weights = search.Weights.data();
     std::vector<std::int32_t> slotOf(count, -1);
     for (std::size_t slot = 0; slot < k; ++slot) {

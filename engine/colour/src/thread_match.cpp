@@ -39,6 +39,19 @@ boundTerms termsOf(const Lab& lab) {
             calmHue(lab.a, lab.b)};
 }
 
+// What the rotation term leaves of the chroma and hue terms, at the least: between calm hues
+// nearly all, else 1 - RC sin 60 deg / 2 with RC at its largest for the two.
+[[gnu::always_inline]] inline double rotationShare(const boundTerms& x, const boundTerms& y) {
+    return x.Calm && y.Calm ? 1.0 - 3e-7
+                            : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+}
+
+// CIEDE2000's stretch of a (1 + G) at a mean chroma.
+double stretchAt(double meanC) {
+    const double c7 = meanC * meanC * meanC * meanC * meanC * meanC * meanC;
+    return 1.5 - 0.5 * std::sqrt(c7 / (c7 + 6103515625.0));
+}
+
 // A lower bound on the square of CIEDE2000, from the lightness term and the a, b difference.
 // SL at the mean lightness is at most the larger SL of the two (it grows with the distance from
 // 50). The chroma and hue terms c, h satisfy c^2 + h^2 >= (da'^2 + db^2) / SC^2 >=
@@ -50,8 +63,7 @@ boundTerms termsOf(const Lab& lab) {
     const double dl = (x.L - y.L) / std::max(x.LightnessWeight, y.LightnessWeight);
     const double da = x.a - y.a, db = x.b - y.b;
     const double weight = 1.0 + 0.03375 * (x.Chroma + y.Chroma);
-    const double share =
-        x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+    const double share = rotationShare(x, y);
     return dl * dl + share * (da * da + db * db) / (weight * weight);
 }
 
@@ -61,15 +73,11 @@ boundTerms termsOf(const Lab& lab) {
 // of the difference itself. Equal to the difference for some pairs (both on the a axis), so it is
 // given the slightest margin below, against rounding.
 double tighterBoundSquared(const boundTerms& x, const boundTerms& y) {
-    const double meanL = (x.L + y.L) / 2.0;
-    const double dl = (x.L - y.L) / lightnessWeightAt(meanL);
-    const double meanC = (x.Chroma + y.Chroma) / 2.0;
-    const double c7 = meanC * meanC * meanC * meanC * meanC * meanC * meanC;
-    const double stretch = 1.5 - 0.5 * std::sqrt(c7 / (c7 + 6103515625.0));
+    const double dl = (x.L - y.L) / lightnessWeightAt((x.L + y.L) / 2.0);
+    const double stretch = stretchAt((x.Chroma + y.Chroma) / 2.0);
     const double da = stretch * (x.a - y.a), db = x.b - y.b;
     const double weight = 1.0 + 0.0225 * stretch * (x.Chroma + y.Chroma);
-    const double share =
-        x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+    const double share = rotationShare(x, y);
     return (dl * dl + share * (da * da + db * db) / (weight * weight)) * (1.0 - 1e-9);
 }
 
@@ -78,19 +86,15 @@ double tighterBoundSquared(const boundTerms& x, const boundTerms& y) {
 // dH'^2 = |dv'|^2 - dC'^2), the hue's weight SH at its largest for the mean C' (the hue factor T
 // never exceeds 1.5725), the chroma's SC as it is. Four roots, about half the difference itself.
 double tightestBoundSquared(const boundTerms& x, const boundTerms& y) {
-    const double meanL = (x.L + y.L) / 2.0;
-    const double dl = (x.L - y.L) / lightnessWeightAt(meanL);
-    const double meanC = (x.Chroma + y.Chroma) / 2.0;
-    const double c7 = meanC * meanC * meanC * meanC * meanC * meanC * meanC;
-    const double stretch = 1.5 - 0.5 * std::sqrt(c7 / (c7 + 6103515625.0));
+    const double dl = (x.L - y.L) / lightnessWeightAt((x.L + y.L) / 2.0);
+    const double stretch = stretchAt((x.Chroma + y.Chroma) / 2.0);
     const double a1 = stretch * x.a, a2 = stretch * y.a;
     const double c1 = std::sqrt(a1 * a1 + x.b * x.b), c2 = std::sqrt(a2 * a2 + y.b * y.b);
     const double dc = c2 - c1, da = a2 - a1, db = y.b - x.b;
     const double dh2 = std::max(0.0, da * da + db * db - dc * dc);
     const double meanCp = (c1 + c2) / 2.0;
     const double sc = 1.0 + 0.045 * meanCp, sh = 1.0 + 0.015 * 1.5725 * meanCp;
-    const double share =
-        x.Calm && y.Calm ? 1.0 - 3e-7 : 1.0 - 0.4330127018922193 * std::max(x.Rotation, y.Rotation);
+    const double share = rotationShare(x, y);
     return (dl * dl + share * (dc * dc / (sc * sc) + dh2 / (sh * sh))) * (1.0 - 1e-9);
 }
 

@@ -62,19 +62,28 @@ void appendString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-void appendColor(std::string& out, const DMCColor& color) {
+}  // namespace
+
+void appendThreadFields(std::string& out, std::string_view id, std::string_view name,
+                        std::string_view hex, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     out.append("{\"ID\":");
-    appendString(out, color.ID);
+    appendString(out, id);
     out.append(",\"Name\":");
-    appendString(out, color.Name);
+    appendString(out, name);
     out.append(",\"Hex\":");
-    appendString(out, color.Hex);
+    appendString(out, hex);
     out.append(",\"R\":");
-    appendNumber(out, color.R);
+    appendNumber(out, r);
     out.append(",\"G\":");
-    appendNumber(out, color.G);
+    appendNumber(out, g);
     out.append(",\"B\":");
-    appendNumber(out, color.B);
+    appendNumber(out, b);
+}
+
+namespace {
+
+void appendColor(std::string& out, const DMCColor& color) {
+    appendThreadFields(out, color.ID, color.Name, color.Hex, color.R, color.G, color.B);
     out.push_back('}');
 }
 

@@ -17,15 +17,8 @@ void appendField(std::string& out, const char* key, std::string_view text) {
 
 // {"ID":…,"Name":…,"Hex":…,"R":…,"G":…,"B":…,"Brand":…}
 void appendThread(std::string& out, const Thread& floss) {
-    appendField(out, "{\"ID\":", floss.Code);
-    appendField(out, ",\"Name\":", floss.Name);
-    appendField(out, ",\"Hex\":", hexText(floss.R, floss.G, floss.B));
-    out.append(",\"R\":");
-    appendJSONNumber(out, floss.R);
-    out.append(",\"G\":");
-    appendJSONNumber(out, floss.G);
-    out.append(",\"B\":");
-    appendJSONNumber(out, floss.B);
+    appendThreadFields(out, floss.Code, floss.Name, hexText(floss.R, floss.G, floss.B), floss.R,
+                       floss.G, floss.B);
     appendField(out, ",\"Brand\":", floss.Brand);
     out.push_back('}');
 }

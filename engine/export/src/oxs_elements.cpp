@@ -14,6 +14,15 @@ void appendExtra(std::string& out, const Attributes& extra) {
     }
 }
 
+// The end every line's and point's element shares: its thread, its type, what a file wrote.
+void appendEntryAndType(std::string& out, std::int32_t entry, std::string_view type,
+                        const Attributes& extra) {
+    appendAttribute(out, "palindex", std::int64_t{entry} + 1);
+    appendAttribute(out, "objecttype", type);
+    appendExtra(out, extra);
+    out.append("/>\n");
+}
+
 }  // namespace
 
 // Whether parts i and i + 1 are the two sides of one <partstitch> they were read from.
@@ -76,25 +85,20 @@ void appendLine(std::string& out, const StitchLine& line) {
     appendAttribute(out, "y1", line.From.Y);
     appendAttribute(out, "x2", line.To.X);
     appendAttribute(out, "y2", line.To.Y);
-    appendAttribute(out, "palindex", std::int64_t{line.Entry} + 1);
-    appendAttribute(out, "objecttype",
-                    line.Kind == LineKind::Straight ? straightType : backstitchType);
-    appendExtra(out, line.Extra);
-    out.append("/>\n");
+    appendEntryAndType(out, line.Entry,
+                       line.Kind == LineKind::Straight ? straightType : backstitchType, line.Extra);
 }
 
 void appendPoint(std::string& out, const StitchPoint& point) {
     out.append("<object");
     appendAttribute(out, "x1", point.At.X);
     appendAttribute(out, "y1", point.At.Y);
-    appendAttribute(out, "palindex", std::int64_t{point.Entry} + 1);
     const bool own =
         point.Kind == PointKind::Knot ? point.Type == knotType : isBeadType(point.Type);
-    appendAttribute(out, "objecttype",
-                    own ? std::string_view(point.Type)
-                        : (point.Kind == PointKind::Knot ? knotType : std::string_view("bead")));
-    appendExtra(out, point.Extra);
-    out.append("/>\n");
+    appendEntryAndType(out, point.Entry,
+                       own ? std::string_view(point.Type)
+                           : (point.Kind == PointKind::Knot ? knotType : std::string_view("bead")),
+                       point.Extra);
 }
 
 }  // namespace backend

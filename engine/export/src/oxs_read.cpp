@@ -365,43 +365,43 @@ class oxsParser {
         }
         const bool blank = pendingText_.find_first_not_of(" \t\r\n") == std::string::npos;
         if (!blank && !error_) {
-            if (placedOpen()) {
-                unplace();
-            }
-            if (keepingContent()) {
-                closeStartTag();
-                appendEscaped(kept().XML, pendingText_, false);
+            if (std::string* xml = contentKept()) {
+                appendEscaped(*xml, pendingText_, false);
             }
         }
         pendingText_.clear();
     }
 
+    // Where content between elements goes: a stitch just placed around it is kept as it was
+    // written instead, and the content goes on the kept text; nullptr where nothing keeps it.
+    std::string* contentKept() {
+        if (placedOpen()) {
+            unplace();
+        }
+        if (!keepingContent()) {
+            return nullptr;
+        }
+        closeStartTag();
+        return &kept().XML;
+    }
+
     static void onComment(void* data, const xmlChar* text) {
         oxsParser& p = self(data);
         p.flushText();
-        if (p.placedOpen()) {
-            p.unplace();
-        }
-        if (p.keepingContent()) {
-            p.closeStartTag();
-            p.kept().XML.append("<!--").append(view(text)).append("-->");
+        if (std::string* xml = p.contentKept()) {
+            xml->append("<!--").append(view(text)).append("-->");
         }
     }
 
     static void onInstruction(void* data, const xmlChar* target, const xmlChar* text) {
         oxsParser& p = self(data);
         p.flushText();
-        if (p.placedOpen()) {
-            p.unplace();
-        }
-        if (p.keepingContent()) {
-            p.closeStartTag();
-            std::string& xml = p.kept().XML;
-            xml.append("<?").append(view(target));
+        if (std::string* xml = p.contentKept()) {
+            xml->append("<?").append(view(target));
             if (!view(text).empty()) {
-                xml.append(" ").append(view(text));
+                xml->append(" ").append(view(text));
             }
-            xml.append("?>");
+            xml->append("?>");
         }
     }
 
