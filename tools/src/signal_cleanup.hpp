@@ -5,6 +5,7 @@
 // with Ctrl+C leaves neither a half-written chart nor a hidden temporary file behind.
 
 // Call once at the start of main, before any other thread starts: the two signals are blocked
-// in every thread and taken by one watcher thread instead. A program exec'd from here inherits
+// in every thread and taken by a watcher instead, one of the process's helpers (core/parallel),
+// which it keeps for the rest of the run. A program exec'd from here inherits
 // the blocked signals and must call this again.
 void removeUnfinishedOnSignals();
