@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "chart/document.hpp"
 #include "export/chart_json.hpp"
 #include "pictures.hpp"
 
@@ -118,12 +119,33 @@ TEST(Conversion, JSONOfAnEmptyChart) {
         std::string Path;
         std::int64_t Width;
     };
+    // Every option set keeps the width asked for, as the basic chart does.
+    backend::ChartOptions perceptual;
+    perceptual.Match = backend::Matching::Perceptual;
+    backend::ChartOptions blends = perceptual;
+    blends.Threads = backend::ThreadRange::Full;
+    blends.Blends = true;
+    backend::ChartOptions cleanup;
+    cleanup.Cleanup = true;
     // 1999 x 1 / 2000 is just below one row.
     for (const auto& [picture, width] : {Case{path, 0}, Case{path, 10}, Case{thin, 1999}}) {
+        const std::string empty =
+            R"({"width":)" + std::to_string(width) + R"(,"height":0,"pixels":[],"dmcList":[]})";
         const auto chart = ProcessImage(picture, width, 24);
         ASSERT_TRUE(chart);
-        EXPECT_EQ(backend::ChartJSON(*chart), R"({"width":)" + std::to_string(width) +
-                                                  R"(,"height":0,"pixels":[],"dmcList":[]})");
+        EXPECT_EQ(backend::ChartJSON(*chart), empty);
+        for (const backend::ChartOptions& options : {perceptual, cleanup}) {
+            const auto with = backend::ProcessImageWith(picture, width, 24, options);
+            ASSERT_TRUE(with) << with.error().Message;
+            EXPECT_EQ(backend::ChartJSON(*with), empty) << width;
+        }
+        for (const backend::ChartOptions& options : {backend::ChartOptions{}, blends}) {
+            const auto document = backend::MakeChart(picture, width, 24, options);
+            ASSERT_TRUE(document) << document.error().Message;
+            EXPECT_EQ(document->Width, width);
+            EXPECT_EQ(document->Height, 0);
+            EXPECT_TRUE(document->Cells.empty());
+        }
     }
 }
 

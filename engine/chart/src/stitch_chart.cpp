@@ -265,7 +265,7 @@ Result<stitchedChart> stitchChart(const std::string& path, std::int64_t width,
     if (!picture) {
         return std::unexpected(picture.error());
     }
-    stitched.Width = picture->Width;
+    stitched.Width = width;  // as asked, also when the chart has no rows and nothing was sampled
     stitched.Height = picture->Height;
     const threadMatcher& matcher = *stitched.Matcher;
     const distinctColors distinct = distinctColorsOf(*picture);
