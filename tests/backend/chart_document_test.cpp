@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "chart/document.hpp"
 #include "chart_meaning.hpp"
 #include "core/chart_options.hpp"
@@ -65,8 +67,37 @@ TEST(ChartDocument, WithoutUnusedEntriesKeepsEveryStitchsThread) {
         {"unused entries around and between", padded, sample},
         {"no stitch at all", bare, bareExpected},
     };
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
         EXPECT_EQ(backend::withoutUnusedEntries(row.Given), row.Expected) << row.Name;
+        // A checked chart stays checked without them, and is the same chart.
+        const auto checked = backend::checkedChart(row.Given);
+        ASSERT_TRUE(checked) << row.Name;
+        const backend::CheckedChart kept = backend::withoutUnusedEntries(*checked);
+        EXPECT_EQ(*kept, row.Expected) << row.Name;
+        EXPECT_TRUE(backend::checkChartFile(*kept)) << row.Name;
+    }
+}
+
+// Only a check makes a checked chart: its refusals are checkChartFile's, and the page's document
+// read with the proof is the document read without it.
+TEST(ChartDocument, ACheckedChartIsMadeOnlyByItsCheck) {
+    ChartDocument wide = sampleChart();
+    wide.Width = 1001;
+    wide.Height = 1;
+    wide.Cells.assign(1001, 0);
+    ChartDocument outside = sampleChart();
+    outside.Lines.push_back({{0, 0}, {4.5, 1}});
+    for (const ChartDocument& refused : {wide, outside, ChartDocument{}}) {
+        const auto checked = backend::checkedChart(refused);
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.error().Message, backend::checkChartFile(refused).error().Message);
+    }
+    const auto page = nlohmann::json::parse(backend::DocumentJSON(sampleChart()));
+    const auto read = backend::ReadCheckedDocumentJSON(page);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(**read, *backend::ReadDocumentJSON(page));
+    EXPECT_EQ(backend::ReadCheckedDocumentJSON(nlohmann::json::object()).error().Message,
+              backend::ReadDocumentJSON(nlohmann::json::object()).error().Message);
 }
 
 TEST(ChartFile, WrittenAndReadBackIsTheSameChart) {
