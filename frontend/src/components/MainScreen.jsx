@@ -33,8 +33,9 @@ import ThreadsCard, { useListedThreads } from './ThreadsCard.jsx';
 // EditToolbar), its threads (ThreadsCard), the saves (useSaves, FileActions) and the notices
 // (useNotices, Notices). Failures of the native side are written to the console and told in a
 // notice; the screen keeps what it had. The keyboard focus is never lost: a dialog, a save or a
-// notice that ends gives it back to the control that started it.
-export default function MainScreen({ initialLanguage }) {
+// notice that ends gives it back to the control that started it. `limits` are the chart's, as the
+// native side told them at start (chart/chartLimit.js).
+export default function MainScreen({ initialLanguage, limits = null }) {
   const [state, dispatch, latest] = useScreenState(initialLanguage);
   const { language, photo, zoom, paper, saving, patternStyle, aboutOpen, keysOpen, chartFile } = state;
   const t = texts[language];
@@ -59,6 +60,7 @@ export default function MainScreen({ initialLanguage }) {
     returnFocus,
     whenReplaced: replace.whenReplaced,
     asking: Boolean(replace.question),
+    limits,
   });
   const { chart, processing } = sources;
   const edits = useChartEdits(chart);
@@ -180,6 +182,7 @@ export default function MainScreen({ initialLanguage }) {
         <DetailsForm
           t={t}
           details={{ title: chart.title, designer: chart.designer, copyright: chart.copyright }}
+          limits={limits}
           onDone={detailsDone}
         />
       )}

@@ -233,6 +233,7 @@ export const texts = {
     detailsDone: 'Concluir',
     detailsControl: '{field} tem o caractere de controle {code}, que um arquivo de gráfico não guarda.',
     detailsNonCharacter: '{field} tem {code}, que não é um caractere e um arquivo de gráfico não guarda.',
+    detailsTooLong: '{field} é longo demais para um arquivo de gráfico: {bytes} bytes, no máximo {limit}.',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -461,6 +462,7 @@ export const texts = {
     detailsDone: 'Done',
     detailsControl: '{field} holds the control character {code}, which a chart file cannot keep.',
     detailsNonCharacter: '{field} holds {code}, which is not a character and a chart file cannot keep.',
+    detailsTooLong: '{field} is too long for a chart file: {bytes} bytes, at most {limit}.',
   },
 };
 

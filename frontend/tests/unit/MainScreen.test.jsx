@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import MainScreen from '../../src/components/MainScreen.jsx';
 import { SAVED_NOTICE_MS } from '../../src/hooks/useNotices.js';
 import { pixelAt } from './fakeCanvas.js';
-import { documentOf, installHost, makeChart } from './fakeHost.js';
+import { CHART_LIMITS, documentOf, installHost, makeChart } from './fakeHost.js';
 
 const PATH = '/home/ana/rosa.png';
 // The plain operations' choices, sent with every conversion and save.
@@ -35,7 +35,7 @@ const settle = async (call, how, value) => {
 const wait = (ms) => act(async () => vi.advanceTimersByTime(ms));
 
 function renderScreen(language = 'en') {
-  return render(<MainScreen initialLanguage={language} />);
+  return render(<MainScreen initialLanguage={language} limits={CHART_LIMITS} />);
 }
 
 const slider = (name) => screen.getByRole('slider', { name });
@@ -1611,5 +1611,24 @@ describe('the chart’s details', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
     fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
     expect(fake.args('SaveChartFile')[0][0]).toMatchObject({ Title: 'Rosa\tvermelha', Designer: 'Ana' });
+  });
+  // The limit is the one the native side told, counted in the bytes its chart file writes.
+  it.each([
+    ['en', 'Details', 'Copyright', 'Copyright is too long for a chart file: 4098 bytes, at most 4096.'],
+    ['pt', 'Detalhes', 'Direitos autorais', 'Direitos autorais é longo demais para um arquivo de gráfico: 4098 bytes, no máximo 4096.'],
+  ])('names a text longer than a chart file keeps and waits until it fits (%s)', async (lang, open, field, long) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(4, 3));
+    fireEvent.click(screen.getByRole('button', { name: open }));
+    const form = screen.getByRole('dialog');
+    const input = screen.getByRole('textbox', { name: field });
+    fireEvent.change(input, { target: { value: '©'.repeat(2049) } });
+    expect(within(form).getAllByRole('alert').map((a) => a.textContent)).toEqual([long]);
+    expect(within(form).getByRole('button', { name: lang === 'pt' ? 'Concluir' : 'Done' }).disabled).toBe(true);
+    fireEvent.change(input, { target: { value: '©'.repeat(2048) } });
+    expect(within(form).queryAllByRole('alert')).toEqual([]);
+    fireEvent.submit(form);
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 });
