@@ -152,20 +152,22 @@ export default function EditToolbar({ t, tool, onTool, canUndo, canRedo, onUndo,
         <ToolName name={t.detailsBtn} />
       </button>
       <div className="edit-words">
-        {/* Both keep their room whatever they say: one line, cut short, the whole in a tooltip. */}
-        <span className="chosen-thread" data-testid="chosen-thread" data-tip={chosen ? `${chosen.code} ${chosen.name}` : undefined}>
-          {chosen && (
-            <>
-              <Swatches entry={chosen} />
-              <span className="one-line">{`${t.chosenThread} ${chosen.code} ${chosen.name}`}</span>
-            </>
-          )}
-        </span>
-        {/* The words sit in the live region itself, so that a screen reader reads them as its own. */}
-        <div className="edit-status-room" data-tip={status || undefined}>
-          <p role="status" className="edit-status one-line" data-testid="edit-status">
-            {status}
-          </p>
+        <div className="edit-words-lines">
+          {/* Both keep their room whatever they say: one line, cut short, the whole in a tooltip. */}
+          <span className="chosen-thread" data-testid="chosen-thread" data-tip={chosen ? `${chosen.code} ${chosen.name}` : undefined}>
+            {chosen && (
+              <>
+                <Swatches entry={chosen} />
+                <span className="one-line">{`${t.chosenThread} ${chosen.code} ${chosen.name}`}</span>
+              </>
+            )}
+          </span>
+          {/* The words sit in the live region itself, so that a screen reader reads them as its own. */}
+          <div className="edit-status-room" data-tip={status || undefined}>
+            <p role="status" className="edit-status one-line" data-testid="edit-status">
+              {status}
+            </p>
+          </div>
         </div>
       </div>
     </div>
