@@ -37,7 +37,7 @@ import ThreadsCard, { useListedThreads } from './ThreadsCard.jsx';
 // native side told them at start (chart/chartLimit.js).
 export default function MainScreen({ initialLanguage, limits = null }) {
   const [state, dispatch, latest] = useScreenState(initialLanguage);
-  const { language, photo, zoom, paper, saving, patternStyle, aboutOpen, keysOpen, chartFile } = state;
+  const { language, photo, zoom, saving, aboutOpen, keysOpen, chartFile } = state;
   const t = texts[language];
   const choose = (name) => (value) => dispatch({ type: 'choose', name, value });
   const notices = useNotices();
@@ -192,19 +192,7 @@ export default function MainScreen({ initialLanguage, limits = null }) {
       <main className="glass-card" {...behind}>
         <div className="top-row">
           <p className="tagline">{t.tagline}</p>
-          <FileActions
-            ref={openButton}
-            t={t}
-            photo={photo}
-            chart={chart}
-            paper={paper}
-            patternStyle={patternStyle}
-            saving={saving}
-            onChoose={choose}
-            onOpenPhoto={sources.openPhoto}
-            onOpenChart={sources.openChartFile}
-            saves={saves}
-          />
+          <FileActions ref={openButton} t={t} state={state} chart={chart} onChoose={choose} sources={sources} saves={saves} />
         </div>
 
         {chart && (
