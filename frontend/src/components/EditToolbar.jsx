@@ -35,7 +35,7 @@ const TOOL_GROUPS = [TOOLS.slice(0, FIRST_KIND), TOOLS.slice(FIRST_KIND)];
 
 // A name of more than one word in two lines as even as its words allow ("Três quartos" over
 // "de ponto"), so that every button is as narrow as its name lets it be.
-export function nameLines(name) {
+function nameLines(name) {
   const words = name.split(' ');
   if (words.length < 2) return [name];
   let best = null;
