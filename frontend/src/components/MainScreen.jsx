@@ -261,7 +261,7 @@ export default function MainScreen({ initialLanguage, limits = null }) {
       </main>
 
       {chart && (
-        <ThreadsCard chart={chart} listed={listed} edits={edits} t={t} language={language} inert={covered} fail={notices.fail} />
+        <ThreadsCard chart={chart} listed={listed} edits={edits} t={t} language={language} inert={covered} fail={notices.fail} limits={limits} />
       )}
 
       <DonateButton t={t} inert={aboutOpen} />

@@ -34,8 +34,8 @@ const settle = async (call, how, value) => {
 };
 const wait = (ms) => act(async () => vi.advanceTimersByTime(ms));
 
-function renderScreen(language = 'en') {
-  return render(<MainScreen initialLanguage={language} limits={CHART_LIMITS} />);
+function renderScreen(language = 'en', limits = CHART_LIMITS) {
+  return render(<MainScreen initialLanguage={language} limits={limits} />);
 }
 
 const slider = (name) => screen.getByRole('slider', { name });
@@ -1273,8 +1273,8 @@ describe('editing the chart', () => {
   // 6 x 4: a red square of 2 x 2 in a green field, the top row bare.
   const field = () =>
     makeChart(6, 4, (r, c) => (r === 0 ? '' : r >= 2 && c >= 2 && c <= 3 ? '#aa0000' : '#00bb00'));
-  async function withChart(lang = 'en') {
-    renderScreen(lang);
+  async function withChart(lang = 'en', limits = CHART_LIMITS) {
+    renderScreen(lang, limits);
     await openPhoto();
     await settle(fake.next('ProcessChart'), 'resolve', field());
   }
@@ -1476,6 +1476,29 @@ describe('editing the chart', () => {
     expect(status()).toBe('1 stitch painted 100 Thread 0');
     fireEvent.click(screen.getByRole('button', { name: 'Save JPG' }));
     expect(fake.args('SaveChartImage')[1][0].Palette.map((e) => e.ID)).toEqual(['100', '101']);
+  });
+
+  // The palette's limit is the one the native side told: a full palette takes no new thread
+  // until an undo takes the last one out again.
+  it.each([
+    ['en', 'Add thread', 'A chart holds at most 3 threads, and this one has them all'],
+    ['pt', 'Adicionar linha', 'Um gráfico tem no máximo 3 linhas, e este já tem todas'],
+  ])('Add thread waits while the palette holds as many threads as a chart may (%s)', async (lang, name, full) => {
+    await withChart(lang, { ...CHART_LIMITS, Entries: 3 });
+    const adder = () => screen.getByRole('button', { name });
+    expect(adder().disabled).toBe(false);
+    fireEvent.click(adder());
+    await settle(fake.next('ThreadRange'), 'resolve', RANGE);
+    fireEvent.change(search(), { target: { value: '414' } });
+    fireEvent.click(options()[0]);
+    box().focus();
+    key('ArrowDown');
+    key(' ');
+    expect(adder().disabled).toBe(true);
+    expect(adder().getAttribute('data-tip')).toBe(full);
+    page('z', { ctrlKey: true });
+    expect(adder().disabled).toBe(false);
+    expect(adder().getAttribute('data-tip')).toBeNull();
   });
 
   it('the chip of a painted added thread, chosen by a click, stays chosen when its first stitch is undone', async () => {
