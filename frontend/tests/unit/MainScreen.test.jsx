@@ -1478,6 +1478,18 @@ describe('editing the chart', () => {
     expect(fake.args('SaveChartImage')[1][0].Palette.map((e) => e.ID)).toEqual(['100', '101']);
   });
 
+  // Adds the first thread the search finds for `code` through `adder` (Add thread, the range
+  // asked for the first time) and paints the square under the keyboard's with it.
+  async function paintWithAdded(adder, code) {
+    fireEvent.click(adder);
+    await settle(fake.next('ThreadRange'), 'resolve', RANGE);
+    fireEvent.change(search(), { target: { value: code } });
+    fireEvent.click(options()[0]);
+    box().focus();
+    key('ArrowDown');
+    key(' ');
+  }
+
   // The palette's limit is the one the native side told: a full palette takes no new thread
   // until an undo takes the last one out again.
   it.each([
@@ -1487,13 +1499,7 @@ describe('editing the chart', () => {
     await withChart(lang, { ...CHART_LIMITS, Entries: 3 });
     const adder = () => screen.getByRole('button', { name });
     expect(adder().disabled).toBe(false);
-    fireEvent.click(adder());
-    await settle(fake.next('ThreadRange'), 'resolve', RANGE);
-    fireEvent.change(search(), { target: { value: '414' } });
-    fireEvent.click(options()[0]);
-    box().focus();
-    key('ArrowDown');
-    key(' ');
+    await paintWithAdded(adder(), '414');
     expect(adder().disabled).toBe(true);
     expect(adder().getAttribute('data-tip')).toBe(full);
     page('z', { ctrlKey: true });
@@ -1503,13 +1509,7 @@ describe('editing the chart', () => {
 
   it('the chip of a painted added thread, chosen by a click, stays chosen when its first stitch is undone', async () => {
     await withChart();
-    fireEvent.click(screen.getByRole('button', { name: 'Add thread' }));
-    await settle(fake.next('ThreadRange'), 'resolve', RANGE);
-    fireEvent.change(search(), { target: { value: '414' } });
-    fireEvent.click(options()[0]);
-    box().focus();
-    key('ArrowDown');
-    key(' ');
+    await paintWithAdded(screen.getByRole('button', { name: 'Add thread' }), '414');
     fireEvent.click(screen.getByRole('button', { name: /^414Dark Steel Gray/ }));
     page('z', { ctrlKey: true });
     expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 414 Dark Steel Gray');
