@@ -123,7 +123,9 @@ async function setWidthAndSettle(width) {
   await idle();
 }
 
-// Opens `path` through the open button; the scripted dialog answers at once.
+// Opens `path` through the open button; the scripted dialog answers at once. `width`: the
+// chart's width expected, or null for the width the photo's own settings give (after a chart
+// file, whose width the greyed slider shows, the photo's chart comes at the photo's width).
 async function openPhoto(path, width) {
   await Probe.QueueOpen(path);
   await idle();
@@ -144,7 +146,7 @@ async function openPhoto(path, width) {
     observer.observe(photoBox(), { childList: true, subtree: true, attributes: true });
   });
   const started = now();
-  const chart = nextCommit(pageRoot(), () => bridge.chartAt > started && pageSquares() === width * bridge.chart.height);
+  const chart = nextCommit(pageRoot(), () => bridge.chartAt > started && pageSquares() === (width ?? bridge.chart.width) * bridge.chart.height);
   document.querySelector('button.btn-primary').click();
   const m = await chart;
   const photoPaint = await photo;
@@ -444,7 +446,7 @@ async function largeChart(fx, rounds, empty) {
   for (let i = 0; i < rounds; i++) {
     if (i > 0) {
       // Another chart between two opens, so that each open replaces a chart.
-      await openPhoto(fx.squareA, Number(document.querySelectorAll('input[type=range]')[0].value));
+      await openPhoto(fx.squareA, null);
     }
     await Probe.QueueOpen(fx.large);
     await idle();
@@ -467,16 +469,39 @@ async function largeChart(fx, rounds, empty) {
     zooms.push(await timedToScreen(() => setSlider(2, 11), zoomScripts));
     zooms.push(await timedToScreen(() => setSlider(2, 10), zoomScripts));
   }
+  // Each scroll's own script: from a listener that hears the event first (the capturing
+  // document's) to one that hears it after the box's own listeners (added last, on the box).
   const scroll = async (box) => {
     await idle();
+    let heard = 0;
+    const handlers = [];
+    const first = (e) => {
+      if (e.target === box) heard = now();
+    };
+    const last = () => handlers.push(now() - heard);
+    document.addEventListener('scroll', first, true);
+    box.addEventListener('scroll', last);
     const watch = busyWatch();
     for (let i = 0; i < 60; i++) {
       box.scrollTop += 30;
       box.scrollLeft += 20;
       await frame();
     }
+    const busy = await watch.stop();
+    document.removeEventListener('scroll', first, true);
+    box.removeEventListener('scroll', last);
+    return { ...busy, handler: median(handlers), handlerWorst: Math.max(...handlers) };
+  };
+  // The engine's own pace: 60 frames of the same page with nothing changing, the floor under
+  // any frame a scroll can give.
+  const still = async () => {
+    await idle();
+    const watch = busyWatch();
+    for (let i = 0; i < 60; i++) await frame();
     return watch.stop();
   };
+  const stills = [];
+  for (let i = 0; i < rounds; i++) stills.push(await still());
   const box = chartBox();
   box.scrollTo(0, 0);
   const scrolls = [];
@@ -493,6 +518,8 @@ async function largeChart(fx, rounds, empty) {
     plainZooms.push(await timedToScreen(() => canvas.zoom(11), plainZoomScripts));
     plainZooms.push(await timedToScreen(() => canvas.zoom(10), plainZoomScripts));
   }
+  const plainStills = [];
+  for (let i = 0; i < rounds; i++) plainStills.push(await still());
   const plainScrolls = [];
   for (let i = 0; i < rounds; i++) {
     plainScrolls.push(await scroll(plain.stage));
@@ -502,6 +529,7 @@ async function largeChart(fx, rounds, empty) {
   await plain.restore();
   const f = (x) => x.toFixed(0);
   const spread = (xs) => `median ${f(median(xs))}, worst ${f(Math.max(...xs))}`;
+  const spread1 = (xs) => `median ${median(xs).toFixed(1)}, worst ${Math.max(...xs).toFixed(1)}`;
   const verdict = (ok) => (ok ? 'meets' : 'MISSES');
   const above = (memory - empty) / 1024;
   const frameGaps = scrolls.map((x) => x.longestFrame);
@@ -509,7 +537,8 @@ async function largeChart(fx, rounds, empty) {
   lines.push(`  open: from the dialog's answer to the chart on screen ${spread(opens)} ms | target: <= 1500 -> ${verdict(median(opens) <= 1500)}`);
   lines.push(`  web process ${f(memory / 1024)} MB with the chart, ${f(empty / 1024)} MB for the empty page: ${f(above)} MB above | target: <= 250 MB -> ${verdict(above <= 250)}`);
   lines.push(`  zoom step 10<->11 on screen ${spread(zooms)} ms (script ${spread(zoomScripts)}); plain canvas ${spread(plainZooms)} ms (script ${spread(plainZoomScripts)}) | target: <= 50 -> ${verdict(median(zooms) <= 50)}`);
-  lines.push(`  scrolling a step a frame (60 frames): longest frame ${spread(frameGaps)} ms, longest task ${spread(scrolls.map((x) => x.longestTask))} ms; plain canvas longest frame ${spread(plainScrolls.map((x) => x.longestFrame))} ms | target: frames <= 20 -> ${verdict(median(frameGaps) <= 20)}`);
+  lines.push(`  scrolling a step a frame (60 frames): longest frame ${spread(frameGaps)} ms, frames over 20 ms ${spread(scrolls.map((x) => x.framesOver20))}, longest task ${spread(scrolls.map((x) => x.longestTask))} ms, a scroll's script ${spread1(scrolls.map((x) => x.handler))} ms (worst of a round ${spread1(scrolls.map((x) => x.handlerWorst))}); plain canvas longest frame ${spread(plainScrolls.map((x) => x.longestFrame))} ms, frames over 20 ms ${spread(plainScrolls.map((x) => x.framesOver20))}, a scroll's script ${spread1(plainScrolls.map((x) => x.handler))} ms | target: frames <= 20 -> ${verdict(median(frameGaps) <= 20)}`);
+  lines.push(`  the same 60 frames without scrolling (the engine's own pace): longest frame ${spread(stills.map((x) => x.longestFrame))} ms, frames over 20 ms ${spread(stills.map((x) => x.framesOver20))}; plain canvas ${spread(plainStills.map((x) => x.longestFrame))} ms, over 20 ms ${spread(plainStills.map((x) => x.framesOver20))}`);
   return lines;
 }
 
@@ -521,7 +550,7 @@ async function outlinedChart(fx, rounds) {
   const times = { plain500: { open: [], zoom: [] }, outlined500: { open: [], zoom: [] } };
   for (let i = 0; i < rounds; i++) {
     for (const key of i % 2 ? ['outlined500', 'plain500'] : ['plain500', 'outlined500']) {
-      await openPhoto(fx.squareA, Number(document.querySelectorAll('input[type=range]')[0].value));
+      await openPhoto(fx.squareA, null);
       await Probe.QueueOpen(fx[key]);
       await idle();
       const t0 = now();
