@@ -147,8 +147,10 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     painter.current?.symbolsChanged((i) => symbols[i] ?? '');
   }, [symbols]);
   useEffect(() => {
-    painter.current?.setLayers(chart ? [stitchLayer(chart), bandLayer(edits.band), ...(layers ?? [])] : []);
-  }, [layers, chart, edits.band]);
+    // The stitch layer keeps its lines by place until the editor changes the other kinds.
+    const version = () => editor?.kinds.changes ?? 0;
+    painter.current?.setLayers(chart ? [stitchLayer(chart, version), bandLayer(edits.band), ...(layers ?? [])] : []);
+  }, [layers, chart, editor, edits.band]);
 
   // A zoom change keeps its anchor (a chart point and where it is in the box) in place; the
   // box's middle when nothing asked for another.
