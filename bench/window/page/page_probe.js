@@ -24,8 +24,10 @@ JSON.stringify = function (value, ...rest) {
 };
 JSON.parse = function (text, ...rest) {
   const value = parse.call(this, text, ...rest);
-  if (value && typeof value === 'object' && (Array.isArray(value.pixels) || Array.isArray(value.Cells))) {
-    bridge.chart = Array.isArray(value.pixels) ? value : rowsOf(value);
+  // A chart file's document comes as { Path, Document }.
+  const doc = value && typeof value === 'object' && Array.isArray(value.Document?.Cells) ? value.Document : value;
+  if (doc && typeof doc === 'object' && (Array.isArray(doc.pixels) || Array.isArray(doc.Cells))) {
+    bridge.chart = Array.isArray(doc.pixels) ? doc : rowsOf(doc);
     bridge.chartAt = now();
   } else if (typeof value === 'string' && !value.startsWith('data:')) {
     bridge.pathAt = now(); // the open dialog's answer: the dialog has closed
@@ -33,17 +35,26 @@ JSON.parse = function (text, ...rest) {
   return value;
 };
 // A chart document (the page converts through ProcessChart) as rows of colours, the form the
-// plain DOM grid is built from: a blend shows its mix, bare fabric no colour.
+// plain DOM grid is built from: a blend shows its mix, bare fabric no colour. The rows are made
+// when first read, outside the page's own time.
 function rowsOf(document) {
   const { Width: width, Height: height, Palette, Cells } = document;
-  const hex = Palette.map((entry) => entry.MixHex ?? entry.Hex);
-  const pixels = [];
-  for (let r = 0; r < height; r++) {
-    const row = [];
-    for (let c = 0; c < width; c++) row.push(Cells[r * width + c] < 0 ? '' : hex[Cells[r * width + c]]);
-    pixels.push(row);
-  }
-  return { width, height, pixels };
+  let pixels = null;
+  return {
+    width,
+    height,
+    get pixels() {
+      if (pixels) return pixels;
+      const hex = Palette.map((entry) => entry.MixHex ?? entry.Hex);
+      pixels = [];
+      for (let r = 0; r < height; r++) {
+        const row = [];
+        for (let c = 0; c < width; c++) row.push(Cells[r * width + c] < 0 ? '' : hex[Cells[r * width + c]]);
+        pixels.push(row);
+      }
+      return pixels;
+    },
+  };
 }
 
 // A conversion goes out as ProcessImage, ProcessImageWith or ProcessChart.
@@ -547,7 +558,7 @@ async function largeChart(fx, rounds, empty) {
 // another size): from the open dialog's answer to the chart on screen, then zoom steps 10 <-> 11.
 async function outlinedChart(fx, rounds) {
   const openButton = () => [...document.querySelectorAll('.file-actions button.btn-primary')][1];
-  const times = { plain500: { open: [], zoom: [] }, outlined500: { open: [], zoom: [] } };
+  const times = { plain500: { open: [], reply: [], zoom: [] }, outlined500: { open: [], reply: [], zoom: [] } };
   for (let i = 0; i < rounds; i++) {
     for (const key of i % 2 ? ['outlined500', 'plain500'] : ['plain500', 'outlined500']) {
       await openPhoto(fx.squareA, null);
@@ -558,6 +569,8 @@ async function outlinedChart(fx, rounds) {
       await waitFor('the 500 x 500 chart', () => pageChartSize()?.width === 500 && pageChartSize()?.height === 500, 120000);
       await frame();
       times[key].open.push((await frame()) - t0);
+      // The engine's and the bridge's part: to the document parsed in the page.
+      times[key].reply.push(bridge.chartAt - t0);
       times[key].zoom.push(await timedToScreen(() => setSlider(2, 11)));
       times[key].zoom.push(await timedToScreen(() => setSlider(2, 10)));
       log(`outlined round ${i + 1}, ${key}: on screen ${times[key].open.at(-1).toFixed(0)} ms, zoom ${times[key].zoom.slice(-2).map((x) => x.toFixed(0)).join(', ')} ms`);
@@ -569,6 +582,7 @@ async function outlinedChart(fx, rounds) {
   return [
     `chart file of 500 x 500 stitches with 50,000 backstitches beside it without them, ${rounds} rounds:`,
     `  open: with ${f(median(times.outlined500.open))} ms, without ${f(median(times.plain500.open))} ms (medians): ${ratio('open').toFixed(2)}x | target: <= 1.5x -> ${verdict(ratio('open'))}`,
+    `    of which the file read, sent and parsed (to the document in the page): with ${f(median(times.outlined500.reply))} ms, without ${f(median(times.plain500.reply))} ms; the page's part after it: with ${f(median(times.outlined500.open) - median(times.outlined500.reply))} ms, without ${f(median(times.plain500.open) - median(times.plain500.reply))} ms`,
     `  zoom step 10<->11: with ${f(median(times.outlined500.zoom))} ms, without ${f(median(times.plain500.zoom))} ms (medians): ${ratio('zoom').toFixed(2)}x | target: <= 1.5x -> ${verdict(ratio('zoom'))}`,
   ];
 }
