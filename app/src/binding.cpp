@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/options_argument.hpp"
+#include "core/chart_limits.hpp"
 #include "core/excerpt.hpp"
 #include "document_argument.hpp"
 #include "export/chart_json.hpp"
@@ -20,6 +21,18 @@ namespace {
 // chart's symbol views.
 std::string documentForPage(const backend::ChartDocument& document) {
     return backend::DocumentJSON(document, backend::paletteSymbols(document));
+}
+
+// The limits every chart is held to, as the page applies them to its document before a save:
+// the same record the chart file's reader and writer use, so that the page never keeps what a save
+// would refuse.
+std::string chartLimitsJSON() {
+    const auto& l = backend::chartLimits;
+    return nlohmann::ordered_json{
+        {"Side", l.Side},           {"Entries", l.Entries},           {"Elements", l.Elements},
+        {"TextBytes", l.TextBytes}, {"KeptSections", l.KeptSections}, {"ColorLimit", l.ColorLimit},
+        {"FileBytes", l.FileBytes}}
+        .dump();
 }
 
 // A text result as JSON. A text that is not valid UTF-8 (a file name in another encoding) is
@@ -207,6 +220,8 @@ shell::BoundObject App::binding() {
                                               return std::unexpected(threads.error());
                                           return threadsJSON(*threads);
                                       }),
+            shell::bindMethod<>("ChartLimits",
+                                []() -> shell::CallResult { return chartLimitsJSON(); }),
             shell::bindMethod<editStateArgument>(
                 "SetEditState",
                 [this, nothing](editStateArgument state) { return nothing(SetEditState(state)); }),

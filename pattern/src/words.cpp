@@ -127,8 +127,8 @@ const Words portuguese{
     "Ponto atrás (continuação)",
     "Traço",
     "Comprimento",
-    "Pontos nó",
-    "Pontos nó (continuação)",
+    "Nós franceses",
+    "Nós franceses (continuação)",
     "Miçangas",
     "Miçangas (continuação)",
     "Nó",
@@ -140,14 +140,15 @@ const Words portuguese{
     "Este gráfico tem ",
     " e ",
     {"pontos cruz inteiros", "pontos parciais (meio ponto, quarto, três quartos, petit point)",
-     "ponto atrás", "pontos retos", "pontos nó", "miçangas"},
+     "ponto atrás", "pontos retos", "nós franceses", "miçangas"},
     ". O símbolo ou o traço de cada ponto indica a sua linha na legenda: os pontos parciais "
     "preenchem a parte do quadrado que cobrem, com um símbolo menor; o ponto atrás corre sobre a "
-    "grade, com o comprimento em pontos; os pontos nó são pontos cheios e as miçangas anéis, nos "
-    "cruzamentos da grade.",
-    "Ponto atrás e pontos nó nas meadas: o ponto atrás pelo seu comprimento, pela frente e outro "
-    "tanto pelo avesso, com os seus fios (um quando o gráfico não diz); um ponto nó 25 mm de dois "
-    "fios; metade a mais para começar e terminar. As miçangas compram-se pela quantidade.",
+    "grade, com o comprimento em pontos; os nós franceses são pontos cheios e as miçangas "
+    "anéis, nos cruzamentos da grade.",
+    "Ponto atrás e nós franceses nas meadas: o ponto atrás pelo seu comprimento, pela frente e "
+    "outro tanto pelo avesso, com os seus fios (um quando o gráfico não diz); um nó francês 25 "
+    "mm de dois fios; metade a mais para começar e terminar. As miçangas compram-se pela "
+    "quantidade.",
 };
 
 std::string count(std::int64_t n, std::string_view one, std::string_view many) {

@@ -283,21 +283,71 @@ class Session:
     def wait_dialog_closed(self, title):
         wait_for(f"the dialog {title} to close", lambda: not self.desktop.windows(title), timeout=15)
 
+    def wait_dialog_keys(self, title):
+        """Waits until the dialog titled `title` is active with an entry that has the keyboard
+        (a save dialog's name, or the location entry after Ctrl+L)."""
+        self.wait_dialog(title)
+        wait_for(f"the keyboard in an entry of the dialog {title}", lambda: self.page.dialog_entry(title) is not None, timeout=15)
+
+    def type_in_dialog(self, title, text):
+        """Types `text` into the entry of the dialog that has the keyboard and waits until the
+        entry holds it (the location's own completion may add a selected tail)."""
+        self.desktop.type(text)
+        wait_for(
+            f"{text!r} in the dialog {title}",
+            lambda: (self.page.dialog_entry(title) or "").startswith(text),
+            timeout=15,
+        )
+
+    def open_in_dialog(self, title, path, *, at_return=None):
+        """Names `path` in the open dialog titled `title` through its location entry and
+        presses Return; `at_return` runs just before the key."""
+        self.wait_dialog(title)
+        # Ctrl+L is a key of the file list: only once the dialog has the keyboard.
+        wait_for(f"the dialog {title} active", lambda: self._dialog_active(title), timeout=15)
+        self.desktop.key("ctrl+l")
+        self.wait_dialog_keys(title)
+        self.type_in_dialog(title, path)
+        if at_return:
+            at_return()
+        self.desktop.key("Return")
+        self.wait_dialog_closed(title)
+
+    def name_in_dialog(self, title, target):
+        """Types `target` over the name the save dialog titled `title` offers and presses
+        Return."""
+        self.wait_dialog_keys(title)
+        self.desktop.key("ctrl+a")
+        self.type_in_dialog(title, target)
+        self.desktop.key("Return")
+
+    def _dialog_active(self, title):
+        frame = self.page.dialog(title)
+        return frame is not None and frame.getState().contains(pyatspi.STATE_ACTIVE)
+
     def choose_in_open_dialog(self, path):
         self.program.press("the open button", pattern=f"^({self.t['openPhoto']}|{self.t['changePhoto']})$")
-        self.wait_dialog(OPEN_TITLE)
-        time.sleep(0.5)
-        self.desktop.key("ctrl+l")
-        time.sleep(0.3)
-        self.desktop.type(path)
-        time.sleep(0.3)
-        self.desktop.key("Return")
-        self.wait_dialog_closed(OPEN_TITLE)
+        self.open_in_dialog(OPEN_TITLE, path)
+
+    def settled_screen(self, band=None):
+        """A screenshot once two in a row agree (in the rows `band` only, when given), the
+        pointer parked off the page: the hover look gone and the last frame painted."""
+        self.desktop.park_pointer()
+        last = [None]
+
+        def same():
+            shot = self.desktop.screenshot()
+            data = shot.data if band is None else shot.data[band[0] * shot.width * 3 : band[1] * shot.width * 3]
+            settled = data == last[0]
+            last[0] = data
+            return shot if settled else None
+
+        return wait_for("the screen to settle", same, timeout=15, interval=0.15)
 
     def chart(self, settle=True):
-        self.desktop.park_pointer()
         if settle:
-            time.sleep(0.4)
+            return ChartView(self.settled_screen())
+        self.desktop.park_pointer()
         return ChartView(self.desktop.screenshot())
 
     def wait_chart(self, what, check, timeout=20):
@@ -405,11 +455,7 @@ class Session:
         self.program.press(what, text=button)
         self.wait_dialog(title)
         self.page.wait("the busy mark over the chart", role="paragraph", text=self.t["saving"], timeout=10)
-        time.sleep(0.5)
-        self.desktop.key("ctrl+a")
-        self.desktop.type(target)
-        time.sleep(0.3)
-        self.desktop.key("Return")
+        self.name_in_dialog(title, target)
 
     def save_through_dialog(self, target, answer_overwrite=None, on_refused=None, saved=True):
         """Saves the JPEG through the dialog; with `saved`, the page then confirms the file's
@@ -420,11 +466,12 @@ class Session:
                 button = wait_for("the overwrite question", self._overwrite_button(answer), timeout=10)
                 self.desktop.click(*button)
                 if answer == "cancel":
-                    time.sleep(0.5)
+                    wait_for("the overwrite question to go", lambda: not self._overwrite_button("cancel")(), timeout=10)
                     if not self.desktop.windows(SAVE_TITLE):
                         raise Failure("refusing to overwrite closed the save dialog")
                     if on_refused:
                         on_refused()
+                    self.wait_dialog_keys(SAVE_TITLE)
                     self.desktop.key("Return")
         self.wait_dialog_closed(SAVE_TITLE)
         if saved:
@@ -573,9 +620,7 @@ class Session:
             button = self.page.wait("the open button", role="push button", text=self.t["openPhoto"])
             slider = self.program.slider(self.slider_label("sizePoints"))
             band = (button.box[1] + button.box[3] + 10, slider.box[1] - 40)
-        self.desktop.park_pointer()
-        time.sleep(0.5)
-        shot = self.desktop.screenshot()
+        shot = self.settled_screen(band)
         return band, shot.data[band[0] * shot.width * 3 : band[1] * shot.width * 3]
 
     def wait_still(self):
@@ -602,7 +647,7 @@ class Session:
         before_texts, (band, before_screen) = self.page.texts(), self.previews()
         self.program.press("the open button", text=self.t["openPhoto"])
         self.wait_dialog(OPEN_TITLE)
-        time.sleep(0.5)
+        wait_for("the open dialog active", lambda: self._dialog_active(OPEN_TITLE), timeout=15)
         self.desktop.key("Escape")
         self.wait_dialog_closed(OPEN_TITLE)
         after_texts = self.page.texts()
@@ -817,8 +862,7 @@ class Session:
         """Cancelling the save dialog writes nothing."""
         before = sorted(os.listdir(self.saved)), [os.path.getmtime(os.path.join(self.saved, n)) for n in sorted(os.listdir(self.saved))]
         self.program.press("the save button", text=self.t["saveBtn"])
-        self.wait_dialog(SAVE_TITLE)
-        time.sleep(0.5)
+        self.wait_dialog_keys(SAVE_TITLE)
         self.desktop.key("Escape")
         self.wait_dialog_closed(SAVE_TITLE)
         self.page.wait("the save button back at rest", role="push button", text=self.t["saveBtn"])
@@ -961,17 +1005,10 @@ class Session:
         write_chart_oxs(path, 1000, 1000, threads,
                         lambda x, y: 2 if 450 <= x < 550 and 450 <= y < 550 else (0 if x < 500 else 1))
         self.program.press("the Open Chart button", text=self.t["openChart"])
-        self.wait_dialog(self.t["chartOpenTitle"])
-        time.sleep(0.5)
-        self.desktop.key("ctrl+l")
-        time.sleep(0.3)
-        self.desktop.type(path)
-        time.sleep(0.3)
-        started = time.monotonic()
-        self.desktop.key("Return")
-        self.wait_dialog_closed(self.t["chartOpenTitle"])
+        started = []
+        self.open_in_dialog(self.t["chartOpenTitle"], path, at_return=lambda: started.append(time.monotonic()))
         self.page.wait("the 1000 × 1000 chart", role="image", pattern=r" 1000 × 1000 ", timeout=60)
-        log(f"1000 x 1000 chart file shown {time.monotonic() - started:.1f} s after Return")
+        log(f"1000 x 1000 chart file shown {time.monotonic() - started[0]:.1f} s after Return")
         self.program.press("the Fit button", text=self.t["fit"])
 
         # Whole: a square picture inside its frame, black on the left, white on the right, red in
@@ -1037,8 +1074,7 @@ class Session:
         quoted = f"/proc/{long_name}"[:100] + "\u2026"
         if quoted not in reason:
             raise Failure(f"the notice's reason {reason!r} does not hold {quoted!r}")
-        self.desktop.park_pointer()
-        time.sleep(0.5)
+        self.settled_screen()
         self.desktop.save_screenshot(os.path.join(self.out, "small-window.png"))
         width = Desktop.SCREEN[0]
         controls = [n for n in self.page.nodes() if n.role in ("push button", "combo box", "slider") and n.box[2] > 0]
@@ -1056,8 +1092,7 @@ class Session:
         self.dismiss_notices()
         target = os.path.join(self.saved, "fatura\u202egpj.jpg")
         self.program.press("the save button", text=self.t["saveBtn"])
-        self.wait_dialog(SAVE_TITLE)
-        time.sleep(0.5)
+        self.wait_dialog_keys(SAVE_TITLE)
         self.desktop.key("ctrl+a")
         self.desktop.type(os.path.join(self.saved, "fatura"))
         # xdotool cannot type a format character; GTK's own entry takes it by its code.
@@ -1065,7 +1100,7 @@ class Session:
         self.desktop.type("202e")
         self.desktop.key("space")
         self.desktop.type("gpj.jpg")
-        time.sleep(0.3)
+        wait_for("the name with its format character", lambda: self.page.dialog_entry(SAVE_TITLE) == target, timeout=15)
         self.desktop.key("Return")
         self.wait_dialog_closed(SAVE_TITLE)
         self.expect_saved_notice("fatura\\u202Egpj.jpg")
@@ -1179,7 +1214,7 @@ class Session:
         if chosen != self.t["paperA4"]:
             raise Failure(f"the paper selector shows {chosen!r}, not A4")
         selector.acc.queryComponent().grabFocus()
-        time.sleep(0.3)
+        wait_for("the keyboard on the paper selector", lambda: selector.acc.getState().contains(pyatspi.STATE_FOCUSED), timeout=5)
         self.desktop.key("Down")
         wait_for("A3 in the paper selector", lambda: self.combo(self.t["paperLabel"])[1] == self.t["paperA3"], timeout=10)
         self.desktop.key("Escape")
@@ -1197,7 +1232,7 @@ class Session:
             if chosen != self.t["styleColor"]:
                 raise Failure(f"the style choice shows {chosen!r}, not colour")
             selector.acc.queryComponent().grabFocus()
-            time.sleep(0.3)
+            wait_for("the keyboard on the style choice", lambda: selector.acc.getState().contains(pyatspi.STATE_FOCUSED), timeout=5)
             self.desktop.key("Down")
             wait_for("symbols only chosen", lambda: self.combo(self.t["styleLabel"])[1] == self.t["styleBw"], timeout=10)
             self.desktop.key("Escape")
@@ -1300,9 +1335,7 @@ class Session:
         write_scene_png(scene)
         self.choose_in_open_dialog(scene)
         self.wait_chart("the landscape's chart", lambda v: (v.shot.pixel(*v.box[:2]) and True))
-        time.sleep(3)
-        self.desktop.park_pointer()
-        time.sleep(0.5)
+        self.wait_still()
         full = os.path.join(self.work, "window.png")
         self.desktop.save_screenshot(full)
         subprocess.run(
@@ -1344,11 +1377,7 @@ class Session:
         press()
         self.wait_dialog(self.t[title])
         self.expect_dialog_buttons(self.t[title], "saveButtons")
-        time.sleep(0.5)
-        self.desktop.key("ctrl+a")
-        self.desktop.type(target)
-        time.sleep(0.3)
-        self.desktop.key("Return")
+        self.name_in_dialog(self.t[title], target)
         self.wait_dialog_closed(self.t[title])
         self.expect_saved_notice(os.path.basename(target))
         with open(target, encoding="utf-8") as f:
@@ -1432,13 +1461,7 @@ class Session:
         self.program.press("the Open Chart button", text=self.t["openChart"])
         self.wait_dialog(self.t["chartOpenTitle"])
         self.expect_dialog_buttons(self.t["chartOpenTitle"], "openButtons")
-        time.sleep(0.5)
-        self.desktop.key("ctrl+l")
-        time.sleep(0.3)
-        self.desktop.type(os.path.join(self.saved, "grafico.oxs"))
-        time.sleep(0.3)
-        self.desktop.key("Return")
-        self.wait_dialog_closed(self.t["chartOpenTitle"])
+        self.open_in_dialog(self.t["chartOpenTitle"], os.path.join(self.saved, "grafico.oxs"))
         self.page.wait("the photo's place empty", role="paragraph", text=self.t["noImage"], timeout=20)
         wanted = self.shown_chart
         try:
@@ -1624,14 +1647,7 @@ class Session:
 
     def open_chart_file(self, path):
         self.program.press("the Open Chart button", text=self.t["openChart"])
-        self.wait_dialog(self.t["chartOpenTitle"])
-        time.sleep(0.5)
-        self.desktop.key("ctrl+l")
-        time.sleep(0.3)
-        self.desktop.type(path)
-        time.sleep(0.3)
-        self.desktop.key("Return")
-        self.wait_dialog_closed(self.t["chartOpenTitle"])
+        self.open_in_dialog(self.t["chartOpenTitle"], path)
 
     def chip_text(self, code):
         """The chip of thread `code` as a screen reader reads it, or None."""

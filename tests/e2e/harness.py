@@ -580,6 +580,40 @@ class Page:
     def wait(self, what, role=None, text=None, pattern=None, timeout=15):
         return wait_for(what, lambda: self.find(role, text, pattern), timeout)
 
+    def dialog(self, title_pattern):
+        """The program's own window (a file dialog) whose title matches, or None."""
+        app = self.application()
+        if app is None:
+            return None
+        app.clear_cache()
+        for i in range(app.childCount):
+            frame = app.getChildAtIndex(i)
+            if frame is not None and re.search(title_pattern, frame.name or ""):
+                return frame
+        return None
+
+    def dialog_entry(self, title_pattern):
+        """The text of the entry that has the keyboard in the dialog titled `title_pattern`,
+        or None while no entry has it (the dialog not yet active, the location entry not yet
+        shown)."""
+        frame = self.dialog(title_pattern)
+        if frame is None or not frame.getState().contains(pyatspi.STATE_ACTIVE):
+            return None
+        rule = Atspi.MatchRule.new(
+            Atspi.StateSet.new([Atspi.StateType.FOCUSED]),
+            Atspi.CollectionMatchType.ALL,
+            {},
+            Atspi.CollectionMatchType.ALL,
+            [Atspi.Role.TEXT, Atspi.Role.ENTRY],
+            Atspi.CollectionMatchType.ANY,
+            [],
+            Atspi.CollectionMatchType.ALL,
+            False,
+        )
+        for acc in frame.get_matches(rule, Atspi.CollectionSortOrder.CANONICAL, 1, True):
+            return own_text(acc)
+        return None
+
     def wait_gone(self, what, role=None, text=None, pattern=None, timeout=10):
         return wait_for(what, lambda: self.find(role, text, pattern) is None, timeout)
 

@@ -108,8 +108,8 @@ TEST(PatternKinds, EveryKindInItsKeyWhatToBuyAndTheCover) {
          "Fabric: cloth, Aida, 14.0 count, "
          "colour #e8d4c0",
          "Each square is one full cross stitch"},
-        {pattern::Language::Portuguese, "Ponto atrás", "Pontos nó", "Miçangas", "Linhas a comprar",
-         "Este gráfico tem pontos cruz inteiros, pontos parciais",
+        {pattern::Language::Portuguese, "Ponto atrás", "Nós franceses", "Miçangas",
+         "Linhas a comprar", "Este gráfico tem pontos cruz inteiros, pontos parciais",
          "Tecido: cloth, Aida, 14,0 pontos/polegada, cor #e8d4c0", "Cada quadrado é um ponto"},
     };
     for (const auto& l : languages) {

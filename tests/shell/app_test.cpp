@@ -19,6 +19,7 @@
 #include "backend/pictures.hpp"
 #include "colour/colors.hpp"
 #include "colour/dmc_full.hpp"
+#include "core/chart_limits.hpp"
 #include "core/picture_limits.hpp"
 #include "export/chart_json.hpp"
 #include "pattern/pattern.hpp"
@@ -623,6 +624,23 @@ TEST_F(AppTest, ThreadRangeListsEveryThreadOfTheRange) {
     EXPECT_EQ(call(json::array({"all"})).error().Message,
               R"(thread range must be "basic" or "full", got "all")");
     EXPECT_TRUE(call(json::array()).error().Message.starts_with("error parsing arguments: "));
+    EXPECT_TRUE(dialogs->log().empty());
+}
+
+// The page holds its document to the limits the chart file's reader and writer use, so it is told
+// them from that one record rather than keeping numbers of its own.
+TEST_F(AppTest, ChartLimitsAnswerTheChartFilesOwnLimits) {
+    std::vector<shell::BoundObject> objects{app.binding()};
+    auto answer = shell::callBound(objects, "App", "ChartLimits", json::array());
+    ASSERT_TRUE(answer) << answer.error().Message;
+    const auto& l = backend::chartLimits;
+    EXPECT_EQ(json::parse(*answer), json({{"Side", l.Side},
+                                          {"Entries", l.Entries},
+                                          {"Elements", l.Elements},
+                                          {"TextBytes", l.TextBytes},
+                                          {"KeptSections", l.KeptSections},
+                                          {"ColorLimit", l.ColorLimit},
+                                          {"FileBytes", l.FileBytes}}));
     EXPECT_TRUE(dialogs->log().empty());
 }
 

@@ -89,6 +89,10 @@ export const saveChartPattern = async (document, paper, style, lang) =>
 // Resolves with every thread of a range ('basic' or 'full'), each { ID, Name, Hex, R, G, B }.
 export const threadRange = async (name) => call('ThreadRange')(name);
 
+// Resolves with the limits every chart is held to, the chart file's: { Side, Entries, Elements,
+// TextBytes, KeptSections, ColorLimit, FileBytes } (chart/chartLimit.js).
+export const chartLimits = async () => call('ChartLimits')();
+
 // Opens a web address in the system browser; nothing comes back and nothing is awaited.
 export function openURL(address) {
   try {

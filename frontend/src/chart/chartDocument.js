@@ -1,20 +1,47 @@
 import { compareCodes } from './threadOrder.js';
 
-// The chart document as the page holds it. The native side sends a document ({ Width, Height,
-// Title, Designer, Copyright, Origin, Palette, Cells, Kept, and Fabric, Parts, Lines, Points
-// when it has them }); the page keeps it as a chart:
+// The chart document as the page holds it: the document's own fields, each under its name in
+// the page's lower camel case (Width as width, Palette as palette, Parts as parts, ...), so the
+// page's form is the engine's (export/document_json) field for field:
 //   width, height   stitches
 //   palette         the document's entries ({ ID, Name, Hex, R, G, B, Brand }), in its order; a
 //                   blend's entry is its first thread's, with the second thread in Blend (the same
 //                   form) and the colour the two strands show together in MixHex
 //                   (an entry's Strands, LineStrands and Keep travel with it unread)
 //   cells           Int32Array of width × height palette indices, row by row, NO_STITCH for bare fabric
-//   parts, lines, points  the other kinds of stitch, as the document writes them (stitchKinds.js)
-//   fabric          the document's Fabric ({ Hex, Name, Kind, Count, Keep }), or null
 //   title, designer, copyright, origin (null for a chart not made from a photo), kept
-// and sends it back whole to save, so that every save writes the chart on screen.
+//   fabric          the document's Fabric ({ Hex, Name, Kind, Count, Keep }), or null
+//   parts, lines, points  the other kinds of stitch, as the document writes them (stitchKinds.js)
+// and sends it back whole to save, so that every save writes the chart on screen. What a chart
+// may hold is the native side's to say (chartLimit.js).
 
 export const NO_STITCH = -1;
+
+// The page's name of a document's field.
+const pageName = (field) => field[0].toLowerCase() + field.slice(1);
+
+// The document's fields in the order it writes them, each with the page's form of its value
+// (what the page holds when the document has none) and back. The last four a document has only
+// when it holds them: a chart without them sends the document it sent before they were drawn.
+// Lists are the document's own, not copies: the document is the chart's from here on (edits
+// change an element's entry in place, never its trailing opaque object).
+const same = (value) => value;
+const FIELDS = [
+  ['Width', same, same],
+  ['Height', same, same],
+  ['Title', (value) => value ?? '', same],
+  ['Designer', (value) => value ?? '', same],
+  ['Copyright', (value) => value ?? '', same],
+  ['Origin', (value) => value ?? null, same],
+  ['Palette', (value) => value.map(entryOf), (value) => value.map(entryBack)],
+  ['Cells', (value) => Int32Array.from(value), (value) => Array.from(value)],
+  ['Kept', (value) => value ?? [], same],
+  ['Fabric', (value) => value ?? null, same, 'whenHeld'],
+  ['Parts', (value) => value ?? [], same, 'whenHeld'],
+  ['Lines', (value) => value ?? [], same, 'whenHeld'],
+  ['Points', (value) => value ?? [], same, 'whenHeld'],
+];
+const held = (value) => (Array.isArray(value) ? value.length > 0 : Boolean(value));
 
 // The chart of a document from the native side. The native side checks what it sends; a
 // document that is not one is a fault of the page's caller, told as a thrown error.
@@ -24,23 +51,19 @@ export function chartOf(document) {
     throw new Error('chart: not a chart document');
   if (cells.length !== width * height)
     throw new Error(`chart: ${cells.length} cells for a chart of ${width} × ${height}`);
-  return {
-    width,
-    height,
-    palette: palette.map(entryOf),
-    cells: Int32Array.from(cells),
-    title: document.Title ?? '',
-    designer: document.Designer ?? '',
-    copyright: document.Copyright ?? '',
-    origin: document.Origin ?? null,
-    kept: document.Kept ?? [],
-    fabric: document.Fabric ?? null,
-    // The document's own lists, not copies: the document is the chart's from here on (edits
-    // change an element's entry in place, never its trailing opaque object).
-    parts: document.Parts ?? [],
-    lines: document.Lines ?? [],
-    points: document.Points ?? [],
-  };
+  const chart = {};
+  for (const [field, toPage] of FIELDS) chart[pageName(field)] = toPage(document[field]);
+  return chart;
+}
+
+// The document of a chart, as the native side takes it back.
+export function documentOf(chart) {
+  const document = {};
+  for (const [field, , toDocument, whenHeld] of FIELDS) {
+    const value = chart[pageName(field)];
+    if (!whenHeld || held(value)) document[field] = toDocument(value);
+  }
+  return document;
 }
 
 // A palette entry as the native side takes it back: what the page knows of it, and what it
@@ -51,27 +74,6 @@ function entryBack({ ID, Name, Hex, R, G, B, Brand, Blend, MixHex, Strands, Line
   if (LineStrands !== undefined) out.LineStrands = LineStrands;
   if (Keep !== undefined) out.Keep = Keep;
   return out;
-}
-
-// The document of a chart, as the native side takes it back.
-export function documentOf(chart) {
-  const document = {
-    Width: chart.width,
-    Height: chart.height,
-    Title: chart.title,
-    Designer: chart.designer,
-    Copyright: chart.copyright,
-    Origin: chart.origin,
-    Palette: chart.palette.map(entryBack),
-    Cells: Array.from(chart.cells),
-    Kept: chart.kept,
-  };
-  // A chart with none of the other kinds sends the document it sent before they were drawn.
-  if (chart.fabric) document.Fabric = chart.fabric;
-  if (chart.parts?.length) document.Parts = chart.parts;
-  if (chart.lines?.length) document.Lines = chart.lines;
-  if (chart.points?.length) document.Points = chart.points;
-  return document;
 }
 
 const lower = (hex) => String(hex).toLowerCase();

@@ -1,5 +1,6 @@
 import React, { useEffect, useId, useMemo, useRef, useState } from 'react';
 import { searchThreads, withChartNames } from '../chart/threadSearch.js';
+import { fillText } from '../texts/texts.js';
 
 // "Add thread": a button by the thread list that opens a search of the whole DMC range. The
 // stitcher types a code or part of a name; the arrow keys walk the threads found, Enter (or a
@@ -8,11 +9,13 @@ import { searchThreads, withChartNames } from '../chart/threadSearch.js';
 // read as it changes. The button itself stays a button, told as expanded while the search is up
 // (a list box popup would make it read as a combo box of its own).
 // `range()` resolves with the threads ({ ID, Name, Hex, R, G, B }); `onAdd(thread)` gets the one
-// taken.
+// taken. A palette of `entries` entries, `limits.Entries` (the chart's limits) or more, takes no
+// new thread: the button waits, its tooltip saying why.
 // The search's height at most (styles.css: .add-thread-panel), in CSS pixels.
 const PANEL_HEIGHT = 330;
 
-export default function AddThread({ t, range, onAdd, palette }) {
+export default function AddThread({ t, range, onAdd, palette, entries, limits }) {
+  const full = entries >= (limits?.Entries ?? Infinity);
   const [open, setOpen] = useState(false);
   const [threads, setThreads] = useState(null);
   const [query, setQuery] = useState('');
@@ -90,6 +93,8 @@ export default function AddThread({ t, range, onAdd, palette }) {
         ref={button}
         className="btn-secondary add-thread-button"
         aria-expanded={open}
+        disabled={full}
+        data-tip={full ? fillText(t.addThreadFull, { limit: limits.Entries }) : undefined}
         onClick={() => (open ? close(false) : openSearch())}
       >
         {t.addThread}

@@ -3,6 +3,7 @@ import { FRAME, contentSide, fitWhole, layoutFor, pointOf, squareAtPoint, zoomFl
 import { ChartPainter } from '../chart/chartPainter.js';
 import { symbolsOf } from '../chart/chartSymbols.js';
 import { bandLayer, bandRegion, regionOf, stitchLayer } from '../chart/stitchLayer.js';
+import { keepInWindow } from '../hooks/usePinned.js';
 import { squareText } from '../texts/texts.js';
 import BusyIndicator from './BusyIndicator.jsx';
 import ChartBox from './ChartBox.jsx';
@@ -265,6 +266,11 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     else if (x + square + margin > el.scrollLeft + el.clientWidth) el.scrollLeft = x + square + margin - el.clientWidth;
     if (y - margin < el.scrollTop) el.scrollTop = y - margin;
     else if (y + square + margin > el.scrollTop + el.clientHeight) el.scrollTop = y + square + margin - el.clientHeight;
+    // Nor under the tool bar pinned over the page, nor below the window, while the keys move it.
+    if (el.contains(document.activeElement)) {
+      const top = el.getBoundingClientRect().top + el.clientTop + y - el.scrollTop - margin;
+      keepInWindow(top, top + square + 2 * margin);
+    }
   }, [cursor, chart, zoom]);
 
   const squareOf = (e) => {

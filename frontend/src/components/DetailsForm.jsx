@@ -1,12 +1,14 @@
 import React, { useEffect, useId, useRef, useState } from 'react';
+import { textTooLong } from '../chart/chartLimit.js';
 import { chartTextFault } from '../chart/chartText.js';
 import { fillText } from '../texts/texts.js';
 
 // The chart's title, designer and copyright, kept in the chart file and printed on the pattern.
 // Done keeps what was typed, Cancel or Escape leaves them as they were. A character a chart file
-// cannot keep (a control character pasted in) is named under its field, and Done waits until it
-// is gone, so the save never fails on it.
-export default function DetailsForm({ t, details, onDone }) {
+// cannot keep (a control character pasted in), or a text longer than a chart keeps (`limits`, the
+// chart's), is named under its field, and Done waits until it is gone, so the save never fails on
+// it.
+export default function DetailsForm({ t, details, limits, onDone }) {
   const titleId = useId();
   const [shown, setShown] = useState(details);
   const first = useRef(null);
@@ -26,12 +28,15 @@ export default function DetailsForm({ t, details, onDone }) {
     ['designer', t.detailsDesigner],
     ['copyright', t.detailsCopyright],
   ]) {
-    const fault = chartTextFault(shown[name] ?? '');
+    const text = shown[name] ?? '';
+    const fault = chartTextFault(text);
+    const long = textTooLong(text, limits);
     if (fault)
       faults[name] = fillText(fault.kind === 'control' ? t.detailsControl : t.detailsNonCharacter, {
         field: label,
         code: fault.code,
       });
+    else if (long) faults[name] = fillText(t.detailsTooLong, { field: label, ...long });
   }
   const blocked = Object.keys(faults).length > 0;
   // The problem sits beside the input, not in its label, so the field's name stays its label.
@@ -42,7 +47,6 @@ export default function DetailsForm({ t, details, onDone }) {
         id={`${titleId}-${name}`}
         ref={ref}
         type="text"
-        maxLength={1000}
         value={shown[name]}
         aria-invalid={faults[name] ? 'true' : undefined}
         aria-describedby={faults[name] ? `${titleId}-${name}-problem` : undefined}

@@ -3,10 +3,12 @@ import ChoiceSelect from './ChoiceSelect.jsx';
 import SaveButton from './SaveButton.jsx';
 
 // Open Photo and Open Chart, then (with a photo or a chart) the paper, the three saves and the
-// PDF's style, Save Chart and Save Chart As. `saves` is useSaves' { save, savePdf, saveChartFile,
-// saveChartAs }; `openRef` is Open Photo,
-// where the keyboard goes when a flow's own control is gone.
-function FileActions({ t, photo, chart, paper, patternStyle, saving, onChoose, onOpenPhoto, onOpenChart, saves }, openRef) {
+// PDF's style, Save Chart and Save Chart As. `state` is the screen's (its photo, paper, PDF style
+// and whether a save runs), `sources` useChartSources' { openPhoto, openChartFile }, `saves`
+// useSaves' { save, savePdf, saveChartFile, saveChartAs }; `openRef` is Open Photo, where the
+// keyboard goes when a flow's own control is gone.
+function FileActions({ t, state, chart, onChoose, sources, saves }, openRef) {
+  const { photo, paper, patternStyle, saving } = state;
   const paperChoices = [
     { value: 'A4', text: t.paperA4 },
     { value: 'A3', text: t.paperA3 },
@@ -18,10 +20,10 @@ function FileActions({ t, photo, chart, paper, patternStyle, saving, onChoose, o
   ];
   return (
     <div className="file-actions">
-      <button type="button" ref={openRef} className="btn-primary" onClick={(e) => onOpenPhoto(e.currentTarget)}>
+      <button type="button" ref={openRef} className="btn-primary" onClick={(e) => sources.openPhoto(e.currentTarget)}>
         {photo.path ? t.changePhoto : t.openPhoto}
       </button>
-      <button type="button" className="btn-primary" onClick={(e) => onOpenChart(e.currentTarget)}>
+      <button type="button" className="btn-primary" onClick={(e) => sources.openChartFile(e.currentTarget)}>
         {t.openChart}
       </button>
       {(photo.path || chart) && (

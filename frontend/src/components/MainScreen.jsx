@@ -33,10 +33,11 @@ import ThreadsCard, { useListedThreads } from './ThreadsCard.jsx';
 // EditToolbar), its threads (ThreadsCard), the saves (useSaves, FileActions) and the notices
 // (useNotices, Notices). Failures of the native side are written to the console and told in a
 // notice; the screen keeps what it had. The keyboard focus is never lost: a dialog, a save or a
-// notice that ends gives it back to the control that started it.
-export default function MainScreen({ initialLanguage }) {
+// notice that ends gives it back to the control that started it. `limits` are the chart's, as the
+// native side told them at start (chart/chartLimit.js).
+export default function MainScreen({ initialLanguage, limits = null }) {
   const [state, dispatch, latest] = useScreenState(initialLanguage);
-  const { language, photo, zoom, paper, saving, patternStyle, aboutOpen, keysOpen, chartFile } = state;
+  const { language, photo, zoom, saving, aboutOpen, keysOpen, chartFile } = state;
   const t = texts[language];
   const choose = (name) => (value) => dispatch({ type: 'choose', name, value });
   const notices = useNotices();
@@ -59,6 +60,7 @@ export default function MainScreen({ initialLanguage }) {
     returnFocus,
     whenReplaced: replace.whenReplaced,
     asking: Boolean(replace.question),
+    limits,
   });
   const { chart, processing } = sources;
   const edits = useChartEdits(chart);
@@ -180,6 +182,7 @@ export default function MainScreen({ initialLanguage }) {
         <DetailsForm
           t={t}
           details={{ title: chart.title, designer: chart.designer, copyright: chart.copyright }}
+          limits={limits}
           onDone={detailsDone}
         />
       )}
@@ -189,19 +192,7 @@ export default function MainScreen({ initialLanguage }) {
       <main className="glass-card" {...behind}>
         <div className="top-row">
           <p className="tagline">{t.tagline}</p>
-          <FileActions
-            ref={openButton}
-            t={t}
-            photo={photo}
-            chart={chart}
-            paper={paper}
-            patternStyle={patternStyle}
-            saving={saving}
-            onChoose={choose}
-            onOpenPhoto={sources.openPhoto}
-            onOpenChart={sources.openChartFile}
-            saves={saves}
-          />
+          <FileActions ref={openButton} t={t} state={state} chart={chart} onChoose={choose} sources={sources} saves={saves} />
         </div>
 
         {chart && (
@@ -270,7 +261,7 @@ export default function MainScreen({ initialLanguage }) {
       </main>
 
       {chart && (
-        <ThreadsCard chart={chart} listed={listed} edits={edits} t={t} language={language} inert={covered} fail={notices.fail} />
+        <ThreadsCard chart={chart} listed={listed} edits={edits} t={t} language={language} inert={covered} fail={notices.fail} limits={limits} />
       )}
 
       <DonateButton t={t} inert={aboutOpen} />

@@ -17,7 +17,8 @@ export function useListedThreads(chart, editor, state, chosen) {
 // The threads of the chart on screen, under it: `listed` (useListedThreads) with their counts,
 // Add thread, and what a chart file held that the window keeps without drawing. The whole range
 // is asked for once, when Add thread is first opened; a failure to get it is told through `fail`.
-export default function ThreadsCard({ chart, listed, edits, t, language, inert, fail }) {
+// `limits` are the chart's (chart/chartLimit.js).
+export default function ThreadsCard({ chart, listed, edits, t, language, inert, fail, limits }) {
   const added = edits.chosen !== null && typeof edits.chosen === 'object' ? edits.chosen : null;
   const fullRange = useRef(null);
   const loadRange = useCallback(() => {
@@ -30,9 +31,11 @@ export default function ThreadsCard({ chart, listed, edits, t, language, inert, 
     return fullRange.current;
   }, [fail]);
   const { choose: chooseThread, add: addThread } = edits;
+  // The palette grows in place as threads join it: its length says when.
+  const entries = chart.palette.length;
   const adder = useMemo(
-    () => <AddThread t={t} range={loadRange} onAdd={addThread} palette={chart.palette} />,
-    [t, loadRange, addThread, chart.palette],
+    () => <AddThread t={t} range={loadRange} onAdd={addThread} palette={chart.palette} entries={entries} limits={limits} />,
+    [t, loadRange, addThread, chart.palette, entries, limits],
   );
   // The chip of a thread just added is chosen already.
   const chooseChip = useCallback((index) => index >= 0 && chooseThread(index), [chooseThread]);

@@ -14,8 +14,9 @@ import { useSettle } from './useSettle.js';
 // chart's photo. `whenReplaced(go, kept)` asks before an edited chart is replaced.
 // Answers with { chart, processing, openPhoto(origin), openChartFile(origin),
 // chooseAndConvert(name) (a choice that converts again once the sliders are still),
-// photoLoaded(url, { width, height }) }.
-export function useChartSources({ dispatch, latest, notices, returnFocus, whenReplaced, asking }) {
+// photoLoaded(url, { width, height }) }. `limits` are the chart's (chart/chartLimit.js): a chart
+// past them is refused before it is shown (null: none is refused here).
+export function useChartSources({ dispatch, latest, notices, returnFocus, whenReplaced, asking, limits }) {
   const { fail, refuse, succeeded } = notices;
   const latestOptions = () => chartOptions(latest().threads, latest().cleanup, latest().blends);
 
@@ -33,9 +34,9 @@ export function useChartSources({ dispatch, latest, notices, returnFocus, whenRe
   // would make a chart too large to draw is refused before the engine is asked.
   const pictureSizes = useRef(new Map());
   const refusal = (asked, askedWidth, answer) => {
-    if (answer) return tooLargeToShow(answer.width, answer.height);
+    if (answer) return tooLargeToShow(answer.width, answer.height, limits);
     const picture = pictureSizes.current.get(asked.url);
-    return picture ? tooLargeToShow(askedWidth, chartHeightFor(askedWidth, picture)) : null;
+    return picture ? tooLargeToShow(askedWidth, chartHeightFor(askedWidth, picture), limits) : null;
   };
   const { chart, processing, convert, showChart } = useConversion({
     onFailure: conversionFailed,
@@ -110,7 +111,7 @@ export function useChartSources({ dispatch, latest, notices, returnFocus, whenRe
   // `answer` is { Path, Document }. The chart is listed in its key's order, and its greyed
   // controls show how it was made.
   const showChartFile = ({ Path: path, Document: document }, origin) => {
-    const tooLarge = tooLargeToShow(document.Width, document.Height);
+    const tooLarge = tooLargeToShow(document.Width, document.Height, limits);
     if (tooLarge) {
       refuse('open', 'noticeChartTooLarge', tooLarge, origin);
       return;

@@ -43,6 +43,16 @@ export function usePinned(room, needsIt = () => true) {
   return { pinned: place !== null, box: place };
 }
 
+// Scrolls the window the least that brings the band from `top` to `bottom` (in the window's
+// coordinates) into sight: below what is pinned at the window's top (the page's scroll padding,
+// which the screen sets while the tool bar is pinned) and above the window's foot, the top first
+// when the band is taller than the room.
+export function keepInWindow(top, bottom) {
+  const clear = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
+  if (top < clear) window.scrollBy(0, top - clear);
+  else if (bottom > window.innerHeight) window.scrollBy(0, Math.min(bottom - window.innerHeight, top - clear));
+}
+
 // Keeps an element from growing smaller while `holdFor` stays the same (a list whose items come
 // and go with the edits): what is below it may move, what is above it never does, even at the
 // foot of a scrolled page. A new `holdFor` lets it take its own height again.

@@ -167,6 +167,7 @@ export const texts = {
     addThreadList: 'Linhas DMC',
     addThreadNone: 'Nenhuma linha com esse código ou nome.',
     addThreadLoading: 'Carregando linhas...',
+    addThreadFull: 'Um gráfico tem no máximo {limit} linhas, e este já tem todas',
     noticeThreadsFailed: 'Não foi possível ler a lista de linhas',
     statusPaintedOne: 'ponto pintado',
     statusPaintedMany: 'pontos pintados',
@@ -233,6 +234,7 @@ export const texts = {
     detailsDone: 'Concluir',
     detailsControl: '{field} tem o caractere de controle {code}, que um arquivo de gráfico não guarda.',
     detailsNonCharacter: '{field} tem {code}, que não é um caractere e um arquivo de gráfico não guarda.',
+    detailsTooLong: '{field} é longo demais para um arquivo de gráfico: {bytes} bytes, no máximo {limit}.',
   },
   en: {
     aboutBtn: 'ℹ️ About Tramelia',
@@ -395,6 +397,7 @@ export const texts = {
     addThreadList: 'DMC threads',
     addThreadNone: 'No thread has that code or name.',
     addThreadLoading: 'Loading threads...',
+    addThreadFull: 'A chart holds at most {limit} threads, and this one has them all',
     noticeThreadsFailed: 'The thread list could not be read',
     statusPaintedOne: 'stitch painted',
     statusPaintedMany: 'stitches painted',
@@ -461,6 +464,7 @@ export const texts = {
     detailsDone: 'Done',
     detailsControl: '{field} holds the control character {code}, which a chart file cannot keep.',
     detailsNonCharacter: '{field} holds {code}, which is not a character and a chart file cannot keep.',
+    detailsTooLong: '{field} is too long for a chart file: {bytes} bytes, at most {limit}.',
   },
 };
 

@@ -169,6 +169,9 @@ export function fakeBridge(options) {
         return Promise.resolve(options.chartFile === null ? null : { Path: '/home/ana/bordados/jardim.oxs', Document: chartFile() });
       },
       StartFile: () => Promise.resolve(null),
+      // The chart file's limits, as the native side tells them.
+      ChartLimits: () =>
+        Promise.resolve({ Side: 1000, Entries: 1000, Elements: 1000000, TextBytes: 4096, KeptSections: 64, ColorLimit: 1000000, FileBytes: 67108864 }),
       SaveChart: (...a) => save('SaveChart', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),
       SaveChartFile: (...a) => save('SaveChartFile', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),
       SaveChartAs: (...a) => save('SaveChartAs', a, options.saveAs ?? '/home/ana/bordados/paisagem.oxs'),

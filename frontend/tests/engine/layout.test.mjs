@@ -361,6 +361,44 @@ for (const [width, height] of [
   }
 }
 
+// How many rows a list of boxes lies on: a box that starts below the row before it starts a row.
+function rowsOf(boxes) {
+  let rows = 0;
+  let bottom = -Infinity;
+  for (const b of [...boxes].sort((x, y) => x.top - y.top)) {
+    if (b.top >= bottom) rows++;
+    bottom = b.top >= bottom ? b.bottom : Math.max(bottom, b.bottom);
+  }
+  return rows;
+}
+
+// At a desktop's common sizes the opens and saves lie on one row and the tools on another, their
+// groups whole; the chosen thread and the last edit's words beside them where there is room, else
+// on one line below them.
+for (const [width, height] of [
+  [1280, 800],
+  [1366, 768],
+  [1920, 1080],
+]) {
+  for (const locale of ['en-US', 'pt-BR']) {
+    test(`at ${width} × ${height} (${locale}) the file actions and the tools each lie on one row`, async () => {
+      await withPage({ width, height, locale }, async (page) => {
+        await openPhoto(page);
+        await shot(page, `bar-${width}x${height}-${locale}`);
+        const boxes = (selector) => page.$$eval(selector, (els) => els.map((el) => el.getBoundingClientRect().toJSON()));
+        assert.equal(rowsOf(await boxes('.file-actions .btn-primary')), 1);
+        const tools = await boxes('.edit-bar .tool-button');
+        assert.equal(rowsOf(tools), 1);
+        const bar = (await boxes('.edit-bar'))[0];
+        const line = (await boxes('.edit-status'))[0].height;
+        const toolsHeight = Math.max(...tools.map((b) => b.bottom)) - Math.min(...tools.map((b) => b.top));
+        assert.ok(bar.height <= toolsHeight + line + 8, `the bar is ${bar.height} px high, its tools ${toolsHeight}`);
+        assert.deepEqual(await layoutFaults(page), []);
+      });
+    });
+  }
+}
+
 test('a long or right-to-left name wraps, keeps its × on screen and reads as it is', async () => {
   await withPage(
     { width: 1024, height: 700, bridge: { failSave: [`open /home/ana/${LONG_NAME}: Permission denied`, null], saveAs: `/home/ana/${BIDI_NAME}` } },

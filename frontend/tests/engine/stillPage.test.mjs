@@ -3,7 +3,7 @@
 // view when the page has scrolled.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { openPhoto, startPage } from './harness.mjs';
+import { openPhoto, squareBox, startPage } from './harness.mjs';
 
 let pages;
 before(async () => {
@@ -140,5 +140,35 @@ test('the tool bar stays in view while the chart or the thread list has the keyb
       return { inView: r.top >= 0 && r.bottom <= window.innerHeight, scrolled: window.scrollY > 0 };
     });
     assert.deepEqual(where, { inView: true, scrolled: true });
+  });
+});
+
+test('the keyboard square moved under the pinned tool bar brings the chart out from under it', async () => {
+  await withPage({}, async (page) => {
+    await openPhoto(page);
+    const box = page.getByTestId('chart-preview');
+    await box.focus();
+    for (let i = 0; i < 6; i++) await page.keyboard.press('ArrowDown');
+    // The page scrolled until the chart's top rows are under the pinned bar.
+    const top = await box.evaluate((el) => el.getBoundingClientRect().top + window.scrollY);
+    await page.evaluate((y) => window.scrollTo(0, y + 40), top);
+    await page.waitForFunction(() => document.querySelector('.edit-bar-pin.is-pinned'));
+    const place = async () => {
+      const said = await page.getByTestId('square-said').textContent();
+      const row = Number(/row (\d+)/.exec(said)[1]) - 1;
+      const square = await squareBox(page, 0, row);
+      const bar = await page.evaluate(() => ({
+        pinned: Boolean(document.querySelector('.is-pinned')),
+        barBottom: document.querySelector('.edit-bar-pin').getBoundingClientRect().bottom,
+      }));
+      return { ...bar, row, squareTop: square.y };
+    };
+    // Up to the first row: each square stays below the bar, in the window.
+    for (let i = 0; i < 6; i++) {
+      await page.keyboard.press('ArrowUp');
+      const now = await place();
+      assert.ok(!now.pinned || now.squareTop >= now.barBottom, `row under the bar: ${JSON.stringify(now)}`);
+      assert.ok(now.squareTop >= 0, `row above the window: ${JSON.stringify(now)}`);
+    }
   });
 });

@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import MainScreen from '../../src/components/MainScreen.jsx';
 import { SAVED_NOTICE_MS } from '../../src/hooks/useNotices.js';
 import { pixelAt } from './fakeCanvas.js';
-import { documentOf, installHost, makeChart } from './fakeHost.js';
+import { CHART_LIMITS, documentOf, installHost, makeChart } from './fakeHost.js';
 
 const PATH = '/home/ana/rosa.png';
 // The plain operations' choices, sent with every conversion and save.
@@ -34,8 +34,8 @@ const settle = async (call, how, value) => {
 };
 const wait = (ms) => act(async () => vi.advanceTimersByTime(ms));
 
-function renderScreen(language = 'en') {
-  return render(<MainScreen initialLanguage={language} />);
+function renderScreen(language = 'en', limits = CHART_LIMITS) {
+  return render(<MainScreen initialLanguage={language} limits={limits} />);
 }
 
 const slider = (name) => screen.getByRole('slider', { name });
@@ -1273,8 +1273,8 @@ describe('editing the chart', () => {
   // 6 x 4: a red square of 2 x 2 in a green field, the top row bare.
   const field = () =>
     makeChart(6, 4, (r, c) => (r === 0 ? '' : r >= 2 && c >= 2 && c <= 3 ? '#aa0000' : '#00bb00'));
-  async function withChart(lang = 'en') {
-    renderScreen(lang);
+  async function withChart(lang = 'en', limits = CHART_LIMITS) {
+    renderScreen(lang, limits);
     await openPhoto();
     await settle(fake.next('ProcessChart'), 'resolve', field());
   }
@@ -1478,15 +1478,38 @@ describe('editing the chart', () => {
     expect(fake.args('SaveChartImage')[1][0].Palette.map((e) => e.ID)).toEqual(['100', '101']);
   });
 
-  it('the chip of a painted added thread, chosen by a click, stays chosen when its first stitch is undone', async () => {
-    await withChart();
-    fireEvent.click(screen.getByRole('button', { name: 'Add thread' }));
+  // Adds the first thread the search finds for `code` through `adder` (Add thread, the range
+  // asked for the first time) and paints the square under the keyboard's with it.
+  async function paintWithAdded(adder, code) {
+    fireEvent.click(adder);
     await settle(fake.next('ThreadRange'), 'resolve', RANGE);
-    fireEvent.change(search(), { target: { value: '414' } });
+    fireEvent.change(search(), { target: { value: code } });
     fireEvent.click(options()[0]);
     box().focus();
     key('ArrowDown');
     key(' ');
+  }
+
+  // The palette's limit is the one the native side told: a full palette takes no new thread
+  // until an undo takes the last one out again.
+  it.each([
+    ['en', 'Add thread', 'A chart holds at most 3 threads, and this one has them all'],
+    ['pt', 'Adicionar linha', 'Um gráfico tem no máximo 3 linhas, e este já tem todas'],
+  ])('Add thread waits while the palette holds as many threads as a chart may (%s)', async (lang, name, full) => {
+    await withChart(lang, { ...CHART_LIMITS, Entries: 3 });
+    const adder = () => screen.getByRole('button', { name });
+    expect(adder().disabled).toBe(false);
+    await paintWithAdded(adder(), '414');
+    expect(adder().disabled).toBe(true);
+    expect(adder().getAttribute('data-tip')).toBe(full);
+    page('z', { ctrlKey: true });
+    expect(adder().disabled).toBe(false);
+    expect(adder().getAttribute('data-tip')).toBeNull();
+  });
+
+  it('the chip of a painted added thread, chosen by a click, stays chosen when its first stitch is undone', async () => {
+    await withChart();
+    await paintWithAdded(screen.getByRole('button', { name: 'Add thread' }), '414');
     fireEvent.click(screen.getByRole('button', { name: /^414Dark Steel Gray/ }));
     page('z', { ctrlKey: true });
     expect(screen.getByTestId('chosen-thread').textContent).toBe('Chosen thread: 414 Dark Steel Gray');
@@ -1611,5 +1634,24 @@ describe('the chart’s details', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
     fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
     expect(fake.args('SaveChartFile')[0][0]).toMatchObject({ Title: 'Rosa\tvermelha', Designer: 'Ana' });
+  });
+  // The limit is the one the native side told, counted in the bytes its chart file writes.
+  it.each([
+    ['en', 'Details', 'Copyright', 'Copyright is too long for a chart file: 4098 bytes, at most 4096.'],
+    ['pt', 'Detalhes', 'Direitos autorais', 'Direitos autorais é longo demais para um arquivo de gráfico: 4098 bytes, no máximo 4096.'],
+  ])('names a text longer than a chart file keeps and waits until it fits (%s)', async (lang, open, field, long) => {
+    renderScreen(lang);
+    await openPhoto();
+    await settle(fake.next('ProcessChart'), 'resolve', makeChart(4, 3));
+    fireEvent.click(screen.getByRole('button', { name: open }));
+    const form = screen.getByRole('dialog');
+    const input = screen.getByRole('textbox', { name: field });
+    fireEvent.change(input, { target: { value: '©'.repeat(2049) } });
+    expect(within(form).getAllByRole('alert').map((a) => a.textContent)).toEqual([long]);
+    expect(within(form).getByRole('button', { name: lang === 'pt' ? 'Concluir' : 'Done' }).disabled).toBe(true);
+    fireEvent.change(input, { target: { value: '©'.repeat(2048) } });
+    expect(within(form).queryAllByRole('alert')).toEqual([]);
+    fireEvent.submit(form);
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { contentSide, fitWhole, pointOf, squareAtPoint, zoomStep, zoomText } from '../../src/chart/chartGeometry.js';
-import { chartHeightFor, MAX_CHART_SIDE, tooLargeToShow } from '../../src/chart/chartLimit.js';
+import { chartHeightFor, textTooLong, tooLargeToShow } from '../../src/chart/chartLimit.js';
 import { scrollTarget } from '../../src/chart/scrollKeys.js';
 import { compareCodes, inKeyOrder } from '../../src/chart/threadOrder.js';
 
@@ -59,14 +59,32 @@ describe('chart size the page draws', () => {
     expect(chartHeightFor(width, picture)).toBe(height);
   });
 
+  // The side is the one the native side tells; before it is told nothing is refused here.
+  const told = { Side: 1000, TextBytes: 4096 };
   it.each([
-    [200, 1000, false],
-    [1000, 1000, false],
-    [200, 1001, true],
-    [1001, 1, true],
-    [80, 8384, true],
-  ])('%i x %i too large: %s', (width, height, refused) => {
-    expect(tooLargeToShow(width, height)).toEqual(refused ? { width, height, limit: MAX_CHART_SIDE } : null);
+    [200, 1000, told, false],
+    [1000, 1000, told, false],
+    [200, 1001, told, true],
+    [1001, 1, told, true],
+    [80, 8384, told, true],
+    [300, 200, { Side: 250 }, true],
+    [250, 250, { Side: 250 }, false],
+    [80, 8384, null, false],
+  ])('%i x %i within %j too large: %s', (width, height, limits, refused) => {
+    expect(tooLargeToShow(width, height, limits)).toEqual(refused ? { width, height, limit: limits.Side } : null);
+  });
+
+  // Counted in the UTF-8 bytes the chart file writes, not in characters.
+  it.each([
+    ['a'.repeat(4096), null],
+    ['a'.repeat(4097), { bytes: 4097, limit: 4096 }],
+    ['ç'.repeat(2048), null],
+    ['ç'.repeat(2049), { bytes: 4098, limit: 4096 }],
+    ['🧵'.repeat(1024), null],
+    ['🧵'.repeat(1025), { bytes: 4100, limit: 4096 }],
+  ])('a text of %#: %j', (text, long) => {
+    expect(textTooLong(text, told)).toEqual(long);
+    expect(textTooLong(text, null)).toBeNull();
   });
 });
 

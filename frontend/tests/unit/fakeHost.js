@@ -14,6 +14,17 @@ const FAILURE_CODES = [
 ];
 export const failureCode = (message) => FAILURE_CODES.find(([pattern]) => pattern.test(String(message)))?.[1] ?? '';
 
+// The limits the native side tells (ChartLimits): the chart file's.
+export const CHART_LIMITS = Object.freeze({
+  Side: 1000,
+  Entries: 1000,
+  Elements: 1000000,
+  TextBytes: 4096,
+  KeptSections: 64,
+  ColorLimit: 1000000,
+  FileBytes: 67108864,
+});
+
 // A window.tramelia whose calls stay pending until the test settles them, so a test decides
 // the order in which the native side answers.
 export function installHost() {
@@ -46,6 +57,7 @@ export function installHost() {
       SetEditState: vi.fn(() => Promise.resolve(null)),
       CloseWindow: vi.fn(() => Promise.resolve(null)),
       RequestClose: vi.fn(() => Promise.resolve(null)),
+      ChartLimits: vi.fn(() => Promise.resolve(CHART_LIMITS)),
       // Started without a file, unless a test says otherwise before the page loads.
       StartFile: vi.fn(() => Promise.resolve(null)),
     },

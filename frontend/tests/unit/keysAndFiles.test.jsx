@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import MainScreen from '../../src/components/MainScreen.jsx';
 import { windowKey } from '../../src/hooks/usePageKeys.js';
-import { installHost, makeChart } from './fakeHost.js';
+import { CHART_LIMITS, installHost, makeChart } from './fakeHost.js';
 
 // The window's keys and their panel, Save and Save As, the file the program starts with, a
 // chart file's own settings, and the tools' traps.
@@ -23,7 +23,7 @@ const flush = () => act(async () => {});
 const settle = async (call, how, value) => {
   await act(async () => call[how](value));
 };
-const renderScreen = (language = 'en') => render(<MainScreen initialLanguage={language} />);
+const renderScreen = (language = 'en') => render(<MainScreen initialLanguage={language} limits={CHART_LIMITS} />);
 const page = (key, more = {}) => fireEvent.keyDown(document.body, { key, ...more });
 const slider = (name) => screen.getByRole('slider', { name });
 const chips = () => within(screen.getByRole('list')).getAllByRole('listitem').map((chip) => chip.textContent);

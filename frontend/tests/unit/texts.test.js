@@ -4,7 +4,7 @@ import { editStatusText, languageFor, otherLanguage, texts } from '../../src/tex
 describe('text table', () => {
   it('has the same keys in both languages and no empty text', () => {
     expect(Object.keys(texts.pt).sort()).toEqual(Object.keys(texts.en).sort());
-    expect(Object.keys(texts.en)).toHaveLength(224);
+    expect(Object.keys(texts.en)).toHaveLength(226);
     for (const lang of ['pt', 'en'])
       for (const [key, text] of Object.entries(texts[lang])) expect(text, `${lang}.${key}`).toMatch(/\S/);
   });
