@@ -400,8 +400,9 @@ int main() {
     }
     for (const auto& line : result["lines"])
         std::printf("%s\n", line.get<std::string>().c_str());
-    std::printf("load average at the end %.2f (2 cores: above 1 the figures carry other work)\n",
-                loadAverage());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::printf("load average at the end %.2f (%u cores: above %u the figures carry other work)\n",
+                loadAverage(), cores, cores);
     std::fflush(stdout);
     std::_Exit(0);
 }

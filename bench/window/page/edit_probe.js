@@ -147,13 +147,23 @@ async function pencilDrag() {
   return { firstFrame, lastShown, stepShown, longestMove, changed, ...busy };
 }
 
-// One edit by `act`, timed to the second frame after the page has said what it did.
+// One edit by `act`: `shown`, the second frame after the canvas shows the change (square (3, 5)
+// of the top half, read on the canvas right after `act` and then at each frame), as for the
+// plain canvas; `first`, the first frame after it (the frame that draws it); `settled`, the
+// second frame after the page has said what it did (the status line, the counts and Undo
+// follow the canvas).
 async function onScreen(act) {
   await idle();
   const said = status();
+  const was = squareColour(3, 5);
   const t0 = now();
   act();
   const handled = now() - t0;
+  const drawn = (async () => {
+    while (squareColour(3, 5) === was) await frame();
+    const first = (await frame()) - t0;
+    return { first, shown: (await frame()) - t0 };
+  })();
   if (status() === said) {
     // The page's update lands in a later task: caught at its commit.
     await new Promise((resolve) => {
@@ -169,8 +179,8 @@ async function onScreen(act) {
   void document.body.offsetHeight;
   const laidOut = now() - t0;
   await frame();
-  const shown = (await frame()) - t0;
-  return { shown, handled, committed, layout: laidOut - committed, said: status() };
+  const settled = (await frame()) - t0;
+  return { ...(await drawn), settled, handled, committed, layout: laidOut - committed, said: status() };
 }
 
 // The same squares with plain DOM calls: a grid of the chart's rows and squares in a box of the
@@ -340,7 +350,7 @@ async function main() {
     // The top half is one thread: the fill takes all of it (the page says how many it took).
     if (i === 0) area = Array.from({ length: (WIDTH * HEIGHT) / 2 }, (_, at) => at);
     undos.push(await onScreen(() => key('z', { ctrlKey: true })));
-    const parts = (x) => `${ms(x.shown)} ms (handler ${ms(x.handled)}, commit ${ms(x.committed)}, style and layout ${ms(x.layout)})`;
+    const parts = (x) => `${ms(x.shown)} ms (first frame ${ms(x.first)}, handler ${ms(x.handled)}, commit ${ms(x.committed)}, style and layout ${ms(x.layout)}, settled ${ms(x.settled)})`;
     log(`fill round ${i + 1}: fill ${parts(fills.at(-1))}, undo ${parts(undos.at(-1))}; "${fills.at(-1).said}" / "${undos.at(-1).said}"`);
   }
   const cells = [];
@@ -362,8 +372,8 @@ async function main() {
     await idle();
     const t0 = now();
     act();
-    await frame();
-    return { shown: (await frame()) - t0 };
+    const first = (await frame()) - t0;
+    return { first, shown: (await frame()) - t0 };
   };
   const canvasFills = [];
   const canvasUndos = [];
@@ -408,7 +418,9 @@ async function main() {
     const fillRatio = ratio(fillShown, canvasFills);
     const undoRatio = ratio(undoShown, canvasUndos);
     lines.push(`fill of ${area.length} stitches ("${fills[0].said}"): on screen ${spread(fillShown)} (handler ${spread(fills.map((x) => x.handled))}); plain canvas ${spread(canvasFills.map((x) => x.shown))}; ratio ${fillRatio.toFixed(2)}x | target: <= 1.30x -> ${verdict(fillRatio <= 1.3)}`);
+    lines.push(`  the frame that draws it ${spread(fills.map((x) => x.first))}, plain canvas ${spread(canvasFills.map((x) => x.first))}; the status line, counts and Undo settled (second frame after) ${spread(fills.map((x) => x.settled))}`);
     lines.push(`its undo (Ctrl+Z): on screen ${spread(undoShown)} (handler ${spread(undos.map((x) => x.handled))}); plain canvas ${spread(canvasUndos.map((x) => x.shown))}; ratio ${undoRatio.toFixed(2)}x | target: <= 1.30x -> ${verdict(undoRatio <= 1.3)}`);
+    lines.push(`  the frame that draws it ${spread(undos.map((x) => x.first))}, plain canvas ${spread(canvasUndos.map((x) => x.first))}; settled ${spread(undos.map((x) => x.settled))}`);
     lines.push(`  plain DOM (for the record): fill ${spread(plainFills.map((x) => x.shown))}, undo ${spread(plainUndos.map((x) => x.shown))}; the page ${ratio(fillShown, plainFills).toFixed(2)}x and ${ratio(undoShown, plainUndos).toFixed(2)}x of it`);
   }
   if (steps.has('memory')) {

@@ -24,8 +24,10 @@ JSON.stringify = function (value, ...rest) {
 };
 JSON.parse = function (text, ...rest) {
   const value = parse.call(this, text, ...rest);
-  if (value && typeof value === 'object' && (Array.isArray(value.pixels) || Array.isArray(value.Cells))) {
-    bridge.chart = Array.isArray(value.pixels) ? value : rowsOf(value);
+  // A chart file's document comes as { Path, Document }.
+  const doc = value && typeof value === 'object' && Array.isArray(value.Document?.Cells) ? value.Document : value;
+  if (doc && typeof doc === 'object' && (Array.isArray(doc.pixels) || Array.isArray(doc.Cells))) {
+    bridge.chart = Array.isArray(doc.pixels) ? doc : rowsOf(doc);
     bridge.chartAt = now();
   } else if (typeof value === 'string' && !value.startsWith('data:')) {
     bridge.pathAt = now(); // the open dialog's answer: the dialog has closed
@@ -33,17 +35,26 @@ JSON.parse = function (text, ...rest) {
   return value;
 };
 // A chart document (the page converts through ProcessChart) as rows of colours, the form the
-// plain DOM grid is built from: a blend shows its mix, bare fabric no colour.
+// plain DOM grid is built from: a blend shows its mix, bare fabric no colour. The rows are made
+// when first read, outside the page's own time.
 function rowsOf(document) {
   const { Width: width, Height: height, Palette, Cells } = document;
-  const hex = Palette.map((entry) => entry.MixHex ?? entry.Hex);
-  const pixels = [];
-  for (let r = 0; r < height; r++) {
-    const row = [];
-    for (let c = 0; c < width; c++) row.push(Cells[r * width + c] < 0 ? '' : hex[Cells[r * width + c]]);
-    pixels.push(row);
-  }
-  return { width, height, pixels };
+  let pixels = null;
+  return {
+    width,
+    height,
+    get pixels() {
+      if (pixels) return pixels;
+      const hex = Palette.map((entry) => entry.MixHex ?? entry.Hex);
+      pixels = [];
+      for (let r = 0; r < height; r++) {
+        const row = [];
+        for (let c = 0; c < width; c++) row.push(Cells[r * width + c] < 0 ? '' : hex[Cells[r * width + c]]);
+        pixels.push(row);
+      }
+      return pixels;
+    },
+  };
 }
 
 // A conversion goes out as ProcessImage, ProcessImageWith or ProcessChart.
@@ -123,7 +134,9 @@ async function setWidthAndSettle(width) {
   await idle();
 }
 
-// Opens `path` through the open button; the scripted dialog answers at once.
+// Opens `path` through the open button; the scripted dialog answers at once. `width`: the
+// chart's width expected, or null for the width the photo's own settings give (after a chart
+// file, whose width the greyed slider shows, the photo's chart comes at the photo's width).
 async function openPhoto(path, width) {
   await Probe.QueueOpen(path);
   await idle();
@@ -144,7 +157,7 @@ async function openPhoto(path, width) {
     observer.observe(photoBox(), { childList: true, subtree: true, attributes: true });
   });
   const started = now();
-  const chart = nextCommit(pageRoot(), () => bridge.chartAt > started && pageSquares() === width * bridge.chart.height);
+  const chart = nextCommit(pageRoot(), () => bridge.chartAt > started && pageSquares() === (width ?? bridge.chart.width) * bridge.chart.height);
   document.querySelector('button.btn-primary').click();
   const m = await chart;
   const photoPaint = await photo;
@@ -444,7 +457,7 @@ async function largeChart(fx, rounds, empty) {
   for (let i = 0; i < rounds; i++) {
     if (i > 0) {
       // Another chart between two opens, so that each open replaces a chart.
-      await openPhoto(fx.squareA, Number(document.querySelectorAll('input[type=range]')[0].value));
+      await openPhoto(fx.squareA, null);
     }
     await Probe.QueueOpen(fx.large);
     await idle();
@@ -467,16 +480,39 @@ async function largeChart(fx, rounds, empty) {
     zooms.push(await timedToScreen(() => setSlider(2, 11), zoomScripts));
     zooms.push(await timedToScreen(() => setSlider(2, 10), zoomScripts));
   }
+  // Each scroll's own script: from a listener that hears the event first (the capturing
+  // document's) to one that hears it after the box's own listeners (added last, on the box).
   const scroll = async (box) => {
     await idle();
+    let heard = 0;
+    const handlers = [];
+    const first = (e) => {
+      if (e.target === box) heard = now();
+    };
+    const last = () => handlers.push(now() - heard);
+    document.addEventListener('scroll', first, true);
+    box.addEventListener('scroll', last);
     const watch = busyWatch();
     for (let i = 0; i < 60; i++) {
       box.scrollTop += 30;
       box.scrollLeft += 20;
       await frame();
     }
+    const busy = await watch.stop();
+    document.removeEventListener('scroll', first, true);
+    box.removeEventListener('scroll', last);
+    return { ...busy, handler: median(handlers), handlerWorst: Math.max(...handlers) };
+  };
+  // The engine's own pace: 60 frames of the same page with nothing changing, the floor under
+  // any frame a scroll can give.
+  const still = async () => {
+    await idle();
+    const watch = busyWatch();
+    for (let i = 0; i < 60; i++) await frame();
     return watch.stop();
   };
+  const stills = [];
+  for (let i = 0; i < rounds; i++) stills.push(await still());
   const box = chartBox();
   box.scrollTo(0, 0);
   const scrolls = [];
@@ -493,6 +529,8 @@ async function largeChart(fx, rounds, empty) {
     plainZooms.push(await timedToScreen(() => canvas.zoom(11), plainZoomScripts));
     plainZooms.push(await timedToScreen(() => canvas.zoom(10), plainZoomScripts));
   }
+  const plainStills = [];
+  for (let i = 0; i < rounds; i++) plainStills.push(await still());
   const plainScrolls = [];
   for (let i = 0; i < rounds; i++) {
     plainScrolls.push(await scroll(plain.stage));
@@ -502,6 +540,7 @@ async function largeChart(fx, rounds, empty) {
   await plain.restore();
   const f = (x) => x.toFixed(0);
   const spread = (xs) => `median ${f(median(xs))}, worst ${f(Math.max(...xs))}`;
+  const spread1 = (xs) => `median ${median(xs).toFixed(1)}, worst ${Math.max(...xs).toFixed(1)}`;
   const verdict = (ok) => (ok ? 'meets' : 'MISSES');
   const above = (memory - empty) / 1024;
   const frameGaps = scrolls.map((x) => x.longestFrame);
@@ -509,7 +548,8 @@ async function largeChart(fx, rounds, empty) {
   lines.push(`  open: from the dialog's answer to the chart on screen ${spread(opens)} ms | target: <= 1500 -> ${verdict(median(opens) <= 1500)}`);
   lines.push(`  web process ${f(memory / 1024)} MB with the chart, ${f(empty / 1024)} MB for the empty page: ${f(above)} MB above | target: <= 250 MB -> ${verdict(above <= 250)}`);
   lines.push(`  zoom step 10<->11 on screen ${spread(zooms)} ms (script ${spread(zoomScripts)}); plain canvas ${spread(plainZooms)} ms (script ${spread(plainZoomScripts)}) | target: <= 50 -> ${verdict(median(zooms) <= 50)}`);
-  lines.push(`  scrolling a step a frame (60 frames): longest frame ${spread(frameGaps)} ms, longest task ${spread(scrolls.map((x) => x.longestTask))} ms; plain canvas longest frame ${spread(plainScrolls.map((x) => x.longestFrame))} ms | target: frames <= 20 -> ${verdict(median(frameGaps) <= 20)}`);
+  lines.push(`  scrolling a step a frame (60 frames): longest frame ${spread(frameGaps)} ms, frames over 20 ms ${spread(scrolls.map((x) => x.framesOver20))}, longest task ${spread(scrolls.map((x) => x.longestTask))} ms, a scroll's script ${spread1(scrolls.map((x) => x.handler))} ms (worst of a round ${spread1(scrolls.map((x) => x.handlerWorst))}); plain canvas longest frame ${spread(plainScrolls.map((x) => x.longestFrame))} ms, frames over 20 ms ${spread(plainScrolls.map((x) => x.framesOver20))}, a scroll's script ${spread1(plainScrolls.map((x) => x.handler))} ms | target: frames <= 20 -> ${verdict(median(frameGaps) <= 20)}`);
+  lines.push(`  the same 60 frames without scrolling (the engine's own pace): longest frame ${spread(stills.map((x) => x.longestFrame))} ms, frames over 20 ms ${spread(stills.map((x) => x.framesOver20))}; plain canvas ${spread(plainStills.map((x) => x.longestFrame))} ms, over 20 ms ${spread(plainStills.map((x) => x.framesOver20))}`);
   return lines;
 }
 
@@ -518,10 +558,10 @@ async function largeChart(fx, rounds, empty) {
 // another size): from the open dialog's answer to the chart on screen, then zoom steps 10 <-> 11.
 async function outlinedChart(fx, rounds) {
   const openButton = () => [...document.querySelectorAll('.file-actions button.btn-primary')][1];
-  const times = { plain500: { open: [], zoom: [] }, outlined500: { open: [], zoom: [] } };
+  const times = { plain500: { open: [], reply: [], zoom: [] }, outlined500: { open: [], reply: [], zoom: [] } };
   for (let i = 0; i < rounds; i++) {
     for (const key of i % 2 ? ['outlined500', 'plain500'] : ['plain500', 'outlined500']) {
-      await openPhoto(fx.squareA, Number(document.querySelectorAll('input[type=range]')[0].value));
+      await openPhoto(fx.squareA, null);
       await Probe.QueueOpen(fx[key]);
       await idle();
       const t0 = now();
@@ -529,6 +569,8 @@ async function outlinedChart(fx, rounds) {
       await waitFor('the 500 x 500 chart', () => pageChartSize()?.width === 500 && pageChartSize()?.height === 500, 120000);
       await frame();
       times[key].open.push((await frame()) - t0);
+      // The engine's and the bridge's part: to the document parsed in the page.
+      times[key].reply.push(bridge.chartAt - t0);
       times[key].zoom.push(await timedToScreen(() => setSlider(2, 11)));
       times[key].zoom.push(await timedToScreen(() => setSlider(2, 10)));
       log(`outlined round ${i + 1}, ${key}: on screen ${times[key].open.at(-1).toFixed(0)} ms, zoom ${times[key].zoom.slice(-2).map((x) => x.toFixed(0)).join(', ')} ms`);
@@ -540,6 +582,7 @@ async function outlinedChart(fx, rounds) {
   return [
     `chart file of 500 x 500 stitches with 50,000 backstitches beside it without them, ${rounds} rounds:`,
     `  open: with ${f(median(times.outlined500.open))} ms, without ${f(median(times.plain500.open))} ms (medians): ${ratio('open').toFixed(2)}x | target: <= 1.5x -> ${verdict(ratio('open'))}`,
+    `    of which the file read, sent and parsed (to the document in the page): with ${f(median(times.outlined500.reply))} ms, without ${f(median(times.plain500.reply))} ms; the page's part after it: with ${f(median(times.outlined500.open) - median(times.outlined500.reply))} ms, without ${f(median(times.plain500.open) - median(times.plain500.reply))} ms`,
     `  zoom step 10<->11: with ${f(median(times.outlined500.zoom))} ms, without ${f(median(times.plain500.zoom))} ms (medians): ${ratio('zoom').toFixed(2)}x | target: <= 1.5x -> ${verdict(ratio('zoom'))}`,
   ];
 }

@@ -42,10 +42,10 @@ export const longTaskObserved = typeof PerformanceObserver !== 'undefined' &&
 // update) until stop(), and how many such stretches passed 50 ms: from a long-task observer
 // where the engine has one, else a zero timeout set again each time it fires (every 4 ms at
 // most, so it leaves the thread to the page) and the longest wait between two of them. Also the
-// longest gap between two frames and how many there were.
+// longest gap between two frames, how many there were and how many of them took over 20 ms.
 
 export function busyWatch() {
-  const out = { longestTask: 0, longestFrame: 0, frames: 0, tasksOver50: 0, on: true };
+  const out = { longestTask: 0, longestFrame: 0, frames: 0, framesOver20: 0, tasksOver50: 0, on: true };
   let observer = null;
   if (longTaskObserved) {
     observer = new PerformanceObserver((list) => {
@@ -73,6 +73,7 @@ export function busyWatch() {
       const t = await frame();
       out.longestFrame = Math.max(out.longestFrame, t - last);
       out.frames++;
+      if (t - last > 20) out.framesOver20++;
       last = t;
     }
   })();

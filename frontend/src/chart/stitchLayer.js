@@ -27,8 +27,11 @@ import {
 //                  its strands at this scale (LineStrands, 1 when the file says none), never
 //                  thinner than one device pixel;
 //   knots:         dots; beads: rings (above the lines).
-// The lines are drawn one path per thread, and what lies outside `box` is skipped before any
-// drawing: a chart of 50,000 backstitches costs a pass over them and a few strokes per frame.
+// The lines are drawn one path per thread, in the list's order, and what lies outside `box` is
+// skipped before any drawing: the layer keeps the lines in bins of BIN × BIN stitches (by the
+// top-left corner of each line's bounds; longer lines apart), made on the first draw and again
+// after `version()` changes (the editor's count of changes of the other kinds), so a frame of a
+// chart of 50,000 backstitches looks at the bins it shows and strokes what lies in them.
 
 // The width of a line of `strands` strands, in stitches.
 export const lineWidth = (strands) => 0.12 + 0.08 * (strands > 0 ? strands : 1);
@@ -37,14 +40,19 @@ const KNOT_RADIUS = 0.2;
 const SMALL = 6; // device pixels a stitch below which part stitches are drawn as blocks
 const BEAD_RADIUS = 0.3;
 
-export const stitchLayer = (chart) => ({
-  draw(ctx, frame) {
-    const box = { x0: frame.cols[0], y0: frame.rows[0], x1: frame.cols[1], y1: frame.rows[1] };
-    drawStitchLayer(ctx, chart, frame, box, frame.view);
-  },
-});
+export const stitchLayer = (chart, version = () => 0) => {
+  let bins = null;
+  return {
+    draw(ctx, frame) {
+      const box = { x0: frame.cols[0], y0: frame.rows[0], x1: frame.cols[1], y1: frame.rows[1] };
+      const now = version();
+      if (!bins || bins.version !== now || bins.lines !== chart.lines || bins.count !== chart.lines?.length) bins = { ...lineBins(chart), version: now };
+      drawStitchLayer(ctx, chart, frame, box, frame.view, bins);
+    },
+  };
+};
 
-export function drawStitchLayer(ctx, chart, frame, box, view = 'colours') {
+export function drawStitchLayer(ctx, chart, frame, box, view = 'colours', bins = lineBins(chart)) {
   const { parts = [], lines = [], points = [], palette } = chart;
   if (parts.length + lines.length + points.length === 0) return;
   // As the squares: black on white only where the squares show their symbols.
@@ -101,7 +109,7 @@ export function drawStitchLayer(ctx, chart, frame, box, view = 'colours') {
       Math.min(l[0], l[2]) - reach <= box.x1 &&
       Math.max(l[1], l[3]) + reach >= box.y0 &&
       Math.min(l[1], l[3]) - reach <= box.y1;
-    for (const [entry, group] of groupBy(lines, inBox, ENTRY_AT.lines)) {
+    for (const [entry, group] of groupBy(linesNear(bins, box, reach).map((i) => lines[i]), inBox, ENTRY_AT.lines)) {
       ctx.strokeStyle = colourOf(entry);
       ctx.lineWidth = Math.max(1, lineWidth(palette[entry]?.LineStrands ?? 0) * scale);
       ctx.beginPath();
@@ -163,6 +171,50 @@ export function regionOf(chart, ops) {
 
 // Internals ---------------------------------------------------------------------------------
 
+const BIN = 16;
+
+// The chart's lines by place: `bins[row × across + column]` holds the places in chart.lines of
+// the lines whose bounds start in that bin and are at most BIN stitches across and down; `long`
+// the others (and any outside the chart).
+function lineBins(chart) {
+  const lines = chart.lines ?? [];
+  const across = Math.max(1, Math.ceil(chart.width / BIN));
+  const down = Math.max(1, Math.ceil(chart.height / BIN));
+  const bins = Array.from({ length: across * down }, () => []);
+  const long = [];
+  for (let i = 0; i < lines.length; i++) {
+    const [x1, y1, x2, y2] = lines[i];
+    const x = Math.min(x1, x2);
+    const y = Math.min(y1, y2);
+    const inside = x >= 0 && y >= 0 && Math.max(x1, x2) <= chart.width && Math.max(y1, y2) <= chart.height;
+    if (!inside || Math.abs(x2 - x1) > BIN || Math.abs(y2 - y1) > BIN) long.push(i);
+    else bins[Math.min(down - 1, Math.floor(y / BIN)) * across + Math.min(across - 1, Math.floor(x / BIN))].push(i);
+  }
+  return { bins, long, across, down, lines: chart.lines, count: lines.length };
+}
+
+// The places of the lines that may reach into `box` (with `reach` around them), ascending:
+// marked bin by bin, then read in the list's order.
+function linesNear(found, box, reach) {
+  const { bins, long, across, down, count } = found;
+  found.mark ??= new Uint8Array(count);
+  const mark = found.mark;
+  mark.fill(0);
+  for (const i of long) mark[i] = 1;
+  const first = (v) => Math.max(0, Math.floor((v - reach) / BIN) - 1);
+  const last = (v, n) => Math.min(n - 1, Math.floor((v + reach) / BIN));
+  let marked = long.length;
+  for (let by = first(box.y0); by <= last(box.y1, down); by++)
+    for (let bx = first(box.x0); bx <= last(box.x1, across); bx++) {
+      const bin = bins[by * across + bx];
+      for (let k = 0; k < bin.length; k++) mark[bin[k]] = 1;
+      marked += bin.length;
+    }
+  const near = [];
+  for (let i = 0; i < count && near.length < marked; i++) if (mark[i]) near.push(i);
+  return near;
+}
+
 // The elements of `list` for which `keep` holds, by their palette entry (at `entryAt`).
 function groupBy(list, keep, entryAt) {
   const groups = new Map();
@@ -193,6 +245,7 @@ function halfPath(ctx, X, Y, x, y, shape) {
     ctx.lineTo(X(x + 1), Y(y + 1));
   }
 }
+
 
 function legPath(ctx, X, Y, x, y, corner) {
   const [cx, cy] = cornerOf(corner);

@@ -5,6 +5,8 @@ import { FRAME, layoutFor } from '../chart/chartGeometry.js';
 // the chart is larger than its box. A click or a drag on it brings that part of the chart to the
 // box's middle (`onMove(x, y)`, a chart point in stitches). It is for the pointer: the keyboard
 // moves the box itself, and screen readers have the chart as one picture already.
+// `shown` is the chart view's store of the part on screen ({ now, listen }): the frame follows a
+// scroll by drawing this canvas again, without a render.
 const SIDE = 150;
 
 export default function ChartOverview({ painter, chart, zoom, shown, editorState, onMove }) {
@@ -42,23 +44,11 @@ export default function ChartOverview({ painter, chart, zoom, shown, editorState
   useEffect(() => {
     const el = canvas.current;
     const ctx = el?.getContext('2d');
-    if (!ctx || !small.current) return;
+    if (!ctx || !small.current) return undefined;
     const { picture } = small.current;
-    if (el.width !== picture.width) el.width = picture.width;
-    if (el.height !== picture.height) el.height = picture.height;
-    ctx.drawImage(picture, 0, 0);
-    const { pitch } = layoutFor(zoom);
-    const k = scale * ratio;
-    const x = ((shown.left - FRAME) / pitch) * k;
-    const y = ((shown.top - FRAME) / pitch) * k;
-    const fw = (shown.width / pitch) * k;
-    const fh = (shown.height / pitch) * k;
-    ctx.lineWidth = Math.max(1, Math.round(2 * ratio));
-    ctx.strokeStyle = '#000';
-    ctx.strokeRect(x, y, fw, fh);
-    ctx.strokeStyle = '#38bdf8';
-    ctx.lineWidth = Math.max(1, Math.round(ratio));
-    ctx.strokeRect(x, y, fw, fh);
+    const frame = (part) => drawFrame(el, ctx, picture, part, layoutFor(zoom).pitch, scale * ratio, ratio);
+    frame(shown.now);
+    return shown.listen(frame);
   }, [made, zoom, shown, scale, ratio]);
 
   const moveTo = (e) => {
@@ -85,4 +75,22 @@ export default function ChartOverview({ painter, chart, zoom, shown, editorState
       }}
     />
   );
+}
+
+// The small chart, and over it the frame of `part` (the content's pixels at `pitch` a stitch;
+// `k` the overview's device pixels a stitch).
+function drawFrame(el, ctx, picture, part, pitch, k, ratio) {
+  if (el.width !== picture.width) el.width = picture.width;
+  if (el.height !== picture.height) el.height = picture.height;
+  ctx.drawImage(picture, 0, 0);
+  const x = ((part.left - FRAME) / pitch) * k;
+  const y = ((part.top - FRAME) / pitch) * k;
+  const fw = (part.width / pitch) * k;
+  const fh = (part.height / pitch) * k;
+  ctx.lineWidth = Math.max(1, Math.round(2 * ratio));
+  ctx.strokeStyle = '#000';
+  ctx.strokeRect(x, y, fw, fh);
+  ctx.strokeStyle = '#38bdf8';
+  ctx.lineWidth = Math.max(1, Math.round(ratio));
+  ctx.strokeRect(x, y, fw, fh);
 }

@@ -26,6 +26,10 @@ import ChartOverview from './ChartOverview.jsx';
 // keyboard's square, else the pointer over the chart, else the box's middle.
 // `layers` are drawn above the squares (see chartPainter.js); the handle's `redrawArea(c0, r0,
 // c1, r1)` draws the squares under a layer's changed elements again.
+//
+// A scroll draws the canvas and moves the overview's frame, and nothing else: no render of this
+// component (the part shown lives in a ref and a small store the overview hears), no reading of
+// the layout (the canvas stays put in the box's view, so its place on the pixel grid holds).
 function ChartView({ chart, editor, editorState, zoom, view, edits, t, language, label, processing, busyText, onZoom, layers }, ref) {
   const box = useRef(null);
   const content = useRef(null);
@@ -37,7 +41,11 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
   const [room, setRoom] = useState({ width: 0, height: 0 });
   const [cursor, setCursor] = useState(null);
   const [hover, setHover] = useState(null);
-  const [shown, setShown] = useState({ left: 0, top: 0, width: 0, height: 0 });
+  // The part of the content shown ({ left, top, width, height }); the canvas's size is state,
+  // which a zoom or the box's size changes, never a scroll.
+  const shown = useRef({ left: 0, top: 0, width: 0, height: 0 });
+  const shownStore = useMemo(() => shownParts(), []);
+  const [canvasSize, setCanvasSize] = useState({ width: 0, height: 0 });
   const anchor = useRef(null); // the chart point to keep in place through a zoom change
   const pointerAt = useRef(null); // the pointer over the box, in the box's pixels
   const pan = useRef(null);
@@ -94,14 +102,20 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     }
   };
 
-  const draw = useCallback(() => {
-    if (!painter.current || !box.current) return;
-    const part = showing();
-    const ratio = window.devicePixelRatio || 1;
-    painter.current.setView({ ...part, zoom, view, ratio });
-    snap(ratio);
-    setShown((was) => (was.left === part.left && was.top === part.top && was.width === part.width && was.height === part.height ? was : part));
-  }, [showing, zoom, view]);
+  const draw = useCallback(
+    (scrolled = false) => {
+      if (!painter.current || !box.current) return;
+      const part = showing();
+      const ratio = window.devicePixelRatio || 1;
+      painter.current.setView({ ...part, zoom, view, ratio });
+      if (!scrolled) snap(ratio);
+      shown.current = part;
+      setCanvasSize((was) => (was.width === part.width && was.height === part.height ? was : { width: part.width, height: part.height }));
+      shownStore.set(part);
+    },
+    [showing, zoom, view, shownStore],
+  );
+  const onScroll = useCallback(() => draw(true), [draw]);
 
   // One painter a chart; every square the editor changes is drawn again at once.
   useLayoutEffect(() => {
@@ -134,8 +148,10 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     painter.current?.symbolsChanged((i) => symbols[i] ?? '');
   }, [symbols]);
   useEffect(() => {
-    painter.current?.setLayers(chart ? [stitchLayer(chart), bandLayer(edits.band), ...(layers ?? [])] : []);
-  }, [layers, chart, edits.band]);
+    // The stitch layer keeps its lines by place until the editor changes the other kinds.
+    const version = () => editor?.kinds.changes ?? 0;
+    painter.current?.setLayers(chart ? [stitchLayer(chart, version), bandLayer(edits.band), ...(layers ?? [])] : []);
+  }, [layers, chart, editor, edits.band]);
 
   // A zoom change keeps its anchor (a chart point and where it is in the box) in place; the
   // box's middle when nothing asked for another.
@@ -259,14 +275,14 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
 
   const squareOf = (e) => {
     const r = canvas.current.getBoundingClientRect();
-    const at = squareAtPoint(chart, zoom, e.clientX - r.left + shown.left, e.clientY - r.top + shown.top);
+    const at = squareAtPoint(chart, zoom, e.clientX - r.left + shown.current.left, e.clientY - r.top + shown.current.top);
     return at ? at.row * chart.width + at.col : null;
   };
   // The pointer's chart position, in stitches from the top-left corner (fractions within a square).
   const positionOf = (e) => {
     const r = canvas.current.getBoundingClientRect();
     const { pitch } = layoutFor(zoom);
-    return [(e.clientX - r.left + shown.left - FRAME) / pitch, (e.clientY - r.top + shown.top - FRAME) / pitch];
+    return [(e.clientX - r.left + shown.current.left - FRAME) / pitch, (e.clientY - r.top + shown.current.top - FRAME) / pitch];
   };
   const pointer = {
     onPointerDown: (e) => {
@@ -360,7 +376,7 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
 
   return (
     <div className="preview-frame">
-      <ChartBox ref={box} focusable={Boolean(chart)} label={t.chartCursor} onKey={onChartKey} onScroll={draw}>
+      <ChartBox ref={box} focusable={Boolean(chart)} label={t.chartCursor} onKey={onChartKey} onScroll={onScroll}>
         {chart ? (
           <div ref={content} className="chart-content" data-testid="chart-content" style={{ width, height }} {...pointer}>
             <canvas
@@ -369,7 +385,7 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
               data-testid="chart-canvas"
               role="img"
               aria-label={label}
-              style={{ width: shown.width, height: shown.height }}
+              style={{ width: canvasSize.width, height: canvasSize.height }}
             />
           </div>
         ) : (
@@ -392,7 +408,7 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
           painter={shownPainter}
           chart={chart}
           zoom={zoom}
-          shown={shown}
+          shown={shownStore}
           editorState={editorState}
           onMove={(x, y) => {
             const el = box.current;
@@ -405,6 +421,26 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
       <BusyIndicator text={busyText} />
     </div>
   );
+}
+
+// The part of the content shown, for the overview: `now`, `set(part)`, `listen(listener)`.
+function shownParts() {
+  const listeners = new Set();
+  let now = { left: 0, top: 0, width: 0, height: 0 };
+  return {
+    get now() {
+      return now;
+    },
+    set(part) {
+      if (part.left === now.left && part.top === now.top && part.width === now.width && part.height === now.height) return;
+      now = part;
+      for (const listener of [...listeners]) listener(now);
+    },
+    listen(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
 }
 
 export default forwardRef(ChartView);

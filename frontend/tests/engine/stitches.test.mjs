@@ -86,6 +86,12 @@ const near = (got, want, tolerance = 24) => got.every((v, i) => Math.abs(v - wan
 const assertAll = (got, want, what) =>
   got.forEach((p, i) => assert.ok(near(p, want), `${what}, point ${i}: ${p} is not ${want}`));
 
+// The same with a long straight stitch along y = 9 from x = 1 to 45 (longer than the layer's
+// bins) and a backstitch far from the top-left corner.
+const withLong = {
+  chartFile: { ...chartFile, kinds: { ...chartFile.kinds, Lines: [...chartFile.kinds.Lines, [1, 9, 45, 9, '321', 1], [50, 35, 51, 36, '321', 0]] } },
+};
+
 test('a backstitch, a half stitch and a knot show at three zooms in each view, over the cloth’s colour', async () => {
   await withChart(async (page) => {
     for (const zoom of [2, 10, 30]) {
@@ -101,6 +107,9 @@ test('a backstitch, a half stitch and a knot show at three zooms in each view, o
         assertAll(await pixelsAt(page, zoom, diagonal), black ? [0, 0, 0] : GREEN, `${what}: the half stitch`);
         const knot = await pixelsAt(page, zoom, [[20, 3]]);
         assertAll(knot, [0, 0, 0], `${what}: the knot`);
+        // The long line, as far as the box shows it at 30 px.
+        const long = (zoom < 30 ? [1.5, 6, 10, 14.5, 18.5] : [1.5, 6, 10, 14.5]).map((x) => [x, 9]);
+        assertAll(await pixelsAt(page, zoom, long), black ? [0, 0, 0] : RED, `${what}: the long line`);
         if (zoom >= 10) {
           const corners = await pixelsAt(page, zoom, [[4.12, 6.12], [4.88, 6.88]]);
           const bare = black ? [255, 255, 255] : CLOTH;
@@ -113,9 +122,33 @@ test('a backstitch, a half stitch and a knot show at three zooms in each view, o
     // The thread list counts the line's, the part's and the knot's threads; nothing is left as
     // kept without being drawn.
     const chips = await page.getByTestId('chip-count').allTextContents();
-    assert.deepEqual(chips.sort(), ['1 half stitch', '1 backstitch', '1 knot'].sort());
+    assert.deepEqual(chips.sort(), ['1 half stitch', '2 backstitches, 1 straight stitch', '1 knot'].sort());
     assert.equal(await page.getByTestId('kept-note').count(), 0);
-  });
+
+    // The square under the pointer is drawn again, with the part of the long line over it; the
+    // line far from the corner shows once the box is scrolled there.
+    await show(page, 10, 'colours');
+    const canvas = await page.getByTestId('chart-canvas').boundingBox();
+    await page.mouse.move(canvas.x + 9 + 40.5 * 11, canvas.y + 9 + 9.4 * 11);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assertAll(await pixelsAt(page, 10, [[40.2, 9], [40.8, 9]]), RED, 'the long line under the pointer');
+    await page.mouse.move(0, 0);
+    const scrolled = await page.evaluate(async () => {
+      const box = document.querySelector('[data-testid="chart-content"]').parentElement;
+      box.scrollLeft = box.scrollWidth;
+      box.scrollTop = box.scrollHeight;
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      return { left: box.scrollLeft, top: box.scrollTop };
+    });
+    const far = await page.evaluate(
+      ({ left, top }) => {
+        const ctx = document.querySelector('[data-testid="chart-canvas"]').getContext('2d');
+        return Array.from(ctx.getImageData(Math.floor(9 + 50.5 * 11 - left), Math.floor(9 + 35.5 * 11 - top), 1, 1).data.slice(0, 3));
+      },
+      scrolled,
+    );
+    assertAll([far], RED, 'the line far from the corner');
+  }, withLong);
 });
 
 test('a real drag with the Backstitch tool draws a line that shows at once, one step undone by Ctrl+Z; by keyboard, a knot and a line', async () => {
