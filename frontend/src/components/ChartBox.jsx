@@ -6,10 +6,13 @@ import { scrollTarget } from '../chart/scrollKeys.js';
 // seen whole without a pointer. The keys are handled here rather than left to the engine,
 // which scrolls a focused box only in some versions and by steps of its own.
 // `onKey(e)` sees each key first and answers true for one it has handled (the editing cursor);
-// `onScroll` hears every scroll.
+// `onScroll` hears every scroll. A box given the keyboard by the pointer is marked
+// `data-by-pointer` until a key is pressed in it or it loses the keyboard.
 function ChartBox({ focusable, label, onKey, onScroll, children }, ref) {
   const onKeyDown = (e) => {
-    if (onKey?.(e)) {
+    const handled = onKey?.(e);
+    e.currentTarget.removeAttribute('data-by-pointer');
+    if (handled) {
       e.preventDefault();
       return;
     }
@@ -28,6 +31,7 @@ function ChartBox({ focusable, label, onKey, onScroll, children }, ref) {
       role={focusable ? 'region' : undefined}
       aria-label={focusable ? label : undefined}
       onKeyDown={focusable ? onKeyDown : undefined}
+      onBlur={(e) => e.currentTarget.removeAttribute('data-by-pointer')}
       onScroll={onScroll}
     >
       {children}

@@ -50,6 +50,7 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
   const pointerAt = useRef(null); // the pointer over the box, in the box's pixels
   const pan = useRef(null);
   const spaceHeld = useRef(false);
+  const pressedAt = useRef(null); // the square last pressed with the pointer, where the arrows go on from
 
   const width = chart ? contentSide(chart.width, zoom) : 0;
   const height = chart ? contentSide(chart.height, zoom) : 0;
@@ -61,6 +62,7 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
   useLayoutEffect(() => {
     setCursor(null);
     setHover(null);
+    pressedAt.current = null;
     anchor.current = null;
     box.current?.scrollTo?.(0, 0);
   }, [chart]);
@@ -287,6 +289,13 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
   const pointer = {
     onPointerDown: (e) => {
       if (!chart) return;
+      // The press takes the page's default away, and with it the focus a click gives: the chart
+      // takes the keyboard here, as a document's canvas does, so its keys act after a click.
+      // Marked as the pointer's until a key is pressed in it (ChartBox).
+      if ((e.button === 0 || e.button === 1) && box.current && document.activeElement !== box.current) {
+        box.current.setAttribute('data-by-pointer', '');
+        box.current.focus({ preventScroll: true });
+      }
       if (e.button === 1 || (e.button === 0 && spaceHeld.current)) {
         e.preventDefault();
         pan.current = { x: e.clientX, y: e.clientY, left: box.current.scrollLeft, top: box.current.scrollTop };
@@ -297,6 +306,7 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
       const index = squareOf(e);
       if (index === null) return;
       e.preventDefault();
+      pressedAt.current = index;
       if (edits.press(index, e.shiftKey, positionOf(e))) e.currentTarget.setPointerCapture?.(e.pointerId);
     },
     onPointerMove: (e) => {
@@ -337,7 +347,9 @@ function ChartView({ chart, editor, editorState, zoom, view, edits, t, language,
     const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
     if (steps[e.key]) {
       const [dx, dy] = steps[e.key];
-      const at = cursor ?? -1;
+      // The first key after a press goes on from the square pressed; otherwise from the corner.
+      const fromPress = box.current?.hasAttribute('data-by-pointer') ? pressedAt.current : null;
+      const at = cursor ?? fromPress ?? -1;
       const x = at < 0 ? 0 : Math.min(chart.width - 1, Math.max(0, (at % chart.width) + dx));
       const y = at < 0 ? 0 : Math.min(chart.height - 1, Math.max(0, Math.floor(at / chart.width) + dy));
       setCursor(y * chart.width + x);

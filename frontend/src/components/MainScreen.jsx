@@ -143,10 +143,12 @@ export default function MainScreen({ initialLanguage, limits = null }) {
   // stays at the top of the window when the page has scrolled it away, and while one of its own
   // buttons has it then. "Saved …" stays in sight too once the header has scrolled away.
   const toolRoom = useRef(null);
-  const toolsNeeded = useCallback(
-    () => Boolean(document.activeElement?.closest?.('.chart-preview, .palette-card, .edit-bar-pin.is-pinned')),
-    [],
-  );
+  // The chart given the keyboard by a press of the pointer leaves the bar where the page has it:
+  // pinned over the window's top, it would cover the rows being stitched under the pointer.
+  const toolsNeeded = useCallback(() => {
+    const at = document.activeElement;
+    return Boolean(at?.closest?.('.palette-card, .edit-bar-pin.is-pinned') || (at?.matches?.('.chart-preview') && !at.hasAttribute('data-by-pointer')));
+  }, []);
   const tools = usePinned(toolRoom, toolsNeeded);
   const header = useRef(null);
   const headerGone = usePinned(header);

@@ -114,6 +114,17 @@ test('the middle button or Space with a drag pans; the overview moves the view',
   });
 });
 
+test('a press on the chart gives it the keyboard, and the arrows go on from the square pressed', async () => {
+  await withPage({}, async (page) => {
+    await openPhoto(page);
+    await page.getByTestId('chart-preview').scrollIntoViewIfNeeded();
+    await page.mouse.click(...centreOf(await squareBox(page, 5, 4)));
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'chart-preview');
+    await page.keyboard.press('ArrowRight');
+    assert.match(await page.getByTestId('square-said').textContent(), /^Column 7, row 5: /);
+  });
+});
+
 test('the square’s words follow an edit under a still pointer; views change the look, not the words', async () => {
   await withPage({}, async (page) => {
     await openPhoto(page);
