@@ -1,6 +1,8 @@
 // Runs the built page in headless Chromium: builds the sources into a temporary folder,
 // serves it on 127.0.0.1 and opens it with a fake window.tramelia that answers from charts
 // made by code. Needs no part of the native program.
+import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { build } from 'vite';
 import fs from 'node:fs';
@@ -95,6 +97,30 @@ export async function startPage() {
   }
 
   return { open, stop, origin };
+}
+
+// One page server for a test file, started before its tests and stopped after them. Answers
+// { withPage, origin }: `withPage(options, body)` runs `body(page)` on a fresh page
+// (`defaults`, then `options`) and fails when the page threw anything meanwhile; `origin()` is
+// the server's address.
+export function servePages(defaults = {}) {
+  let pages;
+  before(async () => {
+    pages = await startPage();
+  });
+  after(async () => {
+    await pages?.stop();
+  });
+  async function withPage(options, body) {
+    const opened = await pages.open({ ...defaults, ...options });
+    try {
+      await body(opened.page);
+      assert.deepEqual(opened.errors.map(String), []);
+    } finally {
+      await opened.context.close();
+    }
+  }
+  return { withPage, origin: () => pages.origin };
 }
 
 // Opens a photo through the page's own button and waits for its chart.

@@ -1,25 +1,9 @@
 // Layout facts that only a real engine shows, checked in headless Chromium.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { frames, openPhoto, pixelsOf, squareBox, squareColour, startPage } from './harness.mjs';
+import { test } from 'node:test';
+import { frames, openPhoto, pixelsOf, squareBox, squareColour, servePages } from './harness.mjs';
 
-let pages;
-before(async () => {
-  pages = await startPage();
-});
-after(async () => {
-  await pages?.stop();
-});
-
-async function withPage(options, body) {
-  const opened = await pages.open(options);
-  try {
-    await body(opened.page);
-    assert.deepEqual(opened.errors.map(String), []);
-  } finally {
-    await opened.context.close();
-  }
-}
+const { withPage, origin } = servePages();
 
 const settled = (page) => page.waitForTimeout(450); // longest transition is .4s
 
@@ -59,7 +43,7 @@ test('the page document: its head, an empty root, everything local under /assets
       inter: [1, 1, 1, 1, 1], // one face loaded for each weight
     });
   });
-  const elsewhere = requests.filter((u) => !u.startsWith(pages.origin) && !u.startsWith('data:'));
+  const elsewhere = requests.filter((u) => !u.startsWith(origin()) && !u.startsWith('data:'));
   assert.deepEqual(elsewhere, []);
 });
 

@@ -2,26 +2,10 @@
 // stitcher reads changing its length, the thread list changing, tooltips, and what stays in
 // view when the page has scrolled.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openPhoto, squareBox, startPage } from './harness.mjs';
+import { test } from 'node:test';
+import { openPhoto, squareBox, servePages } from './harness.mjs';
 
-let pages;
-before(async () => {
-  pages = await startPage();
-});
-after(async () => {
-  await pages?.stop();
-});
-
-async function withPage(options, body) {
-  const opened = await pages.open({ width: 1024, height: 700, ...options });
-  try {
-    await body(opened.page);
-    assert.deepEqual(opened.errors.map(String), []);
-  } finally {
-    await opened.context.close();
-  }
-}
+const { withPage } = servePages({ width: 1024, height: 700 });
 
 // Where the chart's box and every slider are, in the page.
 const places = (page) =>

@@ -2,16 +2,10 @@
 // checked in headless Chromium: the canvas's own pixels at chart points, in every view, at a
 // zoom without gaps, an everyday one and a large one.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { startPage } from './harness.mjs';
+import { test } from 'node:test';
+import { servePages } from './harness.mjs';
 
-let pages;
-before(async () => {
-  pages = await startPage();
-});
-after(async () => {
-  await pages?.stop();
-});
+const { withPage } = servePages();
 
 const RED = [0xc7, 0x2b, 0x3b];
 const GREEN = [0x05, 0x65, 0x17];
@@ -32,16 +26,11 @@ const chartFile = {
 };
 
 async function withChart(body, bridge = {}) {
-  const opened = await pages.open({ bridge: { chartFile, ...bridge } });
-  const { page } = opened;
-  try {
+  await withPage({ bridge: { chartFile, ...bridge } }, async (page) => {
     await page.getByRole('button', { name: /Open Chart/ }).click();
     await page.waitForSelector('[data-testid="chart-canvas"]');
     await body(page);
-    assert.deepEqual(opened.errors.map(String), []);
-  } finally {
-    await opened.context.close();
-  }
+  });
 }
 
 // Sets the zoom and the view, scrolls the chart's box to its top-left corner, and waits for the

@@ -1,26 +1,10 @@
 // Moving around the chart in headless Chromium: zoom around the pointer and the keyboard's
 // square, panning, the overview, the square's words after an edit, and a chart of 1000 × 1000.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { frames, openPhoto, pixelsOf, squareBox, squareColour, startPage } from './harness.mjs';
+import { test } from 'node:test';
+import { frames, openPhoto, pixelsOf, squareBox, squareColour, servePages } from './harness.mjs';
 
-let pages;
-before(async () => {
-  pages = await startPage();
-});
-after(async () => {
-  await pages?.stop();
-});
-
-async function withPage(options, body) {
-  const opened = await pages.open(options);
-  try {
-    await body(opened.page);
-    assert.deepEqual(opened.errors.map(String), []);
-  } finally {
-    await opened.context.close();
-  }
-}
+const { withPage } = servePages();
 
 const zoomOf = (page) => page.getByRole('slider', { name: 'Stitch Zoom' }).getAttribute('aria-valuetext');
 const scrollOf = (page) => page.getByTestId('chart-preview').evaluate((el) => [el.scrollLeft, el.scrollTop]);
