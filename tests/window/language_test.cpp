@@ -16,6 +16,7 @@
 #include "backend/pictures.hpp"
 #include "shell/window.hpp"
 #include "window/checks.hpp"
+#include "window/probe.hpp"
 
 namespace {
 
@@ -133,17 +134,9 @@ int main() {
 
     App app;
     std::string report;
-    shell::BoundObject probe{
-        "Probe",
-        {shell::bindMethod<>("Fixtures",
-                             [&]() -> shell::CallResult {
-                                 return json{{"photo", photo}}.dump();
-                             }),
-         shell::bindMethod<std::string>("Report", [&](std::string text) -> shell::CallResult {
-             report = std::move(text);
-             shell::quitWindow();
-             return std::string("null");
-         })}};
+    shell::BoundObject probe{"Probe",
+                             {windowtest::fixturesAnswer(json{{"photo", photo}}.dump()),
+                              windowtest::reportInto(report)}};
     shell::Settings settings;
     settings.Title = "tramelia";
     settings.Width = 1280;

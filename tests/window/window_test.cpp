@@ -24,6 +24,7 @@
 #include "shell/scripted_dialogs.hpp"
 #include "shell/window.hpp"
 #include "window/checks.hpp"
+#include "window/probe.hpp"
 
 namespace {
 
@@ -149,11 +150,7 @@ int main() {
                  clickAt(int(x), int(y));
                  return waitFor(opened, address) ? "true" : "false";
              }),
-         shell::bindMethod<std::string>("Report", [&](std::string text) -> shell::CallResult {
-             report = std::move(text);
-             shell::quitWindow();
-             return std::string("null");
-         })}};
+         windowtest::reportInto(report)}};
     settings.Bind = {app.binding(), probe};
 
     shell::Outside outside;
