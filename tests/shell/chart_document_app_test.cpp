@@ -21,6 +21,7 @@
 #include "charts/chart_pattern.hpp"
 #include "core/chart_text.hpp"
 #include "export/document_json.hpp"
+#include "shell/app_fixture.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "symbols/palette_symbols.hpp"
 
@@ -29,32 +30,11 @@ namespace {
 using nlohmann::json;
 using testing_dialogs::ScriptedDialogs;
 
-class ChartDocumentApp : public ::testing::Test {
+class ChartDocumentApp : public AppWithPhoto {
   protected:
-    void SetUp() override {
-        app.startup(dialogs);
-        photo = testpics::writeAsymmetricPNG(dir.file("garden.png"), 40, 30);
-        objects.push_back(app.binding());
-    }
-
-    shell::CallResult call(const char* method, const json& arguments) {
-        return shell::callBound(objects, "App", method, arguments);
-    }
-
-    // The document of the photo's chart, as the page holds it.
-    json document(const json& options = json::object()) {
-        return json::parse(call("ProcessChart", json::array({photo, 20, 8, options})).value());
-    }
-
     std::vector<std::uint8_t> bytes(const std::string& name) {
         return testpics::readFile(dir.file(name));
     }
-
-    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
-    App app;
-    std::vector<shell::BoundObject> objects;
-    testpics::TempDir dir;
-    std::string photo;
 };
 
 TEST_F(ChartDocumentApp, SavesOfAPhotosDocumentAreThePhotoSavesByteForByte) {

@@ -11,6 +11,7 @@
 
 #include "app/app.hpp"
 #include "backend/pictures.hpp"
+#include "shell/app_fixture.hpp"
 #include "shell/scripted_dialogs.hpp"
 
 namespace {
@@ -23,25 +24,10 @@ std::string folderOf(const std::string& file) {
     return std::filesystem::path(file).parent_path().string();
 }
 
-class ChartFileApp : public ::testing::Test {
+class ChartFileApp : public AppWithPhoto {
   protected:
-    void SetUp() override {
-        app.startup(dialogs);
-        photo = testpics::writeAsymmetricPNG(dir.file("garden.png"), 40, 30);
-        objects.push_back(app.binding());
-    }
-
-    shell::CallResult call(const char* method, const json& arguments) {
-        return shell::callBound(objects, "App", method, arguments);
-    }
-
     void speak(const char* lang) {
         ASSERT_TRUE(call("SetEditState", json::array({{{"Unsaved", false}, {"Lang", lang}}})));
-    }
-
-    json document() {
-        return json::parse(
-            call("ProcessChart", json::array({photo, 20, 8, json::object()})).value());
     }
 
     // The chart file at `name`, read back as the page would get it.
@@ -51,12 +37,6 @@ class ChartFileApp : public ::testing::Test {
     }
 
     std::size_t asked() const { return dialogs->log().size(); }
-
-    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
-    App app;
-    std::vector<shell::BoundObject> objects;
-    testpics::TempDir dir;
-    std::string photo;
 };
 
 TEST_F(ChartFileApp, SaveWritesTheChartsFileAgainWithoutADialogAndSaveAsAlwaysAsks) {
